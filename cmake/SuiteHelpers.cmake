@@ -1,0 +1,49 @@
+include_guard(GLOBAL)
+
+# suite_add_library(name SOURCES ... [LIBS ...])
+function(suite_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE suite_settings ${ARG_LIBS} PUBLIC ${ARG_PUBLIC_LIBS})
+endfunction()
+
+# suite_add_program(ID SOURCES ... [LIBS ...])
+# A program of the suite: an executable named exactly by its bare program id,
+# built into the program folder beside every other program.
+function(suite_add_program id)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${id} ${ARG_SOURCES})
+  set_target_properties(${id} PROPERTIES OUTPUT_NAME ${id}
+                        RUNTIME_OUTPUT_DIRECTORY ${SUITE_PROGRAM_DIR})
+  target_link_libraries(${id} PRIVATE suite_settings ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY SUITE_PROGRAMS ${id})
+  install(TARGETS ${id} RUNTIME DESTINATION lib/kxsuite)
+endfunction()
+
+# suite_add_test(name SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [LABELS ...])
+# A GoogleTest binary run by CTest with the offscreen Qt platform and a fixed
+# UTF-8 locale, so results never depend on the developer's desktop.
+function(suite_add_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE suite_settings suite_testsupport ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    SUITE_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+    SUITE_PROGRAM_DIR="${SUITE_PROGRAM_DIR}")
+  if(ARG_DEPENDS)
+    add_dependencies(${name} ${ARG_DEPENDS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=Asia/Tokyo;${ARG_ENV}")
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()

@@ -1,0 +1,58 @@
+#pragma once
+// Every message box of the suite goes through here. The product shows a Qt
+// message box without a title of its own (the program's title shows); tests
+// install a handler that reads the text and gives the answer.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace kx::ui {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class Icon { None, Critical, Question, Exclamation, Information };
+enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct Message {
+    QString text;
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+};
+
+using MessageHandler = std::function<Answer(const Message&)>;
+
+// Shows a message and returns the button the user pressed. A message of two
+// lines joins them with a lone carriage return, as the suite always has; the
+// Qt box shows it as a line break.
+Answer showMessage(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+
+// The answer a box gives when it is closed without pressing a button.
+Answer closeAnswer(Buttons buttons);
+
+// Replaces the handler (nullptr restores the Qt message box); returns the old one.
+MessageHandler setMessageHandler(MessageHandler handler);
+
+// A handler for tests: records every message and answers from a queue
+// (the box's close answer once the queue is empty). Installs itself while it lives.
+class ScriptedMessages {
+public:
+    ScriptedMessages();
+    ~ScriptedMessages();
+    ScriptedMessages(const ScriptedMessages&) = delete;
+    ScriptedMessages& operator=(const ScriptedMessages&) = delete;
+
+    void answer(Answer a) { answers_.push_back(a); }
+    const QList<Message>& shown() const { return shown_; }
+    QStringList texts() const;
+    QString last() const { return shown_.isEmpty() ? QString() : shown_.last().text; }
+    void clear() { shown_.clear(); }
+
+private:
+    QList<Message> shown_;
+    QList<Answer> answers_;
+    MessageHandler previous_;
+};
+
+}  // namespace kx::ui

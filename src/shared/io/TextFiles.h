@@ -1,0 +1,38 @@
+#pragma once
+// Reading and writing the suite's text files. One CP932 line splitter with two
+// rules: parameter files end a line at CR LF or a lone CR (a lone LF is data);
+// CSV data ends a line at CR, CR LF, or a lone LF outside double quotes, so CSV
+// files made on Linux work and a quoted line break stays inside its field.
+// Every file is written whole or not at all (temporary file, then rename).
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace kx::io {
+
+enum class LineRule { Param, Csv };
+
+// The lines of the data, without their line ends (views into data). A last
+// line without a line end counts; a file ending in a line end has no empty last line.
+std::vector<QByteArrayView> splitLines(QByteArrayView data, LineRule rule);
+
+// The whole content of a regular file (never a folder or a FIFO), or nothing.
+std::optional<QByteArray> readWholeFile(const QString& path, QString* error = nullptr);
+
+// The lines of a CP932 file; invalid bytes read as U+FFFD. Nothing when the file cannot be read.
+std::optional<QStringList> readCp932Lines(const QString& path, LineRule rule, QString* error = nullptr);
+
+// Writes the bytes whole or not at all; false (with a reason) when it fails,
+// and then an existing file is left as it was.
+bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error = nullptr);
+
+// The lines as CP932, each ended with CR LF. A character CP932 cannot hold is
+// written as "?" (and noted in *unencodable when given).
+QByteArray cp932Lines(const QStringList& lines, bool* unencodable = nullptr);
+bool writeCp932Lines(const QString& path, const QStringList& lines, QString* error = nullptr);
+
+}  // namespace kx::io

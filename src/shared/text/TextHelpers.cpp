@@ -1,0 +1,149 @@
+#include "shared/text/TextHelpers.h"
+
+#include "shared/text/VbFormat.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kx {
+namespace {
+
+bool isTrimmed(QChar c) { return c == QChar(0x20) || c == QChar(0x3000) || c == QChar(0); }
+
+}  // namespace
+
+QString SP_LTrim(QStringView text) {
+    qsizetype i = 0;
+    while (i < text.size() && isTrimmed(text[i])) ++i;
+    return text.mid(i).toString();
+}
+
+QString SP_RTrim(QStringView text) {
+    qsizetype n = text.size();
+    while (n > 0 && isTrimmed(text[n - 1])) --n;
+    return text.left(n).toString();
+}
+
+QString SP_Trim(QStringView text) { return SP_RTrim(SP_LTrim(text)); }
+
+QString SP_Format_Pad(double value, const QString& format) {
+    QString r = vbFormat(value, format);
+    if (format.size() > r.size()) r.prepend(QString(format.size() - r.size(), QChar(' ')));
+    return r;
+}
+
+std::optional<std::int64_t> parseInteger(QStringView text, std::int64_t min, std::int64_t max) {
+    qsizetype i = 0, n = text.size();
+    auto blank = [](QChar c) { return c == QChar(' ') || c == QChar('\t') || c == QChar(0x3000); };
+    while (i < n && blank(text[i])) ++i;
+    while (n > i && blank(text[n - 1])) --n;
+    if (i >= n) return std::nullopt;
+
+    bool negative = false;
+    if (text[i] == QChar('+') || text[i] == QChar('-')) {
+        negative = text[i] == QChar('-');
+        ++i;
+    }
+    // Integer part with grouping commas (a comma only after a digit).
+    std::uint64_t whole = 0;
+    int digits = 0;
+    bool overflow = false;
+    for (; i < n; ++i) {
+        QChar c = text[i];
+        if (c.isDigit() && c.unicode() < 0x80) {
+            whole = whole * 10 + static_cast<unsigned>(c.unicode() - '0');
+            if (whole > 1000000000000000000ULL) overflow = true;
+            if (overflow) whole = 0;
+            ++digits;
+        } else if (c == QChar(',') && digits > 0) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    // Fraction: only what decides the rounding matters.
+    int firstFrac = -1;
+    bool restNonZero = false;
+    int fracDigits = 0;
+    if (i < n && text[i] == QChar('.')) {
+        ++i;
+        for (; i < n && text[i].unicode() >= '0' && text[i].unicode() <= '9'; ++i, ++fracDigits) {
+            int d = text[i].unicode() - '0';
+            if (firstFrac < 0) firstFrac = d;
+            else if (d != 0) restNonZero = true;
+        }
+    }
+    if (digits == 0 && fracDigits == 0) return std::nullopt;
+    if (i < n && (text[i] == QChar('e') || text[i] == QChar('E'))) {
+        // Rare in data; an exponent goes through floating point.
+        bool ok = false;
+        double v = text.mid(0, n).toString().remove(QChar(',')).trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(v)) return std::nullopt;
+        double r = std::nearbyint(v);  // default rounding mode: half to even
+        if (r < static_cast<double>(min) || r > static_cast<double>(max)) return std::nullopt;
+        return static_cast<std::int64_t>(r);
+    }
+    if (i != n) return std::nullopt;
+    if (overflow) return std::nullopt;
+
+    if (firstFrac > 5 || (firstFrac == 5 && (restNonZero || (whole & 1)))) whole += 1;
+    const auto v = negative ? -static_cast<std::int64_t>(whole) : static_cast<std::int64_t>(whole);
+    if (v < min || v > max) return std::nullopt;
+    return v;
+}
+
+std::int32_t SP_CLng(QStringView text) {
+    return static_cast<std::int32_t>(
+        parseInteger(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())
+            .value_or(0));
+}
+
+std::int16_t SP_CInt(QStringView text) {
+    return static_cast<std::int16_t>(
+        parseInteger(text, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max())
+            .value_or(0));
+}
+
+namespace {
+QString withoutMoneySigns(QStringView text) {
+    QString s = text.toString();
+    s.remove(QChar('\\'));
+    s.remove(QChar('$'));
+    return s;
+}
+}  // namespace
+
+std::int32_t SP_Money_CLng(QStringView text) { return SP_CLng(withoutMoneySigns(text)); }
+
+std::int64_t moneyToInt64(QStringView text) {
+    return parseInteger(withoutMoneySigns(text), std::numeric_limits<std::int64_t>::min() / 2,
+                        std::numeric_limits<std::int64_t>::max() / 2)
+        .value_or(0);
+}
+
+void SP_Sort_Pair(QStringList& keys, QStringList& companions, int n) {
+    n = std::min<int>(n, static_cast<int>(keys.size()));
+    for (int i = 0; i < n - 1; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            if (QString::compare(keys[i], keys[j], Qt::CaseSensitive) < 0) {
+                keys.swapItemsAt(i, j);
+                if (i < companions.size() && j < companions.size()) companions.swapItemsAt(i, j);
+            }
+        }
+    }
+}
+
+QString SP_Str_CutNul(const QString& text) {
+    qsizetype p = text.indexOf(QChar(0));
+    return p < 0 ? text : text.left(p);
+}
+
+int SP_InStr_Ci(const QString& text, const QString& sought) { return SP_InStr_Ci(1, text, sought, 1); }
+
+int SP_InStr_Ci(int start, const QString& text, const QString& sought, int compareMode) {
+    if (start < 1 || start > text.size() + 1) return 0;
+    qsizetype p = text.indexOf(sought, start - 1, compareMode == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    return p < 0 ? 0 : static_cast<int>(p + 1);
+}
+
+}  // namespace kx

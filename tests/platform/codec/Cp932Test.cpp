@@ -1,0 +1,54 @@
+#include "platform/codec/Cp932.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace kx;
+
+TEST(Cp932, EncodesHalfWidthKatakanaAndAscii) {
+    auto b = cp932::encode(QStringLiteral("ｴﾗｰ53:"));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(*b, test::hex("B4 D7 B0 35 33 3A"));
+}
+
+TEST(Cp932, BackslashStaysABackslash) {
+    EXPECT_EQ(*cp932::decode("\x5C"), QStringLiteral("\\"));
+    EXPECT_EQ(*cp932::encode(QStringLiteral("\\1,980")), QByteArray("\x5C" "1,980"));
+}
+
+TEST(Cp932, WindowsCharactersRoundTripByteForByte) {
+    struct Case {
+        const char* text;
+        const char* bytes;
+    } cases[] = {
+        {"①", "87 40"}, {"㈱", "87 8A"}, {"～", "81 60"}, {"－", "81 7C"}, {"髙", "FB FC"}, {"ｶﾞ", "B6 DE"},
+        {"全角　空白", "91 53 8A 70 81 40 8B F3 94 92"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        auto enc = cp932::encode(text);
+        ASSERT_TRUE(enc) << c.text;
+        EXPECT_EQ(*enc, test::hex(c.bytes)) << c.text;
+        EXPECT_EQ(cp932::decode(*enc), text) << c.text;
+    }
+}
+
+TEST(Cp932, TextWithoutCp932FormFailsClearly) {
+    EXPECT_FALSE(cp932::encode(QStringLiteral("a€b")));
+    EXPECT_EQ(cp932::encodeLossy(QStringLiteral("a€b")), QByteArray("a?b"));
+    EXPECT_EQ(cp932::encodeLossy(QString::fromUtf8("x😀y")), QByteArray("x??y"));
+}
+
+TEST(Cp932, InvalidBytesFailClearly) {
+    EXPECT_FALSE(cp932::decode(test::hex("82")));         // lead byte cut off
+    EXPECT_FALSE(cp932::decode(test::hex("41 82 20")));   // lead byte with a bad trail
+    EXPECT_EQ(cp932::decodeLossy(test::hex("41 82")), QStringLiteral("A") + QChar(0xFFFD));
+}
+
+TEST(Cp932, CutsAtCharacterBoundary) {
+    const QByteArray b = *cp932::encode(QStringLiteral("aあい"));  // 61 82A0 82A2
+    EXPECT_EQ(cp932::cutAtCharBoundary(b, 5), 5);
+    EXPECT_EQ(cp932::cutAtCharBoundary(b, 4), 3);
+    EXPECT_EQ(cp932::cutAtCharBoundary(b, 2), 1);
+    EXPECT_EQ(cp932::cutAtCharBoundary(b, 9), 5);
+}

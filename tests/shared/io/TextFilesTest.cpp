@@ -1,0 +1,67 @@
+#include "shared/io/TextFiles.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace kx;
+
+static QStringList asStrings(const std::vector<QByteArrayView>& v) {
+    QStringList r;
+    for (auto b : v) r << QString::fromLatin1(b);
+    return r;
+}
+
+TEST(LineSplit, ParameterRule) {
+    EXPECT_EQ(asStrings(io::splitLines("a\r\nb\rc\nd", io::LineRule::Param)), (QStringList{"a", "b", "c\nd"}));
+    EXPECT_EQ(asStrings(io::splitLines("a\r\n", io::LineRule::Param)), QStringList{"a"});
+    EXPECT_EQ(asStrings(io::splitLines("a\r\n\r\nb", io::LineRule::Param)), (QStringList{"a", "", "b"}));
+    EXPECT_TRUE(io::splitLines("", io::LineRule::Param).empty());
+}
+
+TEST(LineSplit, CsvRule) {
+    EXPECT_EQ(asStrings(io::splitLines("a\r\nb\rc\nd", io::LineRule::Csv)), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(asStrings(io::splitLines("1,\"x\ny\",2\n3,4\n", io::LineRule::Csv)),
+              (QStringList{"1,\"x\ny\",2", "3,4"}));
+}
+
+TEST(TextFiles, Cp932CsvWithLfEndsAndQuotedBreak) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.csv"));
+    // "顧客,"メモ<LF>二行目"<LF>ｱ,1<LF>" in CP932 with LF line ends
+    test::writeBytes(path, test::hex("8C DA 8B 71 2C 22 83 81 83 82 0A 93 F1 8D 73 96 DA 22 0A B1 2C 31 0A"));
+    auto lines = io::readCp932Lines(path, io::LineRule::Csv);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(*lines, (QStringList{QStringLiteral("顧客,\"メモ\n二行目\""), QStringLiteral("ｱ,1")}));
+}
+
+TEST(TextFiles, ReadsOnlyRegularFiles) {
+    QTemporaryDir dir;
+    EXPECT_FALSE(io::readWholeFile(dir.path()));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(io::readWholeFile(fifo));  // must not hang
+    EXPECT_FALSE(io::readCp932Lines(dir.filePath(QStringLiteral("missing")), io::LineRule::Csv));
+}
+
+TEST(TextFiles, WritesCrLfCp932WholeOrNotAtAll) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.txt"));
+    ASSERT_TRUE(io::writeCp932Lines(path, {QStringLiteral("①\\"), QStringLiteral("x")}));
+    EXPECT_EQ(test::readBytes(path), test::hex("87 40 5C 0D 0A 78 0D 0A"));
+
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+    const QString ro = dir.filePath(QStringLiteral("ro"));
+    QDir().mkdir(ro);
+    test::writeBytes(ro + "/keep.txt", "old");
+    ::chmod(QFile::encodeName(ro).constData(), 0500);
+    QString error;
+    EXPECT_FALSE(io::writeCp932Lines(ro + "/keep.txt", {QStringLiteral("new")}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(test::readBytes(ro + "/keep.txt"), QByteArray("old"));
+    ::chmod(QFile::encodeName(ro).constData(), 0700);
+}

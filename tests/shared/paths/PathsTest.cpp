@@ -1,0 +1,134 @@
+#include "platform/ui/MessageBox.h"
+#include "shared/paths/Paths.h"
+#include "shared/paths/XlsNameCheck.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace kx;
+
+TEST(Paths, Split) {
+    struct Case {
+        const char *path, *folder, *name, *base, *ext;
+    } cases[] = {
+        {"/a/b.xls", "/a/", "b.xls", "b", "xls"},
+        {"b.xls", "", "b.xls", "b", "xls"},
+        {"/a/", "/a/", "", "", ""},
+        {"/a/b.c.xls", "/a/", "b.c.xls", "b.c", "xls"},
+        {"/a/b", "/a/", "b", "b", ""},
+    };
+    for (const auto& c : cases) {
+        QString folder, name, base, ext;
+        SP_Path_Split(QString::fromUtf8(c.path), folder, name);
+        EXPECT_EQ(folder, QString::fromUtf8(c.folder));
+        EXPECT_EQ(name, QString::fromUtf8(c.name));
+        SP_Path_SplitExt(QString::fromUtf8(c.path), folder, base, ext);
+        EXPECT_EQ(base, QString::fromUtf8(c.base)) << c.path;
+        EXPECT_EQ(ext, QString::fromUtf8(c.ext)) << c.path;
+    }
+}
+
+TEST(Paths, FileNameCheck) {
+    QTemporaryDir dir;
+    const QString d = dir.path() + QChar('/');
+    test::writeBytes(d + "exists.xls", "x");
+    QDir().mkdir(d + "sub");
+    ::mkfifo(QFile::encodeName(d + "fifo").constData(), 0600);
+    struct Case {
+        QString path;
+        const char* result;
+    } cases[] = {
+        {d + "new.xls", "OK"},       {d + "exists.xls", "OK"},     {d + "a:b:c.xls", "NG"},
+        {d + "a,b.xls", "NG"},       {d + "a?.xls", "NG"},         {d + "LPT1.XLS", "NG"},
+        {d + "aux.data.xls", "NG"},  {d + "CONSOLE.XLS", "OK"},    {d + "missing/x.xls", "NG"},
+        {d + "sub", "NG"},           {d + "fifo", "NG"},           {d + "a\\b.xls", "NG"},
+        {QString(), "NG"},
+    };
+    for (const auto& c : cases) {
+        QString r;
+        SP_FileName_Chk(c.path, r);
+        EXPECT_EQ(r, QString::fromLatin1(c.result)) << qPrintable(c.path);
+    }
+}
+
+TEST(Paths, FolderAndFileChecks) {
+    QTemporaryDir dir;
+    const QString f = dir.path() + "/new";
+    QString r;
+    SP_Folder_Chk(QStringLiteral("CHK"), f, r);
+    EXPECT_EQ(r, "NG");
+    SP_Folder_Chk(QStringLiteral("GEN"), f, r);
+    EXPECT_EQ(r, "GN");
+    SP_Folder_Chk(QStringLiteral("GEN"), f, r);
+    EXPECT_EQ(r, "OK");
+    SP_Folder_Chk(QStringLiteral("GEN"), dir.path() + "/no/such", r);
+    EXPECT_EQ(r, "NG");
+
+    SP_File_Chk(f, r);
+    EXPECT_EQ(r, "NAS");
+    SP_File_Chk(QString(), r);
+    EXPECT_EQ(r, "NAS");
+    test::writeBytes(f + "/a.txt", "x");
+    SP_File_Chk(f + "/a.txt", r);
+    EXPECT_EQ(r, "ARI");
+}
+
+TEST(Paths, EnvironmentMatchesWholeName) {
+    qputenv("KXTESTVARLONG", "long");
+    qputenv("KXTESTVAR", "exact");
+    EXPECT_EQ(SP_Environ_Get(QStringLiteral("kxtestvar")), "exact");
+    qunsetenv("KXTESTVAR");
+    EXPECT_EQ(SP_Environ_Get(QStringLiteral("KXTESTVAR")), "");
+    qunsetenv("KXTESTVARLONG");
+}
+
+TEST(Paths, DataFolders) {
+    test::TempAppData app;
+    EXPECT_EQ(analysisDataFolder(), app.root() + "/KxsystemRKA/");
+    EXPECT_EQ(toolsDataFolder(), app.root() + "/KxsystemPolkam/");
+    qunsetenv("APPDATA");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(app.root() + "/xdg"));
+    EXPECT_EQ(analysisDataFolder(), app.root() + "/xdg/KxsystemRKA/");
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TEST(Paths, XlsNameCheck) {
+    QTemporaryDir home;
+    QStandardPaths::setTestModeEnabled(true);
+    QDir().mkpath(documentsFolder());
+    ui::ScriptedMessages msgs;
+    QLineEdit box;
+    QString r;
+
+    box.setText(QStringLiteral("RESULT.XLS"));
+    SP_XlsName_Chk(&box, r);
+    EXPECT_EQ(r, "OK");
+    EXPECT_EQ(box.text(), documentsFolder() + "/RESULT.XLS");
+
+    box.setText(QStringLiteral("RESULT"));
+    SP_XlsName_Chk(&box, r);
+    EXPECT_EQ(r, "OK");
+
+    struct Case {
+        const char* text;
+        const char* message;
+    } bad[] = {
+        {"  ", "指定して下さい"},
+        {"RESULT.XLSX", "エクセルファイル(XLS)以外は扱えません。"},
+        {"a?b.xls", "正しいファイル名ではありません"},
+    };
+    for (const auto& c : bad) {
+        msgs.clear();
+        box.setText(QString::fromUtf8(c.text));
+        SP_XlsName_Chk(&box, r);
+        EXPECT_EQ(r, "NG") << c.text;
+        EXPECT_EQ(msgs.last(), QString::fromUtf8(c.message)) << c.text;
+    }
+    QStandardPaths::setTestModeEnabled(false);
+}
