@@ -2,13 +2,12 @@
 #include "shared/launch/Shell.h"
 #include "shared/launch/SuitePrograms.h"
 #include "shared/startup/StartupTestSupport.h"
+#include "stubs/StubPrograms.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 using namespace kx;
 
@@ -21,23 +20,9 @@ protected:
     void TearDown() override { launch::setSuiteProgramFolder(QString()); }
 
     QString installStub(const QString& id) {
-        const QString to = programs.path() + QChar('/') + id;
-        EXPECT_TRUE(QFile::copy(QStringLiteral(STUB_PROGRAM), to));
-        return to;
-    }
-
-    // The lines the stub wrote, waiting a while for a started stub to finish.
-    QStringList startedLog(int expectedLines) {
-        QDeadlineTimer deadline(15000);
-        QStringList lines;
-        do {
-            lines = QString::fromUtf8(test::readBytes(appData.analysis() + "STARTED.LOG"))
-                        .split('\n', Qt::SkipEmptyParts);
-            if (lines.size() >= expectedLines)
-                break;
-            QThread::msleep(50);
-        } while (!deadline.hasExpired());
-        return lines;
+        const QString path = test::installStub(programs.path(), id);
+        EXPECT_FALSE(path.isEmpty());
+        return path;
     }
 
     QTemporaryDir programs;
@@ -48,16 +33,14 @@ TEST_F(ShellTest, KeepAlwaysStartsTheSuiteProgramFromTheProgramFolder) {
     installStub(QStringLiteral("RKADFMT"));
     ui::ScriptedMessages messages;
     EXPECT_TRUE(SP_Shell_KeepAlways(QStringLiteral("RKADFMT")));
-    const QStringList lines = startedLog(1);
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0].startsWith("RKADFMT ")) << lines[0].toStdString();
+    EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{"RKADFMT"});
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
 TEST_F(ShellTest, OnlySuiteIdsInTheProgramFolderAreStarted) {
     installStub(QStringLiteral("RKADFMT"));
     const QString outside = programs.path() + "/NOPROG";
-    QFile::copy(QStringLiteral(STUB_PROGRAM), outside);  // there, but not of the suite
+    test::installStub(programs.path(), QStringLiteral("NOPROG"));  // there, but not of the suite
     for (const QString& id :
          {QStringLiteral("NOPROG"), QStringLiteral("XASMRGE"), QStringLiteral("rkadfmt"),
           QStringLiteral("../RKADFMT"), QStringLiteral("./RKADFMT"), outside, programs.path() + "/RKADFMT",
@@ -107,9 +90,7 @@ TEST_F(ShellTest, ShellEndStartsThenEndsTheCaller) {
             SP_Shell_End(QStringLiteral("RKAMENU"));
         },
         ::testing::ExitedWithCode(0), "");
-    const QStringList lines = startedLog(1);
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0].startsWith("RKAMENU "));
+    EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{"RKAMENU"});
 }
 
 TEST_F(ShellTest, MissingProgramShowsErrorFiftyThreeAndEndsTheCaller) {
