@@ -44,7 +44,7 @@ TEST_F(ShellTest, OnlySuiteIdsInTheProgramFolderAreStarted) {
     for (const QString& id :
          {QStringLiteral("NOPROG"), QStringLiteral("XASMRGE"), QStringLiteral("rkadfmt"),
           QStringLiteral("../RKADFMT"), QStringLiteral("./RKADFMT"), outside, programs.path() + "/RKADFMT",
-          QStringLiteral("RKADFMT\\x"), QStringLiteral("RKADFMT; touch x")}) {
+          QStringLiteral("RKADFMT\\x"), QStringLiteral("RKADFMT; touch x"), QStringLiteral("/bin/sh")}) {
         SCOPED_TRACE(id.toStdString());
         launch::RecordingLauncher launcher;
         ui::ScriptedMessages messages;
