@@ -1,0 +1,15 @@
+#pragma once
+// Group colours of the RFM report, as workbook palette indexes. Cells of
+// group "C" keep the template's fill; chart points of "C" need a colour of
+// their own.
+
+#include <QString>
+
+namespace kx::report {
+
+// 3 for "A", 45 "B", 8 "D", 24 "E", 15 for "X" and anything else; 0 for "C" (no fill set).
+int cellColorIndex(const QString& group);
+// As cellColorIndex, but 4 for "C".
+int pointColorIndex(const QString& group);
+
+}  // namespace kx::report

@@ -1,0 +1,76 @@
+#pragma once
+// What one report sheet receives, kept as plain data so the contents can be
+// checked without an engine and written by one applier in a few block calls.
+// Rows and columns are 0-based, as the office layer counts them.
+
+#include "platform/office/Types.h"
+
+#include <QString>
+#include <vector>
+
+namespace kx::report {
+
+struct ValueBlock {
+    office::CellPos topLeft;
+    office::Block rows;
+};
+
+struct RangeFill {
+    QString range;   // "C12" or "C12:E12"
+    int colorIndex;  // workbook palette index
+};
+
+struct RangeFormat {
+    QString range;
+    QString format;
+};
+
+struct CellLink {
+    QString cell;
+    QString targetSheet;
+    QString targetCell;
+    QString text;
+};
+
+struct ChartKind {
+    QString chart;
+    int typeCode;
+};
+
+struct ChartScale {
+    QString chart;
+    double maximum;  // minimum is always 0
+};
+
+struct PointFill {
+    QString chart;
+    int series;  // 0-based
+    int point;   // 0-based
+    int colorIndex;
+};
+
+struct SheetContent {
+    std::vector<ValueBlock> blocks;
+    std::vector<RangeFill> fills;
+    std::vector<RangeFormat> formats;
+    std::vector<CellLink> links;
+    QString fontSizeRange;  // set to 11 points when not empty
+    std::vector<ChartKind> chartKinds;
+    std::vector<ChartScale> chartScales;
+    std::vector<PointFill> pointFills;
+    QStringList reversedSeriesAxes;  // charts whose series axis runs backwards
+    bool autofit = false;
+};
+
+// "C12" from 0-based row and column.
+QString cellName(int row, int col);
+// "C12:E12" (or "C12" when both corners are one cell).
+QString rangeName(int firstRow, int firstCol, int lastRow, int lastCol);
+
+}  // namespace kx::report
+
+namespace kx::report {
+// Adds the fills of one row of cells starting at firstCol, joining neighbours
+// of one colour into one range; colour 0 leaves a cell as it is.
+void appendRowFills(SheetContent& content, int row, int firstCol, const std::vector<int>& colorIndexes);
+}  // namespace kx::report

@@ -1,0 +1,42 @@
+#include "analysis/report/ValueContent.h"
+
+namespace kx::report {
+
+std::optional<int> chartTypeOfKind(const QString& kind) {
+    using namespace office::chart_type;
+    static const int types[6] = {Pie, ColumnClustered, BarClustered, Doughnut, LineMarkers, CylinderColumnClustered};
+    if (kind.size() != 1 || kind[0] < u'1' || kind[0] > u'6') return std::nullopt;
+    return types[kind[0].unicode() - u'1'];
+}
+
+SheetContent groupContent(const rfm::RfmTallies& tallies, const QString& chartLeft, const QString& chartRight) {
+    SheetContent c;
+    office::Block rows;
+    for (std::size_t g = 0; g < rfm::kGroupCount; ++g)
+        rows.push_back({static_cast<double>(tallies.grpNinzu[g]), static_cast<double>(tallies.grpKingaku[g]),
+                        static_cast<double>(tallies.grpRaiten[g])});
+    c.blocks.push_back({{2, 2}, std::move(rows)});
+    if (chartLeft == u"2") c.chartKinds.push_back({QStringLiteral("グラフ 1"), office::chart_type::ColumnClustered});
+    if (chartLeft == u"3") c.chartKinds.push_back({QStringLiteral("グラフ 1"), office::chart_type::ColumnStacked100});
+    if (const auto type = chartTypeOfKind(chartRight)) {
+        for (const char16_t* name : {u"右１", u"右２", u"右３"}) c.chartKinds.push_back({QString::fromUtf16(name), *type});
+    }
+    return c;
+}
+
+SheetContent decileContent(const decile::DecileTallies& tallies, const QString& chartKind) {
+    SheetContent c;
+    office::Block amounts, running;
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < 10; ++i) {
+        total += tallies.decNinzu[i];
+        amounts.push_back({static_cast<double>(tallies.decKingaku[i])});
+        running.push_back({static_cast<double>(total)});
+    }
+    c.blocks.push_back({{2, 2}, std::move(amounts)});
+    c.blocks.push_back({{2, 5}, std::move(running)});
+    if (const auto type = chartTypeOfKind(chartKind)) c.chartKinds.push_back({QStringLiteral("みぎ２"), *type});
+    return c;
+}
+
+}  // namespace kx::report

@@ -1,0 +1,27 @@
+#pragma once
+// The two value sheets beside their charts: "グループ値" of the RFM report
+// and "デシル値" of the decile report.
+
+#include "analysis/report/SheetContent.h"
+#include "analysis/run/DecileScore.h"
+#include "analysis/run/RfmScore.h"
+
+#include <optional>
+
+namespace kx::report {
+
+// Chart kinds "1".."6" of the option buttons: pie, columns, bars, doughnut,
+// lines with markers, cylinder columns. Nothing for any other value: the
+// template's chart type stays.
+std::optional<int> chartTypeOfKind(const QString& kind);
+
+// Counts, amounts and purchases of groups A..E, X in C3:E8; "グラフ 1" by
+// the left chart kind ("2" columns, "3" 100% stacked columns, else as the
+// template has it) and "右１".."右３" by the right chart kind.
+SheetContent groupContent(const rfm::RfmTallies& tallies, const QString& chartLeft, const QString& chartRight);
+
+// Amounts of deciles 1..10 in C3:C12, the running count of customers in
+// F3:F12; "みぎ２" by the chart kind.
+SheetContent decileContent(const decile::DecileTallies& tallies, const QString& chartKind);
+
+}  // namespace kx::report

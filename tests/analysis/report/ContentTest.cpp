@@ -1,0 +1,247 @@
+// What each report sheet receives, checked without an engine.
+#include "analysis/report/CoverContent.h"
+#include "analysis/report/GroupColors.h"
+#include "analysis/report/ParamContent.h"
+#include "analysis/report/ValueContent.h"
+#include "analysis/report/ViewContent.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace kx::report {
+namespace {
+
+// The cells a sheet content writes, by name, flattened from its blocks.
+std::map<QString, office::CellValue> cellsOf(const SheetContent& c) {
+    std::map<QString, office::CellValue> cells;
+    for (const ValueBlock& b : c.blocks)
+        for (std::size_t r = 0; r < b.rows.size(); ++r)
+            for (std::size_t k = 0; k < b.rows[r].size(); ++k)
+                cells[cellName(b.topLeft.row + static_cast<int>(r), b.topLeft.col + static_cast<int>(k))] = b.rows[r][k];
+    return cells;
+}
+
+QString textAt(const SheetContent& c, const QString& cell) {
+    const auto cells = cellsOf(c);
+    const auto it = cells.find(cell);
+    if (it == cells.end() || !std::holds_alternative<QString>(it->second)) return QStringLiteral("<none>");
+    return std::get<QString>(it->second);
+}
+
+double numberAt(const SheetContent& c, const QString& cell) {
+    const auto cells = cellsOf(c);
+    const auto it = cells.find(cell);
+    if (it == cells.end() || !std::holds_alternative<double>(it->second)) return -1;
+    return std::get<double>(it->second);
+}
+
+// The fill a cell gets (0 for none), resolving the joined ranges.
+int fillAt(const SheetContent& c, int row, int col) {
+    for (const RangeFill& f : c.fills) {
+        const QStringList corners = f.range.split(u':');
+        auto pos = [](const QString& name) {
+            int i = 0, n = 0;
+            while (name[i].isLetter()) n = n * 26 + (name[i++].unicode() - u'A' + 1);
+            return std::pair<int, int>(name.mid(i).toInt() - 1, n - 1);
+        };
+        const auto a = pos(corners[0]);
+        const auto b = pos(corners.size() > 1 ? corners[1] : corners[0]);
+        if (row >= a.first && row <= b.first && col >= a.second && col <= b.second) return f.colorIndex;
+    }
+    return 0;
+}
+
+rfm::RfmTallies sampleTallies() {
+    rfm::RfmTallies t;
+    t.kaiRankR = {QString(), QStringLiteral("365"), QStringLiteral("180"), QStringLiteral("90"), QStringLiteral("30")};
+    t.kaiRankF = {QString(), QStringLiteral("2"), QString(), QStringLiteral("5"), QStringLiteral("10")};
+    t.kaiRankM = {QString(), QStringLiteral("10"), QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("500")};
+    t.kaiKijyun = QStringLiteral("2024/03/31");
+    for (int i = 1; i <= rfm::kCellCount; ++i) {
+        t.celNinzu[static_cast<std::size_t>(i - 1)] = i;  // cell index as its count
+        t.celAmountYen[static_cast<std::size_t>(i - 1)] = i * 1500;
+        t.kaiGroup[static_cast<std::size_t>(i - 1)] = QStringLiteral("C");
+    }
+    t.kaiGroup[0] = QStringLiteral("A");                                         // 555
+    t.kaiGroup[static_cast<std::size_t>(rfm::SP_Rfm_CodeToIdx(u"542") - 1)] = QStringLiteral("B");
+    t.kaiGroup[static_cast<std::size_t>(rfm::SP_Rfm_CodeToIdx(u"111") - 1)] = QString();  // empty: unclassified
+    t.kaiGroup[static_cast<std::size_t>(rfm::SP_Rfm_CodeToIdx(u"321") - 1)] = QStringLiteral("Q");
+    t.celNinzuMax = 125;
+    t.celAmountYenMax = 125 * 1500;
+    return t;
+}
+
+TEST(ReportContent, GroupColours) {
+    const struct {
+        const char16_t* group;
+        int cell, point;
+    } cases[] = {{u"A", 3, 3}, {u"B", 45, 45}, {u"C", 0, 4}, {u"D", 8, 8}, {u"E", 24, 24}, {u"X", 15, 15}, {u"", 15, 15}, {u"a", 15, 15}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(cellColorIndex(QString::fromUtf16(c.group)), c.cell) << QString::fromUtf16(c.group).toStdString();
+        EXPECT_EQ(pointColorIndex(QString::fromUtf16(c.group)), c.point);
+    }
+}
+
+TEST(ReportContent, CoverLinksFollowTheChosenSheetsWithoutGaps) {
+    ReportSettings s;
+    s.rfmSwitches.fill(QStringLiteral("1"));
+    SheetContent all = coverContent(s);
+    EXPECT_EQ(textAt(all, QStringLiteral("B1")), QStringLiteral("RFM分析"));
+    EXPECT_EQ(textAt(all, QStringLiteral("B2")), QStringLiteral("シート一覧(クリックでジャンプ）"));
+    ASSERT_EQ(all.links.size(), 9u);
+    EXPECT_EQ(all.links[0].cell, QStringLiteral("B3"));
+    EXPECT_EQ(all.links[0].targetSheet, QStringLiteral("RFM解析パラメータ"));
+    EXPECT_EQ(all.links[8].cell, QStringLiteral("B11"));
+    EXPECT_EQ(all.links[8].text, QStringLiteral("Ｍ視点金額"));
+    EXPECT_EQ(all.links[8].targetCell, QStringLiteral("B1"));
+    EXPECT_EQ(all.fontSizeRange, QStringLiteral("B3:B11"));
+
+    s.rfmSwitches.fill(QStringLiteral("0"));
+    s.rfmSwitches[2] = QStringLiteral("1");
+    s.rfmSwitches[8] = QStringLiteral("1");
+    s.rfmSwitches[5] = QString();
+    SheetContent two = coverContent(s);
+    ASSERT_EQ(two.links.size(), 2u);
+    EXPECT_EQ(two.links[0].cell, QStringLiteral("B3"));
+    EXPECT_EQ(two.links[0].text, QStringLiteral("ＲＦＭ顧客一覧"));
+    EXPECT_EQ(two.links[1].cell, QStringLiteral("B4"));
+    EXPECT_EQ(two.links[1].text, QStringLiteral("Ｍ視点金額"));
+
+    s.rfmSwitches.fill(QStringLiteral("0"));
+    SheetContent none = coverContent(s);
+    EXPECT_TRUE(none.links.empty());
+    EXPECT_TRUE(none.fontSizeRange.isEmpty());
+}
+
+TEST(ReportContent, ParameterSheetCellsAndFills) {
+    const SheetContent c = paramContent(sampleTallies());
+    const struct {
+        const char* cell;
+        const char16_t* text;
+    } cells[] = {
+        {"C12", u"555"}, {"G12", u"515"}, {"C16", u"551"}, {"G16", u"511"}, {"J22", u"542"}, {"AI30", u"111"},
+        {"C5", u"30"},   {"E5", u"90"},   {"G5", u"180"},  {"J5", u"365"},  {"E6", u"5"}, {"G6", u""},     {"D5", u""},
+        {"J7", u"10"},   {"R4", u"2024/03/31"}, {"H12", u""}, {"AE19", u"515"}, {"C26", u"555"},
+    };
+    for (const auto& x : cells)
+        EXPECT_EQ(textAt(c, QString::fromLatin1(x.cell)), QString::fromUtf16(x.text)) << x.cell;
+    EXPECT_EQ(textAt(c, QStringLiteral("B5")), QStringLiteral("<none>"));  // threshold 1 is not written
+
+    EXPECT_EQ(fillAt(c, 11, 2), 3);    // C12 = 555, group A
+    EXPECT_EQ(fillAt(c, 21, 9), 45);   // J22 = 542, group B
+    EXPECT_EQ(fillAt(c, 29, 34), 15);  // AI30 = 111, empty group
+    EXPECT_EQ(fillAt(c, 11, 3), 0);    // D12 = 545, group C keeps the template's fill
+    EXPECT_EQ(fillAt(c, 11, 7), 0);    // H12 lies between the blocks
+}
+
+TEST(ReportContent, ViewpointSheets) {
+    const rfm::RfmTallies t = sampleTallies();
+    auto count = [&](const char16_t* code) { return static_cast<double>(rfm::SP_Rfm_CodeToIdx(QString::fromUtf16(code))); };
+
+    const SheetContent r = viewContent(Viewpoint::R, ViewKind::Count, t);
+    EXPECT_EQ(numberAt(r, QStringLiteral("C4")), count(u"555"));
+    EXPECT_EQ(numberAt(r, QStringLiteral("G8")), count(u"511"));
+    EXPECT_EQ(numberAt(r, QStringLiteral("C51")), count(u"155"));
+    EXPECT_EQ(textAt(r, QStringLiteral("B14")), QStringLiteral("<none>"));  // R keeps the template's labels
+    EXPECT_EQ(textAt(r, QStringLiteral("G2")), QStringLiteral("(人)"));
+    EXPECT_EQ(textAt(r, QStringLiteral("G49")), QStringLiteral("(人)"));
+    EXPECT_EQ(textAt(r, QStringLiteral("S4")), QStringLiteral("30"));
+    EXPECT_EQ(textAt(r, QStringLiteral("Z6")), QStringLiteral("10"));
+    EXPECT_EQ(fillAt(r, 3, 2), 3);  // C4, code 555 of group A
+    EXPECT_EQ(fillAt(r, 3, 3), 0);  // D4, group C
+
+    const SheetContent f = viewContent(Viewpoint::F, ViewKind::Amount, t);
+    EXPECT_EQ(numberAt(f, QStringLiteral("D16")), t.celKingaku(rfm::SP_Rfm_CodeToIdx(u"444")));
+    EXPECT_EQ(textAt(f, QStringLiteral("B14")), QStringLiteral("F4"));
+    EXPECT_EQ(textAt(f, QStringLiteral("C3")), QStringLiteral("R5"));
+    EXPECT_EQ(textAt(f, QStringLiteral("G3")), QStringLiteral("R1"));
+    EXPECT_EQ(textAt(f, QStringLiteral("B4")), QStringLiteral("M5"));
+    EXPECT_EQ(textAt(f, QStringLiteral("G13")), QStringLiteral("(千円)"));
+
+    const SheetContent m = viewContent(Viewpoint::M, ViewKind::Count, t);
+    EXPECT_EQ(textAt(m, QStringLiteral("B52")), QStringLiteral("R4"));
+    EXPECT_EQ(textAt(m, QStringLiteral("B50")), QStringLiteral("M1"));
+    EXPECT_EQ(numberAt(m, QStringLiteral("F53")), count(u"321"));
+    EXPECT_EQ(fillAt(m, 52, 5), 15);  // F53, code 321 of an unknown group letter
+
+    // Every bar gets its cell's colour, "C" bars 4; all charts share the maximum.
+    ASSERT_EQ(r.pointFills.size(), 125u);
+    int cPoints = 0;
+    for (const PointFill& p : r.pointFills) cPoints += p.colorIndex == 4;
+    EXPECT_EQ(cPoints, 121);
+    const PointFill& first = r.pointFills.front();  // block R5, top row, column C: code 555
+    EXPECT_EQ(first.chart, QStringLiteral("GRAF_R5"));
+    EXPECT_EQ(first.series, 0);
+    EXPECT_EQ(first.point, 0);
+    EXPECT_EQ(first.colorIndex, 3);
+    ASSERT_EQ(r.chartScales.size(), 5u);
+    EXPECT_EQ(r.chartScales[0].maximum, 125.0);
+    EXPECT_EQ(f.chartScales[0].maximum, 125 * 1.5);
+}
+
+TEST(ReportContent, AllZeroViewKeepsAutomaticScale) {
+    rfm::RfmTallies t;
+    const SheetContent r = viewContent(Viewpoint::R, ViewKind::Count, t);
+    EXPECT_TRUE(r.chartScales.empty());
+    EXPECT_EQ(numberAt(r, QStringLiteral("C4")), 0.0);
+    EXPECT_EQ(fillAt(r, 3, 2), 15);  // empty group entries: unclassified colour
+}
+
+TEST(ReportContent, GroupValuesAndChartKinds) {
+    rfm::RfmTallies t;
+    t.grpNinzu = {1, 2, 3, 4, 5, 6};
+    t.grpKingaku = {1000, 0, 0, 0, 0, 6000000000};
+    t.grpRaiten = {7, 0, 0, 0, 0, 9};
+    const SheetContent c = groupContent(t, QStringLiteral("1"), QStringLiteral("4"));
+    EXPECT_EQ(numberAt(c, QStringLiteral("C3")), 1.0);
+    EXPECT_EQ(numberAt(c, QStringLiteral("D3")), 1000.0);
+    EXPECT_EQ(numberAt(c, QStringLiteral("E3")), 7.0);
+    EXPECT_EQ(numberAt(c, QStringLiteral("C8")), 6.0);
+    EXPECT_EQ(numberAt(c, QStringLiteral("D8")), 6000000000.0);  // past 32 bits
+    ASSERT_EQ(c.chartKinds.size(), 3u);
+    for (const ChartKind& k : c.chartKinds) EXPECT_EQ(k.typeCode, office::chart_type::Doughnut);
+
+    const struct {
+        const char* left;
+        const char* right;
+        std::size_t kinds;
+        int leftType;
+    } cases[] = {{"2", "0", 1, 51}, {"3", "7", 1, 53}, {"1", "", 0, 0}, {"9", "1", 3, 0}};
+    for (const auto& x : cases) {
+        const SheetContent g = groupContent(t, QString::fromLatin1(x.left), QString::fromLatin1(x.right));
+        ASSERT_EQ(g.chartKinds.size(), x.kinds) << x.left << "/" << x.right;
+        if (x.leftType) {
+            EXPECT_EQ(g.chartKinds[0].chart, QStringLiteral("グラフ 1"));
+            EXPECT_EQ(g.chartKinds[0].typeCode, x.leftType);
+        }
+    }
+}
+
+TEST(ReportContent, ChartKindCodes) {
+    const struct {
+        const char* kind;
+        std::optional<int> type;
+    } cases[] = {{"1", 5}, {"2", 51}, {"3", 57}, {"4", -4120}, {"5", 65}, {"6", 92},
+                 {"0", std::nullopt}, {"7", std::nullopt}, {"", std::nullopt}, {"11", std::nullopt}};
+    for (const auto& x : cases) EXPECT_EQ(chartTypeOfKind(QString::fromLatin1(x.kind)), x.type) << x.kind;
+}
+
+TEST(ReportContent, DecileValuesRunningCount) {
+    decile::DecileTallies t;
+    t.decNinzu = {1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+    t.decKingaku = {300, 200, 100, 0, 0, 0, 0, 0, 0, 0};
+    const SheetContent c = decileContent(t, QStringLiteral("1"));
+    const double amounts[10] = {300, 200, 100, 0, 0, 0, 0, 0, 0, 0};
+    const double running[10] = {1, 2, 3, 3, 3, 3, 3, 3, 3, 3};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(numberAt(c, cellName(2 + i, 2)), amounts[i]) << i;
+        EXPECT_EQ(numberAt(c, cellName(2 + i, 5)), running[i]) << i;
+    }
+    ASSERT_EQ(c.chartKinds.size(), 1u);
+    EXPECT_EQ(c.chartKinds[0].chart, QStringLiteral("みぎ２"));
+    EXPECT_EQ(c.chartKinds[0].typeCode, office::chart_type::Pie);
+    EXPECT_TRUE(decileContent(t, QStringLiteral("0")).chartKinds.empty());
+}
+
+}  // namespace
+}  // namespace kx::report
