@@ -16,6 +16,13 @@ SheetContent groupContent(const rfm::RfmTallies& tallies, const QString& chartLe
         rows.push_back({static_cast<double>(tallies.grpNinzu[g]), static_cast<double>(tallies.grpKingaku[g]),
                         static_cast<double>(tallies.grpRaiten[g])});
     c.blocks.push_back({{2, 2}, std::move(rows)});
+    // The template's charts of amount and purchases read a small table of
+    // their own below the main one (C12:E17: amount, group, purchases).
+    office::Block feed;
+    for (std::size_t g = 0; g < rfm::kGroupCount; ++g)
+        feed.push_back({static_cast<double>(tallies.grpKingaku[g]), rfm::groupLetter(static_cast<int>(g) + 1),
+                        static_cast<double>(tallies.grpRaiten[g])});
+    c.blocks.push_back({{11, 2}, std::move(feed)});
     if (chartLeft == u"2") c.chartKinds.push_back({QStringLiteral("グラフ 1"), office::chart_type::ColumnClustered});
     if (chartLeft == u"3") c.chartKinds.push_back({QStringLiteral("グラフ 1"), office::chart_type::ColumnStacked100});
     if (const auto type = chartTypeOfKind(chartRight)) {

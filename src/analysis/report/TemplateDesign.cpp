@@ -1,0 +1,292 @@
+#include "analysis/report/TemplateDesign.h"
+
+#include "analysis/report/ContentWriter.h"
+#include "analysis/report/ViewContent.h"
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+
+#include <functional>
+
+namespace kx::report {
+
+namespace {
+
+using office::Status;
+
+// Palette indexes of the template's own colours.
+constexpr int kHeadFill = 37;   // pale blue: headings
+constexpr int kCFill = 35;      // light green: the cells of group C, which keep it
+constexpr int kTitleFill = 44;  // gold: the sheet titles
+constexpr int kLabelFill = 40;  // peach: row and block labels
+const QString kCount = QStringLiteral("#,##0");
+
+// Sizes in 1/100 mm of the engine's default cells.
+constexpr int kColWidth = 2258;
+constexpr int kRowHeight = 452;
+
+office::Row texts(std::initializer_list<const char16_t*> list, std::size_t width = 0) {
+    office::Row r;
+    for (const char16_t* t : list) r.emplace_back(QString::fromUtf16(t));
+    while (r.size() < width) r.emplace_back(QString());
+    return r;
+}
+
+QString digitLabel(QChar letter, int digit) { return QString(letter) + QString::number(digit); }
+
+const QString kGroupLetters[6] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                  QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("X")};
+const int kGroupColors[6] = {3, 45, kCFill, 8, 24, 15};
+
+// A legend of the group colours in one column from (row, col) down.
+void groupLegend(SheetContent& c, int row, int col) {
+    office::Block rows{{QStringLiteral("グループ色")}};
+    for (int g = 0; g < 6; ++g) rows.push_back({kGroupLetters[g]});
+    c.blocks.push_back({{row, col}, std::move(rows)});
+    c.fills.push_back({cellName(row, col), kHeadFill});
+    for (int g = 0; g < 6; ++g) c.fills.push_back({cellName(row + 1 + g, col), kGroupColors[g]});
+}
+
+SheetContent coverDesign() {
+    SheetContent c;
+    c.fills.push_back({QStringLiteral("B1"), kTitleFill});
+    c.fills.push_back({QStringLiteral("B2"), kHeadFill});
+    return c;
+}
+
+SheetContent paramDesign() {
+    SheetContent c;
+    c.blocks.push_back({{0, 1}, {texts({u"RFM分析　解析パラメータ"})}});
+    c.fills.push_back({QStringLiteral("B1"), kTitleFill});
+    // Thresholds: headings in row 4, measures in column B, base date in R4.
+    c.blocks.push_back({{2, 1}, {texts({u"ランクの区切り値"})}});
+    c.blocks.push_back({{3, 1}, {texts({u"", u"ランク5", u"", u"ランク4", u"", u"ランク3", u"", u"", u"ランク2"})}});
+    c.fills.push_back({QStringLiteral("C4:J4"), kHeadFill});
+    c.blocks.push_back({{4, 1}, {texts({u"R（経過日数）"}), texts({u"F（利用回数）"}), texts({u"M（購買額 千円）"})}});
+    c.fills.push_back({QStringLiteral("B5:B7"), kLabelFill});
+    c.blocks.push_back({{3, 16}, {texts({u"基準日"})}});
+    c.fills.push_back({QStringLiteral("Q4"), kHeadFill});
+    groupLegend(c, 8, 16);  // Q9:Q15, beside the first grid's headings
+
+    // The three grids: title and block labels two rows above the first
+    // row, column labels one row above, row labels in column B.
+    const struct {
+        QChar block, row, col;
+        int firstRow;
+        const char16_t* title;
+    } grids[3] = {{u'R', u'M', u'F', 11, u"R視点"}, {u'F', u'M', u'R', 18, u"F視点"}, {u'M', u'R', u'F', 25, u"M視点"}};
+    constexpr int blockCol[5] = {2, 9, 16, 23, 30};
+    for (const auto& g : grids) {
+        office::Row heads(34, QString()), cols(34, QString());
+        heads[0] = QString::fromUtf16(g.title);
+        cols[0] = QString(g.row) + u'＼' + g.col;
+        for (int b = 5; b >= 1; --b) {
+            const int at = blockCol[5 - b] - 1;
+            heads[static_cast<std::size_t>(at)] = digitLabel(g.block, b);
+            for (int d = 5; d >= 1; --d) cols[static_cast<std::size_t>(at + 5 - d)] = digitLabel(g.col, d);
+            c.fills.push_back({rangeName(g.firstRow - 2, at + 1, g.firstRow - 2, at + 5), kHeadFill});
+            c.fills.push_back({rangeName(g.firstRow - 1, at + 1, g.firstRow - 1, at + 5), kLabelFill});
+            c.fills.push_back({rangeName(g.firstRow, at + 1, g.firstRow + 4, at + 5), kCFill});
+        }
+        c.blocks.push_back({{g.firstRow - 2, 1}, {heads, cols}});
+        office::Block rowLabels;
+        for (int d = 5; d >= 1; --d) rowLabels.push_back({digitLabel(g.row, d)});
+        c.blocks.push_back({{g.firstRow, 1}, std::move(rowLabels)});
+        c.fills.push_back({rangeName(g.firstRow - 2, 1, g.firstRow - 1, 1), kTitleFill});
+        c.fills.push_back({rangeName(g.firstRow, 1, g.firstRow + 4, 1), kLabelFill});
+    }
+    return c;
+}
+
+SheetContent groupDesign() {
+    SheetContent c;
+    c.blocks.push_back({{0, 1}, {texts({u"グループ別集計"})}});
+    c.fills.push_back({QStringLiteral("B1"), kTitleFill});
+    office::Block table{texts({u"グループ", u"人数", u"購買金額(円)", u"購買回数"})};
+    for (int g = 0; g < 6; ++g) table.push_back({g == 5 ? QStringLiteral("X（分類外）") : kGroupLetters[g], QString(), QString(), QString()});
+    c.blocks.push_back({{1, 1}, std::move(table)});
+    c.fills.push_back({QStringLiteral("B2:E2"), kHeadFill});
+    for (int g = 0; g < 6; ++g) c.fills.push_back({cellName(2 + g, 1), kGroupColors[g]});
+    c.formats.push_back({QStringLiteral("C3:E8"), kCount});
+    // The right-hand charts of amount and purchases read this smaller table,
+    // which the writer fills beside the main one.
+    office::Block feed{texts({u"（グラフ用）", u"購買金額(円)", u"グループ", u"購買回数"})};
+    for (int g = 0; g < 6; ++g) feed.push_back({kGroupLetters[g], QString(), kGroupLetters[g], QString()});
+    c.blocks.push_back({{10, 1}, std::move(feed)});
+    c.fills.push_back({QStringLiteral("B11:E11"), kHeadFill});
+    c.formats.push_back({QStringLiteral("C12:E17"), kCount});
+    return c;
+}
+
+SheetContent listDesign() {
+    SheetContent c;
+    c.fills.push_back({QStringLiteral("A1:DE1"), kHeadFill});
+    return c;
+}
+
+SheetContent viewDesign() {
+    SheetContent c;
+    c.blocks.push_back({{0, 1}, {texts({u"RFM分析　視点別集計"})}});
+    c.fills.push_back({QStringLiteral("B1"), kTitleFill});
+    for (int block = 5; block >= 1; --block) {
+        const int l = viewLabelRow(block);
+        office::Block rows{{digitLabel(u'R', block), QStringLiteral("F5"), QStringLiteral("F4"), QStringLiteral("F3"),
+                            QStringLiteral("F2"), QStringLiteral("F1")}};
+        for (int m = 5; m >= 1; --m) rows.push_back({digitLabel(u'M', m), QString(), QString(), QString(), QString(), QString()});
+        c.blocks.push_back({{l, 1}, std::move(rows)});
+        c.fills.push_back({cellName(l, 1), kTitleFill});
+        c.fills.push_back({rangeName(l, 2, l, 6), kHeadFill});
+        c.fills.push_back({rangeName(l + 1, 1, l + 5, 1), kLabelFill});
+        c.fills.push_back({rangeName(l + 1, 2, l + 5, 6), kCFill});
+        c.formats.push_back({rangeName(l + 1, 2, l + 5, 6), kCount});
+    }
+    c.blocks.push_back({{2, 17}, {texts({u"区切り値", u"ランク5", u"", u"ランク4", u"", u"ランク3", u"", u"", u"ランク2"}),
+                                   texts({u"R（経過日数）"}, 9), texts({u"F（利用回数）"}, 9),
+                                   texts({u"M（購買額 千円）"}, 9)}});
+    c.fills.push_back({QStringLiteral("R3:Z3"), kHeadFill});
+    c.fills.push_back({QStringLiteral("R4:R6"), kLabelFill});
+    groupLegend(c, 8, 17);
+    return c;
+}
+
+SheetContent decileDesign() {
+    SheetContent c;
+    c.blocks.push_back({{0, 1}, {texts({u"デシル分析"})}});
+    c.fills.push_back({QStringLiteral("B1"), kTitleFill});
+    office::Block table{texts({u"デシル", u"購買金額(円)", u"", u"", u"累計人数"})};
+    for (int i = 1; i <= 10; ++i)
+        table.push_back({QStringLiteral("デシル%1").arg(i), QString(), QString(), QString(), QString()});
+    c.blocks.push_back({{1, 1}, std::move(table)});
+    c.fills.push_back({QStringLiteral("B2:C2"), kHeadFill});
+    c.fills.push_back({QStringLiteral("F2"), kHeadFill});
+    c.fills.push_back({QStringLiteral("B3:B12"), kLabelFill});
+    c.formats.push_back({QStringLiteral("C3:C12"), kCount});
+    c.formats.push_back({QStringLiteral("F3:F12"), kCount});
+    return c;
+}
+
+struct Book {
+    std::unique_ptr<office::Workbook> book;
+    QString firstSheet;
+};
+
+Status addDesignedSheet(office::Workbook& book, const QString& name, const SheetContent& design) {
+    Status st = book.addSheet(name, book.sheetCount());
+    if (st) st = writeContent(book, name, design);
+    return st;
+}
+
+// Every sheet prints landscape, one page wide.
+Status pageSetups(office::Workbook& book) {
+    office::PageSetup setup;
+    setup.landscape = true;
+    setup.fitPagesWide = 1;
+    setup.leftMargin = setup.rightMargin = 1500;
+    setup.topMargin = setup.bottomMargin = 1500;
+    for (const QString& sheet : book.sheetNames()) {
+        const Status st = book.setPageSetup(sheet, setup);
+        if (!st) return st;
+    }
+    return Status::success();
+}
+
+Status finish(office::Workbook& book, const QString& defaultSheet, const QString& path) {
+    Status st = book.deleteSheet(defaultSheet);
+    if (st) st = pageSetups(book);
+    if (st) st = book.activateSheet(book.sheetNames().value(0));
+    if (st) st = book.saveAs(path, office::SaveFormat::Ods);
+    return st;
+}
+
+
+// Each sheet with charts is drawn in a book of its own and then brought into
+// the template: the engine wants the charts' inner object names unique over
+// the whole book, and a book with charts on one sheet only guarantees that.
+Status importDrawn(office::Workbook& into, const QString& name, const SheetContent& design,
+                   const std::function<Status(office::Workbook&, const QString&)>& draw) {
+    Status st;
+    auto scratch = office::Session::instance().newWorkbook(&st);
+    if (!scratch) return st;
+    if (!(st = addDesignedSheet(*scratch, name, design))) return st;
+    if (!(st = draw(*scratch, name))) return st;
+    QString got;
+    if (!(st = into.importSheet(*scratch, name, into.sheetCount(), &got))) return st;
+    if (got != name) return Status::failure(QStringLiteral("シート名が変わりました。") + got);
+    return st;
+}
+
+Status drawGroupCharts(office::Workbook& book, const QString& group) {
+    // The left chart compares the groups over the three measures; the right
+    // ones show each group's share of one measure.
+    Status st;
+    const int right = 7 * kColWidth;
+    if (!(st = book.addChart(group, QStringLiteral("グラフ 1"), QStringLiteral("B2:E8"), kColWidth, 18 * kRowHeight,
+                             6 * kColWidth - 500, 16 * kRowHeight)))
+        return st;
+    if (!(st = book.setChartType(group, QStringLiteral("グラフ 1"), office::chart_type::ColumnClustered))) return st;
+    const struct {
+        const char16_t* name;
+        const char* range;
+        int top;
+    } rights[3] = {{u"右１", "B2:C8", 0}, {u"右２", "B11:C17", 14}, {u"右３", "D11:E17", 28}};
+    for (const auto& r : rights) {
+        const QString name = QString::fromUtf16(r.name);
+        if (!(st = book.addChart(group, name, QString::fromLatin1(r.range), right, (r.top + 1) * kRowHeight,
+                                 7 * kColWidth, 13 * kRowHeight)))
+            return st;
+        if (!(st = book.setChartType(group, name, office::chart_type::Pie))) return st;
+    }
+    return st;
+}
+
+Status drawViewCharts(office::Workbook& book, const QString& view) {
+    // A 3-D chart beside each block over its labels and cells.
+    Status st;
+    for (int block = 5; block >= 1; --block) {
+        const int l = viewLabelRow(block);
+        const QString name = viewChartName(block);
+        const int height = (block == 3 ? 13 : 10) * kRowHeight;
+        if (!(st = book.addChart(view, name, rangeName(l, 1, l + 5, 6), 8 * kColWidth, (l - 1) * kRowHeight,
+                                 9 * kColWidth, height)))
+            return st;
+        if (!(st = book.setChartType(view, name, office::chart_type::Column3D))) return st;
+    }
+    return st;
+}
+
+}  // namespace
+
+Status makeRfmTemplate(const QString& path) {
+    Status st;
+    auto book = office::Session::instance().newWorkbook(&st);
+    if (!book) return st;
+    const QString defaultSheet = book->sheetNames().value(0);
+    const QString cover = QStringLiteral("表紙"), param = QStringLiteral("元解析パラメータ"),
+                  group = QStringLiteral("元Ｇ１"), list = QStringLiteral("元シート"), view = QStringLiteral("元解析１");
+    if (!(st = addDesignedSheet(*book, cover, coverDesign()))) return st;
+    if (!(st = addDesignedSheet(*book, param, paramDesign()))) return st;
+    if (!(st = importDrawn(*book, group, groupDesign(), drawGroupCharts))) return st;
+    if (!(st = addDesignedSheet(*book, list, listDesign()))) return st;
+    if (!(st = importDrawn(*book, view, viewDesign(), drawViewCharts))) return st;
+    if (!(st = book->setFontSize(cover, QStringLiteral("B1"), 18))) return st;
+    for (const auto& [sheet, cell] : {std::pair{param, "B1"}, {group, "B1"}, {view, "B1"}})
+        if (!(st = book->setFontSize(sheet, QString::fromLatin1(cell), 14))) return st;
+    return finish(*book, defaultSheet, path);
+}
+
+Status makeDecileTemplate(const QString& path) {
+    Status st;
+    auto book = office::Session::instance().newWorkbook(&st);
+    if (!book) return st;
+    const QString defaultSheet = book->sheetNames().value(0);
+    const QString value = QStringLiteral("元Ｇ１"), list = QStringLiteral("元シート");
+    if (!(st = addDesignedSheet(*book, value, decileDesign()))) return st;
+    if (!(st = addDesignedSheet(*book, list, listDesign()))) return st;
+    if (!(st = book->setFontSize(value, QStringLiteral("B1"), 14))) return st;
+    if (!(st = book->addChart(value, QStringLiteral("みぎ２"), QStringLiteral("B2:C12"), 7 * kColWidth, kRowHeight,
+                              9 * kColWidth, 16 * kRowHeight)))
+        return st;
+    if (!(st = book->setChartType(value, QStringLiteral("みぎ２"), office::chart_type::ColumnClustered))) return st;
+    return finish(*book, defaultSheet, path);
+}
+
+}  // namespace kx::report
