@@ -1,0 +1,69 @@
+#pragma once
+// The last phase of a run: the report workbook made from the template beside
+// the programs in a private office session, saved as .xls where the user
+// chose, the import's warnings, the hand-back to the wizard and the result
+// opened in the user's spreadsheet program. The session never outlives it.
+
+#include "analysis/report/ReportSettings.h"
+#include "analysis/run/DecileScore.h"
+#include "analysis/run/RfmScore.h"
+#include "analysis/run/RunProgress.h"
+
+#include <QString>
+#include <functional>
+
+namespace kx::workdb {
+class WorkDatabase;
+}
+
+namespace kx::report {
+
+enum class ReportKind { Rfm, Decile };
+
+struct ReportInput {
+    ReportKind kind = ReportKind::Rfm;
+    ReportSettings settings;
+    const rfm::RfmTallies* rfm = nullptr;           // RFM run
+    const decile::DecileTallies* decile = nullptr;  // decile run
+    workdb::WorkDatabase* db = nullptr;
+    QString table;
+    run::PhaseLines* lines = nullptr;  // may be null
+    QString templatePath;              // empty: the template beside the programs
+    // Warnings collected by the import.
+    bool keyMissing = false;
+    bool badDate = false;  // shown by the RFM run only
+    bool linesCut = false;
+};
+
+struct ReportHooks {
+    // The office guard before the session starts: 1 (the user stopped) or 4
+    // (no office, or it cannot be closed) ends the run. Empty: go on.
+    std::function<int()> officeGuard;
+    // Closes what the run holds open and starts the wizard's first step
+    // again; it returns. Empty: RKADFMT is started.
+    std::function<void()> handBack;
+    // Closes the work database (RFM run, after the session has ended).
+    std::function<void()> closeDatabase;
+};
+
+// What the builder made of the workbook alone (without the hand-back).
+struct BuildResult {
+    bool saved = false;
+    QString path;  // where it was saved
+};
+
+// Makes and saves the workbook; messages for a missing template, a failed
+// sheet copy, an over-long customer list and a failed save. The session is
+// ended before it returns.
+BuildResult buildReport(const ReportInput& input);
+
+// The whole report phase: guard, buildReport, warnings, hand-back and the
+// result opened. True when a result was saved; the caller then ends the program.
+bool SP_Xls_Report(const ReportInput& input, const ReportHooks& hooks = {});
+
+inline const QString kTemplateMissing1 = QStringLiteral("必要な下記ファイルがありません。");
+inline const QString kTemplateMissing2 = QStringLiteral("処理は続行できません。");
+inline const QString kSaveFailed1 = QStringLiteral("下記ファイルに結果を保存できませんでした。");
+inline const QString kOpenFailed = QStringLiteral("結果のファイルを表計算ソフトで開けませんでした。");
+
+}  // namespace kx::report

@@ -1,0 +1,414 @@
+// Whole reports made with the real engine from a small work table, then read
+// back through the office layer and with an independent .xls reader.
+#include "analysis/report/ReportBuilder.h"
+#include "analysis/report/TemplateDesign.h"
+#include "analysis/run/WorkTable.h"
+#include "platform/office/OfficeTestEnv.h"
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/workdb/WorkDatabase.h"
+#include "shared/launch/Launcher.h"
+#include "shared/paths/Paths.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kx::report {
+namespace {
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new kx::test::OfficeEnvironment);
+
+const QString kTemplateDir = QStringLiteral(SUITE_PROGRAM_DIR);
+
+// Records every message and the engine that was running when it came.
+struct Messages {
+    QStringList texts;
+    ui::MessageHandler previous;
+    Messages() {
+        previous = ui::setMessageHandler([this](const ui::Message& m) {
+            texts << m.text;
+            kx::test::OfficeEnvironment::noteEngine();
+            return ui::Answer::Ok;
+        });
+    }
+    ~Messages() { ui::setMessageHandler(previous); }
+};
+
+// Progress lines that note the engine while the sheets are written.
+struct Lines : run::PhaseLines {
+    QStringList phases;
+    QLabel label;
+    QLabel* openLine(const QString& text) override {
+        phases << text;
+        kx::test::OfficeEnvironment::noteEngine();
+        return &label;
+    }
+};
+
+struct ReportRun {
+    kx::test::TempAppData appData;
+    QTemporaryDir dir;
+    workdb::WorkDatabase db;
+    rfm::RfmTallies rfm;
+    decile::DecileTallies decile;
+    ReportInput input;
+    Lines lines;
+    Messages messages;
+    launch::RecordingLauncher launcher;
+    int handBacks = 0;
+    bool dbClosed = false;
+
+    explicit ReportRun(ReportKind kind) {
+        input.kind = kind;
+        EXPECT_TRUE(db.create(dir.filePath(QStringLiteral("work.db"))));
+        EXPECT_TRUE(db.exec(run::createTableSql(kind == ReportKind::Rfm ? run::RunKind::Rfm : run::RunKind::Decile, {5, 7})));
+        ReportSettings& s = input.settings;
+        s.keyNamed = {true, false, true};
+        s.extraColumns = {{QStringLiteral("顧客名"), 5}, {QStringLiteral("地区"), 7}};
+        s.rfmSwitches.fill(QStringLiteral("1"));
+        s.groupSwitches.fill(QStringLiteral("1"));
+        s.decileSwitches.fill(QStringLiteral("1"));
+        s.listOrder = QStringLiteral("1");
+        s.chartLeft = QStringLiteral("2");
+        s.chartRight = QStringLiteral("4");
+        s.decileSheet = s.decileList = QStringLiteral("1");
+        s.decileChart = QStringLiteral("1");
+        s.outBook = dir.filePath(QStringLiteral("結果.xls"));
+        input.rfm = &rfm;
+        input.decile = &decile;
+        input.db = &db;
+        input.table = run::kWorkTable;
+        input.lines = &lines;
+        input.templatePath = QDir(kTemplateDir).filePath(kind == ReportKind::Rfm ? kRfmTemplateName : kDecileTemplateName);
+        if (kind == ReportKind::Rfm) fillRfm();
+        else fillDecile();
+    }
+
+    void fillRfm() {
+        rfm.kaiRankR = {QString(), QStringLiteral("365"), QStringLiteral("180"), QStringLiteral("90"), QStringLiteral("30")};
+        rfm.kaiRankF = {QString(), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("10")};
+        rfm.kaiRankM = {QString(), QStringLiteral("10"), QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("500")};
+        rfm.kaiKijyun = QStringLiteral("2024/03/31");
+        rfm.kaiGroup.fill(QStringLiteral("C"));
+        rfm.kaiGroup[0] = QStringLiteral("A");    // 555
+        rfm.kaiGroup[124] = QStringLiteral("E");  // 111
+        rfm.celNinzu[0] = 2;                      // 555
+        rfm.celAmountYen[0] = 1234000;
+        rfm.celNinzu[124] = 1;
+        rfm.celAmountYen[124] = 5000;
+        rfm.celNinzuMax = 2;
+        rfm.celAmountYenMax = 1234000;
+        rfm.grpNinzu = {2, 0, 0, 0, 1, 0};
+        rfm.grpKingaku = {1234000, 0, 0, 0, 5000, 0};
+        rfm.grpRaiten = {25, 0, 0, 0, 1, 0};
+        auto st = db.prepare(QStringLiteral(
+            "INSERT INTO WrkInDat1 (T1KeyData1,T1KeyData2,T1KeyData3,RFM値,グループ,日数,T1SakRgk,T1SakRik,T1SakHby,列005,列007) "
+            "VALUES (?1,'D',?2,?3,?4,?5,?6,?7,'20240301',?8,'東')"));
+        const struct {
+            const char16_t *k1, *k3, *code, *group, *days;
+            int amount, count;
+            const char16_t* name;
+        } rows[] = {{u"00123", u"b", u"555", u"A", u"5", 1000000, 20, u"山田"},
+                    {u"00045", u"a", u"111", u"E", u"400", 5000, 1, u"佐藤"},
+                    {u"00099", u"c", u"555", u"A", u"3", 234000, 5, u"鈴木"}};
+        for (const auto& r : rows) {
+            st->reset();
+            st->bind(1, QString::fromUtf16(r.k1));
+            st->bind(2, QString::fromUtf16(r.k3));
+            st->bind(3, QString::fromUtf16(r.code));
+            st->bind(4, QString::fromUtf16(r.group));
+            st->bind(5, QString::fromUtf16(r.days));
+            st->bind(6, std::int64_t{r.amount});
+            st->bind(7, std::int64_t{r.count});
+            st->bind(8, QString::fromUtf16(r.name));
+            EXPECT_TRUE(st->run());
+        }
+    }
+
+    void fillDecile() {
+        decile.decNinzu = {1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+        decile.decKingaku = {9000, 500, 10, 0, 0, 0, 0, 0, 0, 0};
+        auto st = db.prepare(QStringLiteral(
+            "INSERT INTO WrkInDat1 (T1KeyData1,T1KeyData2,T1KeyData3,T1KinGaku,DesiruTi,列005,列007) VALUES (?1,'D',?2,?3,?4,'','')"));
+        const struct {
+            const char16_t *k1, *k3;
+            int amount;
+            const char16_t* decile;
+        } rows[] = {{u"0003", u"z", 10, u"03"}, {u"0001", u"x", 9000, u"01"}, {u"0002", u"y", 500, u"02"}};
+        for (const auto& r : rows) {
+            st->reset();
+            st->bind(1, QString::fromUtf16(r.k1));
+            st->bind(2, QString::fromUtf16(r.k3));
+            st->bind(3, std::int64_t{r.amount});
+            st->bind(4, QString::fromUtf16(r.decile));
+            EXPECT_TRUE(st->run());
+        }
+    }
+
+    bool go() {
+        ReportHooks hooks;
+        hooks.handBack = [this] { ++handBacks; };
+        hooks.closeDatabase = [this] { dbClosed = true; };
+        return SP_Xls_Report(input, hooks);
+    }
+};
+
+std::unique_ptr<office::Workbook> reopen(const QString& path) {
+    office::Status st;
+    auto book = office::Session::instance().open(path, office::OpenMode::ReadOnly, &st);
+    EXPECT_TRUE(book) << st.error.toStdString();
+    return book;
+}
+
+QString text(office::Workbook& b, const QString& sheet, const QString& cell) {
+    const auto v = b.values(sheet, cell);
+    if (!v || v->empty() || !std::holds_alternative<QString>((*v)[0][0])) return QStringLiteral("<not text>");
+    return std::get<QString>((*v)[0][0]);
+}
+
+double number(office::Workbook& b, const QString& sheet, const QString& cell) {
+    const auto v = b.values(sheet, cell);
+    if (!v || v->empty() || !std::holds_alternative<double>((*v)[0][0])) return -1;
+    return std::get<double>((*v)[0][0]);
+}
+
+QJsonObject readWithXlrd(const QString& path, const QStringList& cells) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(SUITE_TEST_SOURCE_DIR "/read_xls.py"), path, QStringLiteral("表紙")} + cells);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+// Every engine noted during the test must be gone once the report is done.
+void expectNoEngineLeft() {
+    EXPECT_FALSE(office::Session::instance().isRunning());
+    for (qint64 pid : kx::test::OfficeEnvironment::pids()) {
+        QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        EXPECT_TRUE(!cmd.open(QIODevice::ReadOnly) || cmd.readAll().isEmpty()) << "engine " << pid << " still runs";
+    }
+}
+
+TEST(ReportBuilder, RfmReportWithEverySheet) {
+    ReportRun r(ReportKind::Rfm);
+    r.input.keyMissing = true;
+    r.input.badDate = true;
+    ASSERT_TRUE(r.go()) << r.messages.texts.join(u'|').toStdString();
+    expectNoEngineLeft();
+    const QString path = r.input.settings.outBook;
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(r.handBacks, 1);
+    EXPECT_TRUE(r.dbClosed);
+    // Only the two warnings, in their order.
+    ASSERT_EQ(r.messages.texts.size(), 2) << r.messages.texts.join(u'|').toStdString();
+    EXPECT_TRUE(r.messages.texts[0].startsWith(QStringLiteral("購買情報に顧客情報と")));
+    EXPECT_EQ(r.messages.texts[1], QStringLiteral("購買日の指定フィールドに日付ではないデータがありました\r2000/01/01 として計算しています。"));
+    // The result went to the spreadsheet program.
+    ASSERT_EQ(r.launcher.calls().size(), 1);
+    EXPECT_TRUE(r.launcher.calls()[0].args.contains(path));
+    EXPECT_TRUE(r.lines.phases.contains(QStringLiteral("シート作成中：RFM分析(F)[金額]")));
+
+    auto b = reopen(path);
+    ASSERT_TRUE(b);
+    const QStringList sheets{"表紙", "RFM解析パラメータ", "グループ値", "ＲＦＭ顧客一覧", "Ｒ視点人数", "Ｒ視点金額",
+                             "Ｆ視点人数", "Ｆ視点金額", "Ｍ視点人数", "Ｍ視点金額"};
+    EXPECT_EQ(b->sheetNames(), sheets);
+    EXPECT_EQ(text(*b, "表紙", "B1"), QStringLiteral("RFM分析"));
+    EXPECT_EQ(text(*b, "表紙", "B2"), QStringLiteral("シート一覧(クリックでジャンプ）"));
+    EXPECT_EQ(b->links("表紙", "B3"), QStringList{QStringLiteral("#RFM解析パラメータ.B1")});
+    EXPECT_EQ(b->links("表紙", "B11"), QStringList{QStringLiteral("#Ｍ視点金額.B1")});
+
+    EXPECT_EQ(text(*b, "RFM解析パラメータ", "C12"), QStringLiteral("555"));
+    EXPECT_EQ(b->fillRgb("RFM解析パラメータ", "C12"), office::paletteRgb(3));
+    EXPECT_EQ(b->fillRgb("RFM解析パラメータ", "AI30"), office::paletteRgb(24));  // 111, group E
+    EXPECT_EQ(text(*b, "RFM解析パラメータ", "J22"), QStringLiteral("542"));
+    EXPECT_EQ(text(*b, "RFM解析パラメータ", "C5"), QStringLiteral("30"));
+    EXPECT_EQ(text(*b, "RFM解析パラメータ", "J7"), QStringLiteral("10"));
+    EXPECT_EQ(text(*b, "RFM解析パラメータ", "R4"), QStringLiteral("2024/03/31"));
+
+    EXPECT_EQ(number(*b, "グループ値", "C3"), 2);
+    EXPECT_EQ(number(*b, "グループ値", "D3"), 1234000);
+    EXPECT_EQ(number(*b, "グループ値", "E7"), 1);
+    EXPECT_EQ(number(*b, "グループ値", "C8"), 0);
+    // Names of charts are not kept in the file format: the charts come back in order.
+    const QStringList charts = b->chartNames("グループ値");
+    ASSERT_EQ(charts.size(), 4);
+    EXPECT_EQ(b->chartType("グループ値", charts[0]), office::chart_type::ColumnClustered);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(b->chartType("グループ値", charts[i]), office::chart_type::Doughnut) << i;
+
+    EXPECT_EQ(number(*b, "Ｒ視点人数", "C4"), 2);  // code 555
+    EXPECT_EQ(number(*b, "Ｒ視点人数", "G55"), 1);  // code 111
+    EXPECT_EQ(text(*b, "Ｒ視点人数", "G2"), QStringLiteral("(人)"));
+    EXPECT_EQ(text(*b, "Ｒ視点金額", "G49"), QStringLiteral("(千円)"));
+    EXPECT_EQ(number(*b, "Ｒ視点金額", "C4"), 1234);
+    EXPECT_EQ(text(*b, "Ｆ視点金額", "B14"), QStringLiteral("F4"));
+    EXPECT_EQ(text(*b, "Ｍ視点人数", "B52"), QStringLiteral("R4"));
+    EXPECT_EQ(b->chartNames("Ｍ視点人数").size(), 5);
+
+    EXPECT_EQ(text(*b, "ＲＦＭ顧客一覧", "A1"), QStringLiteral("キー１"));
+    EXPECT_EQ(text(*b, "ＲＦＭ顧客一覧", "B1"), QStringLiteral("キー３"));
+    EXPECT_EQ(text(*b, "ＲＦＭ顧客一覧", "C1"), QStringLiteral("RFM値"));
+    EXPECT_EQ(text(*b, "ＲＦＭ顧客一覧", "D1"), QStringLiteral("RFMグループ"));
+    EXPECT_EQ(text(*b, "ＲＦＭ顧客一覧", "J1"), QStringLiteral("地区"));
+    EXPECT_EQ(text(*b, "ＲＦＭ顧客一覧", "A2"), QStringLiteral("00045"));
+    EXPECT_EQ(text(*b, "ＲＦＭ顧客一覧", "A3"), QStringLiteral("00099"));
+    EXPECT_EQ(text(*b, "ＲＦＭ顧客一覧", "A4"), QStringLiteral("00123"));
+    EXPECT_EQ(number(*b, "ＲＦＭ顧客一覧", "F4"), 1000000);
+    EXPECT_EQ(b->displayText("ＲＦＭ顧客一覧", "F4"), QStringLiteral("1,000,000 "));
+    EXPECT_EQ(text(*b, "ＲＦＭ顧客一覧", "H4"), QStringLiteral("2024/03/01"));
+    EXPECT_EQ(text(*b, "ＲＦＭ顧客一覧", "I4"), QStringLiteral("山田"));
+    b.reset();
+    office::Session::instance().shutdown();
+
+    // The same file through an independent reader.
+    const QJsonObject x = readWithXlrd(path, {"RFM解析パラメータ!C12", "ＲＦＭ顧客一覧!A4", "グループ値!C3", "Ｒ視点人数!C4"});
+    QStringList names;
+    for (const auto& v : x["sheets"].toArray()) names << v.toString();
+    EXPECT_EQ(names, sheets);
+    const QJsonArray links = x["links"].toArray();
+    ASSERT_EQ(links.size(), 9);
+    EXPECT_EQ(links[0].toObject()["row"].toInt(), 2);
+    EXPECT_EQ(links[0].toObject()["col"].toInt(), 1);
+    EXPECT_EQ(links[0].toObject()["type"].toString(), QStringLiteral("workbook"));
+    EXPECT_EQ(links[0].toObject()["textmark"].toString(), QStringLiteral("'RFM解析パラメータ'!B1"));
+    const QJsonObject cells = x["cells"].toObject();
+    EXPECT_EQ(cells["RFM解析パラメータ!C12"].toObject()["value"].toString(), QStringLiteral("555"));
+    EXPECT_EQ(cells["RFM解析パラメータ!C12"].toObject()["fill"].toInt(), 3 + 7);  // colour index 3 in the file's numbering
+    EXPECT_EQ(cells["ＲＦＭ顧客一覧!A4"].toObject()["value"].toString(), QStringLiteral("00123"));
+    EXPECT_EQ(cells["グループ値!C3"].toObject()["value"].toDouble(), 2.0);
+    EXPECT_EQ(cells["Ｒ視点人数!C4"].toObject()["value"].toDouble(), 2.0);
+}
+
+TEST(ReportBuilder, DecileReport) {
+    ReportRun r(ReportKind::Decile);
+    r.input.badDate = true;  // the decile run never shows it
+    ASSERT_TRUE(r.go()) << r.messages.texts.join(u'|').toStdString();
+    expectNoEngineLeft();
+    EXPECT_TRUE(r.messages.texts.isEmpty()) << r.messages.texts.join(u'|').toStdString();
+    EXPECT_FALSE(r.dbClosed);
+    auto b = reopen(r.input.settings.outBook);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->sheetNames(), (QStringList{"デシル値", "デシル顧客一覧"}));
+    const double amounts[10] = {9000, 500, 10, 0, 0, 0, 0, 0, 0, 0};
+    const double running[10] = {1, 2, 3, 3, 3, 3, 3, 3, 3, 3};
+    const auto c = b->values("デシル値", QStringLiteral("C3:F12"));
+    ASSERT_TRUE(c);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(std::get<double>((*c)[static_cast<std::size_t>(i)][0]), amounts[i]) << i;
+        EXPECT_EQ(std::get<double>((*c)[static_cast<std::size_t>(i)][3]), running[i]) << i;
+    }
+    const QStringList charts = b->chartNames("デシル値");
+    ASSERT_EQ(charts.size(), 1);
+    EXPECT_EQ(b->chartType("デシル値", charts[0]), office::chart_type::Pie);
+    EXPECT_EQ(text(*b, "デシル顧客一覧", "C1"), QStringLiteral("購買額"));
+    EXPECT_EQ(text(*b, "デシル顧客一覧", "D1"), QStringLiteral("デシル値"));
+    EXPECT_EQ(text(*b, "デシル顧客一覧", "A2"), QStringLiteral("0001"));
+    EXPECT_EQ(text(*b, "デシル顧客一覧", "D4"), QStringLiteral("03"));
+    EXPECT_EQ(b->displayText("デシル顧客一覧", "C2"), QStringLiteral("9,000 "));
+    b.reset();
+    office::Session::instance().shutdown();
+}
+
+TEST(ReportBuilder, OutputChoicesAndOddSettings) {
+    // Every switch off: the cover alone; chart kinds "0" and "7" keep the template's types.
+    ReportRun r(ReportKind::Rfm);
+    r.input.settings.rfmSwitches.fill(QStringLiteral("0"));
+    r.input.settings.rfmSwitches[1] = QStringLiteral("1");
+    r.input.settings.chartLeft = QStringLiteral("1");
+    r.input.settings.chartRight = QStringLiteral("7");
+    r.rfm = rfm::RfmTallies{};  // every count zero
+    ASSERT_TRUE(r.go());
+    auto b = reopen(r.input.settings.outBook);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->sheetNames(), (QStringList{"表紙", "グループ値"}));
+    const QStringList charts = b->chartNames("グループ値");
+    ASSERT_EQ(charts.size(), 4);
+    EXPECT_EQ(b->chartType("グループ値", charts[0]), office::chart_type::ColumnClustered);
+    EXPECT_EQ(b->chartType("グループ値", charts[1]), office::chart_type::Pie);
+    b.reset();
+    office::Session::instance().shutdown();
+
+    ReportRun none(ReportKind::Rfm);
+    none.input.settings.rfmSwitches.fill(QStringLiteral("0"));
+    none.input.settings.outBook = QStringLiteral("名前だけ.xls");  // completed with the documents folder
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", none.dir.path().toLocal8Bit());
+    QDir().mkpath(kx::documentsFolder());
+    const QString expected = QDir(kx::documentsFolder()).filePath(QStringLiteral("名前だけ.xls"));
+    ASSERT_TRUE(expected.startsWith(none.dir.path()));
+    ASSERT_TRUE(none.go());
+    ASSERT_TRUE(QFile::exists(expected));
+    b = reopen(expected);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->sheetNames(), QStringList{"表紙"});
+    EXPECT_TRUE(b->links("表紙", "B3").isEmpty());
+    b.reset();
+    office::Session::instance().shutdown();
+    qputenv("HOME", home);
+    expectNoEngineLeft();
+}
+
+TEST(ReportBuilder, FailuresHandBackWithoutAnEngineLeft) {
+    const QString missingTemplate = QStringLiteral("/nonexistent/RKARRUNX.EXL");
+    QTemporaryDir junk;
+    const QString damaged = junk.filePath(QStringLiteral("RKARRUNX.EXL"));
+    kx::test::writeBytes(damaged, QByteArray("PK\x03\x04 not really a workbook", 30));
+    const struct {
+        const char* what;
+        QString templatePath;
+        QString outBook;  // "" = the run's default
+        QString message;
+    } cases[] = {
+        {"missing template", missingTemplate, QString(),
+         QStringLiteral("必要な下記ファイルがありません。\r/nonexistent/RKARRUNX.EXL\r処理は続行できません。\r")},
+        {"damaged template", damaged, QString(), QStringLiteral("必要な下記ファイルがありません。\r") + damaged},
+        {"missing folder", QString(), QStringLiteral("/nonexistent/folder/x.xls"),
+         QStringLiteral("下記ファイルに結果を保存できませんでした。\r/nonexistent/folder/x.xls")},
+        {"read-only folder", QString(), QStringLiteral("<ro>"), QStringLiteral("下記ファイルに結果を保存できませんでした。")},
+    };
+    for (const auto& c : cases) {
+        ReportRun r(ReportKind::Rfm);
+        if (!c.templatePath.isEmpty()) r.input.templatePath = c.templatePath;
+        if (c.outBook == u"<ro>") {
+            const QString ro = r.dir.filePath(QStringLiteral("ro"));
+            QDir().mkpath(ro);
+            QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            r.input.settings.outBook = ro + QStringLiteral("/x.xls");
+        } else if (!c.outBook.isEmpty()) {
+            r.input.settings.outBook = c.outBook;
+        }
+        if (::geteuid() == 0 && c.outBook == u"<ro>") continue;  // the superuser writes anywhere
+        EXPECT_FALSE(r.go()) << c.what;
+        EXPECT_EQ(r.handBacks, 1) << c.what;
+        ASSERT_FALSE(r.messages.texts.isEmpty()) << c.what;
+        EXPECT_TRUE(r.messages.texts.last().startsWith(c.message)) << c.what << ": " << r.messages.texts.last().toStdString();
+        EXPECT_TRUE(r.launcher.calls().isEmpty()) << c.what;
+        EXPECT_FALSE(QFile::exists(r.input.settings.outBook)) << c.what;
+        expectNoEngineLeft();
+    }
+}
+
+TEST(ReportBuilder, GuardStopHandsBackAndStartsNothing) {
+    ReportRun r(ReportKind::Decile);
+    ReportHooks hooks;
+    int handBacks = 0;
+    hooks.officeGuard = [] { return 1; };
+    hooks.handBack = [&] { ++handBacks; };
+    EXPECT_FALSE(SP_Xls_Report(r.input, hooks));
+    EXPECT_EQ(handBacks, 1);
+    EXPECT_FALSE(office::Session::instance().isRunning());
+    EXPECT_FALSE(QFile::exists(r.input.settings.outBook));
+}
+
+}  // namespace
+}  // namespace kx::report
