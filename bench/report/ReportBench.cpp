@@ -1,0 +1,151 @@
+// Whole runs on a large made-up data set: 50 000 customers, 300 000 purchase
+// lines, every output on and every customer listed. Prints the wall time of
+// import, scoring and report (engine start included) for the RFM and the
+// decile run, and the time the engine alone needs to save the finished
+// workbook again.
+#include "analysis/report/ReportBuilder.h"
+#include "analysis/report/TemplateDesign.h"
+#include "analysis/run/DecileScore.h"
+#include "analysis/run/Import.h"
+#include "analysis/run/RfmScore.h"
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/workdb/WorkDatabase.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace kx;
+
+namespace {
+
+struct NoLines : run::PhaseLines {
+    QLabel* openLine(const QString&) override { return nullptr; }
+};
+
+constexpr int kCustomers = 50000;
+constexpr int kPurchases = 300000;
+
+void writeFiles(const QString& dir) {
+    QFile c(dir + QStringLiteral("/c.csv")), p(dir + QStringLiteral("/p.csv"));
+    c.open(QIODevice::WriteOnly);
+    p.open(QIODevice::WriteOnly);
+    c.write("KEY,NAME,AREA\r\n");
+    p.write("KEY,AMOUNT,DATE\r\n");
+    for (int i = 0; i < kCustomers; ++i) c.write(QStringLiteral("%1,Customer %1,Area %2\r\n").arg(i, 6, 10, QChar(u'0')).arg(i % 47).toLatin1());
+    unsigned seed = 12345;
+    for (int i = 0; i < kPurchases; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int key = static_cast<int>((seed >> 8) % kCustomers);
+        const int amount = 100 + static_cast<int>((seed >> 4) % 50000);
+        const int day = 1 + static_cast<int>((seed >> 12) % 28), month = 1 + static_cast<int>((seed >> 16) % 12);
+        p.write(QStringLiteral("%1,%2,2023/%3/%4\r\n").arg(key, 6, 10, QChar(u'0')).arg(amount).arg(month).arg(day).toLatin1());
+    }
+}
+
+run::ImportSpec importSpec(const QString& dir, run::RunKind kind) {
+    run::ImportSpec s;
+    s.kind = kind;
+    s.twoFiles = true;
+    s.workFile = {dir + QStringLiteral("/c.csv"), dir + QStringLiteral("/p.csv")};
+    s.titleLine = {true, true};
+    s.keys[0][0] = {true, 1};
+    s.keys[1][0] = {true, 1};
+    s.amountPosition = 2;
+    s.datePosition = 3;
+    s.outputPositions = {2, 3};
+    return s;
+}
+
+report::ReportSettings settings(const QString& out) {
+    report::ReportSettings s;
+    s.rfmSwitches.fill(QStringLiteral("1"));
+    s.groupSwitches.fill(QStringLiteral("1"));
+    s.decileSwitches.fill(QStringLiteral("1"));
+    s.listOrder = QStringLiteral("2");
+    s.chartLeft = QStringLiteral("2");
+    s.chartRight = QStringLiteral("1");
+    s.decileSheet = s.decileList = s.decileChart = QStringLiteral("1");
+    s.keyNamed = {true, false, false};
+    s.extraColumns = {{QStringLiteral("NAME"), 2}, {QStringLiteral("AREA"), 3}};
+    s.outBook = out;
+    return s;
+}
+
+double seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
+
+// The engine alone saving the finished workbook again.
+double resaveSeconds(const QString& path, const QString& again) {
+    office::Status st;
+    auto book = office::Session::instance().open(path, office::OpenMode::ReadOnly, &st);
+    if (!book) return -1;
+    QElapsedTimer t;
+    t.start();
+    st = book->saveAs(again, office::SaveFormat::Xls);
+    const double s = seconds(t);
+    book.reset();
+    office::Session::instance().shutdown();
+    return st ? s : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::setMessageHandler([](const ui::Message& m) {
+        std::printf("message: %s\n", m.text.toUtf8().constData());
+        return ui::Answer::Ok;
+    });
+    QTemporaryDir dir;
+    writeFiles(dir.path());
+    const QString programDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    NoLines lines;
+
+    for (const bool rfmRun : {true, false}) {
+        const run::RunKind kind = rfmRun ? run::RunKind::Rfm : run::RunKind::Decile;
+        const QString out = dir.filePath(rfmRun ? QStringLiteral("rfm.xls") : QStringLiteral("decile.xls"));
+        QElapsedTimer total;
+        total.start();
+        workdb::WorkDatabase db;
+        db.create(dir.filePath(QStringLiteral("work.db")));
+        const run::ImportResult imported = run::SP_Import_Main(db, importSpec(dir.path(), kind), lines);
+        const double importS = seconds(total);
+        rfm::RfmTallies rt;
+        decile::DecileTallies dt;
+        if (rfmRun) {
+            rfm::RfmSettings rs;
+            rs.baseDate = QStringLiteral("20240101");
+            rs.rankR = {QString(), QStringLiteral("300"), QStringLiteral("200"), QStringLiteral("100"), QStringLiteral("30")};
+            rs.rankF = {QString(), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("9")};
+            rs.rankM = {QString(), QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("150"), QStringLiteral("250")};
+            for (int i = 0; i < rfm::kCellCount; ++i) rs.groups[static_cast<std::size_t>(i)] = QString(QChar(u'A' + i % 5));
+            rfm::SP_Rfm_Score(db, imported.table, rs, lines, rt);
+        } else {
+            decile::SP_Decile_Score(db, imported.table, imported.customers, lines, dt);
+        }
+        const double scoreS = seconds(total) - importS;
+        report::ReportInput in;
+        in.kind = rfmRun ? report::ReportKind::Rfm : report::ReportKind::Decile;
+        in.settings = settings(out);
+        in.rfm = &rt;
+        in.decile = &dt;
+        in.db = &db;
+        in.table = imported.table;
+        in.templatePath = QDir(programDir).filePath(rfmRun ? report::kRfmTemplateName : report::kDecileTemplateName);
+        const report::BuildResult built = report::buildReport(in);
+        const double all = seconds(total);
+        const double resave = built.saved ? resaveSeconds(out, dir.filePath(QStringLiteral("again.xls"))) : -1;
+        std::printf("%s run: %d customers, %d purchase lines: import %.2f s, scoring %.2f s, report %.2f s, whole %.2f s "
+                    "(target %s); engine re-save %.2f s; ratio %.2f (target <= 4)%s\n",
+                    rfmRun ? "RFM" : "decile", static_cast<int>(imported.customers), kPurchases, importS, scoreS,
+                    all - importS - scoreS, all, rfmRun ? "<= 8 s" : "<= 6 s", resave, resave > 0 ? all / resave : 0.0,
+                    built.saved ? "" : " NOT SAVED");
+    }
+    return 0;
+}
