@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 
 namespace kx::report {
@@ -32,26 +34,30 @@ QString copyFailText(const QString& templateSheet) {
 
 void processEvents() { QCoreApplication::processEvents(); }
 
+// The template is opened as the output book itself: its sheets already
+// stand in the report's order, a sheet used once is renamed, the viewpoint
+// sheets are copies of the template's viewpoint sheet, and whatever template
+// sheet is left over goes at the end. The template file is never written.
 class Builder {
 public:
-    Builder(const ReportInput& in, office::Workbook& out, office::Workbook& tmpl) : in_(in), out_(out), tmpl_(tmpl) {}
+    Builder(const ReportInput& in, office::Workbook& out) : in_(in), out_(out), templateSheets_(out.sheetNames()) {}
 
-    // Copies a template sheet before the new book's first default sheet and
-    // names the copy; on a failure the message, and an empty name.
-    QString makeSheet(const QString& templateSheet, const QString& outputName) {
-        const QString defaultSheet = out_.findSheet(QStringLiteral("sheet1"));
-        const int position = defaultSheet.isEmpty() ? out_.sheetCount()
-                                                    : static_cast<int>(out_.sheetNames().indexOf(defaultSheet));
-        QString got;
-        office::Status st = out_.importSheet(tmpl_, templateSheet, position, &got);
-        if (st && got != outputName) {
-            st = out_.renameSheet(got, outputName);
-            if (!st) out_.deleteSheet(got);  // nothing half-made stays behind
+    // Turns a template sheet into an output sheet (renamed, or copied when
+    // copy is set); on a failure the message, and an empty name.
+    QString makeSheet(const QString& templateSheet, const QString& outputName, bool copy = false) {
+        office::Status st;
+        if (!templateSheets_.contains(templateSheet)) {
+            st = office::Status::failure(QStringLiteral("シートがありません。") + templateSheet);
+        } else if (copy) {
+            st = out_.copySheet(templateSheet, outputName, static_cast<int>(out_.sheetNames().indexOf(templateSheet)));
+        } else if (templateSheet != outputName) {
+            st = out_.renameSheet(templateSheet, outputName);
         }
         if (!st) {
             ui::showMessage(st.error + kCr + copyFailText(templateSheet));
             return {};
         }
+        made_ << outputName;
         return outputName;
     }
 
@@ -94,7 +100,7 @@ public:
         if (coverSheet_.isEmpty()) return;
         SheetContent c;
         for (const CellLink& l : coverLinks_) {
-            if (out_.hasSheet(l.targetSheet)) {
+            if (made_.contains(l.targetSheet)) {
                 c.links.push_back(l);
             } else {
                 c.blocks.push_back({{l.cell.mid(1).toInt() - 1, 1}, {{l.text}}});
@@ -124,17 +130,39 @@ public:
         finishSheet(sheet);
     }
 
-    void view(Viewpoint v, ViewKind kind) {
+    // The count and amount sheets of one viewpoint share everything but their
+    // values: the second is a copy of the first, so the bars are coloured once.
+    void views(Viewpoint v, bool count, bool amount) {
         const QString letter = v == Viewpoint::R ? QStringLiteral("R") : v == Viewpoint::F ? QStringLiteral("F") : QStringLiteral("M");
-        QLabel* label = openLine(QStringLiteral("シート作成中：RFM分析(%1)[%2]")
-                                     .arg(letter, kind == ViewKind::Count ? QStringLiteral("人数") : QStringLiteral("金額")));
-        step(label, QStringLiteral("Start"));
-        const QString sheet = makeSheet(QStringLiteral("元解析１"), viewSheetName(v, kind));
-        if (sheet.isEmpty()) return;
-        step(label, QStringLiteral("Step 1"));
-        write(sheet, viewContent(v, kind, *in_.rfm));
-        step(label, QString());
-        finishSheet(sheet);
+        QString first;
+        for (const ViewKind kind : {ViewKind::Count, ViewKind::Amount}) {
+            if (!(kind == ViewKind::Count ? count : amount)) continue;
+            QLabel* label = openLine(QStringLiteral("シート作成中：RFM分析(%1)[%2]")
+                                         .arg(letter, kind == ViewKind::Count ? QStringLiteral("人数") : QStringLiteral("金額")));
+            step(label, QStringLiteral("Start"));
+            const QString name = viewSheetName(v, kind);
+            QString sheet;
+            if (first.isEmpty()) {
+                sheet = makeSheet(QStringLiteral("元解析１"), name, true);
+                if (sheet.isEmpty()) continue;
+                step(label, QStringLiteral("Step 1"));
+                write(sheet, viewLayoutContent(v, *in_.rfm));
+                first = sheet;
+            } else {
+                const office::Status st =
+                    out_.copySheet(first, name, static_cast<int>(out_.sheetNames().indexOf(first)) + 1);
+                if (!st) {
+                    ui::showMessage(st.error + kCr + copyFailText(QStringLiteral("元解析１")));
+                    continue;
+                }
+                made_ << name;
+                sheet = name;
+            }
+            step(label, QStringLiteral("Step 2"));
+            write(sheet, viewValueContent(v, kind, *in_.rfm));
+            step(label, QString());
+            finishSheet(sheet);
+        }
     }
 
     void decileValues() {
@@ -179,22 +207,22 @@ public:
         finishSheet(sheet);
     }
 
-    // The new book's own sheets go, "Sheet1" to "Sheet16" in turn, until one
-    // cannot be deleted (not there, or the only sheet left).
-    void deleteDefaultSheets() {
-        for (int i = 1; i <= 16; ++i) {
-            const QString name = out_.findSheet(QStringLiteral("Sheet%1").arg(i));
-            if (name.isEmpty() || out_.sheetCount() <= 1 || !out_.deleteSheet(name)) return;
-        }
+    // Template sheets that no output sheet came from go; a book left with no
+    // sheet of the report keeps one empty sheet, as a new book has.
+    void removeTemplateSheets() {
+        if (made_.isEmpty()) out_.addSheet(QStringLiteral("Sheet1"), 0);
+        for (const QString& name : templateSheets_)
+            if (!made_.contains(name) && out_.hasSheet(name)) out_.deleteSheet(name);
     }
 
 private:
+    const ReportInput& in_;
+    office::Workbook& out_;
+    const QStringList templateSheets_;
+    QStringList made_;
     QString coverSheet_;
     std::vector<CellLink> coverLinks_;
     QString coverFont_;
-    const ReportInput& in_;
-    office::Workbook& out_;
-    office::Workbook& tmpl_;
 };
 
 QString templatePathOf(const ReportInput& in) {
@@ -209,38 +237,35 @@ BuildResult buildReport(const ReportInput& in) {
     auto& session = office::Session::instance();
     const QString tmplPath = templatePathOf(in);
     {
+        // The engine edits a private copy of the template; the file beside
+        // the programs is only read.
+        QTemporaryDir work;
+        const QString copy = work.filePath(QFileInfo(tmplPath).fileName());
         office::Status st;
-        auto out = session.newWorkbook(&st);
-        std::unique_ptr<office::Workbook> tmpl;
-        if (out) tmpl = session.open(tmplPath, office::OpenMode::ReadOnly, &st);
-        if (!out || !tmpl) {
+        std::unique_ptr<office::Workbook> out;
+        if (work.isValid() && QFile::copy(tmplPath, copy)) out = session.open(copy, office::OpenMode::Editable, &st);
+        if (!out) {
             // The engine's reason is of no use to the user: the template is what is missing.
             ui::showMessage(kTemplateMissing1 + kCr + tmplPath + kCr + kTemplateMissing2 + kCr);
             session.shutdown();
             return result;
         }
-        Builder b(in, *out, *tmpl);
+        Builder b(in, *out);
         const ReportSettings& s = in.settings;
         if (in.kind == ReportKind::Rfm && in.rfm) {
             b.cover();
             if (s.rfmOn(RfmSheet::Param)) b.param();
             if (s.rfmOn(RfmSheet::Group)) b.group();
             if (s.rfmOn(RfmSheet::CustList)) b.customerList(ListKind::Rfm);
-            const struct {
-                RfmSheet sheet;
-                Viewpoint view;
-                ViewKind kind;
-            } views[6] = {{RfmSheet::ViewRCount, Viewpoint::R, ViewKind::Count}, {RfmSheet::ViewRAmount, Viewpoint::R, ViewKind::Amount},
-                          {RfmSheet::ViewFCount, Viewpoint::F, ViewKind::Count}, {RfmSheet::ViewFAmount, Viewpoint::F, ViewKind::Amount},
-                          {RfmSheet::ViewMCount, Viewpoint::M, ViewKind::Count}, {RfmSheet::ViewMAmount, Viewpoint::M, ViewKind::Amount}};
-            for (const auto& v : views)
-                if (s.rfmOn(v.sheet)) b.view(v.view, v.kind);
+            b.views(Viewpoint::R, s.rfmOn(RfmSheet::ViewRCount), s.rfmOn(RfmSheet::ViewRAmount));
+            b.views(Viewpoint::F, s.rfmOn(RfmSheet::ViewFCount), s.rfmOn(RfmSheet::ViewFAmount));
+            b.views(Viewpoint::M, s.rfmOn(RfmSheet::ViewMCount), s.rfmOn(RfmSheet::ViewMAmount));
+            b.coverLinks();
         } else if (in.kind == ReportKind::Decile && in.decile) {
             if (s.decileSheet == u"1") b.decileValues();
             if (s.decileList == u"1") b.customerList(ListKind::Decile);
         }
-        b.coverLinks();
-        b.deleteDefaultSheets();
+        b.removeTemplateSheets();
         const QString first = out->sheetNames().value(0);
         out->activateSheet(first);
         out->selectCell(first, QStringLiteral("A1"));
@@ -254,7 +279,6 @@ BuildResult buildReport(const ReportInput& in) {
         } else {
             ui::showMessage(kSaveFailed1 + kCr + path + kCr + st.error);
         }
-        tmpl->close();
         out->close();
     }
     session.shutdown();

@@ -52,32 +52,21 @@ QString viewChartName(int blockDigit) { return QStringLiteral("GRAF_R") + QStrin
 
 int viewLabelRow(int blockDigit) { return kLabelRow[5 - blockDigit]; }
 
-SheetContent viewContent(Viewpoint view, ViewKind kind, const rfm::RfmTallies& tallies) {
+SheetContent viewLayoutContent(Viewpoint view, const rfm::RfmTallies& tallies) {
     SheetContent c;
     const Axes axes = axesOf(view);
-    const bool writeLabels = view != Viewpoint::R;  // the template carries the R sheet's labels
-    const double maximum =
-        kind == ViewKind::Count ? static_cast<double>(tallies.celNinzuMax) : tallies.celKingakuMax();
-
     for (int block = 5; block >= 1; --block) {
         const int labelRow = viewLabelRow(block);
         const QString chart = viewChartName(block);
-        // Labels in column B and row labelRow, values in C to G of the five rows below.
-        office::Block rows(6, office::Row(6, QString()));
-        rows[0][0] = label(view, block);
-        for (int colDigit = 5; colDigit >= 1; --colDigit)
-            rows[0][static_cast<std::size_t>(6 - colDigit)] = label(axes.column, colDigit);
+        office::Row heads{label(view, block)};
+        for (int colDigit = 5; colDigit >= 1; --colDigit) heads.emplace_back(label(axes.column, colDigit));
+        c.blocks.push_back({{labelRow, 1}, {heads}});
+        office::Block rowLabels;
         for (int rowDigit = 5; rowDigit >= 1; --rowDigit) {
-            auto& row = rows[static_cast<std::size_t>(6 - rowDigit)];
-            row[0] = label(axes.row, rowDigit);
+            rowLabels.push_back({label(axes.row, rowDigit)});
             std::vector<int> colors;
             for (int colDigit = 5; colDigit >= 1; --colDigit) {
-                const QString code = codeText(codeDigits(view, block, rowDigit, colDigit));
-                const int index = rfm::SP_Rfm_CodeToIdx(code);
-                row[static_cast<std::size_t>(6 - colDigit)] =
-                    kind == ViewKind::Count ? static_cast<double>(tallies.celNinzu[static_cast<std::size_t>(index - 1)])
-                                            : tallies.celKingaku(index);
-                const QString group = rfm::SP_Rfm_GroupOf(tallies.kaiGroup, code);
+                const QString group = rfm::SP_Rfm_GroupOf(tallies.kaiGroup, codeText(codeDigits(view, block, rowDigit, colDigit)));
                 colors.push_back(cellColorIndex(group));
                 // The template's charts take their series from the columns C
                 // to G and their points from the rows, top row first.
@@ -85,21 +74,45 @@ SheetContent viewContent(Viewpoint view, ViewKind kind, const rfm::RfmTallies& t
             }
             appendRowFills(c, labelRow + 6 - rowDigit, 2, colors);
         }
-        if (writeLabels) {
-            c.blocks.push_back({{labelRow, 1}, std::move(rows)});
-        } else {
-            office::Block values;
-            for (std::size_t r = 1; r < 6; ++r) values.emplace_back(rows[r].begin() + 1, rows[r].end());
-            c.blocks.push_back({{labelRow + 1, 2}, std::move(values)});
-        }
-        // An all-zero sheet keeps the charts' automatic scale.
-        if (maximum > 0) c.chartScales.push_back({chart, maximum});
+        c.blocks.push_back({{labelRow + 1, 1}, std::move(rowLabels)});
         c.reversedSeriesAxes << chart;
     }
     c.blocks.push_back({{3, 18}, {thresholdRow(tallies.kaiRankR), thresholdRow(tallies.kaiRankF),
                                    thresholdRow(tallies.kaiRankM)}});
+    return c;
+}
+
+SheetContent viewValueContent(Viewpoint view, ViewKind kind, const rfm::RfmTallies& tallies) {
+    SheetContent c;
+    const double maximum =
+        kind == ViewKind::Count ? static_cast<double>(tallies.celNinzuMax) : tallies.celKingakuMax();
     const QString unit = kind == ViewKind::Amount ? QStringLiteral("(千円)") : QStringLiteral("(人)");
-    for (int block = 5; block >= 1; --block) c.blocks.push_back({{viewLabelRow(block) - 1, 6}, {{unit}}});
+    for (int block = 5; block >= 1; --block) {
+        const int labelRow = viewLabelRow(block);
+        office::Block values;
+        for (int rowDigit = 5; rowDigit >= 1; --rowDigit) {
+            office::Row row;
+            for (int colDigit = 5; colDigit >= 1; --colDigit) {
+                const int index = rfm::SP_Rfm_CodeToIdx(codeText(codeDigits(view, block, rowDigit, colDigit)));
+                row.emplace_back(kind == ViewKind::Count
+                                     ? static_cast<double>(tallies.celNinzu[static_cast<std::size_t>(index - 1)])
+                                     : tallies.celKingaku(index));
+            }
+            values.push_back(std::move(row));
+        }
+        c.blocks.push_back({{labelRow + 1, 2}, std::move(values)});
+        c.blocks.push_back({{labelRow - 1, 6}, {{unit}}});
+        // An all-zero sheet keeps the charts' automatic scale.
+        if (maximum > 0) c.chartScales.push_back({viewChartName(block), maximum});
+    }
+    return c;
+}
+
+SheetContent viewContent(Viewpoint view, ViewKind kind, const rfm::RfmTallies& tallies) {
+    SheetContent c = viewLayoutContent(view, tallies);
+    SheetContent v = viewValueContent(view, kind, tallies);
+    for (auto& b : v.blocks) c.blocks.push_back(std::move(b));
+    c.chartScales = std::move(v.chartScales);
     return c;
 }
 

@@ -142,7 +142,8 @@ TEST(ReportContent, ViewpointSheets) {
     EXPECT_EQ(numberAt(r, QStringLiteral("C4")), count(u"555"));
     EXPECT_EQ(numberAt(r, QStringLiteral("G8")), count(u"511"));
     EXPECT_EQ(numberAt(r, QStringLiteral("C51")), count(u"155"));
-    EXPECT_EQ(textAt(r, QStringLiteral("B14")), QStringLiteral("<none>"));  // R keeps the template's labels
+    EXPECT_EQ(textAt(r, QStringLiteral("B14")), QStringLiteral("R4"));
+    EXPECT_EQ(textAt(r, QStringLiteral("C3")), QStringLiteral("F5"));
     EXPECT_EQ(textAt(r, QStringLiteral("G2")), QStringLiteral("(人)"));
     EXPECT_EQ(textAt(r, QStringLiteral("G49")), QStringLiteral("(人)"));
     EXPECT_EQ(textAt(r, QStringLiteral("S4")), QStringLiteral("30"));

@@ -254,6 +254,16 @@ TEST(ReportBuilder, RfmReportWithEverySheet) {
     EXPECT_EQ(text(*b, "Ｆ視点金額", "B14"), QStringLiteral("F4"));
     EXPECT_EQ(text(*b, "Ｍ視点人数", "B52"), QStringLiteral("R4"));
     EXPECT_EQ(b->chartNames("Ｍ視点人数").size(), 5);
+    // Bars carry their cell's group colour on both sheets of a viewpoint:
+    // code 555 (group A) is the first bar of the first chart, 545 (group C) the next.
+    for (const char* sheet : {"Ｒ視点人数", "Ｒ視点金額"}) {
+        const QString name = QString::fromUtf8(sheet);
+        const QStringList graphs = b->chartNames(name);
+        ASSERT_EQ(graphs.size(), 5) << sheet;
+        EXPECT_EQ(b->pointFillRgb(name, graphs[0], 0, 0), office::paletteRgb(3)) << sheet;
+        EXPECT_EQ(b->pointFillRgb(name, graphs[0], 0, 1), office::paletteRgb(4)) << sheet;
+    }
+    EXPECT_EQ(b->fillRgb("Ｒ視点人数", "C4"), office::paletteRgb(3));
 
     EXPECT_EQ(text(*b, "ＲＦＭ顧客一覧", "A1"), QStringLiteral("キー１"));
     EXPECT_EQ(text(*b, "ＲＦＭ顧客一覧", "B1"), QStringLiteral("キー３"));
@@ -355,6 +365,19 @@ TEST(ReportBuilder, OutputChoicesAndOddSettings) {
     b.reset();
     office::Session::instance().shutdown();
     qputenv("HOME", home);
+    expectNoEngineLeft();
+}
+
+TEST(ReportBuilder, DecileRunWithNothingChosenKeepsOneEmptySheet) {
+    ReportRun r(ReportKind::Decile);
+    r.input.settings.decileSheet = QStringLiteral("0");
+    r.input.settings.decileList = QString();
+    ASSERT_TRUE(r.go());
+    auto b = reopen(r.input.settings.outBook);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->sheetNames(), QStringList{"Sheet1"});
+    b.reset();
+    office::Session::instance().shutdown();
     expectNoEngineLeft();
 }
 
