@@ -3,11 +3,15 @@
 #include "analysis/params/AnalysisParam.h"
 #include "platform/codec/Cp932.h"
 #include "shared/csv/CsvSplit.h"
+#include "shared/dialogs/FileDialogSeam.h"
 #include "shared/io/TextFiles.h"
 #include "shared/paths/Paths.h"
 #include "shared/text/Dates.h"
+#include "shared/text/TextHelpers.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -124,6 +128,23 @@ int SP_Column_Index(int side, const QString& title) {
         if (p.strSprGaiRetN[side][i] == title)
             return i;
     return 0;
+}
+
+void SP_Browse_Source(QLineEdit* textBox, const QString& kind) {
+    ui::FileDialogRequest request;
+    request.kind = ui::FileDialogKind::OpenOne;
+    request.title = QStringLiteral("ファイル読込");
+    if (kind == QLatin1String("1"))
+        request.filters = {{QStringLiteral("エクセルブック(XLS)"), QStringLiteral("*.XLS")}};
+    else if (kind == QLatin1String("2"))
+        request.filters = {{QStringLiteral("カンマ区切り(CSV)"), QStringLiteral("*.CSV")}};
+    else if (kind == QLatin1String("3"))
+        request.filters = {{QStringLiteral("ＡＣＣＥＳＳデータ(MDB)"), QStringLiteral("*.MDB")}};
+    const QStringList chosen = ui::showFileDialog(request);
+    if (chosen.isEmpty() || !textBox)
+        return;
+    textBox->setText(SP_Trim(chosen.first()));
+    QCoreApplication::processEvents();
 }
 
 }  // namespace kx

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+class QLineEdit;
 class QTreeWidget;
 
 namespace kx {
@@ -43,5 +44,10 @@ void SP_Column_Names(const QString& titleFlag, const QString& path, int& count, 
 // The position 1 .. intSprGaiRetS(side) of title among the column titles of
 // source side in the program's record (exact comparison), or 0.
 int SP_Column_Index(int side, const QString& title);
+
+// Lets the user choose an existing source file of the data kind ("1"
+// workbook, "2" CSV, "3" database); the choice goes into the text box. A
+// cancelled or failed dialog leaves the text box as it was.
+void SP_Browse_Source(QLineEdit* textBox, const QString& kind);
 
 }  // namespace kx

@@ -1,9 +1,11 @@
 #include "analysis/params/AnalysisParam.h"
 #include "analysis/params/SourcePreview.h"
 #include "platform/codec/Cp932.h"
+#include "shared/dialogs/FileDialogSeam.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -149,4 +151,26 @@ TEST(SourcePreview, ColumnIndexComparesExactly) {
         EXPECT_EQ(SP_Column_Index(c.side, c.title), c.expected) << c.title.toStdString();
     }
     p = saved;
+}
+
+TEST(SourcePreview, BrowseFillsTheBoxOnlyWhenAFileIsChosen) {
+    ui::ScriptedFileDialogs dialogs;
+    QLineEdit box;
+    box.setText("/old/path.csv");
+    dialogs.cancel();
+    SP_Browse_Source(&box, "2");
+    EXPECT_EQ(box.text(), "/old/path.csv");
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_EQ(dialogs.requests()[0].title, "ファイル読込");
+    EXPECT_EQ(dialogs.requests()[0].kind, ui::FileDialogKind::OpenOne);
+    EXPECT_EQ(dialogs.requests()[0].filters, (QList<ui::FileFilter>{{"カンマ区切り(CSV)", "*.CSV"}}));
+
+    dialogs.choose({"/data/売上.xls"});
+    SP_Browse_Source(&box, "1");
+    EXPECT_EQ(box.text(), "/data/売上.xls");
+    EXPECT_EQ(dialogs.requests()[1].filters[0].label, "エクセルブック(XLS)");
+
+    dialogs.choose({"/data/x"});
+    SP_Browse_Source(&box, "9");
+    EXPECT_TRUE(dialogs.requests()[2].filters.isEmpty());
 }
