@@ -1,5 +1,6 @@
 #include "analysis/params/ParamFile.h"
 
+#include "analysis/params/Blanks.h"
 #include "platform/codec/Cp932.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/app/Clock.h"
@@ -290,17 +291,6 @@ const QHash<QString, Setter>& setters() {
     return table;
 }
 
-// Only half-width blanks are blanks here: a value may end in a full-width
-// blank and must come back unchanged.
-QString trimBlanks(const QString& line) {
-    qsizetype b = 0, e = line.size();
-    while (b < e && line[b] == QChar(' '))
-        ++b;
-    while (e > b && line[e - 1] == QChar(' '))
-        --e;
-    return line.mid(b, e - b);
-}
-
 void writeFile(QString& path, QString& result, const typAnalysisParam& p) {
     QStringList lines = headerComments();
     lines << QStringLiteral("[作成日時]");
@@ -333,7 +323,7 @@ void readFile(QString& path, QString& result, typAnalysisParam& p) {
     const std::size_t limit = std::min<std::size_t>(raw.size(), kMaxReadLines);
     for (std::size_t n = 0; n < limit; ++n) {
         const QString line = cp932::decodeLossy(raw[n]);
-        const QString trimmed = trimBlanks(line);
+        const QString trimmed = trimHalfWidthBlanks(line);
         if (trimmed == kEnd) {
             ended = true;
             break;

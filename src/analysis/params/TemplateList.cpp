@@ -1,5 +1,6 @@
 #include "analysis/params/TemplateList.h"
 
+#include "analysis/params/Blanks.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/text/TextHelpers.h"
 
@@ -12,17 +13,6 @@
 namespace kx {
 
 namespace {
-
-// Names are compared with only half-width blanks removed: a full-width blank
-// may be part of a template name.
-QString trimBlanks(const QString& text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == QChar(' '))
-        ++b;
-    while (e > b && text[e - 1] == QChar(' '))
-        --e;
-    return text.mid(b, e - b);
-}
 
 constexpr qsizetype kNameColumn = 30;  // the name begins at the 31st character of a line
 
@@ -93,7 +83,7 @@ bool TemplateList::grepMatch(const QString& name, const QString& word1, const QS
 }
 
 TemplateList::Next TemplateList::grep(const QString& word1, const QString& word2, GrepMode mode) {
-    const QString w1 = trimBlanks(word1), w2 = trimBlanks(word2);
+    const QString w1 = trimHalfWidthBlanks(word1), w2 = trimHalfWidthBlanks(word2);
     if (mode != GrepMode::No && w2.isEmpty()) {
         ui::showMessage(QStringLiteral("条件を指定してください"));
         return Next::FocusWord2;
@@ -114,7 +104,7 @@ void TemplateList::grepOff() {
 }
 
 bool TemplateList::exists(const QString& name) const {
-    const QString n = trimBlanks(name);
+    const QString n = trimHalfWidthBlanks(name);
     for (const auto& e : shown_)
         if (e.name == n)
             return true;
@@ -122,7 +112,7 @@ bool TemplateList::exists(const QString& name) const {
 }
 
 bool TemplateList::nameMissing(const QString& text, Next& next) const {
-    if (trimBlanks(text).isEmpty()) {
+    if (trimHalfWidthBlanks(text).isEmpty()) {
         critical(QStringLiteral("設定して下さい"));
         next = Next::FocusName;
         return true;
@@ -141,7 +131,7 @@ TemplateList::Next TemplateList::requestDelete(const QString& text) {
         return next;
     if (!confirmed(QStringLiteral("テンプレートから削除します。よろしいですか？")))
         return Next::Stay;
-    selName_ = trimBlanks(text);
+    selName_ = trimHalfWidthBlanks(text);
     removeEntry(selName_);
     return Next::Stay;
 }
@@ -149,7 +139,7 @@ TemplateList::Next TemplateList::requestDelete(const QString& text) {
 void TemplateList::removeEntry(const QString& name) {
     // Only this line goes: the others keep their numbers until the next display.
     for (qsizetype i = 0; i < lines_.size(); ++i) {
-        if (trimBlanks(nameOfLine(lines_[i])) == name) {
+        if (trimHalfWidthBlanks(nameOfLine(lines_[i])) == name) {
             lines_.removeAt(i);
             break;
         }
@@ -169,12 +159,12 @@ TemplateList::Next TemplateList::requestLoad(const QString& text) {
     if (!confirmed(QStringLiteral("テンプレートから読み込みます。よろしいですか？")))
         return Next::Stay;
     status_ = QStringLiteral("RE");
-    selName_ = trimBlanks(text);
+    selName_ = trimHalfWidthBlanks(text);
     return Next::Close;
 }
 
 TemplateList::Next TemplateList::requestSave(const QString& text) {
-    const QString name = trimBlanks(text);
+    const QString name = trimHalfWidthBlanks(text);
     if (name.isEmpty()) {
         critical(QStringLiteral("設定して下さい"));
         return Next::FocusName;
