@@ -299,7 +299,18 @@ void writeFile(QString& path, QString& result, const typAnalysisParam& p) {
     lines << QStringLiteral("!") + QString(80, QChar('.'));
     lines << paramValueLines(p);
     lines << kEnd;
-    if (!io::writeCp932Lines(path, lines)) {
+    // A character the code page cannot hold would come back as "?", so a path
+    // or a title would silently change: nothing is written instead.
+    for (const QString& line : lines) {
+        if (!cp932::encode(line)) {
+            ui::showMessage(
+                QStringLiteral("パラメータファイルに保存できない文字が含まれています: ") + line.mid(21),
+                ui::Buttons::Ok, ui::Icon::Exclamation);
+            result = QStringLiteral("NG");
+            return;
+        }
+    }
+    if (!io::writeWholeFile(path, io::cp932Lines(lines))) {
         ui::showMessage(QStringLiteral("パラメータファイルに書き込めません: ") + path, ui::Buttons::Ok,
                         ui::Icon::Exclamation);
         result = QStringLiteral("NG");

@@ -268,6 +268,21 @@ TEST(ParamFile, MissingFileLeavesTheRecordAsItWas) {
     EXPECT_EQ(messages.shown()[0].icon, ui::Icon::Exclamation);
 }
 
+TEST(ParamFile, TextTheCodePageCannotHoldIsNotWritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("RKAV000.RKA");
+    test::writeBytes(path, "old");
+    typAnalysisParam p = freshRecord();
+    p.strSprGaiFnam[1] = QStringLiteral("/home/u/café.csv");
+    ui::ScriptedMessages messages;
+    QString pathArg = path, result;
+    SP_FileIo_Syori("WRT", pathArg, result, p);
+    EXPECT_EQ(result, "NG");
+    EXPECT_EQ(messages.texts(),
+              QStringList{"パラメータファイルに保存できない文字が含まれています: /home/u/café.csv"});
+    EXPECT_EQ(test::readBytes(path), QByteArray("old"));
+}
+
 // Root ignores folder permissions, so the write runs in a child that has
 // given up root, as a user's program would be.
 TEST(ParamFile, FailedWriteLeavesTheFileAsItWas) {
