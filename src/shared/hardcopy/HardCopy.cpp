@@ -3,6 +3,7 @@
 #include "platform/ui/MessageBox.h"
 #include "shared/app/Clock.h"
 #include "shared/text/VbFormat.h"
+#include "shared/ui/Twips.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,8 +21,10 @@
 namespace kx {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr int px(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+using ui::kTwipsPerPixel;
+constexpr int px(int twips) {
+    return ui::twipsToPixels(twips);
+}
 
 // Where the date stamp stands on the form, in pixels.
 const QPoint kStampAt(px(9240), px(105));
@@ -49,10 +52,14 @@ bool clipboardHasPicture() {
     return data && data->hasImage();
 }
 
-QPixmap clipboardPicture() { return QGuiApplication::clipboard()->pixmap(); }
+QPixmap clipboardPicture() {
+    return QGuiApplication::clipboard()->pixmap();
+}
 
 // The whole window as it draws itself; the window manager's frame is not ours to draw.
-QPixmap capture(QWidget* form) { return form->window()->grab(); }
+QPixmap capture(QWidget* form) {
+    return form->window()->grab();
+}
 
 // Shows the preview of picture and prints what printing gives when the user
 // confirms. True when the user asked for the clipboard's hard copy instead.
@@ -138,10 +145,13 @@ FRM_HDCOPY::FRM_HDCOPY(QWidget* parent) : QDialog(parent) {
     move(0, 0);
 }
 
-void FRM_HDCOPY::reject() { cmdExit->click(); }
+void FRM_HDCOPY::reject() {
+    cmdExit->click();
+}
 
 void FRM_HDCOPY::setPreview(const QPixmap& picture) {
-    if (picture.isNull()) return;
+    if (picture.isNull())
+        return;
     imgPRE->setPixmap(picture.scaled(imgPRE->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
@@ -154,40 +164,54 @@ void FRM_HDCOPY::SP_Printer_List() {
 
 void FRM_HDCOPY::SP_Printer_Set() {
     const QListWidgetItem* item = lstPrnSel->currentItem();
-    if (!item) return;
+    if (!item)
+        return;
     const QString name = item->text();
-    if (!QPrinterInfo::availablePrinterNames().contains(name)) return;
+    if (!QPrinterInfo::availablePrinterNames().contains(name))
+        return;
     hardcopy::setCurrentPrinter(name);
     picPrnSel->hide();
     ui::showMessage(name + QStringLiteral("に設定しました"));
 }
 
 void SP_HdCopy(QWidget* form) {
-    if (!form) return;
+    if (!form)
+        return;
     const QPixmap picture = capture(form);
-    if (previewAndPrint(picture, [picture] { return picture; })) SP_HdCopy_Clip();
+    if (previewAndPrint(picture, [picture] { return picture; }))
+        SP_HdCopy_Clip();
 }
 
 void SP_HdCopy_Clip() {
     // The clipboard preview offers its own clipboard button: each press starts another round.
     for (;;) {
         if (!clipboardHasPicture()) {
-            ui::showMessage(QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞに画面がありません\r"
-                                           "印刷したい画面を指定するのは、\r"
-                                           "Alt を押しながら print を押します\r"));
+            ui::showMessage(
+                QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞに画面がありません\r"
+                               "印刷したい画面を指定するのは、\r"
+                               "Alt を押しながら print を押します\r"));
             return;
         }
-        if (!previewAndPrint(clipboardPicture(), clipboardPicture)) return;
+        if (!previewAndPrint(clipboardPicture(), clipboardPicture))
+            return;
     }
 }
 
 namespace hardcopy {
 
-QString dateStamp() { return vbFormatDate(clock::now(), QStringLiteral("YYYY/MM/DD HH:MM:SS")); }
+QString dateStamp() {
+    return vbFormatDate(clock::now(), QStringLiteral("YYYY/MM/DD HH:MM:SS"));
+}
 
-QString currentPrinter() { return chosenPrinter(); }
-void setCurrentPrinter(const QString& name) { chosenPrinter() = name; }
-void setPrintToFile(const QString& pdfPath) { pdfTarget() = pdfPath; }
+QString currentPrinter() {
+    return chosenPrinter();
+}
+void setCurrentPrinter(const QString& name) {
+    chosenPrinter() = name;
+}
+void setPrintToFile(const QString& pdfPath) {
+    pdfTarget() = pdfPath;
+}
 
 bool printPicture(const QPixmap& picture, const QString& stamp, QString& error) {
     if (picture.isNull()) {
@@ -219,7 +243,8 @@ bool printPicture(const QPixmap& picture, const QString& stamp, QString& error) 
     painter.setFont(font);
     const QFontMetrics metrics(font);
     area = area.expandedTo(picture.size())
-               .expandedTo(QSize(kStampAt.x() + metrics.horizontalAdvance(stamp), kStampAt.y() + metrics.height()));
+               .expandedTo(
+                   QSize(kStampAt.x() + metrics.horizontalAdvance(stamp), kStampAt.y() + metrics.height()));
     const QRect page = painter.viewport();
     const QSize fitted = area.scaled(page.size(), Qt::KeepAspectRatio);
     painter.setViewport(QRect(page.topLeft(), fitted));

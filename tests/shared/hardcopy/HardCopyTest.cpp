@@ -2,6 +2,7 @@
 #include "shared/app/Clock.h"
 #include "shared/hardcopy/HardCopy.h"
 
+#include <gtest/gtest.h>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -13,7 +14,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -56,9 +56,11 @@ struct HardCopy : ::testing::Test {
         QTimer::singleShot(0, [=] {
             kx::FRM_HDCOPY* preview = nullptr;
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<kx::FRM_HDCOPY*>(w); p && p->isVisible()) preview = p;
+                if (auto* p = qobject_cast<kx::FRM_HDCOPY*>(w); p && p->isVisible())
+                    preview = p;
             ASSERT_NE(preview, nullptr);
-            if (shownStamp) *shownStamp = preview->lblDate->text();
+            if (shownStamp)
+                *shownStamp = preview->lblDate->text();
             EXPECT_FALSE(preview->imgPRE->pixmap().isNull());
             kx::clock::setFixedNow(kPrinted);
             preview->findChild<QPushButton*>(buttonName)->click();
@@ -81,7 +83,8 @@ struct HardCopy : ::testing::Test {
         for (int y = 0; y < page.height(); ++y)
             for (int x = 0; x < page.width(); ++x) {
                 const QColor c = page.pixelColor(x, y);
-                if (c.red() > 150 && c.green() < 60 && c.blue() < 60) ++red;
+                if (c.red() > 150 && c.green() < 60 && c.blue() < 60)
+                    ++red;
             }
         return page.isNull() ? 0.0 : double(red) / (page.width() * page.height());
     }
@@ -100,7 +103,8 @@ TEST_F(HardCopy, PrintsOnePageWithTheWindowAndTheTimeOfPrinting) {
     EXPECT_TRUE(text.contains("2010/05/01 14:05:30")) << text.toStdString();
     EXPECT_GT(redShare(), 0.02);
     EXPECT_TRUE(messages.shown().isEmpty());
-    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<kx::FRM_HDCOPY*>(w), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<kx::FRM_HDCOPY*>(w), nullptr);
 }
 
 TEST_F(HardCopy, CancelPrintsNothing) {
@@ -112,7 +116,8 @@ TEST_F(HardCopy, CancelPrintsNothing) {
     // Escape is the preview's cancel.
     QTimer::singleShot(0, [] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<kx::FRM_HDCOPY*>(w); p && p->isVisible()) QTest::keyClick(p, Qt::Key_Escape);
+            if (auto* p = qobject_cast<kx::FRM_HDCOPY*>(w); p && p->isVisible())
+                QTest::keyClick(p, Qt::Key_Escape);
     });
     kx::SP_HdCopy(&screen.form);
     EXPECT_FALSE(QFile::exists(pdf));
