@@ -98,8 +98,10 @@ void ImDate::refuseTypedText() {
 
 void ImDate::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    // A popup of our own (the calendar) takes the focus only for a moment.
-    if (event->reason() == Qt::PopupFocusReason)
+    // A popup of our own (the calendar) or another window, a message box
+    // among them, takes the focus only for a while; the box is checked when
+    // the user really leaves it.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
     if (!takeTypedText())
         refuseTypedText();

@@ -71,10 +71,10 @@ bool FunctionKeys::press(int key) {
 }
 
 bool FunctionKeys::belongsToForm(QObject* watched) const {
-    if (!form_ || !watched->isWidgetType())
-        return false;
+    if (!form_ || !watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
-    return w == form_ || w->window() == form_;
+    // isAncestorOf stops at window borders: a dialog opened from the form has keys of its own.
+    return w == form_ || form_->isAncestorOf(w);
 }
 
 bool FunctionKeys::eventFilter(QObject* watched, QEvent* event) {
