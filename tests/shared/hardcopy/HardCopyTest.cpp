@@ -123,6 +123,15 @@ TEST_F(HardCopy, CancelPrintsNothing) {
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
+TEST_F(HardCopy, PrintFailureIsReported) {
+    Screen screen;
+    kx::hardcopy::setPrintToFile(dir.filePath("missing/hardcopy.pdf"));
+    whenPreviewOpens("cmdPrint");
+    kx::SP_HdCopy(&screen.form);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("印刷できませんでした。")));
+}
+
 TEST_F(HardCopy, ClipboardWithoutPictureGivesTheMessage) {
     Screen screen;
     QGuiApplication::clipboard()->clear();
