@@ -1,5 +1,7 @@
 #include "analysis/params/AnalysisParam.h"
 
+#include "shared/startup/SysCm.h"
+
 #include "shared/paths/Paths.h"
 
 namespace kx {
@@ -31,7 +33,9 @@ SourceStrings& strWrkFile() {
 }
 
 QString paramDataFolder() {
-    return analysisDataFolder();
+    // The start-up check sets the program's data folder; before it (tools and
+    // tests that never start up) it is the same analysis data folder.
+    return SysCm::strDataFolder.isEmpty() ? analysisDataFolder() : SysCm::strDataFolder;
 }
 
 void SP_Param_Init(typAnalysisParam& p) {

@@ -1,5 +1,7 @@
 #include "analysis/params/TemplatePicker.h"
 
+#include "shared/ui/WindowPlacement.h"
+
 #include "analysis/params/AnalysisParam.h"
 #include "platform/controls/ImText.h"
 #include "shared/ui/FunctionKeys.h"
@@ -7,13 +9,11 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kx {
@@ -125,10 +125,8 @@ FRM_TEMPLATE::FRM_TEMPLATE(QWidget* parent) : QDialog(parent) {
     connect(List1, &QListWidget::itemDoubleClicked, this, &FRM_TEMPLATE::onLineDoubleClicked);
 
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-    }
+    centerOnScreen(this);
+    SP_Form_WideScreen(this);
 }
 
 void FRM_TEMPLATE::prepare(const QString& mode, const QString& kind, const QString& folder) {
