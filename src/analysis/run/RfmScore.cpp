@@ -65,8 +65,7 @@ bool SP_Rfm_Score(workdb::WorkDatabase& db, const QString& table, const RfmSetti
     for (const Row& row : rows) {
         ++n;
         const std::int64_t rowid = row.rowid;
-        QDate last = slashToDate(SP_Hizk_Slash(row.lastDate));
-        if (!last.isValid()) last = fallback;
+        const QDate last = parseYmd8(row.lastDate).value_or(fallback);
         const std::int64_t purchases = row.purchases;
         const std::int64_t amount = row.amount;
         const std::int64_t days = base.isValid() ? last.daysTo(base) : 0;

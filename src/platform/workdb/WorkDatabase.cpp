@@ -40,7 +40,8 @@ bool WorkDatabase::openFile(const QString& path, int flags) {
     }
     // The file is thrown away by the next run; a crash mid-run loses nothing
     // that the work files do not still hold.
-    return exec(QStringLiteral("PRAGMA journal_mode=MEMORY")) && exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    return exec(QStringLiteral("PRAGMA journal_mode=MEMORY")) && exec(QStringLiteral("PRAGMA synchronous=OFF")) &&
+           exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) && exec(QStringLiteral("PRAGMA cache_size=-65536"));
 }
 
 bool WorkDatabase::create(const QString& path) {
