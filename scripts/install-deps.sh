@@ -8,6 +8,8 @@ packages=(
   cmake g++ make pkg-config qt6-base-dev libsqlite3-dev libreoffice-dev libgtest-dev libcrypt-dev
   # run: the full Calc package (the -nogui build cannot print and crashes on visible loads)
   libreoffice-calc libreoffice-core fonts-noto-cjk qt6-qpa-plugins libqt6printsupport6 cups-client
+  # run: the desktop's opener for documents and web pages
+  xdg-utils
   # test only
   xvfb xauth python3-xlrd poppler-utils sqlite3
 )

@@ -1,0 +1,36 @@
+#include "shared/startup/StartToken.h"
+
+#include "platform/ui/MessageBox.h"
+#include "shared/app/ProgramEnd.h"
+#include "shared/io/TextFiles.h"
+#include "shared/startup/SysCm.h"
+
+#include <QFile>
+
+namespace kx {
+namespace {
+
+void writeToken(const QString& folder, const QString& id) {
+    if (!folder.isEmpty() && io::writeCp932Lines(folder + QStringLiteral("MENU.DAT"), {id}))
+        return;
+    ui::showMessage(QStringLiteral("実行に必要なフォルダ(") + folder +
+                        QStringLiteral(") が見つかりません\r処理続行不可能"),
+                    ui::Buttons::Ok);
+    app::endProgram(0);
+}
+
+}  // namespace
+
+void SP_MenuDat_Write(const QString& id) {
+    writeToken(SysCm::strDataFolder, id);
+}
+void SP_MenuDat_WriteXas(const QString& id) {
+    writeToken(SysCm::strXasFolder, id);
+}
+
+void SP_MenuDat_Kill() {
+    if (!SysCm::strDataFolder.isEmpty())
+        QFile::remove(SysCm::strDataFolder + QStringLiteral("MENU.DAT"));
+}
+
+}  // namespace kx
