@@ -8,7 +8,8 @@ namespace {
 
 QStringList showQtDialog(const FileDialogRequest& request) {
     auto dialog = makeFileDialog(request, QApplication::activeWindow());
-    if (dialog->exec() != QDialog::Accepted) return {};
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
     return dialog->selectedFiles();
 }
 
@@ -34,8 +35,10 @@ QString anyCasePattern(const QString& pattern) {
     for (QChar c : pattern) {
         const QChar lower = c.toLower();
         const QChar upper = c.toUpper();
-        if (lower != upper) out += QLatin1Char('[') + lower + upper + QLatin1Char(']');
-        else out += c;
+        if (lower != upper)
+            out += QLatin1Char('[') + lower + upper + QLatin1Char(']');
+        else
+            out += c;
     }
     return out;
 }
@@ -43,7 +46,8 @@ QString anyCasePattern(const QString& pattern) {
 QList<FileFilter> filtersFromText(const QString& text) {
     const QStringList parts = text.split(QLatin1Char('|'));
     QList<FileFilter> filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters.push_back({parts[i], parts[i + 1]});
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters.push_back({parts[i], parts[i + 1]});
     return filters;
 }
 
@@ -58,28 +62,32 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, QW
     for (const FileFilter& f : request.filters) {
         QStringList patterns;
         for (const QString& p : f.pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            patterns << (p.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : anyCasePattern(p.trimmed()));
-        if (patterns.isEmpty()) patterns << QStringLiteral("*");
+            patterns << (p.trimmed() == QLatin1String("*.*") ? QStringLiteral("*")
+                                                             : anyCasePattern(p.trimmed()));
+        if (patterns.isEmpty())
+            patterns << QStringLiteral("*");
         nameFilters << f.label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
-    if (!nameFilters.isEmpty()) dialog->setNameFilters(nameFilters);
+    if (!nameFilters.isEmpty())
+        dialog->setNameFilters(nameFilters);
     switch (request.kind) {
-    case FileDialogKind::OpenOne:
-        dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        break;
-    case FileDialogKind::OpenMany:
-        dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog->setFileMode(QFileDialog::ExistingFiles);
-        break;
-    case FileDialogKind::Save:
-        // Qt asks before an existing file is overwritten unless told otherwise.
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setFileMode(QFileDialog::AnyFile);
-        break;
+        case FileDialogKind::OpenOne:
+            dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            dialog->setFileMode(QFileDialog::ExistingFile);
+            break;
+        case FileDialogKind::OpenMany:
+            dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            dialog->setFileMode(QFileDialog::ExistingFiles);
+            break;
+        case FileDialogKind::Save:
+            // Qt asks before an existing file is overwritten unless told otherwise.
+            dialog->setAcceptMode(QFileDialog::AcceptSave);
+            dialog->setFileMode(QFileDialog::AnyFile);
+            break;
     }
     dialog->setDefaultSuffix(request.defaultSuffix);
-    if (!request.fileName.isEmpty()) dialog->selectFile(request.fileName);
+    if (!request.fileName.isEmpty())
+        dialog->selectFile(request.fileName);
     return dialog;
 }
 
@@ -90,6 +98,8 @@ ScriptedFileDialogs::ScriptedFileDialogs() {
     });
 }
 
-ScriptedFileDialogs::~ScriptedFileDialogs() { setFileDialogHandler(std::move(previous_)); }
+ScriptedFileDialogs::~ScriptedFileDialogs() {
+    setFileDialogHandler(std::move(previous_));
+}
 
 }  // namespace kx::ui

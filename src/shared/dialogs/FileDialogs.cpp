@@ -15,7 +15,8 @@ const QString kOpenTitle = QStringLiteral("ファイル読込");
 const QString kSaveTitle = QStringLiteral("ファイル保存");
 
 QString filterText(const QString& pattern, const QString& whenEmpty) {
-    if (pattern.isEmpty() && !whenEmpty.isEmpty()) return whenEmpty;
+    if (pattern.isEmpty() && !whenEmpty.isEmpty())
+        return whenEmpty;
     return QLatin1Char('(') + pattern + QStringLiteral(")|") + pattern;
 }
 
@@ -44,23 +45,26 @@ void SP_Dialog_OpenList(QListWidget* list, const QString& initialFolder, const Q
                         QString& result) {
     const QString filter = filterText(
         pattern, QStringLiteral("(*.PRN)|*.PRN|(*.TXT)|*.TXT|(*.CSV)|*.CSV|(*.DAT)|*.DAT|全て|*.*"));
-    QStringList chosen =
-        ui::showFileDialog(request(ui::FileDialogKind::OpenMany, initialFolder, initialFile, filter, defaultExt));
-    for (QString& path : chosen) path = SP_Trim(path);
+    QStringList chosen = ui::showFileDialog(
+        request(ui::FileDialogKind::OpenMany, initialFolder, initialFile, filter, defaultExt));
+    for (QString& path : chosen)
+        path = SP_Trim(path);
     chosen.removeAll(QString());
     if (chosen.isEmpty()) {
         result = QStringLiteral("NG");
         return;
     }
     if (chosen.size() == 1) {
-        if (list) list->addItem(chosen.first());
+        if (list)
+            list->addItem(chosen.first());
         takeOne(chosen, folder, fileName, result);
         return;
     }
     const QString dir = QFileInfo(chosen.first()).absolutePath();
     QString names = dir;
     for (const QString& path : chosen) {
-        if (list) list->addItem(path);
+        if (list)
+            list->addItem(path);
         names += QChar(0) + QFileInfo(path).fileName();
     }
     folder = dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
@@ -73,8 +77,8 @@ void SP_Dialog_Open(const QString& initialFolder, const QString& initialFile, co
                     const QString& defaultExt, QString& folder, QString& fileName, QString& result) {
     const QString filter = filterText(
         pattern, QStringLiteral("(*.CSV)|*.CSV|(*.TXT)|*.TXT|(*.PRN)|*.PRN|(*.DAT)|*.DAT|全て|*.*"));
-    const QStringList chosen =
-        ui::showFileDialog(request(ui::FileDialogKind::OpenOne, initialFolder, initialFile, filter, defaultExt));
+    const QStringList chosen = ui::showFileDialog(
+        request(ui::FileDialogKind::OpenOne, initialFolder, initialFile, filter, defaultExt));
     if (chosen.isEmpty() || SP_Trim(chosen.first()).isEmpty()) {
         result = QStringLiteral("NG");
         return;

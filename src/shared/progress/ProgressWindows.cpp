@@ -2,6 +2,7 @@
 
 #include "platform/ui/MessageBox.h"
 #include "shared/text/VbFormat.h"
+#include "shared/ui/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,23 +20,28 @@ QString strTyudan;
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr int px(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+using ui::kTwipsPerPixel;
+constexpr int px(int twips) {
+    return ui::twipsToPixels(twips);
+}
 
 // A screen wider than this holds two screens side by side.
 constexpr int kWideScreenPixels = 19200 / kTwipsPerPixel;
 
 void centre(QWidget* w, bool leftHalfOnWideScreen) {
     QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
+    if (!screen)
+        return;
     const QRect s = screen->geometry();
     const QSize size = w->frameGeometry().size();
     int left = (s.width() - size.width()) / 2;
-    if (leftHalfOnWideScreen && s.width() > kWideScreenPixels) left = (s.width() / 2 - size.width()) / 2;
+    if (leftHalfOnWideScreen && s.width() > kWideScreenPixels)
+        left = (s.width() / 2 - size.width()) / 2;
     w->move(s.x() + left, s.y() + (s.height() - size.height()) / 2);
 }
 
-QLabel* label(QWidget* parent, const char* name, int x, int y, int w, int h, Qt::Alignment align, int points) {
+QLabel* label(QWidget* parent, const char* name, int x, int y, int w, int h, Qt::Alignment align,
+              int points) {
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(px(x), px(y), px(w), px(h));
@@ -64,14 +70,17 @@ QPointer<Frm_excelRun>& excelRun() {
 }
 
 QString countText(std::int32_t done, std::int32_t total) {
-    return vbFormat(done, QStringLiteral("##,###")) + QLatin1Char('/') + vbFormat(total, QStringLiteral("##,###"));
+    return vbFormat(done, QStringLiteral("##,###")) + QLatin1Char('/') +
+           vbFormat(total, QStringLiteral("##,###"));
 }
 
 // The bar moves only for a ratio it can show; otherwise it keeps its value.
 void setBar(QProgressBar* b, std::int32_t done, std::int32_t total) {
-    if (total == 0) return;
+    if (total == 0)
+        return;
     const float ratio = float(double(done) / double(total));
-    if (!(ratio >= 0.0f && ratio <= 1.0f)) return;
+    if (!(ratio >= 0.0f && ratio <= 1.0f))
+        return;
     b->setValue(int(ratio * 100.0f));
 }
 
@@ -114,29 +123,38 @@ Frm_excelRun::Frm_excelRun(QWidget* parent) : QDialog(parent, kNoControlBox) {
 }
 
 void Frm_excelRun::askToStop() {
-    if (ui::showMessage(QStringLiteral("処理を中断してもよろしいですか？"), ui::Buttons::YesNo, ui::Icon::Question) ==
-        ui::Answer::Yes)
+    if (ui::showMessage(QStringLiteral("処理を中断してもよろしいですか？"), ui::Buttons::YesNo,
+                        ui::Icon::Question) == ui::Answer::Yes)
         strTyudan = QStringLiteral("CAN");
 }
 
 void Frm_excelRun::closeEvent(QCloseEvent* event) {
-    if (event->spontaneous()) event->ignore();
-    else QDialog::closeEvent(event);
+    if (event->spontaneous())
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
 }
 
 Frm_excelRun& excelRunWindow() {
-    if (!excelRun()) excelRun() = new Frm_excelRun;
+    if (!excelRun())
+        excelRun() = new Frm_excelRun;
     return *excelRun();
 }
 
-bool excelRunWindowLoaded() { return !excelRun().isNull(); }
+bool excelRunWindowLoaded() {
+    return !excelRun().isNull();
+}
 
-void unloadExcelRunWindow() { delete excelRun().data(); }
+void unloadExcelRunWindow() {
+    delete excelRun().data();
+}
 
 void SP_Omati_Disp(std::int32_t done, std::int32_t total, std::int16_t every) {
     static std::int32_t calls = 0;
-    if (every < 1) every = 1;
-    if (++calls < every) return;
+    if (every < 1)
+        every = 1;
+    if (++calls < every)
+        return;
     calls = 0;
     Frm_excelRun& w = excelRunWindow();
     w.lblKen1->setText(countText(done, total));
@@ -147,7 +165,8 @@ void SP_Omati_Disp(std::int32_t done, std::int32_t total, std::int16_t every) {
 void SP_Syorityu_Disp(std::int32_t done, std::int32_t total) {
     Frm_excelRun& w = excelRunWindow();
     const int outer = w.frameGeometry().height();
-    if (outer * kTwipsPerPixel >= 2295) w.setFixedHeight(w.height() - (outer - px(2040)));
+    if (outer * kTwipsPerPixel >= 2295)
+        w.setFixedHeight(w.height() - (outer - px(2040)));
     w.lblKen1->setText(countText(done, total));
     w.lblKen2->clear();
     setBar(w.proBAR, done, total);
@@ -171,13 +190,16 @@ OMATIINI::OMATIINI(QWidget* parent) : QDialog(parent, kNoControlBox) {
 }
 
 void OMATIINI::closeEvent(QCloseEvent* event) {
-    if (event->spontaneous()) event->ignore();
-    else QDialog::closeEvent(event);
+    if (event->spontaneous())
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
 }
 
 OMATIINI& waitWindow() {
     static QPointer<OMATIINI> w;
-    if (!w) w = new OMATIINI;
+    if (!w)
+        w = new OMATIINI;
     return *w;
 }
 

@@ -2,10 +2,10 @@
 #include "platform/controls/ImText.h"
 #include "shared/text/TextHelpers.h"
 
+#include <gtest/gtest.h>
 #include <QCalendarWidget>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -40,7 +40,8 @@ TEST(ImDate, NumberSetFromText) {
 TEST(ImDate, SetNumberRefusesWhatIsNoDateInRange) {
     kx::controls::ImDate box;
     EXPECT_TRUE(box.setNumber(20100331));
-    for (qint64 bad : {qint64(20101301), qint64(18000101), qint64(-20100331), qint64(123), qint64(201003310)}) {
+    for (qint64 bad :
+         {qint64(20101301), qint64(18000101), qint64(-20100331), qint64(123), qint64(201003310)}) {
         EXPECT_FALSE(box.setNumber(bad)) << bad;
         EXPECT_EQ(box.number(), 20100331) << bad;
     }

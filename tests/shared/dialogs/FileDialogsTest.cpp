@@ -2,6 +2,7 @@
 #include "shared/dialogs/FileDialogs.h"
 #include "support/Fixtures.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -9,7 +10,6 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using kx::ui::FileDialogKind;
 using kx::ui::FileFilter;
@@ -18,15 +18,22 @@ namespace {
 
 QStringList items(const QListWidget& list) {
     QStringList out;
-    for (int i = 0; i < list.count(); ++i) out << list.item(i)->text();
+    for (int i = 0; i < list.count(); ++i)
+        out << list.item(i)->text();
     return out;
 }
 
 TEST(FileDialogs, TitlesFiltersAndKinds) {
-    const QList<FileFilter> textFiles{{"(*.PRN)", "*.PRN"}, {"(*.TXT)", "*.TXT"}, {"(*.CSV)", "*.CSV"},
-                                      {"(*.DAT)", "*.DAT"}, {"全て", "*.*"}};
-    const QList<FileFilter> csvFirst{{"(*.CSV)", "*.CSV"}, {"(*.TXT)", "*.TXT"}, {"(*.PRN)", "*.PRN"},
-                                     {"(*.DAT)", "*.DAT"}, {"全て", "*.*"}};
+    const QList<FileFilter> textFiles{{"(*.PRN)", "*.PRN"},
+                                      {"(*.TXT)", "*.TXT"},
+                                      {"(*.CSV)", "*.CSV"},
+                                      {"(*.DAT)", "*.DAT"},
+                                      {"全て", "*.*"}};
+    const QList<FileFilter> csvFirst{{"(*.CSV)", "*.CSV"},
+                                     {"(*.TXT)", "*.TXT"},
+                                     {"(*.PRN)", "*.PRN"},
+                                     {"(*.DAT)", "*.DAT"},
+                                     {"全て", "*.*"}};
     kx::ui::ScriptedFileDialogs dialogs;
     QListWidget list;
     QString folder, name, result;
@@ -78,7 +85,8 @@ TEST(FileDialogs, OpenListAppendsEveryChosenFile) {
     kx::SP_Dialog_OpenList(&list, "", "", "*.xls", "xls", folder, name, result);
     EXPECT_EQ(result, "OK");
     EXPECT_EQ(folder, "/data/books/");
-    EXPECT_EQ(name, QStringLiteral("/data/books") + QChar(0) + "c.xls" + QChar(0) + "a.xls" + QChar(0) + "b.xls");
+    EXPECT_EQ(name,
+              QStringLiteral("/data/books") + QChar(0) + "c.xls" + QChar(0) + "a.xls" + QChar(0) + "b.xls");
     EXPECT_EQ(items(list), (QStringList{"/data/old.xls", "/data/books/a.xls", "/data/books/c.xls",
                                         "/data/books/a.xls", "/data/books/b.xls"}));
 
@@ -113,7 +121,8 @@ TEST(FileDialogs, OpenAndSaveSplitTheTrimmedChoice) {
 // The dialog the product shows: the label as written, the pattern in either case.
 TEST(FileDialogs, SaveFilterListsBothLetterCases) {
     QTemporaryDir dir;
-    for (const char* f : {"b.xls", "B.XLS", "c.Xls", "d.csv", "xls"}) kx::test::writeBytes(dir.filePath(f), "x");
+    for (const char* f : {"b.xls", "B.XLS", "c.Xls", "d.csv", "xls"})
+        kx::test::writeBytes(dir.filePath(f), "x");
     kx::ui::FileDialogRequest request;
     request.kind = FileDialogKind::Save;
     request.title = "ファイル保存";
@@ -135,7 +144,8 @@ TEST(FileDialogs, SaveFilterListsBothLetterCases) {
         const QModelIndex root = view->rootIndex();
         for (int row = 0; row < view->model()->rowCount(root); ++row)
             listed << view->model()->index(row, 0, root).data().toString();
-        if (listed.size() >= 3) break;
+        if (listed.size() >= 3)
+            break;
     }
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"B.XLS", "b.xls", "c.Xls"}));

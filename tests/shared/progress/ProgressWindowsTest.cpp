@@ -1,11 +1,11 @@
 #include "platform/ui/MessageBox.h"
 #include "shared/progress/ProgressWindows.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include "platform/ui/MessageBox.h"
 #include "shared/ui/FunctionKeys.h"
 
+#include <gtest/gtest.h>
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -31,8 +31,9 @@ struct TestForm : QObject {
         cmdF12 = new QPushButton(QStringLiteral("F12:次へ"), &form);
         cmdF9 = new QPushButton(QStringLiteral("F9:参照"), &form);
         cmdESC = new QPushButton(QStringLiteral("ESC:前画面へ"), &form);
-        for (QWidget* w : {static_cast<QWidget*>(txt1), static_cast<QWidget*>(txt2), static_cast<QWidget*>(date),
-                           static_cast<QWidget*>(cmdF12), static_cast<QWidget*>(cmdF9), static_cast<QWidget*>(cmdESC)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(txt1), static_cast<QWidget*>(txt2), static_cast<QWidget*>(date),
+              static_cast<QWidget*>(cmdF12), static_cast<QWidget*>(cmdF9), static_cast<QWidget*>(cmdESC)})
             layout->addWidget(w);
         txt1->installEventFilter(this);
         QObject::connect(cmdF12, &QPushButton::clicked, [this] { log << QStringLiteral("F12"); });
@@ -49,7 +50,8 @@ struct TestForm : QObject {
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == txt1 && event->type() == QEvent::FocusOut) log << QStringLiteral("txt1 left");
+        if (watched == txt1 && event->type() == QEvent::FocusOut)
+            log << QStringLiteral("txt1 left");
         return false;
     }
 
@@ -84,7 +86,8 @@ TEST(FunctionKeys, DisabledOrUnboundKeyDoesNothing) {
 
 TEST(FunctionKeys, EscapePressesTheCancelButtonFromAnyControl) {
     TestForm f;
-    for (QWidget* w : {static_cast<QWidget*>(f.txt1), static_cast<QWidget*>(f.date), static_cast<QWidget*>(f.cmdF9)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(f.txt1), static_cast<QWidget*>(f.date), static_cast<QWidget*>(f.cmdF9)}) {
         f.log.clear();
         f.focus(w);
         QTest::keyClick(w, Qt::Key_Escape);

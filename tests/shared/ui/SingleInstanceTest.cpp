@@ -1,12 +1,12 @@
 #include "shared/ui/SingleInstance.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,7 +15,8 @@ const QString kLockName = QStringLiteral("RKAMENU.LCK");
 // Run in a child copy of this binary: holds the lock until it is killed.
 TEST(SingleInstanceHelper, HoldLock) {
     const QString folder = qEnvironmentVariable("KX_TEST_LOCK_FOLDER");
-    if (folder.isEmpty()) GTEST_SKIP() << "only run as the other process";
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only run as the other process";
     kx::ui::SingleInstance lock(folder, kLockName);
     ASSERT_TRUE(lock.acquire());
     fputs("locked\n", stdout);
@@ -36,9 +37,11 @@ TEST(SingleInstance, SecondRunIsRefusedAndACrashedRunsLockIsTakenOver) {
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KX_TEST_LOCK_FOLDER"), folder);
     other.setProcessEnvironment(env);
-    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SingleInstanceHelper.*")});
+    other.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=SingleInstanceHelper.*")});
     ASSERT_TRUE(other.waitForStarted());
-    while (!other.readAllStandardOutput().contains("locked")) ASSERT_TRUE(other.waitForReadyRead(10000));
+    while (!other.readAllStandardOutput().contains("locked"))
+        ASSERT_TRUE(other.waitForReadyRead(10000));
 
     kx::ui::SingleInstance second(folder, kLockName);
     EXPECT_FALSE(second.acquire());
