@@ -9,13 +9,13 @@
 #include "platform/workdb/WorkDatabase.h"
 #include "shared/io/TextFiles.h"
 
+#include <sys/resource.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <sys/resource.h>
 
 using namespace kx;
 
@@ -54,22 +54,29 @@ double runOnce(run::RunKind kind, const QString& dir, const run::ImportSpec& bas
     QElapsedTimer timer;
     timer.start();
     workdb::WorkDatabase db;
-    if (!db.create(dir + QStringLiteral("/分析WORK.MDB"))) qFatal("create failed");
+    if (!db.create(dir + QStringLiteral("/分析WORK.MDB")))
+        qFatal("create failed");
     const run::ImportResult r = run::SP_Import_Main(db, spec, lines);
-    if (!r.ok) qFatal("import failed: %s", qPrintable(r.error));
+    if (!r.ok)
+        qFatal("import failed: %s", qPrintable(r.error));
     const double importSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     if (kind == run::RunKind::Rfm) {
         rfm::RfmSettings s;
         s.baseDate = QStringLiteral("20101231");
-        s.rankR = {QString(), QStringLiteral("180"), QStringLiteral("90"), QStringLiteral("60"), QStringLiteral("30")};
-        s.rankF = {QString(), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("8")};
-        s.rankM = {QString(), QStringLiteral("10"), QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("80")};
+        s.rankR = {QString(), QStringLiteral("180"), QStringLiteral("90"), QStringLiteral("60"),
+                   QStringLiteral("30")};
+        s.rankF = {QString(), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6"),
+                   QStringLiteral("8")};
+        s.rankM = {QString(), QStringLiteral("10"), QStringLiteral("30"), QStringLiteral("50"),
+                   QStringLiteral("80")};
         s.groups.fill(QStringLiteral("C"));
         rfm::RfmTallies t;
-        if (!rfm::SP_Rfm_Score(db, r.table, s, lines, t)) qFatal("scoring failed");
+        if (!rfm::SP_Rfm_Score(db, r.table, s, lines, t))
+            qFatal("scoring failed");
     } else {
         decile::DecileTallies t;
-        if (!decile::SP_Decile_Score(db, r.table, r.customers, lines, t)) qFatal("scoring failed");
+        if (!decile::SP_Decile_Score(db, r.table, r.customers, lines, t))
+            qFatal("scoring failed");
     }
     db.close();
     const double total = static_cast<double>(timer.nsecsElapsed()) / 1e9;
@@ -80,18 +87,20 @@ double runOnce(run::RunKind kind, const QString& dir, const run::ImportSpec& bas
 
 double shellOnce(const QString& dir, const QString& purchases) {
     QFile::remove(dir + QStringLiteral("/shell.db"));
-    const QString script = QStringLiteral(
-                               ".import --csv --skip 1 '%1' p\n"
-                               "CREATE TABLE g AS SELECT c1 AS k, sum(CAST(c3 AS INTEGER)) AS s, count(*) AS n, "
-                               "max(c4) AS d FROM p GROUP BY c1;\n")
-                               .arg(purchases);
+    const QString script =
+        QStringLiteral(
+            ".import --csv --skip 1 '%1' p\n"
+            "CREATE TABLE g AS SELECT c1 AS k, sum(CAST(c3 AS INTEGER)) AS s, count(*) AS n, "
+            "max(c4) AS d FROM p GROUP BY c1;\n")
+            .arg(purchases);
     // The shell reads the file as it is; it never decodes CP932, so the
     // header names are given here.
     QProcess shell;
     QElapsedTimer timer;
     timer.start();
     shell.start(QStringLiteral("sqlite3"), {dir + QStringLiteral("/shell.db")});
-    if (!shell.waitForStarted()) return -1;
+    if (!shell.waitForStarted())
+        return -1;
     shell.write("CREATE TABLE p (c1, c2, c3, c4);\n");
     shell.write(script.toUtf8());
     shell.closeWriteChannel();
@@ -101,7 +110,8 @@ double shellOnce(const QString& dir, const QString& purchases) {
 
 double best(int n, const std::function<double()>& f) {
     double b = 1e9;
-    for (int i = 0; i < n; ++i) b = std::min(b, f());
+    for (int i = 0; i < n; ++i)
+        b = std::min(b, f());
     return b;
 }
 
@@ -139,6 +149,7 @@ int main(int argc, char** argv) {
     out << QStringLiteral("decile run import + scoring:     %1 s  (ratio %2, target <= 0.6 s and <= 1.2)\n")
                .arg(decRun, 0, 'f', 3)
                .arg(decRun / shell, 0, 'f', 2);
-    out << QStringLiteral("peak memory: %1 MB (target < 200 MB)\n").arg(static_cast<double>(usage.ru_maxrss) / 1024.0, 0, 'f', 1);
+    out << QStringLiteral("peak memory: %1 MB (target < 200 MB)\n")
+               .arg(static_cast<double>(usage.ru_maxrss) / 1024.0, 0, 'f', 1);
     return 0;
 }

@@ -8,19 +8,23 @@ int CsvBytes::split(QByteArrayView line, int maxFields) {
     ranges_.clear();
     const char* p = line.data();
     const qsizetype n = line.size();
-    if (n > 0 && std::memchr(p, '"', static_cast<std::size_t>(n))) return splitQuoted(line, maxFields);
+    if (n > 0 && std::memchr(p, '"', static_cast<std::size_t>(n)))
+        return splitQuoted(line, maxFields);
     // Without quotes every field is a plain stretch of the line.
     base_ = p;
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        if (p[i] != ',') continue;
-        if (maxFields >= 0 && count() >= maxFields) return count();
+        if (p[i] != ',')
+            continue;
+        if (maxFields >= 0 && count() >= maxFields)
+            return count();
         ranges_.emplace_back(start, i);
         start = i + 1;
     }
     // No field after a final comma; an empty line is one empty field.
     const bool endedWithSeparator = n > 0 && p[n - 1] == ',';
-    if (!endedWithSeparator && !(maxFields >= 0 && count() >= maxFields)) ranges_.emplace_back(start, n);
+    if (!endedWithSeparator && !(maxFields >= 0 && count() >= maxFields))
+        ranges_.emplace_back(start, n);
     return count();
 }
 
@@ -54,7 +58,8 @@ int CsvBytes::splitQuoted(QByteArrayView line, int maxFields) {
             }
             atFieldStart = false;
         } else if (c == ',' && !inQuotes) {
-            if (full()) break;
+            if (full())
+                break;
             ranges_.emplace_back(start, buffer_.size());
             start = buffer_.size();
             atFieldStart = true;
@@ -64,7 +69,8 @@ int CsvBytes::splitQuoted(QByteArrayView line, int maxFields) {
             atFieldStart = false;
         }
     }
-    if (!endedWithSeparator && !full()) ranges_.emplace_back(start, buffer_.size());
+    if (!endedWithSeparator && !full())
+        ranges_.emplace_back(start, buffer_.size());
     base_ = buffer_.constData();
     return count();
 }

@@ -8,8 +8,8 @@
 #include "shared/text/Dates.h"
 #include "shared/text/TextHelpers.h"
 
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -24,14 +24,15 @@ struct Customer {
     std::array<QByteArray, 3> keys;  // UTF-8, as stored
     std::int64_t amount = 0;
     std::int64_t purchases = 0;
-    std::int32_t lastDate = 0;  // YYYYMMDD (RFM)
+    std::int32_t lastDate = 0;        // YYYYMMDD (RFM)
     std::vector<QByteArray> outputs;  // UTF-8
 };
 
 // A field as UTF-8 text; ASCII needs no conversion.
 QByteArray utf8Field(QByteArrayView b) {
     for (char c : b)
-        if (static_cast<unsigned char>(c) >= 0x80) return cp932::decodeLossy(b).toUtf8();
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return cp932::decodeLossy(b).toUtf8();
     return b.toByteArray();
 }
 
@@ -45,13 +46,15 @@ constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
     std::int64_t r;
-    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? kMax : kMin;
+    if (__builtin_add_overflow(a, b, &r))
+        return b > 0 ? kMax : kMin;
     return r;
 }
 
 bool isAscii(QByteArrayView b) {
     for (char c : b)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
     return true;
 }
 
@@ -68,7 +71,8 @@ std::int64_t money(QByteArrayView b) {
             }
             v = v * 10 + (c - '0');
         }
-        if (plain) return v;
+        if (plain)
+            return v;
     }
     return moneyToInt64(cp932::decodeLossy(b));
 }
@@ -80,7 +84,8 @@ void appendFoldedKey(std::string& out, QByteArrayView key) {
     if (isAscii(key)) {
         folded.assign(key.data(), static_cast<std::size_t>(key.size()));
         for (char& c : folded)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
     } else {
         folded = workdb::foldKey(cp932::decodeLossy(key)).toStdString();
     }
@@ -102,21 +107,25 @@ public:
 
     void reserve(std::size_t n) {
         std::size_t size = slots_.size();
-        while (size < n * 2) size *= 2;
-        if (size > slots_.size()) rehash(size);
+        while (size < n * 2)
+            size *= 2;
+        if (size > slots_.size())
+            rehash(size);
     }
     // The slot position of the key: holding its customer, or the empty slot to fill.
     std::size_t find(const std::string& key, std::uint64_t hash, const std::vector<std::string>& keys) const {
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& s = slots_[i];
-            if (s.customer == kNone || (s.hash == hash && keys[s.customer] == key)) return i;
+            if (s.customer == kNone || (s.hash == hash && keys[s.customer] == key))
+                return i;
         }
     }
     std::uint32_t customerAt(std::size_t pos) const { return slots_[pos].customer; }
     void insertAt(std::size_t pos, std::uint64_t hash, std::uint32_t customer) {
         slots_[pos] = {hash, customer};
-        if (++count_ * 2 > slots_.size()) rehash(slots_.size() * 2);
+        if (++count_ * 2 > slots_.size())
+            rehash(slots_.size() * 2);
     }
 
 private:
@@ -128,9 +137,11 @@ private:
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(size, Slot{});
         for (const Slot& s : old) {
-            if (s.customer == kNone) continue;
+            if (s.customer == kNone)
+                continue;
             std::size_t i = s.hash & (size - 1);
-            while (slots_[i].customer != kNone) i = (i + 1) & (size - 1);
+            while (slots_[i].customer != kNone)
+                i = (i + 1) & (size - 1);
             slots_[i] = s;
         }
     }
@@ -175,10 +186,12 @@ private:
 
 std::int64_t Importer::lineAmount() const {
     const std::int64_t price = money(fields_.field(spec_.amountPosition));
-    if (!spec_.hasQuantity) return price;
+    if (!spec_.hasQuantity)
+        return price;
     const std::int64_t quantity = money(fields_.field(spec_.quantityPosition));
     std::int64_t product;
-    if (__builtin_mul_overflow(price, quantity, &product)) return (price < 0) != (quantity < 0) ? kMin : kMax;
+    if (__builtin_mul_overflow(price, quantity, &product))
+        return (price < 0) != (quantity < 0) ? kMin : kMax;
     return product;
 }
 
@@ -194,9 +207,11 @@ std::int32_t Importer::lineDate() {
         QString ok;
         SP_Hizk_Chk(cp932::decodeLossy(raw), formatted, ok);
         date = ok == QStringLiteral("OK") ? formatted.toInt() : 0;
-        if (dateCache_.size() < kDateCacheLimit) dateCache_.emplace(std::string(key), date);
+        if (dateCache_.size() < kDateCacheLimit)
+            dateCache_.emplace(std::string(key), date);
     }
-    if (date != 0) return date;
+    if (date != 0)
+        return date;
     result_.badDate = true;
     return kBadDate;
 }
@@ -204,10 +219,12 @@ std::int32_t Importer::lineDate() {
 bool Importer::readLines(int file, std::vector<QByteArrayView>& out, QByteArray& data) {
     QString why;
     auto bytes = io::readWholeFile(spec_.workFile[static_cast<std::size_t>(file)], &why);
-    if (!bytes) return fail(why);
+    if (!bytes)
+        return fail(why);
     data = std::move(*bytes);
     out = io::splitLines(data, io::LineRule::Csv);
-    if (spec_.titleLine[static_cast<std::size_t>(file)] && !out.empty()) out.erase(out.begin());
+    if (spec_.titleLine[static_cast<std::size_t>(file)] && !out.empty())
+        out.erase(out.begin());
     if (out.size() > static_cast<std::size_t>(kMaxImportLines)) {
         out.resize(kMaxImportLines);
         result_.cut[static_cast<std::size_t>(file)] = true;
@@ -219,7 +236,8 @@ bool Importer::importFile1() {
     QLabel* count = lines_.openLine(QStringLiteral("外部データ１取込中"));
     QByteArray data;
     std::vector<QByteArrayView> lines;
-    if (!readLines(0, lines, data)) return false;
+    if (!readLines(0, lines, data))
+        return false;
     const bool rfm = spec_.kind == RunKind::Rfm;
     const auto& keyCols = spec_.keys[0];
     std::array<QByteArrayView, 3> keys;
@@ -230,12 +248,15 @@ bool Importer::importFile1() {
         bool any = false;
         for (std::size_t k = 0; k < 3; ++k) {
             keys[k] = keyCols[k].used ? fields_.field(keyCols[k].position) : QByteArrayView();
-            if (!keys[k].isEmpty()) any = true;
+            if (!keys[k].isEmpty())
+                any = true;
         }
-        if (!any) continue;
+        if (!any)
+            continue;
         folded.clear();
         for (auto& key : keys) {
-            if (key.isEmpty()) key = kNoKey;
+            if (key.isEmpty())
+                key = kNoKey;
             appendFoldedKey(folded, key);
         }
         const std::uint64_t hash = std::hash<std::string>{}(folded);
@@ -246,11 +267,13 @@ bool Importer::importFile1() {
             index_.insertAt(slot, hash, static_cast<std::uint32_t>(customers_.size()));
             foldedKeys_.push_back(folded);
             Customer c;
-            for (std::size_t k = 0; k < 3; ++k) c.keys[k] = utf8Field(keys[k]);
+            for (std::size_t k = 0; k < 3; ++k)
+                c.keys[k] = utf8Field(keys[k]);
             if (!spec_.twoFiles) {
                 c.amount = lineAmount();
                 c.purchases = 1;
-                if (rfm) c.lastDate = lineDate();
+                if (rfm)
+                    c.lastDate = lineDate();
             } else if (rfm) {
                 c.lastDate = kNoPurchaseDate;
             }
@@ -262,7 +285,8 @@ bool Importer::importFile1() {
             Customer& c = customers_[existing];
             c.amount = saturatingAdd(c.amount, lineAmount());
             ++c.purchases;
-            if (rfm) c.lastDate = std::max(c.lastDate, lineDate());
+            if (rfm)
+                c.lastDate = std::max(c.lastDate, lineDate());
         }
         SP_Count_Disp(count, static_cast<std::int64_t>(customers_.size()), 10);
     }
@@ -275,7 +299,8 @@ bool Importer::importFile2() {
     QLabel* count = lines_.openLine(QStringLiteral("外部データ２取込中"));
     QByteArray data;
     std::vector<QByteArrayView> lines;
-    if (!readLines(1, lines, data)) return false;
+    if (!readLines(1, lines, data))
+        return false;
     const bool rfm = spec_.kind == RunKind::Rfm;
     const int every = rfm ? 500 : 100;
     const auto& keyCols = spec_.keys[1];
@@ -291,7 +316,8 @@ bool Importer::importFile2() {
             const QByteArrayView key = col.used ? fields_.field(col.position) : QByteArrayView();
             appendFoldedKey(folded, key.isEmpty() ? QByteArrayView(kNoKey) : key);
         }
-        const std::uint32_t found = index_.customerAt(index_.find(folded, std::hash<std::string>{}(folded), foldedKeys_));
+        const std::uint32_t found =
+            index_.customerAt(index_.find(folded, std::hash<std::string>{}(folded), foldedKeys_));
         if (found == CustomerIndex::kNone) {
             result_.keyMiss = true;
         } else {
@@ -301,13 +327,15 @@ bool Importer::importFile2() {
                 // The marker date stands only for "no purchase yet": the first
                 // purchase replaces it whatever its year.
                 const std::int32_t d = lineDate();
-                if (c.purchases == 0 || c.lastDate < d) c.lastDate = d;
+                if (c.purchases == 0 || c.lastDate < d)
+                    c.lastDate = d;
             }
             ++c.purchases;
         }
         SP_Count_Disp(count, n, every);
     }
-    if (!result_.cut[1]) SP_Count_Disp(count, n, 0);
+    if (!result_.cut[1])
+        SP_Count_Disp(count, n, 0);
     return true;
 }
 
@@ -320,12 +348,15 @@ bool Importer::writeRows() {
         quoted << workdb::quoteIdentifier(c);
         marks << QStringLiteral("?");
     }
-    auto insert = db_.prepare(QStringLiteral("INSERT INTO ") + workdb::quoteIdentifier(kWorkTable) + QStringLiteral(" (") +
-                              quoted.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') + QStringLiteral(")"));
-    if (!insert) return fail(db_.lastError());
+    auto insert = db_.prepare(QStringLiteral("INSERT INTO ") + workdb::quoteIdentifier(kWorkTable) +
+                              QStringLiteral(" (") + quoted.join(u',') + QStringLiteral(") VALUES (") +
+                              marks.join(u',') + QStringLiteral(")"));
+    if (!insert)
+        return fail(db_.lastError());
     for (const Customer& c : customers_) {
         int pos = 1;
-        for (const QByteArray& k : c.keys) insert->bindUtf8(pos++, k.constData(), static_cast<int>(k.size()));
+        for (const QByteArray& k : c.keys)
+            insert->bindUtf8(pos++, k.constData(), static_cast<int>(k.size()));
         if (rfm) {
             insert->bindUtf8(pos++, "", 0);
             insert->bindUtf8(pos++, "", 0);
@@ -339,8 +370,10 @@ bool Importer::writeRows() {
             insert->bind(pos++, c.amount);
             insert->bindUtf8(pos++, "", 0);
         }
-        for (const QByteArray& v : c.outputs) insert->bindUtf8(pos++, v.constData(), static_cast<int>(v.size()));
-        if (!insert->run()) return fail(db_.lastError());
+        for (const QByteArray& v : c.outputs)
+            insert->bindUtf8(pos++, v.constData(), static_cast<int>(v.size()));
+        if (!insert->run())
+            return fail(db_.lastError());
     }
     return true;
 }
@@ -355,9 +388,11 @@ ImportResult Importer::run() {
     // The index is built once the rows are in: one sort instead of a tree
     // insertion per row. The rows are unique by key already.
     const bool ok = db_.exec(createTableSql(spec_.kind, spec_.outputPositions)) && importFile1() &&
-                    (!spec_.twoFiles || importFile2()) && writeRows() && db_.exec(createIndexSql()) && db_.commit();
+                    (!spec_.twoFiles || importFile2()) && writeRows() && db_.exec(createIndexSql()) &&
+                    db_.commit();
     if (!ok) {
-        if (result_.error.isEmpty()) result_.error = db_.lastError();
+        if (result_.error.isEmpty())
+            result_.error = db_.lastError();
         db_.rollback();
         return result_;
     }

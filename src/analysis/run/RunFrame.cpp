@@ -18,7 +18,8 @@ namespace {
 const QString kCaller = QStringLiteral("RKADFMT");
 
 void events(int times = 1) {
-    for (int i = 0; i < times; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < times; ++i)
+        QCoreApplication::processEvents();
 }
 
 void SP_Param_Read() {
@@ -74,7 +75,8 @@ void SP_Run_Main(const ReportStep& report) {
     const QString path = SysCm::strDataFolder + kWorkDbName;
     QString result;
     SP_Dao_DbCreate(path, s.dbWork, result);
-    if (result != QStringLiteral("OK")) return;
+    if (result != QStringLiteral("OK"))
+        return;
     if (s.kind == RunKind::Rfm) {
         // A base date that is no calendar date would give every customer a
         // meaningless recency; stop before the work is done.
@@ -83,17 +85,21 @@ void SP_Run_Main(const ReportStep& report) {
             return;
         }
     }
-    if (!importAll(s)) return;
+    if (!importAll(s))
+        return;
     QString why;
-    const bool scored = s.kind == RunKind::Rfm
-                            ? rfm::SP_Rfm_Score(s.dbWork, s.table, rfmSettingsFrom(analysisParam()), *s.window, s.rfm, &why)
-                            : decile::SP_Decile_Score(s.dbWork, s.table, s.customers, *s.window, s.decile, &why);
+    const bool scored =
+        s.kind == RunKind::Rfm
+            ? rfm::SP_Rfm_Score(s.dbWork, s.table, rfmSettingsFrom(analysisParam()), *s.window, s.rfm, &why)
+            : decile::SP_Decile_Score(s.dbWork, s.table, s.customers, *s.window, s.decile, &why);
     if (!scored) {
         ui::showMessage(kScoringFailedMessage + QChar(u'\r') + why);
         return;
     }
-    if (report) report(s.table);
-    if (s.kind == RunKind::Decile) SP_Dao_DbClose(s.dbWork);
+    if (report)
+        report(s.table);
+    if (s.kind == RunKind::Decile)
+        SP_Dao_DbClose(s.dbWork);
 }
 
 void SP_Form_Unload() {

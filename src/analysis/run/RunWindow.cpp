@@ -29,13 +29,21 @@ QLabel* makeLabel(QWidget* parent, const QString& name, int x, int y, int w, int
 }  // namespace
 
 RunWindowLayout rfmWindowLayout() {
-    return {QStringLiteral("FRM_RKARRUN1"), QStringLiteral("(RKARRUN1) "), QStringLiteral("ぺけろ様分析（分析中）"),
-            QString(), 14, true};
+    return {QStringLiteral("FRM_RKARRUN1"),
+            QStringLiteral("(RKARRUN1) "),
+            QStringLiteral("ぺけろ様分析（分析中）"),
+            QString(),
+            14,
+            true};
 }
 
 RunWindowLayout decileWindowLayout() {
-    return {QStringLiteral("FRM_RKADRUN1"), QStringLiteral("(RKADRUN1) "),
-            QStringLiteral("ぺけろ様分析（外部データファイル名の指定）"), QStringLiteral("分析中"), 5, false};
+    return {QStringLiteral("FRM_RKADRUN1"),
+            QStringLiteral("(RKADRUN1) "),
+            QStringLiteral("ぺけろ様分析（外部データファイル名の指定）"),
+            QStringLiteral("分析中"),
+            5,
+            false};
 }
 
 RunWindow::RunWindow(const RunWindowLayout& layout, QWidget* parent) : QWidget(parent), layout_(layout) {
@@ -100,7 +108,8 @@ void RunWindow::tick() {
 
 QLabel* RunWindow::openLine(const QString& phaseText) {
     const int n = ++intPhaseNo_;
-    if (n > layout_.lines) return nullptr;
+    if (n > layout_.lines)
+        return nullptr;
     if (layout_.withTime) {
         lblTim[n]->setText(vbFormatDate(clock::now(), QStringLiteral("hh:nn:ss")));
         lblTim[n]->show();
@@ -121,6 +130,8 @@ void RunWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
-void RunWindow::keyPressEvent(QKeyEvent* event) { event->accept(); }
+void RunWindow::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+}
 
 }  // namespace kx::run

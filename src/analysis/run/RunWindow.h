@@ -18,7 +18,7 @@ struct RunWindowLayout {
     QString objectName;  // "FRM_RKARRUN1"
     QString caption;     // "(RKARRUN1) "
     QString title;
-    QString subtitle;    // empty: none
+    QString subtitle;  // empty: none
     int lines = 0;
     bool withTime = false;
 };

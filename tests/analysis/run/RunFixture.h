@@ -45,7 +45,8 @@ inline typAnalysisParam twelveCustomerParams() {
         p.strRfmRanktiM[i] = QString::fromLatin1(m[i - 1]);
     }
     // Group by the R digit: R 5 is A ... R 1 is E; cell 111 is X.
-    for (int i = 1; i <= 125; ++i) p.strRfmGrpAtiG[i] = QString(QChar(u'A' + (i - 1) / 25));
+    for (int i = 1; i <= 125; ++i)
+        p.strRfmGrpAtiG[i] = QString(QChar(u'A' + (i - 1) / 25));
     p.strRfmGrpAtiG[125] = QStringLiteral("X");
     return p;
 }
@@ -71,23 +72,19 @@ inline QStringList twelveCustomers() {
 }
 
 inline QStringList twelveCustomerPurchases() {
-    QStringList p{QStringLiteral("会員番号,区分,単価,数量,購買日"),
-                  QStringLiteral("C001,A,1000,2,2010/06/29"),
-                  QStringLiteral("c001,a,500,1,2010/06/01"),
-                  QStringLiteral("C001,A,\"\\1,000\",3,2010/5/1"),
-                  QStringLiteral("C002,A,2147483647,2,2009/12/31"),
-                  QStringLiteral("C003,,800,1,1999/03/01"),
-                  QStringLiteral("C004,B,abc,1,2010/06/15"),
-                  QStringLiteral("C004,B,1500,1,2010/13/01"),
-                  QStringLiteral("c006,b,2500,1,2010/04/01"),
-                  QStringLiteral("C008,A,10000,1,2010/05/31"),
-                  QStringLiteral("C009,B,3500,1,2010/03/01"),
-                  QStringLiteral("C009,B,,1,2010/03/02"),
-                  QStringLiteral("C010,A,999,1,2009/07/01"),
-                  QStringLiteral("C012,A,30000,1,2010年6月20日"),
-                  QStringLiteral("C999,A,100,1,2010/01/01")};
-    for (int i = 0; i < 5; ++i) p << QStringLiteral("C007,A,1000,1,2010/06/30");
-    for (int i = 1; i <= 4; ++i) p << QStringLiteral("C011,A,250,1,2010/06/0%1").arg(i);
+    QStringList p{
+        QStringLiteral("会員番号,区分,単価,数量,購買日"), QStringLiteral("C001,A,1000,2,2010/06/29"),
+        QStringLiteral("c001,a,500,1,2010/06/01"),        QStringLiteral("C001,A,\"\\1,000\",3,2010/5/1"),
+        QStringLiteral("C002,A,2147483647,2,2009/12/31"), QStringLiteral("C003,,800,1,1999/03/01"),
+        QStringLiteral("C004,B,abc,1,2010/06/15"),        QStringLiteral("C004,B,1500,1,2010/13/01"),
+        QStringLiteral("c006,b,2500,1,2010/04/01"),       QStringLiteral("C008,A,10000,1,2010/05/31"),
+        QStringLiteral("C009,B,3500,1,2010/03/01"),       QStringLiteral("C009,B,,1,2010/03/02"),
+        QStringLiteral("C010,A,999,1,2009/07/01"),        QStringLiteral("C012,A,30000,1,2010年6月20日"),
+        QStringLiteral("C999,A,100,1,2010/01/01")};
+    for (int i = 0; i < 5; ++i)
+        p << QStringLiteral("C007,A,1000,1,2010/06/30");
+    for (int i = 1; i <= 4; ++i)
+        p << QStringLiteral("C011,A,250,1,2010/06/0%1").arg(i);
     return p;
 }
 
@@ -124,15 +121,19 @@ inline void writeTwelveCustomerRun(const QString& analysisFolder, const typAnaly
 // The RFM table of a work database, in the golden table's form.
 inline QStringList dumpRfmTable(const QString& dbPath) {
     workdb::WorkDatabase db;
-    if (!db.open(dbPath)) return {QStringLiteral("no database")};
-    auto q = db.prepare(QStringLiteral(
-        "SELECT T1KeyData1, T1KeyData2, T1KeyData3, T1SakRgk, T1SakRik, T1SakHby, RFM値, グループ, 日数, 列002, 列004 "
-        "FROM WrkInDat1 ORDER BY T1KeyData1, T1KeyData2, T1KeyData3"));
-    if (!q) return {QStringLiteral("no table: ") + db.lastError()};
+    if (!db.open(dbPath))
+        return {QStringLiteral("no database")};
+    auto q =
+        db.prepare(QStringLiteral("SELECT T1KeyData1, T1KeyData2, T1KeyData3, T1SakRgk, T1SakRik, T1SakHby, "
+                                  "RFM値, グループ, 日数, 列002, 列004 "
+                                  "FROM WrkInDat1 ORDER BY T1KeyData1, T1KeyData2, T1KeyData3"));
+    if (!q)
+        return {QStringLiteral("no table: ") + db.lastError()};
     QStringList rows;
     while (q->next()) {
         QStringList r;
-        for (int i = 0; i < q->columnCount(); ++i) r << q->text(i);
+        for (int i = 0; i < q->columnCount(); ++i)
+            r << q->text(i);
         rows << r.join(u'|');
     }
     return rows;

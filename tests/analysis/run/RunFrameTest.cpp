@@ -6,9 +6,9 @@
 #include "shared/launch/Launcher.h"
 #include "shared/startup/SysCm.h"
 
+#include <gtest/gtest.h>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace kx;
 using namespace kx::run;
@@ -38,7 +38,8 @@ protected:
     QStringList lines() const {
         QStringList out;
         for (int i = 1; i < window->lblPas.size(); ++i)
-            if (!window->lblPas[i]->isHidden()) out << window->lblPas[i]->text() + u'|' + window->lblKen[i]->text();
+            if (!window->lblPas[i]->isHidden())
+                out << window->lblPas[i]->text() + u'|' + window->lblKen[i]->text();
         return out;
     }
     void TearDown() override {
@@ -68,8 +69,9 @@ TEST_F(RunFrameTest, RfmRunFillsTheTableTalliesFlagsAndLines) {
     EXPECT_EQ(s.rfm.grpNinzu, (std::array<std::int64_t, 6>{6, 1, 1, 2, 1, 1}));
     EXPECT_EQ(s.rfm.celNinzuMax, 2);  // 515 twice
     EXPECT_EQ(s.rfm.celAmountYenMax, 4294967294);
-    EXPECT_EQ(lines(), (QStringList{QStringLiteral("外部データ１取込中|12"), QStringLiteral("外部データ２取込中|23"),
-                                    QStringLiteral("ＲＦＭ値計算中|12")}));
+    EXPECT_EQ(lines(),
+              (QStringList{QStringLiteral("外部データ１取込中|12"), QStringLiteral("外部データ２取込中|23"),
+                           QStringLiteral("ＲＦＭ値計算中|12")}));
     EXPECT_FALSE(window->lblTim[1]->isHidden());
     EXPECT_TRUE(window->lblTim[4]->isHidden());
 }
@@ -82,7 +84,8 @@ TEST_F(RunFrameTest, OneFileDecileRunOpensTwoLines) {
     p.intSprRetSi20 = QStringLiteral("1");  // the member number doubles as the amount
     start(RunKind::Decile, p);
     SP_Run_Main(nullptr);
-    EXPECT_EQ(lines(), (QStringList{QStringLiteral("外部データ１取込中|12"), QStringLiteral("デシル値計算中|12")}));
+    EXPECT_EQ(lines(),
+              (QStringList{QStringLiteral("外部データ１取込中|12"), QStringLiteral("デシル値計算中|12")}));
     EXPECT_EQ(runState().decile.decNinzu, (std::array<std::int64_t, 10>{1, 1, 1, 1, 1, 1, 1, 1, 1, 3}));
 }
 
@@ -105,13 +108,15 @@ TEST_F(RunFrameTest, StopsWithAMessageBeforeTheWorkIsDone) {
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.last().startsWith(kImportFailedMessage + QChar(u'\r')));
     runState().dbWork.close();
-    EXPECT_EQ(test::dumpRfmTable(appData.analysis() + kWorkDbName).value(0).left(8), QStringLiteral("no table"));
+    EXPECT_EQ(test::dumpRfmTable(appData.analysis() + kWorkDbName).value(0).left(8),
+              QStringLiteral("no table"));
 }
 
 TEST_F(RunFrameTest, WindowIgnoresKeysAndItsFrame) {
     start(RunKind::Rfm, test::twelveCustomerParams());
     window->show();
-    for (int key : {Qt::Key_F12, Qt::Key_Escape, Qt::Key_Return, Qt::Key_A}) QTest::keyClick(window.get(), Qt::Key(key));
+    for (int key : {Qt::Key_F12, Qt::Key_Escape, Qt::Key_Return, Qt::Key_A})
+        QTest::keyClick(window.get(), Qt::Key(key));
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(lines().isEmpty());

@@ -5,11 +5,11 @@
 
 #include "stubs/StubPrograms.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace kx;
 
@@ -55,7 +55,8 @@ TEST_F(RunProgramTest, RfmRunLeavesTheGoldenTableAndHandsBack) {
     test::writeCp932(appData.analysis() + QStringLiteral("RKAWRK1.$$$"),
                      {QStringLiteral("会員番号,氏名,区分,誕生日"), QStringLiteral("C100,新規,A,")});
     EXPECT_TRUE(run(QStringLiteral("RKARRUN")).isEmpty());
-    EXPECT_EQ(test::dumpRfmTable(dbPath()), QStringList{QStringLiteral("C100|A|D|0|0|20010101|111|X|3467|新規|")});
+    EXPECT_EQ(test::dumpRfmTable(dbPath()),
+              QStringList{QStringLiteral("C100|A|D|0|0|20010101|111|X|3467|新規|")});
     EXPECT_EQ(test::startedPrograms(appData.analysis(), 2).size(), 2);
 }
 
@@ -64,7 +65,8 @@ TEST_F(RunProgramTest, AWorkDatabaseThatCannotBeCreatedIsReportedAndHandedBack) 
     // The old database cannot be removed: a folder stands in its place
     // (a read-only folder would not stop a test run as root).
     QDir().mkpath(dbPath() + QStringLiteral("/held"));
-    EXPECT_EQ(run(QStringLiteral("RKADRUN")), QStringList{QStringLiteral("ワークファイルの作成ができませんでした")});
+    EXPECT_EQ(run(QStringLiteral("RKADRUN")),
+              QStringList{QStringLiteral("ワークファイルの作成ができませんでした")});
     EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKADFMT")});
 }
 
