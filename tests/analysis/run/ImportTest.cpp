@@ -26,18 +26,9 @@ protected:
                            : QStringLiteral("T1KeyData1,T1KeyData2,T1KeyData3,T1KinGaku");
         for (int p : spec.outputPositions)
             cols += QStringLiteral(",\"") + outputColumnName(p) + u'"';
-        auto q = db.prepare(QStringLiteral("SELECT ") + cols +
-                            QStringLiteral(" FROM WrkInDat1 ORDER BY T1KeyData1, T1KeyData2, T1KeyData3"));
-        QStringList rows;
-        if (!q)
-            return {QStringLiteral("no table")};
-        while (q->next()) {
-            QStringList r;
-            for (int i = 0; i < q->columnCount(); ++i)
-                r << q->text(i);
-            rows << r.join(u'|');
-        }
-        return rows;
+        return test::queryRows(
+            db, QStringLiteral("SELECT ") + cols +
+                    QStringLiteral(" FROM WrkInDat1 ORDER BY T1KeyData1, T1KeyData2, T1KeyData3"));
     }
 
     QTemporaryDir dir;
@@ -149,7 +140,7 @@ TEST_F(ImportTest, OddFilesNeverFailHalfway) {
     r = SP_Import_Main(db, spec, lines);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.isEmpty());
-    EXPECT_EQ(dump(), QStringList{QStringLiteral("no table")});
+    EXPECT_TRUE(dump().value(0).startsWith(QStringLiteral("no table")));
 }
 
 TEST_F(ImportTest, StopsAfter300000LinesAndSaysSo) {

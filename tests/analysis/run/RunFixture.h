@@ -123,20 +123,10 @@ inline QStringList dumpRfmTable(const QString& dbPath) {
     workdb::WorkDatabase db;
     if (!db.open(dbPath))
         return {QStringLiteral("no database")};
-    auto q =
-        db.prepare(QStringLiteral("SELECT T1KeyData1, T1KeyData2, T1KeyData3, T1SakRgk, T1SakRik, T1SakHby, "
-                                  "RFM値, グループ, 日数, 列002, 列004 "
-                                  "FROM WrkInDat1 ORDER BY T1KeyData1, T1KeyData2, T1KeyData3"));
-    if (!q)
-        return {QStringLiteral("no table: ") + db.lastError()};
-    QStringList rows;
-    while (q->next()) {
-        QStringList r;
-        for (int i = 0; i < q->columnCount(); ++i)
-            r << q->text(i);
-        rows << r.join(u'|');
-    }
-    return rows;
+    return queryRows(
+        db, QStringLiteral("SELECT T1KeyData1, T1KeyData2, T1KeyData3, T1SakRgk, T1SakRik, T1SakHby, "
+                           "RFM値, グループ, 日数, 列002, 列004 "
+                           "FROM WrkInDat1 ORDER BY T1KeyData1, T1KeyData2, T1KeyData3"));
 }
 
 }  // namespace kx::test

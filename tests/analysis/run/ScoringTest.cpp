@@ -29,17 +29,7 @@ protected:
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         customers = r.customers;
     }
-    QStringList column(const QString& sql) {
-        auto q = db.prepare(sql);
-        QStringList out;
-        while (q && q->next()) {
-            QStringList r;
-            for (int i = 0; i < q->columnCount(); ++i)
-                r << q->text(i);
-            out << r.join(u'|');
-        }
-        return out;
-    }
+    QStringList column(const QString& sql) { return test::queryRows(db, sql); }
 
     QTemporaryDir dir;
     workdb::WorkDatabase db;
