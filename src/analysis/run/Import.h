@@ -4,6 +4,11 @@
 // positions (1..255); a line holds at most 255 fields, the rest is dropped.
 // Each work file is read up to 300000 data lines (a title line not counted);
 // when a file is cut there, the result says so for the report's warning.
+//
+// Customers are gathered in memory under their keys as the key collation
+// folds them (so "abc" and "ＡＢＣ" meet as the unique index would have them
+// meet), and the rows are written once each, in the order their customers
+// first appear: one pass over each file and no lookup in the database per line.
 
 #include "analysis/run/RunProgress.h"
 #include "analysis/run/WorkTable.h"
