@@ -4,6 +4,11 @@
 // positions (1..255); a line holds at most 255 fields, the rest is dropped.
 // Each work file is read up to 300000 data lines (a title line not counted);
 // when a file is cut there, the result says so for the report's warning.
+//
+// Customers are gathered in memory under their keys as the key collation
+// folds them (so "abc" and "ＡＢＣ" meet as the unique index would have them
+// meet), and the rows are written once each, in the order their customers
+// first appear: one pass over each file and no lookup in the database per line.
 
 #include "analysis/run/RunProgress.h"
 #include "analysis/run/WorkTable.h"
@@ -32,25 +37,25 @@ struct KeyColumn {
 // What the import needs of the parameter record, already resolved to positions.
 struct ImportSpec {
     RunKind kind = RunKind::Rfm;
-    bool twoFiles = false;                    // purchases in work file 2
-    std::array<QString, 2> workFile;          // RKAWRK1.$$$, RKAWRK2.$$$
-    std::array<bool, 2> titleLine{};          // first line holds titles
+    bool twoFiles = false;            // purchases in work file 2
+    std::array<QString, 2> workFile;  // RKAWRK1.$$$, RKAWRK2.$$$
+    std::array<bool, 2> titleLine{};  // first line holds titles
     std::array<std::array<KeyColumn, 3>, 2> keys{};
-    int amountPosition = 0;                   // amount, or unit price with a quantity
+    int amountPosition = 0;  // amount, or unit price with a quantity
     bool hasQuantity = false;
     int quantityPosition = 0;
-    int datePosition = 0;                     // RFM: purchase date in the purchase file
-    std::vector<int> outputPositions;         // distinct positions in work file 1
+    int datePosition = 0;              // RFM: purchase date in the purchase file
+    std::vector<int> outputPositions;  // distinct positions in work file 1
 };
 
 struct ImportResult {
     bool ok = false;
-    QString error;             // why the import stopped (ok false)
-    QString table;             // "WrkInDat1"
+    QString error;  // why the import stopped (ok false)
+    QString table;  // "WrkInDat1"
     std::int64_t customers = 0;
-    bool keyMiss = false;      // a purchase found no customer
-    bool badDate = false;      // a purchase date was not a date (RFM)
-    std::array<bool, 2> cut{}; // work file i had more than 300000 data lines
+    bool keyMiss = false;       // a purchase found no customer
+    bool badDate = false;       // a purchase date was not a date (RFM)
+    std::array<bool, 2> cut{};  // work file i had more than 300000 data lines
 };
 
 // Creates the work table and loads work file 1 (and 2 in two-file mode) in

@@ -6,13 +6,16 @@ namespace kx::rfm {
 
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // Lowest rank whose threshold the test passes, from rank 5 down to 2.
 template <class Pass>
 QChar rankBy(Pass pass) {
     for (int rank = 5; rank >= 2; --rank) {
-        if (pass(rank - 1)) return QChar(u'0' + rank);
+        if (pass(rank - 1))
+            return QChar(u'0' + rank);
     }
     return QChar(u'1');
 }
@@ -26,22 +29,29 @@ QDate slashDate(const QString& text) {
 double leadingNumber(QStringView text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\u3000')) ++i;
+    while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\u3000'))
+        ++i;
     const qsizetype start = i;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
     const qsizetype digitsStart = i;
-    while (i < n && isDigit(text[i])) ++i;
+    while (i < n && isDigit(text[i]))
+        ++i;
     if (i < n && text[i] == u'.') {
         ++i;
-        while (i < n && isDigit(text[i])) ++i;
+        while (i < n && isDigit(text[i]))
+            ++i;
     }
-    if (i == digitsStart || (i == digitsStart + 1 && text[digitsStart] == u'.')) return 0;
+    if (i == digitsStart || (i == digitsStart + 1 && text[digitsStart] == u'.'))
+        return 0;
     qsizetype end = i;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         qsizetype j = i + 1;
-        if (j < n && (text[j] == u'+' || text[j] == u'-')) ++j;
+        if (j < n && (text[j] == u'+' || text[j] == u'-'))
+            ++j;
         if (j < n && isDigit(text[j])) {
-            while (j < n && isDigit(text[j])) ++j;
+            while (j < n && isDigit(text[j]))
+                ++j;
             end = j;
         }
     }
@@ -52,7 +62,8 @@ double leadingNumber(QStringView text) {
 
 std::array<double, 5> thresholdValues(const Thresholds& t) {
     std::array<double, 5> v{};
-    for (std::size_t i = 0; i < 5; ++i) v[i] = leadingNumber(t[i]);
+    for (std::size_t i = 0; i < 5; ++i)
+        v[i] = leadingNumber(t[i]);
     return v;
 }
 

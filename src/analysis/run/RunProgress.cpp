@@ -12,7 +12,8 @@ int gCalls = 0;
 }
 
 void showCount(QLabel* label, std::int64_t count) {
-    if (label) label->setText(vbFormat(static_cast<double>(count), QStringLiteral("##,##0")));
+    if (label)
+        label->setText(vbFormat(static_cast<double>(count), QStringLiteral("##,##0")));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }
@@ -25,6 +26,8 @@ void SP_Count_Disp(QLabel* label, std::int64_t count, int every) {
     }
 }
 
-void resetCountDisp() { gCalls = 0; }
+void resetCountDisp() {
+    gCalls = 0;
+}
 
 }  // namespace kx::run

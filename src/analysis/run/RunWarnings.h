@@ -5,9 +5,11 @@
 
 namespace kx::run {
 
-inline const QString kKeyMissWarning1 = QStringLiteral("購買情報に顧客情報と結びつくキーのデータがないものがありました");
+inline const QString kKeyMissWarning1 =
+    QStringLiteral("購買情報に顧客情報と結びつくキーのデータがないものがありました");
 inline const QString kKeyMissWarning2 = QStringLiteral("キーの指定が間違っている可能性があります。");
-inline const QString kBadDateWarning1 = QStringLiteral("購買日の指定フィールドに日付ではないデータがありました");
+inline const QString kBadDateWarning1 =
+    QStringLiteral("購買日の指定フィールドに日付ではないデータがありました");
 inline const QString kBadDateWarning2 = QStringLiteral("2000/01/01 として計算しています。");
 inline const QString kLineCutWarning1 = QStringLiteral("300000行を超える外部データがありました");
 inline const QString kLineCutWarning2 = QStringLiteral("300000行を超えた分のデータは集計していません。");

@@ -12,26 +12,30 @@ QString outputColumnName(int position) {
 }
 
 QStringList workTableColumns(RunKind kind, const std::vector<int>& outputPositions) {
-    QStringList cols{QStringLiteral("T1KeyData1"), QStringLiteral("T1KeyData2"), QStringLiteral("T1KeyData3")};
+    QStringList cols{QStringLiteral("T1KeyData1"), QStringLiteral("T1KeyData2"),
+                     QStringLiteral("T1KeyData3")};
     if (kind == RunKind::Rfm) {
         cols << QStringLiteral("RFM値") << QStringLiteral("グループ") << QStringLiteral("日数")
              << QStringLiteral("T1SakRgk") << QStringLiteral("T1SakRik") << QStringLiteral("T1SakHby");
     } else {
         cols << QStringLiteral("T1KinGaku") << QStringLiteral("DesiruTi");
     }
-    for (int p : outputPositions) cols << outputColumnName(p);
+    for (int p : outputPositions)
+        cols << outputColumnName(p);
     return cols;
 }
 
 QString createTableSql(RunKind kind, const std::vector<int>& outputPositions) {
     const QStringList cols = workTableColumns(kind, outputPositions);
     QStringList defs;
-    const QString collate = QStringLiteral(" TEXT NOT NULL COLLATE ") + QString::fromLatin1(workdb::kKeyCollation);
+    const QString collate =
+        QStringLiteral(" TEXT NOT NULL COLLATE ") + QString::fromLatin1(workdb::kKeyCollation);
     for (const QString& c : cols) {
         QString type = QStringLiteral(" TEXT");
         if (c.startsWith(QStringLiteral("T1KeyData"))) {
             type = collate;
-        } else if (c == QStringLiteral("T1SakRgk") || c == QStringLiteral("T1SakRik") || c == QStringLiteral("T1KinGaku")) {
+        } else if (c == QStringLiteral("T1SakRgk") || c == QStringLiteral("T1SakRik") ||
+                   c == QStringLiteral("T1KinGaku")) {
             type = QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
         }
         defs << quoteIdentifier(c) + type;

@@ -2,10 +2,10 @@
 
 #include "platform/workdb/KeyCollation.h"
 
+#include <sqlite3.h>
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <sqlite3.h>
 
 namespace kx::workdb {
 
@@ -18,7 +18,9 @@ int keyCollation(void*, int na, const void* a, int nb, const void* b) {
 
 }  // namespace
 
-WorkDatabase::~WorkDatabase() { close(); }
+WorkDatabase::~WorkDatabase() {
+    close();
+}
 
 bool WorkDatabase::openFile(const QString& path, int flags) {
     close();
@@ -33,14 +35,18 @@ bool WorkDatabase::openFile(const QString& path, int flags) {
     db_ = db;
     path_ = path;
     sqlite3_extended_result_codes(db_, 1);
-    if (sqlite3_create_collation_v2(db_, kKeyCollation, SQLITE_UTF8, nullptr, keyCollation, nullptr) != SQLITE_OK) {
+    if (sqlite3_create_collation_v2(db_, kKeyCollation, SQLITE_UTF8, nullptr, keyCollation, nullptr) !=
+        SQLITE_OK) {
         error_ = QString::fromUtf8(sqlite3_errmsg(db_));
         close();
         return false;
     }
     // The file is thrown away by the next run; a crash mid-run loses nothing
     // that the work files do not still hold.
-    return exec(QStringLiteral("PRAGMA journal_mode=MEMORY")) && exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    return exec(QStringLiteral("PRAGMA journal_mode=MEMORY")) &&
+           exec(QStringLiteral("PRAGMA synchronous=OFF")) &&
+           exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) &&
+           exec(QStringLiteral("PRAGMA cache_size=-65536"));
 }
 
 bool WorkDatabase::create(const QString& path) {
@@ -67,11 +73,14 @@ bool WorkDatabase::create(const QString& path) {
 
 bool WorkDatabase::engineReady(QString* error) {
     const int rc = sqlite3_initialize();
-    if (rc != SQLITE_OK && error) *error = QString::fromUtf8(sqlite3_errstr(rc));
+    if (rc != SQLITE_OK && error)
+        *error = QString::fromUtf8(sqlite3_errstr(rc));
     return rc == SQLITE_OK;
 }
 
-bool WorkDatabase::open(const QString& path) { return openFile(path, SQLITE_OPEN_READWRITE); }
+bool WorkDatabase::open(const QString& path) {
+    return openFile(path, SQLITE_OPEN_READWRITE);
+}
 
 void WorkDatabase::close() {
     if (db_) {
@@ -102,7 +111,8 @@ std::unique_ptr<Statement> WorkDatabase::prepare(const QString& sql) {
     }
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
         error_ = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_finalize(stmt);
         return nullptr;
@@ -110,13 +120,20 @@ std::unique_ptr<Statement> WorkDatabase::prepare(const QString& sql) {
     return std::unique_ptr<Statement>(new Statement(*this, stmt));
 }
 
-bool WorkDatabase::begin() { return exec(QStringLiteral("BEGIN")); }
-bool WorkDatabase::commit() { return exec(QStringLiteral("COMMIT")); }
+bool WorkDatabase::begin() {
+    return exec(QStringLiteral("BEGIN"));
+}
+bool WorkDatabase::commit() {
+    return exec(QStringLiteral("COMMIT"));
+}
 void WorkDatabase::rollback() {
-    if (db_ && !sqlite3_get_autocommit(db_)) exec(QStringLiteral("ROLLBACK"));
+    if (db_ && !sqlite3_get_autocommit(db_))
+        exec(QStringLiteral("ROLLBACK"));
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 void Statement::bind(int pos, QStringView text) {
     const QByteArray utf8 = text.toUtf8();
@@ -127,12 +144,17 @@ void Statement::bindUtf8(int pos, const char* data, int size) {
     sqlite3_bind_text(stmt_, pos, data, size, SQLITE_TRANSIENT);
 }
 
-void Statement::bind(int pos, std::int64_t value) { sqlite3_bind_int64(stmt_, pos, value); }
-void Statement::bindNull(int pos) { sqlite3_bind_null(stmt_, pos); }
+void Statement::bind(int pos, std::int64_t value) {
+    sqlite3_bind_int64(stmt_, pos, value);
+}
+void Statement::bindNull(int pos) {
+    sqlite3_bind_null(stmt_, pos);
+}
 
 bool Statement::next() {
     const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_ROW)
+        return true;
     if (rc != SQLITE_DONE) {
         failed_ = true;
         db_.error_ = QString::fromUtf8(sqlite3_errmsg(db_.db_));
@@ -157,15 +179,24 @@ QString Statement::text(int col) const {
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, col)) : QString();
 }
 
-std::int64_t Statement::integer(int col) const { return sqlite3_column_int64(stmt_, col); }
-bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
-QString Statement::columnName(int col) const { return QString::fromUtf8(sqlite3_column_name(stmt_, col)); }
+std::int64_t Statement::integer(int col) const {
+    return sqlite3_column_int64(stmt_, col);
+}
+bool Statement::isNull(int col) const {
+    return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
+}
+int Statement::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
+QString Statement::columnName(int col) const {
+    return QString::fromUtf8(sqlite3_column_name(stmt_, col));
+}
 
 QString quoteIdentifier(QStringView name) {
     QString out = QStringLiteral("\"");
     for (QChar c : name) {
-        if (c == u'"') out += u'"';
+        if (c == u'"')
+            out += u'"';
         out += c;
     }
     out += u'"';

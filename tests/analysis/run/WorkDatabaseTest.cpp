@@ -1,10 +1,10 @@
 #include "platform/workdb/KeyCollation.h"
 #include "platform/workdb/WorkDatabase.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace kx::workdb;
 
@@ -18,8 +18,8 @@ TEST(KeyCollation, FoldsAsciiCaseAndWidthOfLettersAndDigitsOnly) {
         {"ＡＢＣ", "abc", 0},
         {"ａｂｃ１２", "ABC12", 0},
         {"C001", "ｃ００１", 0},
-        {"A-1", "A－1", -1},   // full-width hyphen-minus is not folded
-        {"ｶﾅ", "カナ", 1},     // half-width kana stay distinct (U+FF76 > U+30AB)
+        {"A-1", "A－1", -1},  // full-width hyphen-minus is not folded
+        {"ｶﾅ", "カナ", 1},    // half-width kana stay distinct (U+FF76 > U+30AB)
         {"abc", "abd", -1},
         {"ab", "abc", -1},
         {"Ｚ", "a", 1},
@@ -60,8 +60,10 @@ TEST_F(WorkDbTest, UniqueIndexSeekAndOrderUseTheKeyCollation) {
 
     auto order = db.prepare(QStringLiteral("SELECT k FROM t ORDER BY k"));
     QStringList got;
-    while (order->next()) got << order->text(0);
-    EXPECT_EQ(got, (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("ｃ"), QStringLiteral("Ｄ")}));
+    while (order->next())
+        got << order->text(0);
+    EXPECT_EQ(got, (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("ｃ"),
+                                QStringLiteral("Ｄ")}));
 }
 
 TEST_F(WorkDbTest, CreateReplacesAnOldFileAndFailsInAReadOnlyFolder) {

@@ -1,0 +1,83 @@
+#include "analysis/params/AnalysisParam.h"
+
+#include "shared/startup/SysCm.h"
+
+#include "shared/paths/Paths.h"
+
+namespace kx {
+
+namespace {
+
+typAnalysisParam initialRecord() {
+    typAnalysisParam p;
+    SP_Param_Init(p);
+    return p;
+}
+
+template <std::size_t N>
+void clear(std::array<QString, N>& a, const QString& value = QString()) {
+    for (std::size_t i = 1; i < N; ++i)
+        a[i] = value;
+}
+
+}  // namespace
+
+typAnalysisParam& analysisParam() {
+    static typAnalysisParam record = initialRecord();
+    return record;
+}
+
+SourceStrings& strWrkFile() {
+    static SourceStrings files;
+    return files;
+}
+
+QString paramDataFolder() {
+    // The start-up check sets the program's data folder; before it (tools and
+    // tests that never start up) it is the same analysis data folder.
+    return SysCm::strDataFolder.isEmpty() ? analysisDataFolder() : SysCm::strDataFolder;
+}
+
+void SP_Param_Init(typAnalysisParam& p) {
+    const QString zero = QStringLiteral("0");
+    p.strSprVerSion = QStringLiteral("V1.0");
+    p.strSprParmNam.clear();
+    p.strSprFormatS.clear();
+    for (auto* a : {&p.strSprGaiFnam, &p.strSprSentoTt, &p.strSprGaiShet, &p.strSprKtKeyD1, &p.strSprKtKeyD2,
+                    &p.strSprKtKeyD3})
+        clear(*a);
+    for (auto* a : {&p.intSprKtKeyD1, &p.intSprKtKeyD2, &p.intSprKtKeyD3})
+        clear(*a, zero);
+    p.strSprRetSi20.clear();
+    p.strSprRetSi30.clear();
+    p.intSprRetSi20 = zero;
+    p.intSprRetSi30 = zero;
+    p.intRtaM1TitSu = 0;
+    clear(p.strRtaM1Title);
+    clear(p.strRtaM1Sitei);
+    clear(p.intRtaM1Sitei, zero);
+    clear(p.strSprDecRotP);
+    for (auto* s : {&p.strSprDeslBun, &p.strSprDeslGrf, &p.strSprDeslKit, &p.strSprDeslSrt})
+        s->clear();
+    p.strRfmRfmHizk.clear();
+    p.intRfmRfmHizk = 0;
+    p.strRfmKijyunB.clear();
+    clear(p.strRfmRanktiR);
+    clear(p.strRfmRanktiF);
+    clear(p.strRfmRanktiM);
+    p.strRfmRanOptG.clear();
+    clear(p.strRfmGrpAtiG);
+    for (auto* s : {&p.strRfmWrtP100, &p.strRfmWrtP200, &p.strRfmWrtP250, &p.strRfmWrtP300, &p.strRfmWrtP310,
+                    &p.strRfmWrtP400, &p.strRfmWrtP410, &p.strRfmWrtP500, &p.strRfmWrtP510, &p.strRfmWrtG200,
+                    &p.strRfmWrtG300, &p.strRfmOutGrA0, &p.strRfmOutGrB0, &p.strRfmOutGrC0, &p.strRfmOutGrD0,
+                    &p.strRfmOutGrE0, &p.strRfmOutGrX0, &p.strSprOutBokN})
+        s->clear();
+}
+
+void SP_WorkFile_Set() {
+    const QString folder = paramDataFolder();
+    strWrkFile()[1] = folder + QStringLiteral("RKAWRK1.$$$");
+    strWrkFile()[2] = folder + QStringLiteral("RKAWRK2.$$$");
+}
+
+}  // namespace kx

@@ -1,0 +1,35 @@
+#pragma once
+// The fields of one CP932 CSV line as bytes, split by the same rules as
+// SP_Csv_Split, so a long import decodes only the fields it uses. Splitting
+// bytes is safe in CP932: a double-byte character never has '"' or ',' as its
+// second byte.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <utility>
+#include <vector>
+
+namespace kx::run {
+
+class CsvBytes {
+public:
+    // Splits the line, keeping at most maxFields fields; returns the count.
+    // The fields may point into line, which must outlive their use.
+    int split(QByteArrayView line, int maxFields);
+    // Field at position (from 1); empty when the line has no such field.
+    QByteArrayView field(int position) const {
+        if (position < 1 || position > count())
+            return {};
+        const auto& [begin, end] = ranges_[static_cast<std::size_t>(position - 1)];
+        return QByteArrayView(base_ + begin, end - begin);
+    }
+    int count() const { return static_cast<int>(ranges_.size()); }
+
+private:
+    int splitQuoted(QByteArrayView line, int maxFields);
+    const char* base_ = nullptr;
+    QByteArray buffer_;  // unquoted bytes of every field of a line with quotes
+    std::vector<std::pair<qsizetype, qsizetype>> ranges_;
+};
+
+}  // namespace kx::run

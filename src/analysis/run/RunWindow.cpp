@@ -1,0 +1,137 @@
+#include "analysis/run/RunWindow.h"
+
+#include "shared/app/Clock.h"
+#include "shared/text/VbFormat.h"
+#include "shared/ui/Twips.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+
+namespace kx::run {
+
+namespace {
+
+using ui::twipsToPixels;
+
+QLabel* makeLabel(QWidget* parent, const QString& name, int x, int y, int w, int h, Qt::Alignment align) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setGeometry(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
+    l->setAlignment(align | Qt::AlignVCenter);
+    return l;
+}
+
+}  // namespace
+
+RunWindowLayout rfmWindowLayout() {
+    return {QStringLiteral("FRM_RKARRUN1"),
+            QStringLiteral("(RKARRUN1) "),
+            QStringLiteral("ぺけろ様分析（分析中）"),
+            QString(),
+            14,
+            true};
+}
+
+RunWindowLayout decileWindowLayout() {
+    return {QStringLiteral("FRM_RKADRUN1"),
+            QStringLiteral("(RKADRUN1) "),
+            QStringLiteral("ぺけろ様分析（外部データファイル名の指定）"),
+            QStringLiteral("分析中"),
+            5,
+            false};
+}
+
+RunWindow::RunWindow(const RunWindowLayout& layout, QWidget* parent) : QWidget(parent), layout_(layout) {
+    setObjectName(layout.objectName);
+    setWindowTitle(layout.caption);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    const int width = 9000;
+    int top = 120;
+    auto* title = makeLabel(this, QStringLiteral("lblTitle"), 120, top, width - 240, 420, Qt::AlignLeft);
+    title->setText(layout.title);
+    QFont big = title->font();
+    big.setPointSize(14);
+    big.setBold(true);
+    title->setFont(big);
+    top += 480;
+    if (!layout.subtitle.isEmpty()) {
+        auto* sub = makeLabel(this, QStringLiteral("lblSubTitle"), 120, top, width - 240, 330, Qt::AlignLeft);
+        sub->setText(layout.subtitle);
+        top += 390;
+    }
+    auto* hd = makeLabel(this, QStringLiteral("imgHDCopy"), width - 600, 120, 420, 420, Qt::AlignCenter);
+    hd->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(twipsToPixels(420)));
+
+    lblPas << nullptr;
+    lblKen << nullptr;
+    lblTim << makeLabel(this, QStringLiteral("lblTim_0"), 0, 0, 10, 10, Qt::AlignLeft);
+    lblTim[0]->hide();
+    top += 120;
+    for (int i = 1; i <= layout.lines; ++i) {
+        const int y = top + (i - 1) * 360;
+        lblPas << makeLabel(this, QStringLiteral("lblPas_%1").arg(i), 240, y, 5400, 315, Qt::AlignLeft);
+        lblKen << makeLabel(this, QStringLiteral("lblKen_%1").arg(i), 5700, y, 1500, 315, Qt::AlignRight);
+        lblPas[i]->hide();
+        lblKen[i]->hide();
+        if (layout.withTime) {
+            lblTim << makeLabel(this, QStringLiteral("lblTim_%1").arg(i), 7500, y, 1200, 315, Qt::AlignLeft);
+            lblTim[i]->hide();
+        }
+    }
+    top += layout.lines * 360 + 120;
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("stb_Guaid"));
+    bar->setSizeGripEnabled(false);
+    date_ = new QLabel(bar);
+    time_ = new QLabel(bar);
+    bar->addWidget(date_, 1);
+    bar->addWidget(time_, 1);
+    bar->setGeometry(0, twipsToPixels(top), twipsToPixels(width), twipsToPixels(330));
+    setFixedSize(twipsToPixels(width), twipsToPixels(top + 330));
+    tick();
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, &RunWindow::tick);
+    clock->start(1000);
+}
+
+void RunWindow::tick() {
+    const QDateTime now = clock::now();
+    date_->setText(vbFormatDate(now, QStringLiteral("yyyy/mm/dd")));
+    time_->setText(vbFormatDate(now, QStringLiteral("hh:nn:ss")));
+}
+
+QLabel* RunWindow::openLine(const QString& phaseText) {
+    const int n = ++intPhaseNo_;
+    if (n > layout_.lines)
+        return nullptr;
+    if (layout_.withTime) {
+        lblTim[n]->setText(vbFormatDate(clock::now(), QStringLiteral("hh:nn:ss")));
+        lblTim[n]->show();
+    }
+    lblPas[n]->setText(phaseText);
+    lblKen[n]->setText(QString());
+    lblPas[n]->show();
+    lblKen[n]->show();
+    QCoreApplication::processEvents();
+    return lblKen[n];
+}
+
+void RunWindow::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void RunWindow::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+}
+
+}  // namespace kx::run

@@ -1,0 +1,12 @@
+// RKADRUN: the decile analysis run.
+
+#include "analysis/run/RunFrame.h"
+#include "rkadrun/RKADRUN_Report.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("RKADRUN"));
+    kx::run::Main(kx::run::RunKind::Decile, kx::rkadrun::SP_Xls_Report);
+}

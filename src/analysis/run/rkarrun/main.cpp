@@ -1,0 +1,12 @@
+// RKARRUN: the RFM analysis run.
+
+#include "analysis/run/RunFrame.h"
+#include "rkarrun/RKARRUN_Report.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("RKARRUN"));
+    kx::run::Main(kx::run::RunKind::Rfm, kx::rkarrun::SP_Xls_Report);
+}

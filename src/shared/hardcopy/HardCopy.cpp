@@ -1,0 +1,265 @@
+#include "shared/hardcopy/HardCopy.h"
+
+#include "platform/ui/MessageBox.h"
+#include "shared/app/Clock.h"
+#include "shared/text/VbFormat.h"
+#include "shared/ui/Twips.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScreen>
+#include <functional>
+
+namespace kx {
+namespace {
+
+using ui::kTwipsPerPixel;
+constexpr int px(int twips) {
+    return ui::twipsToPixels(twips);
+}
+
+// Where the date stamp stands on the form, in pixels.
+const QPoint kStampAt(px(9240), px(105));
+
+QString& chosenPrinter() {
+    static QString name;
+    return name;
+}
+
+QString& pdfTarget() {
+    static QString path;
+    return path;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(px(x), px(y), px(w), px(h));
+    b->setAutoDefault(false);
+    return b;
+}
+
+bool clipboardHasPicture() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasImage();
+}
+
+QPixmap clipboardPicture() {
+    return QGuiApplication::clipboard()->pixmap();
+}
+
+// The whole window as it draws itself; the window manager's frame is not ours to draw.
+QPixmap capture(QWidget* form) {
+    return form->window()->grab();
+}
+
+// Shows the preview of picture and prints what printing gives when the user
+// confirms. True when the user asked for the clipboard's hard copy instead.
+bool previewAndPrint(const QPixmap& picture, const std::function<QPixmap()>& printing) {
+    FRM_HDCOPY preview(QApplication::activeWindow());
+    preview.lblState->setText(QStringLiteral("CANCEL"));
+    preview.lblDate->setText(hardcopy::dateStamp());
+    preview.lblDate->adjustSize();
+    preview.setPreview(picture);
+    preview.exec();
+    if (preview.lblState->text() == QLatin1String("OK")) {
+        QString error;
+        if (!hardcopy::printPicture(printing(), hardcopy::dateStamp(), error))
+            ui::showMessage(error, ui::Buttons::Ok, ui::Icon::None);
+    }
+    return preview.clipboardAsked();
+}
+
+}  // namespace
+
+FRM_HDCOPY::FRM_HDCOPY(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FRM_HDCOPY"));
+    setWindowTitle(QStringLiteral("ハードコピー"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    setFixedSize(px(11880), px(8970));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    QFont f = font();
+    f.setPointSize(12);
+    setFont(f);
+
+    cmdExit = button(this, "cmdExit", QStringLiteral("キャンセル"), 90, 60, 1455, 345);
+    cmdPrint = button(this, "cmdPrint", QStringLiteral("この画面を印刷する"), 1605, 60, 2430, 345);
+    cmdClip = button(this, "cmdClip", QStringLiteral("クリップボード内容"), 4080, 60, 2430, 345);
+    cmdPrnSel = button(this, "cmdPrnSel", QStringLiteral("プリンタ選択"), 6540, 60, 1770, 345);
+    setTabOrder(cmdPrint, cmdExit);
+
+    lblDate = new QLabel(QStringLiteral("Label1"), this);
+    lblDate->setObjectName(QStringLiteral("lblDate"));
+    lblDate->move(kStampAt);
+    lblState = new QLabel(QStringLiteral("Label1"), this);
+    lblState->setObjectName(QStringLiteral("lblState"));
+    lblState->setGeometry(px(10380), px(60), px(1095), px(255));
+    lblState->hide();
+
+    imgPRE = new QLabel(this);
+    imgPRE->setObjectName(QStringLiteral("imgPRE"));
+    imgPRE->setGeometry(px(60), px(420), px(11745), px(8475));
+    imgPRE->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    picPrnSel = new QFrame(this);
+    picPrnSel->setObjectName(QStringLiteral("picPrnSel"));
+    picPrnSel->setFrameShape(QFrame::Box);
+    picPrnSel->setAutoFillBackground(true);
+    picPrnSel->setGeometry(px(2400), px(2280), px(6915), px(3075));
+    lstPrnSel = new QListWidget(picPrnSel);
+    lstPrnSel->setObjectName(QStringLiteral("lstPrnSel"));
+    lstPrnSel->setGeometry(0, 0, px(6855), px(2700));
+    Command1 = button(picPrnSel, "Command1", QStringLiteral("ｷｬﾝｾﾙ"), 0, 2700, 795, 315);
+    Command2 = button(picPrnSel, "Command2", QStringLiteral("設定"), 6060, 2700, 795, 315);
+    picPrnSel->hide();
+
+    connect(cmdPrint, &QPushButton::clicked, this, [this] {
+        lblState->setText(QStringLiteral("OK"));
+        hide();
+    });
+    connect(cmdExit, &QPushButton::clicked, this, [this] {
+        lblState->setText(QStringLiteral("CAN"));
+        hide();
+    });
+    connect(cmdClip, &QPushButton::clicked, this, [this] {
+        lblState->setText(QStringLiteral("CANCEL"));
+        clipboardAsked_ = true;
+        hide();
+    });
+    connect(cmdPrnSel, &QPushButton::clicked, this, &FRM_HDCOPY::SP_Printer_List);
+    connect(Command1, &QPushButton::clicked, picPrnSel, &QWidget::hide);
+    connect(Command2, &QPushButton::clicked, this, &FRM_HDCOPY::SP_Printer_Set);
+    connect(lstPrnSel, &QListWidget::itemDoubleClicked, this, &FRM_HDCOPY::SP_Printer_Set);
+
+    move(0, 0);
+}
+
+void FRM_HDCOPY::reject() {
+    cmdExit->click();
+}
+
+void FRM_HDCOPY::setPreview(const QPixmap& picture) {
+    if (picture.isNull())
+        return;
+    imgPRE->setPixmap(picture.scaled(imgPRE->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void FRM_HDCOPY::SP_Printer_List() {
+    picPrnSel->show();
+    picPrnSel->raise();
+    lstPrnSel->clear();
+    lstPrnSel->addItems(QPrinterInfo::availablePrinterNames());
+}
+
+void FRM_HDCOPY::SP_Printer_Set() {
+    const QListWidgetItem* item = lstPrnSel->currentItem();
+    if (!item)
+        return;
+    const QString name = item->text();
+    if (!QPrinterInfo::availablePrinterNames().contains(name))
+        return;
+    hardcopy::setCurrentPrinter(name);
+    picPrnSel->hide();
+    ui::showMessage(name + QStringLiteral("に設定しました"));
+}
+
+void SP_HdCopy(QWidget* form) {
+    if (!form)
+        return;
+    const QPixmap picture = capture(form);
+    if (previewAndPrint(picture, [picture] { return picture; }))
+        SP_HdCopy_Clip();
+}
+
+void SP_HdCopy_Clip() {
+    // The clipboard preview offers its own clipboard button: each press starts another round.
+    for (;;) {
+        if (!clipboardHasPicture()) {
+            ui::showMessage(
+                QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞに画面がありません\r"
+                               "印刷したい画面を指定するのは、\r"
+                               "Alt を押しながら print を押します\r"));
+            return;
+        }
+        if (!previewAndPrint(clipboardPicture(), clipboardPicture))
+            return;
+    }
+}
+
+namespace hardcopy {
+
+QString dateStamp() {
+    return vbFormatDate(clock::now(), QStringLiteral("YYYY/MM/DD HH:MM:SS"));
+}
+
+QString currentPrinter() {
+    return chosenPrinter();
+}
+void setCurrentPrinter(const QString& name) {
+    chosenPrinter() = name;
+}
+void setPrintToFile(const QString& pdfPath) {
+    pdfTarget() = pdfPath;
+}
+
+bool printPicture(const QPixmap& picture, const QString& stamp, QString& error) {
+    if (picture.isNull()) {
+        error = QStringLiteral("印刷する画面がありません");
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!pdfTarget().isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfTarget());
+    } else if (!chosenPrinter().isEmpty()) {
+        printer.setPrinterName(chosenPrinter());
+    }
+    // A captured screen is wider than tall.
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(QStringLiteral("ハードコピー"));
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        error = QStringLiteral("印刷できませんでした。プリンタが見つからないか、使用できません。");
+        return false;
+    }
+    // The page shows what the maximised preview showed: a screen-sized white
+    // area, the picture at its top-left corner and the stamp over it.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    QSize area = screen ? screen->availableSize() : picture.size();
+    QFont font = painter.font();
+    font.setPixelSize(16);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    area = area.expandedTo(picture.size())
+               .expandedTo(
+                   QSize(kStampAt.x() + metrics.horizontalAdvance(stamp), kStampAt.y() + metrics.height()));
+    const QRect page = painter.viewport();
+    const QSize fitted = area.scaled(page.size(), Qt::KeepAspectRatio);
+    painter.setViewport(QRect(page.topLeft(), fitted));
+    painter.setWindow(QRect(QPoint(0, 0), area));
+    painter.fillRect(QRect(QPoint(0, 0), area), Qt::white);
+    painter.drawPixmap(0, 0, picture);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(kStampAt, QSize(area.width() - kStampAt.x(), metrics.height())),
+                     Qt::AlignLeft | Qt::AlignTop, stamp);
+    if (!painter.end()) {
+        error = QStringLiteral("印刷できませんでした。プリンタを確認して下さい。");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace hardcopy
+}  // namespace kx

@@ -1,0 +1,30 @@
+#pragma once
+// Keeps a program from running twice for one user: a lock file in the data
+// folder, held while the program runs. A lock left behind by a run that
+// crashed is recognised (its process is gone) and taken over.
+
+#include <QString>
+#include <memory>
+
+class QLockFile;
+
+namespace kx::ui {
+
+class SingleInstance {
+public:
+    // lockName is a bare file name such as "RKAMENU.LCK"; folder ends with "/".
+    SingleInstance(const QString& folder, const QString& lockName);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // True when this process now holds the lock (or already held it); false
+    // when another running process holds it or the folder cannot take the file.
+    bool acquire();
+    bool held() const;
+
+private:
+    std::unique_ptr<QLockFile> lock_;
+};
+
+}  // namespace kx::ui
