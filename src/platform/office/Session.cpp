@@ -43,16 +43,6 @@ rtl::OUString A(const char* ascii) { return rtl::OUString::createFromAscii(ascii
 constexpr int kConnectTimeoutMs = 30000;
 constexpr int kExitWaitMs = 5000;
 
-// The local UNO environment is made once per process; it needs URE_BOOTSTRAP
-// before it is made, or the first office call crashes in the bridge.
-Reference<uno::XComponentContext> localContext() {
-    static Reference<uno::XComponentContext> ctx = [] {
-        ::setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" KX_LO_PROGRAM_DIR "/fundamentalrc", 1);
-        return cppu::defaultBootstrap_InitialComponentContext();
-    }();
-    return ctx;
-}
-
 QString detectedFilter(const Reference<lang::XComponent>& doc) {
     Reference<frame::XModel> model(doc, UNO_QUERY);
     if (!model.is()) return {};
@@ -104,6 +94,8 @@ QString Session::engineProgram() {
 
 bool Session::isRunning() const { return d_->desktop.is(); }
 
+qint64 Session::lastEnginePid() const { return d_->lastPid; }
+
 qint64 Session::lastStartMs() const { return d_->startMs; }
 
 qint64 Session::enginePid() const {
@@ -136,8 +128,9 @@ Status Session::start() {
     d_->process = std::make_unique<QProcess>();
     d_->process->setProgram(program);
     d_->process->setArguments(args);
-    d_->process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The engine's launcher chatters about optional parts (Java) on its outputs.
     d_->process->setStandardOutputFile(QProcess::nullDevice());
+    d_->process->setStandardErrorFile(QProcess::nullDevice());
     d_->process->start();
     if (!d_->process->waitForStarted(10000)) {
         shutdown();
@@ -146,7 +139,7 @@ Status Session::start() {
     if (d_->cleanupId < 0) d_->cleanupId = app::addCleanup([this] { shutdown(); });
 
     try {
-        Reference<uno::XComponentContext> local = localContext();
+        Reference<uno::XComponentContext> local = uno_util::localContext();
         Reference<bridge::XUnoUrlResolver> resolver(
             local->getServiceManager()->createInstanceWithContext(A("com.sun.star.bridge.UnoUrlResolver"),
                                                                   local),
@@ -172,6 +165,7 @@ Status Session::start() {
         return Status::failure(QStringLiteral("表計算ソフトに接続できません。") + why);
     }
     d_->startMs = timer.elapsed();
+    d_->lastPid = enginePid();
     return Status::success();
 }
 

@@ -30,6 +30,8 @@ public:
     void shutdown();
     // The process id of the engine's soffice.bin, or 0.
     qint64 enginePid() const;
+    // The process id the engine had when it last started (kept after it ended).
+    qint64 lastEnginePid() const;
     // Milliseconds the last start took until the engine answered.
     qint64 lastStartMs() const;
 

@@ -9,6 +9,9 @@
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
 
+#include <cppuhelper/bootstrap.hxx>
+
+#include <cstdlib>
 #include <exception>
 
 namespace kx::office::uno_util {
@@ -27,6 +30,16 @@ uno::Sequence<beans::PropertyValue> props(const std::vector<beans::PropertyValue
     auto* out = seq.getArray();
     for (size_t i = 0; i < list.size(); ++i) out[i] = list[i];
     return seq;
+}
+
+uno::Reference<uno::XComponentContext> localContext() {
+    // URE_BOOTSTRAP must be set before the environment is made, or the first
+    // office call crashes in the bridge.
+    static uno::Reference<uno::XComponentContext> ctx = [] {
+        ::setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" KX_LO_PROGRAM_DIR "/fundamentalrc", 1);
+        return cppu::defaultBootstrap_InitialComponentContext();
+    }();
+    return ctx;
 }
 
 rtl::OUString fileUrl(const QString& path) {

@@ -29,6 +29,9 @@ inline QString qs(const rtl::OUString& s) {
 css::beans::PropertyValue prop(const char* name, const css::uno::Any& value);
 css::uno::Sequence<css::beans::PropertyValue> props(const std::vector<css::beans::PropertyValue>& list);
 
+// The process's local UNO environment, made on first use.
+css::uno::Reference<css::uno::XComponentContext> localContext();
+
 // A file URL for a local path.
 rtl::OUString fileUrl(const QString& path);
 
