@@ -263,7 +263,19 @@ Status Workbook::setValues(const QString& sheetName, CellPos topLeft, const Bloc
         auto target = s->getCellRangeByPosition(topLeft.col, topLeft.row,
                                                 topLeft.col + static_cast<sal_Int32>(width) - 1,
                                                 topLeft.row + static_cast<sal_Int32>(block.size()) - 1);
-        Reference<sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(data);
+        // Fitting every row's height to its text is what makes large writes
+        // of Japanese text slow; it is held back during the write.
+        Reference<beans::XPropertySet> settings(d_->doc, UNO_QUERY);
+        bool adjust = false;
+        const bool hold = settings.is() && (settings->getPropertyValue(A("IsAdjustHeightEnabled")) >>= adjust) && adjust;
+        if (hold) settings->setPropertyValue(A("IsAdjustHeightEnabled"), Any(false));
+        try {
+            Reference<sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(data);
+        } catch (...) {
+            if (hold) settings->setPropertyValue(A("IsAdjustHeightEnabled"), Any(true));
+            throw;
+        }
+        if (hold) settings->setPropertyValue(A("IsAdjustHeightEnabled"), Any(true));
     });
 }
 
