@@ -6,18 +6,16 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QThread>
+#include <QRegularExpression>
 #include <QUuid>
 
-#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
-#include <cppuhelper/bootstrap.hxx>
 
 #include <cstdlib>
 
@@ -32,6 +30,7 @@ using css::uno::UNO_QUERY_THROW;
 namespace {
 
 constexpr int kReachMs = 5000;
+constexpr int kGoneMs = 10000;
 
 // The profile argument of a running office, or empty for the default profile.
 QString profileArgument(const QString& cmdline) {
@@ -51,28 +50,43 @@ Reference<frame::XDesktop2> reach(const EngineProcess& target) {
     QProcess launcher;
     launcher.setStandardOutputFile(QProcess::nullDevice());
     launcher.setStandardErrorFile(QProcess::nullDevice());
+    // Our own UNO set-up variable would make the office look for a different
+    // running instance than the user's.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("URE_BOOTSTRAP"));
+    launcher.setProcessEnvironment(env);
+    launcher.setStandardInputFile(QProcess::nullDevice());
     launcher.start(Session::engineProgram(), args);
     if (!launcher.waitForStarted(5000)) return {};
     launcher.waitForFinished(kReachMs);
-
-    Reference<uno::XComponentContext> local = localContext();
-    Reference<bridge::XUnoUrlResolver> resolver(
-        local->getServiceManager()->createInstanceWithContext(
-            rtl::OUString::createFromAscii("com.sun.star.bridge.UnoUrlResolver"), local),
-        UNO_QUERY_THROW);
-    const rtl::OUString url = ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe));
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < kReachMs) {
-        try {
-            Reference<uno::XComponentContext> ctx(resolver->resolve(url), UNO_QUERY_THROW);
-            return frame::Desktop::create(ctx);
-        } catch (const uno::Exception&) {
-            QThread::msleep(50);
-        }
+    if (launcher.state() != QProcess::NotRunning) {
+        // It did not find the running office and is starting one of its own.
+        launcher.kill();
+        launcher.waitForFinished(kReachMs);
+        return {};
     }
+
+    Reference<uno::XComponentContext> ctx = connectToPipe(pipe, kReachMs, [] { return true; });
+    if (ctx.is()) return frame::Desktop::create(ctx);
     if (launcher.state() != QProcess::NotRunning) launcher.kill();
     return {};
+}
+
+bool stillThere(qint64 pid) {
+    for (const EngineProcess& p : engineProcesses())
+        if (p.pid == pid) return true;
+    return false;
+}
+
+// An office told to end takes a moment to go.
+bool waitUntilGone(qint64 pid) {
+    QElapsedTimer t;
+    t.start();
+    while (stillThere(pid)) {
+        if (t.elapsed() > kGoneMs) return false;
+        QThread::msleep(50);
+    }
+    return true;
 }
 
 }  // namespace
@@ -86,7 +100,11 @@ UserOfficeClose closeUserOffice() {
     try {
         for (const EngineProcess& p : users) {
             Reference<frame::XDesktop2> desktop = reach(p);
-            if (!desktop.is()) return UserOfficeClose::Refused;
+            if (!desktop.is()) {
+                // One that ended meanwhile needs no closing.
+                if (!stillThere(p.pid)) continue;
+                return UserOfficeClose::Refused;
+            }
             // Look at every document before closing any: all or nothing.
             std::vector<Reference<util::XCloseable>> docs;
             auto e = desktop->getComponents()->createEnumeration();
@@ -98,6 +116,8 @@ UserOfficeClose closeUserOffice() {
             for (const auto& d : docs)
                 if (d.is()) d->close(true);
             if (!desktop->terminate()) return UserOfficeClose::Refused;
+            desktop.clear();
+            waitUntilGone(p.pid);
         }
     } catch (...) {
         // A vanished office is not an error: the next look finds it gone.

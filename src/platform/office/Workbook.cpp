@@ -47,9 +47,6 @@ using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
-namespace {
-rtl::OUString A(const char* ascii) { return rtl::OUString::createFromAscii(ascii); }
-}  // namespace
 
 // ---- state lookups ----
 
@@ -91,36 +88,6 @@ Reference<table::XCellRange> WorkbookState::range(const QString& sheetName, cons
 }
 
 namespace {
-
-template <class F>
-Status guarded(Session& session, const QString& what, F&& body) {
-    try {
-        body();
-        return Status::success();
-    } catch (const LayerError& e) {
-        return Status::failure(e.text);
-    } catch (...) {
-        const QString why = currentExceptionText();
-        if (engineGone()) session.shutdown();
-        return Status::failure(what + why);
-    }
-}
-
-template <class T, class F>
-std::optional<T> guardedValue(Session& session, F&& body) {
-    try {
-        return body();
-    } catch (const LayerError&) {
-        return std::nullopt;
-    } catch (...) {
-        if (engineGone()) session.shutdown();
-        return std::nullopt;
-    }
-}
-
-Reference<beans::XPropertySet> propsOf(const Reference<uno::XInterface>& x) {
-    return Reference<beans::XPropertySet>(x, UNO_QUERY_THROW);
-}
 
 table::CellRangeAddress addressOf(const Reference<table::XCellRange>& r) {
     return Reference<sheet::XCellRangeAddressable>(r, UNO_QUERY_THROW)->getRangeAddress();

@@ -2,6 +2,7 @@
 #include "platform/office/OfficeTestEnv.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
+#include "shared/app/ProgramEnd.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -83,6 +84,8 @@ TEST(Workbook, BuiltBookReloadsFromXlsWithValuesColoursLinkAndCharts) {
         ASSERT_TRUE(book->setValueAxisScale(kData, QStringLiteral("GRAF_1"), 0, 37).ok);
         ASSERT_TRUE(book->setSeriesAxisReversed(kData, QStringLiteral("GRAF_8"), true).ok);
         ASSERT_TRUE(book->autofitColumns(kData).ok);
+        ASSERT_TRUE(book->setFontSize(kSum, QStringLiteral("A1"), 14).ok);
+        ASSERT_TRUE(book->selectCell(kData, QStringLiteral("A1")).ok);
         ASSERT_TRUE(book->saveAs(path, SaveFormat::Xls).ok);
     }
 
@@ -244,6 +247,14 @@ TEST(Workbook, OpenFailuresAreValuesAndTheEngineSurvivesACrash) {
     EXPECT_NE(Session::instance().enginePid(), pid);
     // Open twice: the second one finds the book in use.
     EXPECT_FALSE(Session::instance().open(dir.filePath(QStringLiteral("plain.xls")), OpenMode::Editable));
+    book.reset();
+
+    // The program's orderly end takes the engine with it.
+    const qint64 running = Session::instance().enginePid();
+    kx::app::runCleanups();
+    EXPECT_FALSE(Session::instance().isRunning());
+    QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(running));
+    EXPECT_TRUE(!cmd.open(QIODevice::ReadOnly) || cmd.readAll().isEmpty());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "platform/office/OfficeProcesses.h"
 #include "platform/office/OfficeTestEnv.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/excel/ExcelGuard.h"
@@ -6,7 +7,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 #include <QTimer>
 
@@ -143,6 +147,38 @@ TEST_F(ExcelGuard, InstalledProbeStartsAndReleasesTheEngine) {
     EXPECT_FALSE(office::userOfficeRunning());
     EXPECT_EQ(SP_Excel_IsRun(), 0);
     office::Session::instance().shutdown();
+}
+
+// The user's own office, stood in for by one on a profile of its own.
+TEST_F(ExcelGuard, RealProbesSeeAndCloseTheUsersIdleOffice) {
+    QTemporaryDir profile(QDir::tempPath() + QStringLiteral("/user-office-XXXXXX"));
+    QProcess user;
+    user.setStandardOutputFile(QProcess::nullDevice());
+    user.setStandardErrorFile(QProcess::nullDevice());
+    user.start(office::Session::engineProgram(),
+               {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+                QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString()});
+    ASSERT_TRUE(user.waitForStarted());
+    const auto userPid = [&] {
+        for (const auto& p : office::engineProcesses())
+            if (p.cmdline.contains(profile.path())) return p.pid;
+        return qint64(0);
+    };
+    for (int i = 0; i < 200 && userPid() == 0; ++i) QTest::qWait(50);
+    ASSERT_GT(userPid(), 0);
+    QTest::qWait(4000);  // a fresh profile restarts once before it listens for a second start
+
+    EXPECT_EQ(SP_Excel_IsRun(), 1);
+    Scenario s{{Choice::AutoQuit}, {true}, {}};
+    Probes p = s.probes();
+    p.isRunning = nullptr;
+    p.quit = nullptr;  // the real ones
+    excel_guard::setProbes(p);
+    EXPECT_EQ(SP_Excel_RunChk(), 3);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+    EXPECT_EQ(userPid(), 0);
+    EXPECT_EQ(SP_Excel_IsRun(), 0);
+    if (!user.waitForFinished(5000)) user.kill();
 }
 
 TEST(Frm_excel2jyuForm, ControlsAndTheButtonThatHidesIt) {
