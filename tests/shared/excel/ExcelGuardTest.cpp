@@ -139,6 +139,7 @@ TEST_F(ExcelGuard, NoSpreadsheetProgramOnThePathGivesFour) {
 }
 
 TEST_F(ExcelGuard, InstalledProbeStartsAndReleasesTheEngine) {
+    if (office::userOfficeRunning()) GTEST_SKIP() << "an office of this user is running";
     EXPECT_EQ(SP_Excel_IsInst(), 1);
     EXPECT_FALSE(office::Session::instance().isRunning());
     // Our own engines never count as the user's office.
@@ -151,6 +152,8 @@ TEST_F(ExcelGuard, InstalledProbeStartsAndReleasesTheEngine) {
 
 // The user's own office, stood in for by one on a profile of its own.
 TEST_F(ExcelGuard, RealProbesSeeAndCloseTheUsersIdleOffice) {
+    // Never close a real office of whoever runs the tests.
+    if (office::userOfficeRunning()) GTEST_SKIP() << "an office of this user is running";
     QTemporaryDir profile(QDir::tempPath() + QStringLiteral("/user-office-XXXXXX"));
     QProcess user;
     user.setStandardOutputFile(QProcess::nullDevice());
