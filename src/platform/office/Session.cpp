@@ -268,6 +268,7 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
                 return fail(QStringLiteral("ブックを開けません。") + path);
             }
             ws->filter = detectedFilter(doc);
+            ws->path = info.absoluteFilePath();
             auto book = std::unique_ptr<Workbook>(new Workbook(*this, std::move(ws)));
             // Any file at all opens through the text import; only workbooks count.
             if (!isWorkbookFilter(book->filterName())) return fail(QStringLiteral("ブックではありません。") + path);

@@ -209,6 +209,11 @@ TEST(Workbook, CopiedAndImportedSheetsKeepChartsAndPageSetup) {
     EXPECT_TRUE(printed.ok) << printed.error.toStdString();
     EXPECT_GT(QFileInfo(ps).size(), 0);
     EXPECT_FALSE(dst->print({}, QStringLiteral("そんなプリンタはない"), QString()).ok);
+    if (session().printers().isEmpty()) {
+        const Status none = dst->print({}, QString(), QString());
+        EXPECT_FALSE(none.ok);
+        EXPECT_EQ(none.error, QStringLiteral("プリンタがありません。"));
+    }
 }
 
 TEST(Workbook, OpenFailuresAreValuesAndTheEngineSurvivesACrash) {
@@ -245,6 +250,8 @@ TEST(Workbook, OpenFailuresAreValuesAndTheEngineSurvivesACrash) {
     EXPECT_TRUE(book) << st.error.toStdString();
     kx::test::OfficeEnvironment::noteEngine();
     EXPECT_NE(Session::instance().enginePid(), pid);
+    ASSERT_TRUE(book->setValues(book->sheetNames().value(0), QStringLiteral("A1"), Block{{QStringLiteral("保存")}}).ok);
+    ASSERT_TRUE(book->save().ok);
     // Open twice: the second one finds the book in use.
     EXPECT_FALSE(Session::instance().open(dir.filePath(QStringLiteral("plain.xls")), OpenMode::Editable));
     book.reset();
