@@ -14,7 +14,6 @@
 #include <QUuid>
 
 #include <com/sun/star/awt/XPrinterServer.hpp>
-#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -23,7 +22,6 @@
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
-#include <cppuhelper/bootstrap.hxx>
 
 #include <csignal>
 #include <cstdlib>
@@ -38,20 +36,8 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
-rtl::OUString A(const char* ascii) { return rtl::OUString::createFromAscii(ascii); }
-
 constexpr int kConnectTimeoutMs = 30000;
 constexpr int kExitWaitMs = 5000;
-
-// The local UNO environment is made once per process; it needs URE_BOOTSTRAP
-// before it is made, or the first office call crashes in the bridge.
-Reference<uno::XComponentContext> localContext() {
-    static Reference<uno::XComponentContext> ctx = [] {
-        ::setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" KX_LO_PROGRAM_DIR "/fundamentalrc", 1);
-        return cppu::defaultBootstrap_InitialComponentContext();
-    }();
-    return ctx;
-}
 
 QString detectedFilter(const Reference<lang::XComponent>& doc) {
     Reference<frame::XModel> model(doc, UNO_QUERY);
@@ -104,6 +90,8 @@ QString Session::engineProgram() {
 
 bool Session::isRunning() const { return d_->desktop.is(); }
 
+qint64 Session::lastEnginePid() const { return d_->lastPid; }
+
 qint64 Session::lastStartMs() const { return d_->startMs; }
 
 qint64 Session::enginePid() const {
@@ -130,40 +118,31 @@ Status Session::start() {
     // included, to the user's running office: never start one without it.
     QStringList args{QStringLiteral("--nologo"), QStringLiteral("--norestore"), QStringLiteral("--nodefault"),
                      QStringLiteral("--nolockcheck"),
-                     QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(d_->profile->path()).toString(),
+                     QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(d_->profile->path()).toString(QUrl::FullyEncoded),
                      QStringLiteral("--accept=pipe,name=%1;urp;").arg(d_->pipeName)};
     if (!d_->visible) args << QStringLiteral("--headless") << QStringLiteral("--invisible");
     d_->process = std::make_unique<QProcess>();
     d_->process->setProgram(program);
     d_->process->setArguments(args);
-    d_->process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The engine's launcher chatters about optional parts (Java) on its outputs.
     d_->process->setStandardOutputFile(QProcess::nullDevice());
+    d_->process->setStandardErrorFile(QProcess::nullDevice());
     d_->process->start();
     if (!d_->process->waitForStarted(10000)) {
         shutdown();
         return Status::failure(QStringLiteral("表計算ソフトを起動できません。"));
     }
-    if (d_->cleanupId < 0) d_->cleanupId = app::addCleanup([this] { shutdown(); });
+    if (d_->cleanupId < 0) d_->cleanupId = app::addCleanup([this] {
+        d_->cleanupId = -1;  // a clean-up runs once; a later start registers anew
+        shutdown();
+    });
 
     try {
-        Reference<uno::XComponentContext> local = localContext();
-        Reference<bridge::XUnoUrlResolver> resolver(
-            local->getServiceManager()->createInstanceWithContext(A("com.sun.star.bridge.UnoUrlResolver"),
-                                                                  local),
-            UNO_QUERY_THROW);
-        const rtl::OUString url =
-            ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(d_->pipeName));
-        while (true) {
-            try {
-                d_->context.set(resolver->resolve(url), UNO_QUERY_THROW);
-                break;
-            } catch (const uno::Exception&) {
-                if (timer.elapsed() > kConnectTimeoutMs || d_->process->state() == QProcess::NotRunning) {
-                    shutdown();
-                    return Status::failure(QStringLiteral("表計算ソフトに接続できません。"));
-                }
-                QThread::msleep(50);
-            }
+        d_->context = connectToPipe(d_->pipeName, kConnectTimeoutMs,
+                                    [this] { return d_->process->state() != QProcess::NotRunning; });
+        if (!d_->context.is()) {
+            shutdown();
+            return Status::failure(QStringLiteral("表計算ソフトに接続できません。"));
         }
         d_->desktop = frame::Desktop::create(d_->context);
     } catch (...) {
@@ -172,10 +151,15 @@ Status Session::start() {
         return Status::failure(QStringLiteral("表計算ソフトに接続できません。") + why);
     }
     d_->startMs = timer.elapsed();
+    d_->lastPid = enginePid();
     return Status::success();
 }
 
 void Session::shutdown() {
+    if (d_->cleanupId >= 0) {
+        app::removeCleanup(d_->cleanupId);
+        d_->cleanupId = -1;
+    }
     const qint64 pid = enginePid();
     if (d_->desktop.is()) {
         try {
@@ -244,7 +228,7 @@ std::unique_ptr<Workbook> Session::newWorkbook(Status* status) {
     return nullptr;
 }
 
-std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Status* status) {
+std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Status* status, const QString& filter) {
     auto fail = [&](const QString& why) -> std::unique_ptr<Workbook> {
         if (status) *status = Status::failure(why);
         return nullptr;
@@ -271,6 +255,10 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
                                prop("MacroExecutionMode", uno::Any(sal_Int16(0))),
                                prop("UpdateDocMode", uno::Any(sal_Int16(0))),
                                prop("Silent", uno::Any(true))});
+            if (!filter.isEmpty()) {
+                args.realloc(args.getLength() + 1);
+                args.getArray()[args.getLength() - 1] = prop("FilterName", uno::Any(ou(filter)));
+            }
             Reference<lang::XComponent> doc = loader->loadComponentFromURL(fileUrl(path), A("_blank"), 0, args);
             auto ws = std::make_unique<WorkbookState>();
             ws->doc = doc;
@@ -280,6 +268,7 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
                 return fail(QStringLiteral("ブックを開けません。") + path);
             }
             ws->filter = detectedFilter(doc);
+            ws->path = info.absoluteFilePath();
             auto book = std::unique_ptr<Workbook>(new Workbook(*this, std::move(ws)));
             // Any file at all opens through the text import; only workbooks count.
             if (!isWorkbookFilter(book->filterName())) return fail(QStringLiteral("ブックではありません。") + path);

@@ -30,6 +30,8 @@ public:
     void shutdown();
     // The process id of the engine's soffice.bin, or 0.
     qint64 enginePid() const;
+    // The process id the engine had when it last started (kept after it ended).
+    qint64 lastEnginePid() const;
     // Milliseconds the last start took until the engine answered.
     qint64 lastStartMs() const;
 
@@ -38,8 +40,10 @@ public:
     // Opens a book hidden, with macros never run, links not updated and no
     // prompt. A password-protected book, a missing file or a file that is not
     // a workbook fails. Editable loads that come back read-only (the file is
-    // open elsewhere) fail too.
-    std::unique_ptr<Workbook> open(const QString& path, OpenMode mode, Status* status = nullptr);
+    // open elsewhere) fail too. Without a filter name the engine recognises
+    // the format by the content, and only workbook formats are accepted.
+    std::unique_ptr<Workbook> open(const QString& path, OpenMode mode, Status* status = nullptr,
+                                   const QString& filter = QString());
 
     // Names of the printers the engine can print to; empty without any.
     QStringList printers();

@@ -15,6 +15,7 @@ struct SessionState {
     std::unique_ptr<QProcess> process;
     QString pipeName;
     qint64 startMs = 0;
+    qint64 lastPid = 0;
     int cleanupId = -1;
     css::uno::Reference<css::uno::XComponentContext> context;
     css::uno::Reference<css::frame::XDesktop2> desktop;

@@ -1,14 +1,20 @@
 #include "platform/office/UnoUtil.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
 
+#include <cppuhelper/bootstrap.hxx>
+
+#include <cstdlib>
 #include <exception>
 
 namespace kx::office::uno_util {
@@ -27,6 +33,36 @@ uno::Sequence<beans::PropertyValue> props(const std::vector<beans::PropertyValue
     auto* out = seq.getArray();
     for (size_t i = 0; i < list.size(); ++i) out[i] = list[i];
     return seq;
+}
+
+uno::Reference<uno::XComponentContext> localContext() {
+    // URE_BOOTSTRAP must be set before the environment is made, or the first
+    // office call crashes in the bridge.
+    static uno::Reference<uno::XComponentContext> ctx = [] {
+        ::setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" KX_LO_PROGRAM_DIR "/fundamentalrc", 1);
+        return cppu::defaultBootstrap_InitialComponentContext();
+    }();
+    return ctx;
+}
+
+uno::Reference<uno::XComponentContext> connectToPipe(const QString& pipe, int timeoutMs,
+                                                     const std::function<bool()>& stillStarting) {
+    auto local = localContext();
+    uno::Reference<bridge::XUnoUrlResolver> resolver(
+        local->getServiceManager()->createInstanceWithContext(A("com.sun.star.bridge.UnoUrlResolver"), local),
+        uno::UNO_QUERY_THROW);
+    const rtl::OUString url = ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe));
+    QElapsedTimer timer;
+    timer.start();
+    while (true) {
+        try {
+            return uno::Reference<uno::XComponentContext>(resolver->resolve(url), uno::UNO_QUERY_THROW);
+        } catch (const uno::Exception&) {
+            // The office opens its pipe about a second after it starts.
+            if (timer.elapsed() > timeoutMs || !stillStarting()) return {};
+            QThread::msleep(50);
+        }
+    }
 }
 
 rtl::OUString fileUrl(const QString& path) {

@@ -13,6 +13,7 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <rtl/ustring.hxx>
 
+#include <functional>
 #include <vector>
 
 namespace kx::office::uno_util {
@@ -26,8 +27,24 @@ inline QString qs(const rtl::OUString& s) {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(s.getStr()), s.getLength());
 }
 
+// An engine name (service, property, filter) written in ASCII.
+inline rtl::OUString A(const char* ascii) { return rtl::OUString::createFromAscii(ascii); }
+
+inline css::uno::Reference<css::beans::XPropertySet> propsOf(const css::uno::Reference<css::uno::XInterface>& x) {
+    return css::uno::Reference<css::beans::XPropertySet>(x, css::uno::UNO_QUERY_THROW);
+}
+
 css::beans::PropertyValue prop(const char* name, const css::uno::Any& value);
 css::uno::Sequence<css::beans::PropertyValue> props(const std::vector<css::beans::PropertyValue>& list);
+
+// The process's local UNO environment, made on first use.
+css::uno::Reference<css::uno::XComponentContext> localContext();
+
+// Connects to an office listening on the named pipe, retrying until it
+// answers, timeoutMs passes or stillStarting says the office has gone.
+// An empty reference when it could not be reached.
+css::uno::Reference<css::uno::XComponentContext> connectToPipe(const QString& pipe, int timeoutMs,
+                                                               const std::function<bool()>& stillStarting);
 
 // A file URL for a local path.
 rtl::OUString fileUrl(const QString& path);

@@ -47,9 +47,6 @@ using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
-namespace {
-rtl::OUString A(const char* ascii) { return rtl::OUString::createFromAscii(ascii); }
-}  // namespace
 
 // ---- state lookups ----
 
@@ -91,36 +88,6 @@ Reference<table::XCellRange> WorkbookState::range(const QString& sheetName, cons
 }
 
 namespace {
-
-template <class F>
-Status guarded(Session& session, const QString& what, F&& body) {
-    try {
-        body();
-        return Status::success();
-    } catch (const LayerError& e) {
-        return Status::failure(e.text);
-    } catch (...) {
-        const QString why = currentExceptionText();
-        if (engineGone()) session.shutdown();
-        return Status::failure(what + why);
-    }
-}
-
-template <class T, class F>
-std::optional<T> guardedValue(Session& session, F&& body) {
-    try {
-        return body();
-    } catch (const LayerError&) {
-        return std::nullopt;
-    } catch (...) {
-        if (engineGone()) session.shutdown();
-        return std::nullopt;
-    }
-}
-
-Reference<beans::XPropertySet> propsOf(const Reference<uno::XInterface>& x) {
-    return Reference<beans::XPropertySet>(x, UNO_QUERY_THROW);
-}
 
 table::CellRangeAddress addressOf(const Reference<table::XCellRange>& r) {
     return Reference<sheet::XCellRangeAddressable>(r, UNO_QUERY_THROW)->getRangeAddress();
@@ -263,7 +230,19 @@ Status Workbook::setValues(const QString& sheetName, CellPos topLeft, const Bloc
         auto target = s->getCellRangeByPosition(topLeft.col, topLeft.row,
                                                 topLeft.col + static_cast<sal_Int32>(width) - 1,
                                                 topLeft.row + static_cast<sal_Int32>(block.size()) - 1);
-        Reference<sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(data);
+        // Fitting every row's height to its text is what makes large writes
+        // of Japanese text slow; it is held back during the write.
+        Reference<beans::XPropertySet> settings(d_->doc, UNO_QUERY);
+        bool adjust = false;
+        const bool hold = settings.is() && (settings->getPropertyValue(A("IsAdjustHeightEnabled")) >>= adjust) && adjust;
+        if (hold) settings->setPropertyValue(A("IsAdjustHeightEnabled"), Any(false));
+        try {
+            Reference<sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(data);
+        } catch (...) {
+            if (hold) settings->setPropertyValue(A("IsAdjustHeightEnabled"), Any(true));
+            throw;
+        }
+        if (hold) settings->setPropertyValue(A("IsAdjustHeightEnabled"), Any(true));
     });
 }
 

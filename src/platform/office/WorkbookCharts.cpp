@@ -42,28 +42,8 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
-rtl::OUString A(const char* ascii) { return rtl::OUString::createFromAscii(ascii); }
-
-template <class F>
-Status guarded(Session& session, const QString& what, F&& body) {
-    try {
-        body();
-        return Status::success();
-    } catch (const LayerError& e) {
-        return Status::failure(e.text);
-    } catch (...) {
-        const QString why = currentExceptionText();
-        if (engineGone()) session.shutdown();
-        return Status::failure(what + why);
-    }
-}
-
 Reference<table::XTableCharts> chartsOf(const Reference<sheet::XSpreadsheet>& sheet) {
     return Reference<table::XTableChartsSupplier>(sheet, UNO_QUERY_THROW)->getCharts();
-}
-
-Reference<beans::XPropertySet> propsOf(const Reference<uno::XInterface>& x) {
-    return Reference<beans::XPropertySet>(x, UNO_QUERY_THROW);
 }
 
 Reference<container::XNameContainer> pageStyles(const Reference<lang::XComponent>& doc) {

@@ -2,6 +2,7 @@
 // Private to the office layer: what a workbook holds, and lookups shared by
 // the files that implement it.
 
+#include "platform/office/Session.h"
 #include "platform/office/Types.h"
 #include "platform/office/UnoUtil.h"
 
@@ -9,6 +10,8 @@
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
+
+#include <optional>
 
 namespace kx::office {
 
@@ -30,5 +33,35 @@ struct WorkbookState {
 struct LayerError {
     QString text;
 };
+
+// Runs one call of the layer: our own refusals and the engine's exceptions
+// become a failed Status; an engine that has gone ends the session, so the
+// next open starts a new one.
+template <class F>
+Status guarded(Session& session, const QString& what, F&& body) {
+    try {
+        body();
+        return Status::success();
+    } catch (const LayerError& e) {
+        return Status::failure(e.text);
+    } catch (...) {
+        const QString why = uno_util::currentExceptionText();
+        if (uno_util::engineGone()) session.shutdown();
+        return Status::failure(what + why);
+    }
+}
+
+// The same for calls that read a value: nothing when they fail.
+template <class T, class F>
+std::optional<T> guardedValue(Session& session, F&& body) {
+    try {
+        return body();
+    } catch (const LayerError&) {
+        return std::nullopt;
+    } catch (...) {
+        if (uno_util::engineGone()) session.shutdown();
+        return std::nullopt;
+    }
+}
 
 }  // namespace kx::office

@@ -2,6 +2,7 @@
 #include "platform/office/OfficeTestEnv.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
+#include "shared/app/ProgramEnd.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -83,6 +84,8 @@ TEST(Workbook, BuiltBookReloadsFromXlsWithValuesColoursLinkAndCharts) {
         ASSERT_TRUE(book->setValueAxisScale(kData, QStringLiteral("GRAF_1"), 0, 37).ok);
         ASSERT_TRUE(book->setSeriesAxisReversed(kData, QStringLiteral("GRAF_8"), true).ok);
         ASSERT_TRUE(book->autofitColumns(kData).ok);
+        ASSERT_TRUE(book->setFontSize(kSum, QStringLiteral("A1"), 14).ok);
+        ASSERT_TRUE(book->selectCell(kData, QStringLiteral("A1")).ok);
         ASSERT_TRUE(book->saveAs(path, SaveFormat::Xls).ok);
     }
 
@@ -206,6 +209,11 @@ TEST(Workbook, CopiedAndImportedSheetsKeepChartsAndPageSetup) {
     EXPECT_TRUE(printed.ok) << printed.error.toStdString();
     EXPECT_GT(QFileInfo(ps).size(), 0);
     EXPECT_FALSE(dst->print({}, QStringLiteral("そんなプリンタはない"), QString()).ok);
+    if (session().printers().isEmpty()) {
+        const Status none = dst->print({}, QString(), QString());
+        EXPECT_FALSE(none.ok);
+        EXPECT_EQ(none.error, QStringLiteral("プリンタがありません。"));
+    }
 }
 
 TEST(Workbook, OpenFailuresAreValuesAndTheEngineSurvivesACrash) {
@@ -242,8 +250,18 @@ TEST(Workbook, OpenFailuresAreValuesAndTheEngineSurvivesACrash) {
     EXPECT_TRUE(book) << st.error.toStdString();
     kx::test::OfficeEnvironment::noteEngine();
     EXPECT_NE(Session::instance().enginePid(), pid);
+    ASSERT_TRUE(book->setValues(book->sheetNames().value(0), QStringLiteral("A1"), Block{{QStringLiteral("保存")}}).ok);
+    ASSERT_TRUE(book->save().ok);
     // Open twice: the second one finds the book in use.
     EXPECT_FALSE(Session::instance().open(dir.filePath(QStringLiteral("plain.xls")), OpenMode::Editable));
+    book.reset();
+
+    // The program's orderly end takes the engine with it.
+    const qint64 running = Session::instance().enginePid();
+    kx::app::runCleanups();
+    EXPECT_FALSE(Session::instance().isRunning());
+    QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(running));
+    EXPECT_TRUE(!cmd.open(QIODevice::ReadOnly) || cmd.readAll().isEmpty());
 }
 
 }  // namespace
