@@ -1,0 +1,17 @@
+#pragma once
+// The report step of the two run programs: what they hand to the report
+// builder, taken from the program's parameter record and run state.
+
+#include "analysis/params/AnalysisParam.h"
+#include "analysis/report/ReportSettings.h"
+#include "analysis/run/WorkTable.h"
+
+namespace kx::report {
+
+ReportSettings reportSettingsFrom(const typAnalysisParam& p);
+
+// Builds the report of the run after its scoring, hands back to RKADFMT and
+// ends the program (on every path).
+[[noreturn]] void runReportStep(run::RunKind kind, const QString& table);
+
+}  // namespace kx::report
