@@ -329,18 +329,46 @@ TEST(ReportBuilder, DecileReport) {
     office::Session::instance().shutdown();
 }
 
+TEST(ReportBuilder, TemplatesHoldWhatTheWritersLookUp) {
+    struct Expect {
+        QString file;
+        QStringList sheets;
+        QString chartSheet;
+        QStringList charts;
+    };
+    const Expect books[] = {
+        {kRfmTemplateName, {"表紙", "元解析パラメータ", "元Ｇ１", "元シート", "元解析１"}, "元Ｇ１", {"グラフ 1", "右１", "右２", "右３"}},
+        {kRfmTemplateName, {"表紙", "元解析パラメータ", "元Ｇ１", "元シート", "元解析１"}, "元解析１",
+         {"GRAF_R5", "GRAF_R4", "GRAF_R3", "GRAF_R2", "GRAF_R1"}},
+        {kDecileTemplateName, {"元Ｇ１", "元シート"}, "元Ｇ１", {"みぎ２"}},
+    };
+    for (const Expect& e : books) {
+        auto b = reopen(QDir(kTemplateDir).filePath(e.file));
+        ASSERT_TRUE(b);
+        kx::test::OfficeEnvironment::noteEngine();
+        EXPECT_EQ(b->filterName(), QStringLiteral("calc8"));
+        EXPECT_EQ(b->sheetNames(), e.sheets);
+        EXPECT_EQ(b->chartNames(e.chartSheet), e.charts);
+    }
+    office::Session::instance().shutdown();
+}
+
 TEST(ReportBuilder, OutputChoicesAndOddSettings) {
-    // Every switch off: the cover alone; chart kinds "0" and "7" keep the template's types.
+    // The group values and one viewpoint sheet with every count zero; chart
+    // kinds "0" and "7" keep the template's types.
     ReportRun r(ReportKind::Rfm);
     r.input.settings.rfmSwitches.fill(QStringLiteral("0"));
     r.input.settings.rfmSwitches[1] = QStringLiteral("1");
+    r.input.settings.rfmSwitches[3] = QStringLiteral("1");
     r.input.settings.chartLeft = QStringLiteral("1");
     r.input.settings.chartRight = QStringLiteral("7");
     r.rfm = rfm::RfmTallies{};  // every count zero
     ASSERT_TRUE(r.go());
     auto b = reopen(r.input.settings.outBook);
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->sheetNames(), (QStringList{"表紙", "グループ値"}));
+    EXPECT_EQ(b->sheetNames(), (QStringList{"表紙", "グループ値", "Ｒ視点人数"}));
+    EXPECT_EQ(number(*b, "Ｒ視点人数", "C4"), 0);
+    EXPECT_TRUE(r.messages.texts.isEmpty()) << r.messages.texts.join(u'|').toStdString();
     const QStringList charts = b->chartNames("グループ値");
     ASSERT_EQ(charts.size(), 4);
     EXPECT_EQ(b->chartType("グループ値", charts[0]), office::chart_type::ColumnClustered);
@@ -365,6 +393,37 @@ TEST(ReportBuilder, OutputChoicesAndOddSettings) {
     b.reset();
     office::Session::instance().shutdown();
     qputenv("HOME", home);
+    expectNoEngineLeft();
+}
+
+TEST(ReportBuilder, TemplateSheetMissingSkipsOnlyThatSheet) {
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("RKARRUNX.EXL"));
+    {
+        auto t = reopen(QDir(kTemplateDir).filePath(kRfmTemplateName));
+        ASSERT_TRUE(t);
+        ASSERT_TRUE(t->deleteSheet(QStringLiteral("元Ｇ１")));
+        ASSERT_TRUE(t->saveAs(broken, office::SaveFormat::Ods));
+    }
+    office::Session::instance().shutdown();
+    ReportRun r(ReportKind::Rfm);
+    r.input.templatePath = broken;
+    r.input.settings.rfmSwitches.fill(QStringLiteral("0"));
+    r.input.settings.rfmSwitches[0] = QStringLiteral("1");
+    r.input.settings.rfmSwitches[1] = QStringLiteral("1");
+    r.input.settings.rfmSwitches[2] = QStringLiteral("1");
+    ASSERT_TRUE(r.go());
+    ASSERT_EQ(r.messages.texts.size(), 1);
+    EXPECT_TRUE(r.messages.texts[0].endsWith(QStringLiteral("\r元ブック に 元Ｇ１シートがない"))) << r.messages.texts[0].toStdString();
+    auto b = reopen(r.input.settings.outBook);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->sheetNames(), (QStringList{"表紙", "RFM解析パラメータ", "ＲＦＭ顧客一覧"}));
+    // The cover still lists every chosen sheet; the missing one has no link.
+    EXPECT_EQ(text(*b, "表紙", "B4"), QStringLiteral("グループ値"));
+    EXPECT_TRUE(b->links("表紙", "B4").isEmpty());
+    EXPECT_EQ(b->links("表紙", "B5"), QStringList{QStringLiteral("#ＲＦＭ顧客一覧.B1")});
+    b.reset();
+    office::Session::instance().shutdown();
     expectNoEngineLeft();
 }
 
