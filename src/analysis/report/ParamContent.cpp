@@ -10,15 +10,6 @@ namespace {
 constexpr int kBlockCol[5] = {2, 9, 16, 23, 30};
 constexpr int kGridWidth = 33;  // C to AI
 
-// Threshold entries 5, 4, 3, 2 go to C, E, G, J; the columns between stay empty.
-office::Row thresholdRow(const rfm::Thresholds& t) {
-    office::Row row(8, QString());
-    row[0] = t[4];
-    row[2] = t[3];
-    row[4] = t[2];
-    row[7] = t[1];
-    return row;
-}
 
 }  // namespace
 

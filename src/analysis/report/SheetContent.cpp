@@ -1,20 +1,23 @@
 #include "analysis/report/SheetContent.h"
 
+#include "shared/excel/CellAddress.h"
+
 namespace kx::report {
 
-namespace {
-QString columnLetters(int col) {
-    QString s;
-    for (int n = col + 1; n > 0; n = (n - 1) / 26) s.prepend(QChar(u'A' + (n - 1) % 26));
-    return s;
-}
-}  // namespace
-
-QString cellName(int row, int col) { return columnLetters(col) + QString::number(row + 1); }
+QString cellName(int row, int col) { return SP_Col_Letters(col + 1) + QString::number(row + 1); }
 
 QString rangeName(int firstRow, int firstCol, int lastRow, int lastCol) {
     if (firstRow == lastRow && firstCol == lastCol) return cellName(firstRow, firstCol);
     return cellName(firstRow, firstCol) + u':' + cellName(lastRow, lastCol);
+}
+
+office::Row thresholdRow(const rfm::Thresholds& t) {
+    office::Row row(8, QString());
+    row[0] = t[4];
+    row[2] = t[3];
+    row[4] = t[2];
+    row[7] = t[1];
+    return row;
 }
 
 void appendRowFills(SheetContent& content, int row, int firstCol, const std::vector<int>& colorIndexes) {

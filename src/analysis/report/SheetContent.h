@@ -3,6 +3,7 @@
 // checked without an engine and written by one applier in a few block calls.
 // Rows and columns are 0-based, as the office layer counts them.
 
+#include "analysis/run/RfmRanks.h"
 #include "platform/office/Types.h"
 
 #include <QString>
@@ -73,4 +74,8 @@ namespace kx::report {
 // Adds the fills of one row of cells starting at firstCol, joining neighbours
 // of one colour into one range; colour 0 leaves a cell as it is.
 void appendRowFills(SheetContent& content, int row, int firstCol, const std::vector<int>& colorIndexes);
+// Eight cells of threshold entries 5, 4, 3, 2 at the first, third, fifth and
+// eighth place (C, E, G, J or S, U, W, Z), empty between them; entry 1 is
+// never shown.
+office::Row thresholdRow(const rfm::Thresholds& t);
 }  // namespace kx::report

@@ -32,14 +32,6 @@ Axes axesOf(Viewpoint v) {
 
 QString label(Viewpoint v, int digit) { return QString(letterOf(v)) + QString::number(digit); }
 
-office::Row thresholdRow(const rfm::Thresholds& t) {
-    office::Row row(8, QString());  // S to Z: entries 5, 4, 3, 2 at S, U, W, Z
-    row[0] = t[4];
-    row[2] = t[3];
-    row[4] = t[2];
-    row[7] = t[1];
-    return row;
-}
 
 }  // namespace
 
