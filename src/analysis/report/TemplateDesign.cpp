@@ -5,6 +5,7 @@
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace kx::report {
@@ -175,6 +176,25 @@ Status addDesignedSheet(office::Workbook& book, const QString& name, const Sheet
     return st;
 }
 
+// Columns wide enough for the largest amounts the writers put there: the
+// widths are fitted to a wide sample, which is then cleared again.
+Status widenFor(office::Workbook& book, const QString& sheet, const std::vector<QString>& ranges) {
+    Status st;
+    const QString sample = QStringLiteral("99,999,999,999");
+    for (const QString& r : ranges) {
+        const QStringList corners = r.split(u':');
+        const auto all = book.values(sheet, r);
+        if (!all) return Status::failure(QStringLiteral("セルを読めません。") + r);
+        office::Block wide = *all, empty = *all;
+        for (auto& row : wide) std::fill(row.begin(), row.end(), office::CellValue(sample));
+        for (auto& row : empty) std::fill(row.begin(), row.end(), office::CellValue(QString()));
+        if (!(st = book.setValues(sheet, corners[0], wide))) return st;
+        if (!(st = book.autofitColumns(sheet))) return st;
+        if (!(st = book.setValues(sheet, corners[0], empty))) return st;
+    }
+    return st;
+}
+
 // Every sheet prints landscape, one page wide.
 Status pageSetups(office::Workbook& book) {
     office::PageSetup setup;
@@ -215,11 +235,12 @@ Status importDrawn(office::Workbook& into, const QString& name, const SheetConte
 }
 
 Status drawGroupCharts(office::Workbook& book, const QString& group) {
-    // The left chart compares the groups over the three measures; the right
-    // ones show each group's share of one measure.
+    // The left chart shows the customers of each group; the right ones show
+    // each group's share of customers, amount and purchases.
     Status st;
     const int right = 7 * kColWidth;
-    if (!(st = book.addChart(group, QStringLiteral("グラフ 1"), QStringLiteral("B2:E8"), kColWidth, 18 * kRowHeight,
+    if (!(st = widenFor(book, group, {QStringLiteral("C3:E8"), QStringLiteral("C12:C17"), QStringLiteral("E12:E17")}))) return st;
+    if (!(st = book.addChart(group, QStringLiteral("グラフ 1"), QStringLiteral("B2:C8"), kColWidth, 18 * kRowHeight,
                              6 * kColWidth - 500, 16 * kRowHeight)))
         return st;
     if (!(st = book.setChartType(group, QStringLiteral("グラフ 1"), office::chart_type::ColumnClustered))) return st;
@@ -282,6 +303,7 @@ Status makeDecileTemplate(const QString& path) {
     if (!(st = addDesignedSheet(*book, value, decileDesign()))) return st;
     if (!(st = addDesignedSheet(*book, list, listDesign()))) return st;
     if (!(st = book->setFontSize(value, QStringLiteral("B1"), 14))) return st;
+    if (!(st = widenFor(*book, value, {QStringLiteral("C3:C12"), QStringLiteral("F3:F12")}))) return st;
     if (!(st = book->addChart(value, QStringLiteral("みぎ２"), QStringLiteral("B2:C12"), 7 * kColWidth, kRowHeight,
                               9 * kColWidth, 16 * kRowHeight)))
         return st;
