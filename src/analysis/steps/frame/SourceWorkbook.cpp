@@ -1,0 +1,62 @@
+#include "analysis/steps/frame/SourceWorkbook.h"
+
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+
+namespace kx {
+
+namespace {
+
+// Each reading gets its own engine and ends it before returning, whatever
+// happens; an engine the program already had running is left to it.
+class EngineForOneCall {
+public:
+    EngineForOneCall() : session_(office::Session::instance()), wasRunning_(session_.isRunning()) {}
+    ~EngineForOneCall() {
+        book_.reset();
+        if (!wasRunning_) session_.shutdown();
+    }
+    EngineForOneCall(const EngineForOneCall&) = delete;
+    EngineForOneCall& operator=(const EngineForOneCall&) = delete;
+
+    office::Workbook* open(const QString& path) {
+        book_ = session_.open(path, office::OpenMode::ReadOnly);
+        return book_.get();
+    }
+
+private:
+    office::Session& session_;
+    bool wasRunning_;
+    std::unique_ptr<office::Workbook> book_;
+};
+
+}  // namespace
+
+void SP_Book_SheetNames(const QString& bookPath, qint16& count, QStringList& names, QString& result) {
+    count = 0;
+    names = QStringList();
+    for (int i = 0; i < kMaxSourceSheets; ++i) names << QString();
+    result = QStringLiteral("NG");
+    EngineForOneCall engine;
+    office::Workbook* book = engine.open(bookPath);
+    if (!book) return;
+    const QStringList sheets = book->sheetNames();
+    for (const QString& name : sheets) {
+        if (count >= kMaxSourceSheets) break;
+        names[count++] = name;
+    }
+    result = QStringLiteral("OK");
+}
+
+void SP_Sheet_SaveCsv(const QString& bookPath, const QString& sheetName, const QString& csvPath, QString& result) {
+    result = QStringLiteral("NG");
+    EngineForOneCall engine;
+    office::Workbook* book = engine.open(bookPath);
+    if (!book) return;
+    const QString sheet = book->findSheet(sheetName);
+    if (sheet.isEmpty()) return;
+    if (!book->saveSheetAsCsv(sheet, csvPath)) return;
+    result = QStringLiteral("OK");
+}
+
+}  // namespace kx

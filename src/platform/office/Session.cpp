@@ -1,0 +1,308 @@
+#include "platform/office/Session.h"
+
+#include "platform/office/OfficeProcesses.h"
+#include "platform/office/SessionState.h"
+#include "platform/office/Workbook.h"
+#include "platform/office/WorkbookState.h"
+#include "shared/app/ProgramEnd.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QUrl>
+#include <QStandardPaths>
+#include <QThread>
+#include <QUuid>
+
+#include <com/sun/star/awt/XPrinterServer.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace kx::office {
+
+using namespace uno_util;
+using namespace css;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 30000;
+constexpr int kExitWaitMs = 5000;
+
+QString detectedFilter(const Reference<lang::XComponent>& doc) {
+    Reference<frame::XModel> model(doc, UNO_QUERY);
+    if (!model.is()) return {};
+    const auto args = model->getArgs();
+    for (const auto& a : args) {
+        if (a.Name == "FilterName") {
+            rtl::OUString f;
+            a.Value >>= f;
+            return qs(f);
+        }
+    }
+    return {};
+}
+
+bool isWorkbookFilter(const QString& filter) {
+    static const QStringList known{QStringLiteral("MS Excel 97"), QStringLiteral("MS Excel 95"),
+                                   QStringLiteral("MS Excel 5.0/95"), QStringLiteral("MS Excel 4.0"),
+                                   QStringLiteral("Calc MS Excel 2007 XML"), QStringLiteral("Calc Office Open XML"),
+                                   QStringLiteral("MS Excel 2003 XML"), QStringLiteral("calc8"),
+                                   QStringLiteral("StarOffice XML (Calc)"), QStringLiteral("MS Excel 97 Vorlage/Template"),
+                                   QStringLiteral("Calc MS Excel 2007 XML Template"), QStringLiteral("calc8_template")};
+    return known.contains(filter);
+}
+
+void killPid(qint64 pid) {
+    if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
+}
+
+}  // namespace
+
+Session& Session::instance() {
+    static Session session;
+    return session;
+}
+
+Session::Session() : d_(std::make_unique<SessionState>()) {}
+
+Session::~Session() { shutdown(); }
+
+SessionState& Session::state() { return *d_; }
+
+void Session::setVisible(bool visible) { d_->visible = visible; }
+
+QString Session::engineProgram() {
+    QString p = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (p.isEmpty()) p = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    return p;
+}
+
+bool Session::isRunning() const { return d_->desktop.is(); }
+
+qint64 Session::lastEnginePid() const { return d_->lastPid; }
+
+qint64 Session::lastStartMs() const { return d_->startMs; }
+
+qint64 Session::enginePid() const {
+    if (!d_->profile) return 0;
+    const QString profile = d_->profile->path();
+    for (const EngineProcess& p : engineProcesses()) {
+        if (p.cmdline.contains(profile)) return p.pid;
+    }
+    return 0;
+}
+
+Status Session::start() {
+    if (d_->desktop.is()) return Status::success();
+    const QString program = engineProgram();
+    if (program.isEmpty()) return Status::failure(QStringLiteral("表計算ソフトが見つかりません。"));
+
+    QElapsedTimer timer;
+    timer.start();
+    d_->profile = std::make_unique<QTemporaryDir>(privateProfilePrefix() + QStringLiteral("XXXXXX"));
+    if (!d_->profile->isValid()) return Status::failure(QStringLiteral("作業フォルダを作成できません。"));
+    d_->pipeName = QStringLiteral("kx") + QUuid::createUuid().toString(QUuid::Id128);
+
+    // Without its own profile a second engine hands its arguments, the pipe
+    // included, to the user's running office: never start one without it.
+    QStringList args{QStringLiteral("--nologo"), QStringLiteral("--norestore"), QStringLiteral("--nodefault"),
+                     QStringLiteral("--nolockcheck"),
+                     QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(d_->profile->path()).toString(QUrl::FullyEncoded),
+                     QStringLiteral("--accept=pipe,name=%1;urp;").arg(d_->pipeName)};
+    if (!d_->visible) args << QStringLiteral("--headless") << QStringLiteral("--invisible");
+    d_->process = std::make_unique<QProcess>();
+    d_->process->setProgram(program);
+    d_->process->setArguments(args);
+    // The engine's launcher chatters about optional parts (Java) on its outputs.
+    d_->process->setStandardOutputFile(QProcess::nullDevice());
+    d_->process->setStandardErrorFile(QProcess::nullDevice());
+    d_->process->start();
+    if (!d_->process->waitForStarted(10000)) {
+        shutdown();
+        return Status::failure(QStringLiteral("表計算ソフトを起動できません。"));
+    }
+    if (d_->cleanupId < 0) d_->cleanupId = app::addCleanup([this] {
+        d_->cleanupId = -1;  // a clean-up runs once; a later start registers anew
+        shutdown();
+    });
+
+    try {
+        d_->context = connectToPipe(d_->pipeName, kConnectTimeoutMs,
+                                    [this] { return d_->process->state() != QProcess::NotRunning; });
+        if (!d_->context.is()) {
+            shutdown();
+            return Status::failure(QStringLiteral("表計算ソフトに接続できません。"));
+        }
+        d_->desktop = frame::Desktop::create(d_->context);
+    } catch (...) {
+        const QString why = currentExceptionText();
+        shutdown();
+        return Status::failure(QStringLiteral("表計算ソフトに接続できません。") + why);
+    }
+    d_->startMs = timer.elapsed();
+    d_->lastPid = enginePid();
+    return Status::success();
+}
+
+void Session::shutdown() {
+    if (d_->cleanupId >= 0) {
+        app::removeCleanup(d_->cleanupId);
+        d_->cleanupId = -1;
+    }
+    const qint64 pid = enginePid();
+    if (d_->desktop.is()) {
+        try {
+            d_->desktop->terminate();
+        } catch (...) {
+            // The engine may already be gone; it is killed below if not.
+        }
+    }
+    d_->desktop.clear();
+    d_->context.clear();
+    if (d_->process) {
+        if (d_->process->state() != QProcess::NotRunning && !d_->process->waitForFinished(kExitWaitMs)) {
+            killPid(pid);
+            d_->process->kill();
+            d_->process->waitForFinished(kExitWaitMs);
+        }
+        d_->process.reset();
+    }
+    // The engine is a grandchild: make sure it is gone even if its launcher went first.
+    if (pid > 0) {
+        QElapsedTimer t;
+        t.start();
+        while (QFile::exists(QStringLiteral("/proc/%1/cmdline").arg(pid)) && enginePid() == pid) {
+            if (t.elapsed() > kExitWaitMs) {
+                killPid(pid);
+                break;
+            }
+            QThread::msleep(20);
+        }
+    }
+    d_->profile.reset();
+}
+
+std::unique_ptr<Workbook> Session::newWorkbook(Status* status) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Status st = start();
+        if (!st) {
+            if (status) *status = st;
+            return nullptr;
+        }
+        try {
+            Reference<frame::XComponentLoader> loader(d_->desktop, UNO_QUERY_THROW);
+            auto args = props({prop("Hidden", uno::Any(!d_->visible))});
+            Reference<lang::XComponent> doc =
+                loader->loadComponentFromURL(A("private:factory/scalc"), A("_blank"), 0, args);
+            Reference<sheet::XSpreadsheetDocument> sdoc(doc, UNO_QUERY);
+            if (!sdoc.is()) {
+                if (status) *status = Status::failure(QStringLiteral("新しいブックを作成できません。"));
+                return nullptr;
+            }
+            auto ws = std::make_unique<WorkbookState>();
+            ws->doc = doc;
+            ws->filter = QStringLiteral("calc8");
+            if (status) *status = Status::success();
+            return std::unique_ptr<Workbook>(new Workbook(*this, std::move(ws)));
+        } catch (...) {
+            const QString why = currentExceptionText();
+            if (engineGone() && attempt == 0) {
+                shutdown();
+                continue;
+            }
+            if (status) *status = Status::failure(QStringLiteral("新しいブックを作成できません。") + why);
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Status* status, const QString& filter) {
+    auto fail = [&](const QString& why) -> std::unique_ptr<Workbook> {
+        if (status) *status = Status::failure(why);
+        return nullptr;
+    };
+    const QFileInfo info(path);
+    if (!info.isFile()) return fail(QStringLiteral("ファイルが見つかりません。") + path);
+    if (!info.isReadable()) return fail(QStringLiteral("ファイルを読めません。") + path);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Status st = start();
+        if (!st) return fail(st.error);
+        try {
+            // The engine hands back the book already open instead of a second
+            // copy; two owners of one book would close it under each other.
+            auto open = d_->desktop->getComponents()->createEnumeration();
+            while (open->hasMoreElements()) {
+                Reference<frame::XModel> m(open->nextElement(), UNO_QUERY);
+                if (m.is() && m->getURL() == fileUrl(path)) return fail(QStringLiteral("ブックは使用中です。") + path);
+            }
+            Reference<frame::XComponentLoader> loader(d_->desktop, UNO_QUERY_THROW);
+            // No interaction handler: a book that asks for a password fails
+            // instead of waiting for an answer no one can give.
+            auto args = props({prop("Hidden", uno::Any(!d_->visible)),
+                               prop("ReadOnly", uno::Any(mode == OpenMode::ReadOnly)),
+                               prop("MacroExecutionMode", uno::Any(sal_Int16(0))),
+                               prop("UpdateDocMode", uno::Any(sal_Int16(0))),
+                               prop("Silent", uno::Any(true))});
+            if (!filter.isEmpty()) {
+                args.realloc(args.getLength() + 1);
+                args.getArray()[args.getLength() - 1] = prop("FilterName", uno::Any(ou(filter)));
+            }
+            Reference<lang::XComponent> doc = loader->loadComponentFromURL(fileUrl(path), A("_blank"), 0, args);
+            auto ws = std::make_unique<WorkbookState>();
+            ws->doc = doc;
+            Reference<sheet::XSpreadsheetDocument> sdoc(doc, UNO_QUERY);
+            if (!sdoc.is()) {
+                ws->closeDoc();
+                return fail(QStringLiteral("ブックを開けません。") + path);
+            }
+            ws->filter = detectedFilter(doc);
+            ws->path = info.absoluteFilePath();
+            auto book = std::unique_ptr<Workbook>(new Workbook(*this, std::move(ws)));
+            // Any file at all opens through the text import; only workbooks count.
+            if (!isWorkbookFilter(book->filterName())) return fail(QStringLiteral("ブックではありません。") + path);
+            if (mode == OpenMode::Editable && book->isReadOnly())
+                return fail(QStringLiteral("ブックは使用中です。") + path);
+            if (status) *status = Status::success();
+            return book;
+        } catch (...) {
+            const QString why = currentExceptionText();
+            if (engineGone() && attempt == 0) {
+                shutdown();
+                continue;
+            }
+            return fail(QStringLiteral("ブックを開けません。") + path);
+        }
+    }
+    return fail(QStringLiteral("ブックを開けません。") + path);
+}
+
+QStringList Session::printers() {
+    QStringList names;
+    if (!start()) return names;
+    try {
+        Reference<awt::XPrinterServer> server(
+            d_->context->getServiceManager()->createInstanceWithContext(A("com.sun.star.awt.PrinterServer"),
+                                                                        d_->context),
+            UNO_QUERY);
+        if (!server.is()) return names;
+        const auto list = server->getPrinterNames();
+        for (const auto& n : list) names << qs(n);
+    } catch (...) {
+        names.clear();
+    }
+    return names;
+}
+
+}  // namespace kx::office

@@ -1,0 +1,65 @@
+#pragma once
+// The program's one private spreadsheet engine: a LibreOffice Calc started on
+// first use with its own profile folder and a randomly named pipe, driven over
+// UNO, and ended on every exit path (destructor and the program's clean-ups).
+
+#include "platform/office/Types.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace kx::office {
+
+class Workbook;
+struct SessionState;
+
+class Session {
+public:
+    // The process-wide session; it starts the engine only when first used.
+    static Session& instance();
+
+    // Before the first start: a visible engine (for a book left open to the
+    // user) instead of the default hidden one.
+    void setVisible(bool visible);
+
+    // Starts the engine unless it runs; false with a reason when it cannot.
+    Status start();
+    bool isRunning() const;
+    // Ends the engine (orderly, then by force). Safe to call at any time.
+    void shutdown();
+    // The process id of the engine's soffice.bin, or 0.
+    qint64 enginePid() const;
+    // The process id the engine had when it last started (kept after it ended).
+    qint64 lastEnginePid() const;
+    // Milliseconds the last start took until the engine answered.
+    qint64 lastStartMs() const;
+
+    // A new empty book with one sheet.
+    std::unique_ptr<Workbook> newWorkbook(Status* status = nullptr);
+    // Opens a book hidden, with macros never run, links not updated and no
+    // prompt. A password-protected book, a missing file or a file that is not
+    // a workbook fails. Editable loads that come back read-only (the file is
+    // open elsewhere) fail too. Without a filter name the engine recognises
+    // the format by the content, and only workbook formats are accepted.
+    std::unique_ptr<Workbook> open(const QString& path, OpenMode mode, Status* status = nullptr,
+                                   const QString& filter = QString());
+
+    // Names of the printers the engine can print to; empty without any.
+    QStringList printers();
+
+    // The engine program, or empty when none is installed.
+    static QString engineProgram();
+
+    SessionState& state();
+
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+private:
+    Session();
+    std::unique_ptr<SessionState> d_;
+};
+
+}  // namespace kx::office

@@ -1,0 +1,24 @@
+#pragma once
+// Private to the office layer: what a session holds.
+
+#include "platform/office/UnoUtil.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace kx::office {
+
+struct SessionState {
+    bool visible = false;
+    std::unique_ptr<QTemporaryDir> profile;
+    std::unique_ptr<QProcess> process;
+    QString pipeName;
+    qint64 startMs = 0;
+    qint64 lastPid = 0;
+    int cleanupId = -1;
+    css::uno::Reference<css::uno::XComponentContext> context;
+    css::uno::Reference<css::frame::XDesktop2> desktop;
+};
+
+}  // namespace kx::office

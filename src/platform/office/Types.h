@@ -1,0 +1,87 @@
+#pragma once
+// Plain value types of the spreadsheet layer. Callers never see the engine's
+// own types; every failure comes back as a value with a Japanese error text.
+
+#include <QString>
+#include <QStringList>
+#include <variant>
+#include <vector>
+
+namespace kx::office {
+
+// The outcome of an engine call: ok, or the reason it failed.
+struct Status {
+    bool ok = true;
+    QString error;
+    static Status success() { return {}; }
+    static Status failure(const QString& why) { return {false, why}; }
+    explicit operator bool() const { return ok; }
+};
+
+// One cell of a block write or read. Only text and numbers ever reach the
+// engine: an empty text is an empty cell.
+using CellValue = std::variant<QString, double>;
+using Row = std::vector<CellValue>;
+using Block = std::vector<Row>;
+
+// A cell or a rectangular range by 0-based row and column.
+struct CellPos {
+    int row = 0;
+    int col = 0;
+};
+struct RangePos {
+    int firstRow = 0;
+    int firstCol = 0;
+    int lastRow = 0;
+    int lastCol = 0;
+};
+
+// How a book is opened.
+enum class OpenMode { ReadOnly, Editable };
+
+// The file formats a book is saved in.
+enum class SaveFormat {
+    Xls,   // the 97-2003 binary workbook
+    Xlsx,  // the 2007 XML workbook
+    Ods,   // the engine's own spreadsheet format
+    Own,   // whatever format the book was loaded from
+};
+
+// The limits of the 97-2003 workbook format.
+constexpr int kXlsMaxRows = 65536;
+constexpr int kXlsMaxCols = 256;
+
+// Page setup of one sheet (lengths in 1/100 mm, as the engine keeps them).
+struct PageSetup {
+    bool landscape = false;
+    int paperWidth = 21000;  // portrait width; swapped for landscape
+    int paperHeight = 29700;
+    int leftMargin = 2000;
+    int rightMargin = 2000;
+    int topMargin = 2500;
+    int bottomMargin = 2500;
+    bool centerHorizontally = false;
+    bool centerVertically = false;
+    int scalePercent = 100;      // used when both fit counts are 0
+    int fitPagesWide = 0;        // 0 = not fitted
+    int fitPagesTall = 0;
+    QString headerLeft, headerCenter, headerRight;
+    QString footerLeft, footerCenter, footerRight;
+    int titleFirstRow = -1;      // print title rows (0-based); -1 = none
+    int titleLastRow = -1;
+};
+
+// A chart's kind as the workbook format numbers it; the layer knows these.
+namespace chart_type {
+constexpr int Pie = 5;
+constexpr int ColumnClustered = 51;
+constexpr int ColumnStacked = 52;
+constexpr int ColumnStacked100 = 53;
+constexpr int BarClustered = 57;
+constexpr int LineMarkers = 65;
+constexpr int CylinderColumnClustered = 92;
+constexpr int Doughnut = -4120;
+constexpr int Column3D = -4100;  // 3-D columns with the series in depth
+}  // namespace chart_type
+
+}  // namespace kx::office

@@ -1,0 +1,102 @@
+#include "platform/office/UnoUtil.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <QUrl>
+
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/uno/Exception.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
+
+#include <cppuhelper/bootstrap.hxx>
+
+#include <cstdlib>
+#include <exception>
+
+namespace kx::office::uno_util {
+
+using namespace css;
+
+beans::PropertyValue prop(const char* name, const uno::Any& value) {
+    beans::PropertyValue p;
+    p.Name = rtl::OUString::createFromAscii(name);
+    p.Value = value;
+    return p;
+}
+
+uno::Sequence<beans::PropertyValue> props(const std::vector<beans::PropertyValue>& list) {
+    uno::Sequence<beans::PropertyValue> seq(static_cast<sal_Int32>(list.size()));
+    auto* out = seq.getArray();
+    for (size_t i = 0; i < list.size(); ++i) out[i] = list[i];
+    return seq;
+}
+
+uno::Reference<uno::XComponentContext> localContext() {
+    // URE_BOOTSTRAP must be set before the environment is made, or the first
+    // office call crashes in the bridge.
+    static uno::Reference<uno::XComponentContext> ctx = [] {
+        ::setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" KX_LO_PROGRAM_DIR "/fundamentalrc", 1);
+        return cppu::defaultBootstrap_InitialComponentContext();
+    }();
+    return ctx;
+}
+
+uno::Reference<uno::XComponentContext> connectToPipe(const QString& pipe, int timeoutMs,
+                                                     const std::function<bool()>& stillStarting) {
+    auto local = localContext();
+    uno::Reference<bridge::XUnoUrlResolver> resolver(
+        local->getServiceManager()->createInstanceWithContext(A("com.sun.star.bridge.UnoUrlResolver"), local),
+        uno::UNO_QUERY_THROW);
+    const rtl::OUString url = ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe));
+    QElapsedTimer timer;
+    timer.start();
+    while (true) {
+        try {
+            return uno::Reference<uno::XComponentContext>(resolver->resolve(url), uno::UNO_QUERY_THROW);
+        } catch (const uno::Exception&) {
+            // The office opens its pipe about a second after it starts.
+            if (timer.elapsed() > timeoutMs || !stillStarting()) return {};
+            QThread::msleep(50);
+        }
+    }
+}
+
+rtl::OUString fileUrl(const QString& path) {
+    return ou(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded));
+}
+
+QString currentExceptionText() {
+    try {
+        throw;
+    } catch (const lang::DisposedException& e) {
+        return QStringLiteral("表計算エンジンが終了しました。") + qs(e.Message);
+    } catch (const uno::Exception& e) {
+        return qs(e.Message);
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("不明なエラー");
+    }
+}
+
+bool engineGone() {
+    try {
+        throw;
+    } catch (const lang::DisposedException&) {
+        return true;
+    } catch (const connection::NoConnectException&) {
+        return true;
+    } catch (const uno::RuntimeException& e) {
+        // A broken bridge reports itself as a plain runtime exception.
+        const QString m = qs(e.Message);
+        return m.contains(QLatin1String("Binary URP bridge")) || m.contains(QLatin1String("disposed"));
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace kx::office::uno_util

@@ -1,0 +1,57 @@
+#pragma once
+// Private to the office layer: UNO includes and small conversions.
+
+#include <QString>
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/uno/Any.hxx>
+#include <com/sun/star/uno/Reference.hxx>
+#include <com/sun/star/uno/Sequence.hxx>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <rtl/ustring.hxx>
+
+#include <functional>
+#include <vector>
+
+namespace kx::office::uno_util {
+
+namespace css = com::sun::star;
+
+inline rtl::OUString ou(const QString& s) {
+    return rtl::OUString(reinterpret_cast<const sal_Unicode*>(s.utf16()), s.size());
+}
+inline QString qs(const rtl::OUString& s) {
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(s.getStr()), s.getLength());
+}
+
+// An engine name (service, property, filter) written in ASCII.
+inline rtl::OUString A(const char* ascii) { return rtl::OUString::createFromAscii(ascii); }
+
+inline css::uno::Reference<css::beans::XPropertySet> propsOf(const css::uno::Reference<css::uno::XInterface>& x) {
+    return css::uno::Reference<css::beans::XPropertySet>(x, css::uno::UNO_QUERY_THROW);
+}
+
+css::beans::PropertyValue prop(const char* name, const css::uno::Any& value);
+css::uno::Sequence<css::beans::PropertyValue> props(const std::vector<css::beans::PropertyValue>& list);
+
+// The process's local UNO environment, made on first use.
+css::uno::Reference<css::uno::XComponentContext> localContext();
+
+// Connects to an office listening on the named pipe, retrying until it
+// answers, timeoutMs passes or stillStarting says the office has gone.
+// An empty reference when it could not be reached.
+css::uno::Reference<css::uno::XComponentContext> connectToPipe(const QString& pipe, int timeoutMs,
+                                                               const std::function<bool()>& stillStarting);
+
+// A file URL for a local path.
+rtl::OUString fileUrl(const QString& path);
+
+// The message of whatever exception is in flight, for error texts.
+QString currentExceptionText();
+// True when the exception in flight means the engine has gone.
+bool engineGone();
+
+}  // namespace kx::office::uno_util

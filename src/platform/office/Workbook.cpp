@@ -1,0 +1,551 @@
+#include "platform/office/Workbook.h"
+
+#include "platform/codec/Cp932.h"
+#include "platform/office/Session.h"
+#include "platform/office/WorkbookState.h"
+#include "shared/io/TextFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QUuid>
+
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XSpreadsheets2.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include <cstdio>
+
+namespace kx::office {
+
+using namespace uno_util;
+using namespace css;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+
+// ---- state lookups ----
+
+void WorkbookState::closeDoc() {
+    if (!doc.is()) return;
+    try {
+        Reference<util::XCloseable> c(doc, UNO_QUERY);
+        if (c.is())
+            c->close(true);
+        else
+            doc->dispose();
+    } catch (...) {
+        // A book that cannot be closed any more went with its engine.
+    }
+    doc.clear();
+}
+
+Reference<sheet::XSpreadsheetDocument> WorkbookState::sdoc() const {
+    if (!doc.is()) throw LayerError{QStringLiteral("ブックは閉じられています。")};
+    return Reference<sheet::XSpreadsheetDocument>(doc, UNO_QUERY_THROW);
+}
+
+Reference<sheet::XSpreadsheet> WorkbookState::sheet(const QString& name) const {
+    auto sheets = sdoc()->getSheets();
+    if (!sheets->hasByName(ou(name))) throw LayerError{QStringLiteral("シートがありません。") + name};
+    return Reference<sheet::XSpreadsheet>(sheets->getByName(ou(name)), UNO_QUERY_THROW);
+}
+
+int WorkbookState::sheetIndex(const QString& name) const {
+    const auto names = sdoc()->getSheets()->getElementNames();
+    for (sal_Int32 i = 0; i < names.getLength(); ++i)
+        if (qs(names[i]) == name) return i;
+    throw LayerError{QStringLiteral("シートがありません。") + name};
+}
+
+Reference<table::XCellRange> WorkbookState::range(const QString& sheetName, const QString& rangeText) const {
+    Reference<table::XCellRange> r(sheet(sheetName), UNO_QUERY_THROW);
+    return r->getCellRangeByName(ou(rangeText));
+}
+
+namespace {
+
+table::CellRangeAddress addressOf(const Reference<table::XCellRange>& r) {
+    return Reference<sheet::XCellRangeAddressable>(r, UNO_QUERY_THROW)->getRangeAddress();
+}
+
+// Names the workbook format can hold: 1 to 31 characters, none of []:*?/\,
+// no apostrophe at either end.
+bool validSheetName(const QString& name) {
+    if (name.isEmpty() || name.size() > 31) return false;
+    for (QChar c : name)
+        if (QStringLiteral("[]:*?/\\").contains(c)) return false;
+    return !name.startsWith(QLatin1Char('\'')) && !name.endsWith(QLatin1Char('\''));
+}
+
+}  // namespace
+
+// ---- workbook ----
+
+Workbook::Workbook(Session& session, std::unique_ptr<WorkbookState> state) : session_(session), d_(std::move(state)) {}
+
+Workbook::~Workbook() { close(); }
+
+void Workbook::close() { d_->closeDoc(); }
+
+QString Workbook::filterName() const { return d_->filter; }
+
+bool Workbook::isReadOnly() const {
+    return guardedValue<bool>(session_, [&] {
+               return Reference<frame::XStorable>(d_->doc, UNO_QUERY_THROW)->isReadonly();
+           }).value_or(true);
+}
+
+QStringList Workbook::sheetNames() const {
+    return guardedValue<QStringList>(session_, [&] {
+               QStringList out;
+               const auto names = d_->sdoc()->getSheets()->getElementNames();
+               for (const auto& n : names) out << qs(n);
+               return out;
+           }).value_or(QStringList());
+}
+
+int Workbook::sheetCount() const { return static_cast<int>(sheetNames().size()); }
+
+bool Workbook::hasSheet(const QString& name) const { return sheetNames().contains(name); }
+
+QString Workbook::findSheet(const QString& name) const {
+    for (const QString& n : sheetNames())
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return n;
+    return {};
+}
+
+Status Workbook::addSheet(const QString& name, int position) {
+    return guarded(session_, QStringLiteral("シートを追加できません。"), [&] {
+        if (!validSheetName(name)) throw LayerError{QStringLiteral("シート名が正しくありません。") + name};
+        if (!findSheet(name).isEmpty()) throw LayerError{QStringLiteral("同じ名前のシートがあります。") + name};
+        d_->sdoc()->getSheets()->insertNewByName(ou(name), static_cast<sal_Int16>(position));
+    });
+}
+
+Status Workbook::renameSheet(const QString& oldName, const QString& newName) {
+    return guarded(session_, QStringLiteral("シート名を変更できません。"), [&] {
+        if (!validSheetName(newName)) throw LayerError{QStringLiteral("シート名が正しくありません。") + newName};
+        const QString clash = findSheet(newName);
+        if (!clash.isEmpty() && clash != oldName)
+            throw LayerError{QStringLiteral("同じ名前のシートがあります。") + newName};
+        Reference<container::XNamed> named(d_->sheet(oldName), UNO_QUERY_THROW);
+        named->setName(ou(newName));
+        // The engine ignores a name it does not like without a word.
+        if (qs(named->getName()) != newName)
+            throw LayerError{QStringLiteral("シート名を変更できません。") + newName};
+    });
+}
+
+Status Workbook::deleteSheet(const QString& name) {
+    return guarded(session_, QStringLiteral("シートを削除できません。"), [&] {
+        d_->sheet(name);
+        if (sheetCount() <= 1) throw LayerError{QStringLiteral("最後のシートは削除できません。")};
+        d_->sdoc()->getSheets()->removeByName(ou(name));
+    });
+}
+
+Status Workbook::activateSheet(const QString& name) {
+    return guarded(session_, QStringLiteral("シートを選択できません。"), [&] {
+        auto s = d_->sheet(name);
+        Reference<frame::XModel> model(d_->doc, UNO_QUERY_THROW);
+        Reference<sheet::XSpreadsheetView> view(model->getCurrentController(), UNO_QUERY);
+        if (!view.is()) throw LayerError{QStringLiteral("シートを選択できません。") + name};
+        view->setActiveSheet(s);
+    });
+}
+
+Status Workbook::selectCell(const QString& sheetName, const QString& cell) {
+    return guarded(session_, QStringLiteral("セルを選択できません。"), [&] {
+        auto s = d_->sheet(sheetName);
+        Reference<frame::XModel> model(d_->doc, UNO_QUERY_THROW);
+        Reference<sheet::XSpreadsheetView> view(model->getCurrentController(), UNO_QUERY);
+        Reference<view::XSelectionSupplier> sel(view, UNO_QUERY);
+        if (!view.is() || !sel.is()) throw LayerError{QStringLiteral("セルを選択できません。") + cell};
+        view->setActiveSheet(s);
+        sel->select(Any(d_->range(sheetName, cell)));
+    });
+}
+
+std::optional<RangePos> Workbook::usedRange(const QString& sheetName) const {
+    return guardedValue<RangePos>(session_, [&] {
+        auto s = d_->sheet(sheetName);
+        Reference<sheet::XSheetCellCursor> cur = s->createCursor();
+        Reference<sheet::XUsedAreaCursor> used(cur, UNO_QUERY_THROW);
+        used->gotoStartOfUsedArea(false);
+        used->gotoEndOfUsedArea(true);
+        const auto a = addressOf(Reference<table::XCellRange>(cur, UNO_QUERY_THROW));
+        return RangePos{a.StartRow, a.StartColumn, a.EndRow, a.EndColumn};
+    });
+}
+
+// ---- values ----
+
+Status Workbook::setValues(const QString& sheetName, CellPos topLeft, const Block& block) {
+    return guarded(session_, QStringLiteral("セルに書き込めません。"), [&] {
+        if (block.empty() || block.front().empty()) return;
+        const size_t width = block.front().size();
+        // Only text and numbers of a matching shape reach the engine: other
+        // element types and ragged rows can bring the whole engine down.
+        Sequence<Sequence<Any>> data(static_cast<sal_Int32>(block.size()));
+        auto* rows = data.getArray();
+        for (size_t r = 0; r < block.size(); ++r) {
+            if (block[r].size() != width) throw LayerError{QStringLiteral("書き込む行の長さが揃っていません。")};
+            Sequence<Any> row(static_cast<sal_Int32>(width));
+            auto* cells = row.getArray();
+            for (size_t c = 0; c < width; ++c) {
+                const CellValue& v = block[r][c];
+                if (const double* num = std::get_if<double>(&v))
+                    cells[c] <<= *num;
+                else
+                    cells[c] <<= ou(std::get<QString>(v));
+            }
+            rows[r] = row;
+        }
+        Reference<table::XCellRange> s(d_->sheet(sheetName), UNO_QUERY_THROW);
+        auto target = s->getCellRangeByPosition(topLeft.col, topLeft.row,
+                                                topLeft.col + static_cast<sal_Int32>(width) - 1,
+                                                topLeft.row + static_cast<sal_Int32>(block.size()) - 1);
+        // Fitting every row's height to its text is what makes large writes
+        // of Japanese text slow; it is held back during the write.
+        Reference<beans::XPropertySet> settings(d_->doc, UNO_QUERY);
+        bool adjust = false;
+        const bool hold = settings.is() && (settings->getPropertyValue(A("IsAdjustHeightEnabled")) >>= adjust) && adjust;
+        if (hold) settings->setPropertyValue(A("IsAdjustHeightEnabled"), Any(false));
+        try {
+            Reference<sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(data);
+        } catch (...) {
+            if (hold) settings->setPropertyValue(A("IsAdjustHeightEnabled"), Any(true));
+            throw;
+        }
+        if (hold) settings->setPropertyValue(A("IsAdjustHeightEnabled"), Any(true));
+    });
+}
+
+Status Workbook::setValues(const QString& sheetName, const QString& topLeftCell, const Block& block) {
+    CellPos pos;
+    const Status st = guarded(session_, QStringLiteral("セルの位置が正しくありません。"), [&] {
+        const auto a = addressOf(d_->range(sheetName, topLeftCell));
+        pos = {a.StartRow, a.StartColumn};
+    });
+    if (!st) return st;
+    return setValues(sheetName, pos, block);
+}
+
+namespace {
+Block toBlock(const Sequence<Sequence<Any>>& data) {
+    Block out;
+    out.reserve(data.getLength());
+    for (const auto& row : data) {
+        Row r;
+        r.reserve(row.getLength());
+        for (const Any& a : row) {
+            double d = 0;
+            rtl::OUString s;
+            if (a >>= d)
+                r.emplace_back(d);
+            else if (a >>= s)
+                r.emplace_back(qs(s));
+            else
+                r.emplace_back(QString());
+        }
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+}  // namespace
+
+std::optional<Block> Workbook::values(const QString& sheetName, const QString& rangeText) const {
+    return guardedValue<Block>(session_, [&] {
+        return toBlock(Reference<sheet::XCellRangeData>(d_->range(sheetName, rangeText), UNO_QUERY_THROW)->getDataArray());
+    });
+}
+
+std::optional<Block> Workbook::values(const QString& sheetName, RangePos r) const {
+    return guardedValue<Block>(session_, [&] {
+        Reference<table::XCellRange> s(d_->sheet(sheetName), UNO_QUERY_THROW);
+        auto range = s->getCellRangeByPosition(r.firstCol, r.firstRow, r.lastCol, r.lastRow);
+        return toBlock(Reference<sheet::XCellRangeData>(range, UNO_QUERY_THROW)->getDataArray());
+    });
+}
+
+QString Workbook::displayText(const QString& sheetName, const QString& cell) const {
+    return guardedValue<QString>(session_, [&] {
+               Reference<text::XText> t(d_->range(sheetName, cell)->getCellByPosition(0, 0), UNO_QUERY_THROW);
+               return qs(t->getString());
+           }).value_or(QString());
+}
+
+// ---- formats ----
+
+Status Workbook::setNumberFormat(const QString& sheetName, const QString& rangeText, const QString& format) {
+    return guarded(session_, QStringLiteral("表示形式を設定できません。"), [&] {
+        auto r = d_->range(sheetName, rangeText);
+        Reference<util::XNumberFormats> nf =
+            Reference<util::XNumberFormatsSupplier>(d_->doc, UNO_QUERY_THROW)->getNumberFormats();
+        // The empty locale keeps the code as written in the saved file.
+        lang::Locale loc;
+        sal_Int32 key = nf->queryKey(ou(format), loc, false);
+        if (key < 0) key = nf->addNew(ou(format), loc);
+        propsOf(r)->setPropertyValue(A("NumberFormat"), Any(key));
+    });
+}
+
+QString Workbook::numberFormat(const QString& sheetName, const QString& cell) const {
+    return guardedValue<QString>(session_, [&] {
+               sal_Int32 key = 0;
+               propsOf(d_->range(sheetName, cell))->getPropertyValue(A("NumberFormat")) >>= key;
+               Reference<util::XNumberFormats> nf =
+                   Reference<util::XNumberFormatsSupplier>(d_->doc, UNO_QUERY_THROW)->getNumberFormats();
+               rtl::OUString code;
+               nf->getByKey(key)->getPropertyValue(A("FormatString")) >>= code;
+               return qs(code);
+           }).value_or(QString());
+}
+
+std::optional<quint32> paletteRgb(int colorIndex) {
+    // The workbook format's default 56-colour palette.
+    static const quint32 palette[56] = {
+        0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
+        0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
+        0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
+        0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+        0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
+        0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
+    if (colorIndex < 1 || colorIndex > 56) return std::nullopt;
+    return palette[colorIndex - 1];
+}
+
+Status Workbook::setFillColorIndex(const QString& sheetName, const QString& rangeText, int colorIndex) {
+    const auto rgb = paletteRgb(colorIndex);
+    if (!rgb) return Status::failure(QStringLiteral("色番号が正しくありません。") + QString::number(colorIndex));
+    return setFillRgb(sheetName, rangeText, *rgb);
+}
+
+Status Workbook::setFillRgb(const QString& sheetName, const QString& rangeText, quint32 rgb) {
+    return guarded(session_, QStringLiteral("塗りつぶしを設定できません。"), [&] {
+        propsOf(d_->range(sheetName, rangeText))
+            ->setPropertyValue(A("CellBackColor"), Any(static_cast<sal_Int32>(rgb & 0xFFFFFF)));
+    });
+}
+
+std::optional<quint32> Workbook::fillRgb(const QString& sheetName, const QString& cell) const {
+    auto v = guardedValue<std::optional<quint32>>(session_, [&]() -> std::optional<quint32> {
+        auto p = propsOf(d_->range(sheetName, cell));
+        bool transparent = true;
+        p->getPropertyValue(A("IsCellBackgroundTransparent")) >>= transparent;
+        if (transparent) return std::nullopt;
+        sal_Int32 c = -1;
+        p->getPropertyValue(A("CellBackColor")) >>= c;
+        if (c < 0) return std::nullopt;
+        return static_cast<quint32>(c);
+    });
+    return v ? *v : std::nullopt;
+}
+
+Status Workbook::setFontSize(const QString& sheetName, const QString& rangeText, double points) {
+    return guarded(session_, QStringLiteral("文字の大きさを設定できません。"), [&] {
+        if (!(points > 0 && points <= 409)) throw LayerError{QStringLiteral("文字の大きさが正しくありません。")};
+        auto p = propsOf(d_->range(sheetName, rangeText));
+        const Any h(static_cast<float>(points));
+        p->setPropertyValue(A("CharHeight"), h);
+        p->setPropertyValue(A("CharHeightAsian"), h);
+        p->setPropertyValue(A("CharHeightComplex"), h);
+    });
+}
+
+Status Workbook::autofitColumns(const QString& sheetName) {
+    return guarded(session_, QStringLiteral("列幅を調整できません。"), [&] {
+        auto s = d_->sheet(sheetName);
+        const auto used = usedRange(sheetName);
+        if (!used) return;
+        Reference<table::XCellRange> r(s, UNO_QUERY_THROW);
+        Reference<table::XColumnRowRange> crr(r->getCellRangeByPosition(0, 0, used->lastCol, used->lastRow),
+                                              UNO_QUERY_THROW);
+        propsOf(crr->getColumns())->setPropertyValue(A("OptimalWidth"), Any(true));
+    });
+}
+
+// ---- links ----
+
+Status Workbook::addSheetLink(const QString& sheetName, const QString& cell, const QString& targetSheet,
+                              const QString& targetCell, const QString& text) {
+    return guarded(session_, QStringLiteral("リンクを設定できません。"), [&] {
+        d_->sheet(targetSheet);
+        QString quoted = targetSheet;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        // A URL field with a "#sheet.cell" target is saved as a real link
+        // inside the workbook, which a formula link would not be.
+        const QString url = QStringLiteral("#'%1'.%2").arg(quoted, targetCell);
+        Reference<text::XTextContent> field(
+            Reference<lang::XMultiServiceFactory>(d_->doc, UNO_QUERY_THROW)
+                ->createInstance(A("com.sun.star.text.TextField.URL")),
+            UNO_QUERY_THROW);
+        propsOf(field)->setPropertyValue(A("URL"), Any(ou(url)));
+        propsOf(field)->setPropertyValue(A("Representation"), Any(ou(text)));
+        Reference<text::XText> t(d_->range(sheetName, cell)->getCellByPosition(0, 0), UNO_QUERY_THROW);
+        t->setString(rtl::OUString());
+        Reference<text::XTextRange> at(t->createTextCursor(), UNO_QUERY_THROW);
+        t->insertTextContent(at, field, false);
+    });
+}
+
+QStringList Workbook::links(const QString& sheetName, const QString& cell) const {
+    return guardedValue<QStringList>(session_, [&] {
+               QStringList out;
+               Reference<text::XTextFieldsSupplier> fs(d_->range(sheetName, cell)->getCellByPosition(0, 0),
+                                                       UNO_QUERY_THROW);
+               auto e = fs->getTextFields()->createEnumeration();
+               while (e->hasMoreElements()) {
+                   Reference<beans::XPropertySet> f(e->nextElement(), UNO_QUERY);
+                   rtl::OUString url;
+                   if (f.is() && (f->getPropertyValue(A("URL")) >>= url)) out << qs(url);
+               }
+               return out;
+           }).value_or(QStringList());
+}
+
+// ---- saving ----
+
+namespace {
+
+QString filterFor(SaveFormat format, const QString& loadedWith) {
+    switch (format) {
+    case SaveFormat::Xls: return QStringLiteral("MS Excel 97");
+    case SaveFormat::Xlsx: return QStringLiteral("Calc MS Excel 2007 XML");
+    case SaveFormat::Ods: return QStringLiteral("calc8");
+    case SaveFormat::Own: break;
+    }
+    return loadedWith.isEmpty() ? QStringLiteral("calc8") : loadedWith;
+}
+
+// A name in the target's folder for the engine to write first, so that the
+// target is replaced only by a complete file.
+QString siblingTemp(const QString& target) {
+    const QFileInfo fi(target);
+    return fi.absolutePath() + QStringLiteral("/.~kx") + QUuid::createUuid().toString(QUuid::Id128) +
+           QStringLiteral(".") + fi.suffix();
+}
+
+}  // namespace
+
+Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& password) {
+    return guarded(session_, QStringLiteral("ブックを保存できません。"), [&] {
+        const QString filter = filterFor(format, d_->filter);
+        const QFileInfo fi(path);
+        // The engine would create a missing folder; a wrong path is the caller's mistake.
+        if (!fi.absoluteDir().exists()) throw LayerError{QStringLiteral("保存先のフォルダがありません。") + path};
+        if (filter == QLatin1String("MS Excel 97")) {
+            // The format would cut anything beyond its limits without a word.
+            for (const QString& name : sheetNames()) {
+                const auto used = usedRange(name);
+                if (used && (used->lastRow >= kXlsMaxRows || used->lastCol >= kXlsMaxCols))
+                    throw LayerError{QStringLiteral("シート「%1」は 65536 行 256 列を超えるため、この形式では保存できません。")
+                                         .arg(name)};
+            }
+        }
+        const QString temp = siblingTemp(path);
+        Reference<frame::XStorable> st(d_->doc, UNO_QUERY_THROW);
+        try {
+            std::vector<beans::PropertyValue> args{prop("FilterName", Any(ou(filter))), prop("Overwrite", Any(true))};
+            if (!password.isEmpty()) args.push_back(prop("Password", Any(ou(password))));
+            st->storeToURL(fileUrl(temp), props(args));
+        } catch (...) {
+            QFile::remove(temp);
+            throw;
+        }
+        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0) {
+            QFile::remove(temp);
+            throw LayerError{QStringLiteral("ブックを保存できません。") + path};
+        }
+        d_->path = fi.absoluteFilePath();
+        d_->filter = filter;
+        Reference<util::XModifiable> mod(d_->doc, UNO_QUERY);
+        if (mod.is()) mod->setModified(false);
+    });
+}
+
+Status Workbook::save() {
+    if (d_->path.isEmpty()) {
+        const QString loc = guardedValue<QString>(session_, [&] {
+                                return qs(Reference<frame::XModel>(d_->doc, UNO_QUERY_THROW)->getURL());
+                            }).value_or(QString());
+        if (loc.isEmpty()) return Status::failure(QStringLiteral("保存先が決まっていません。"));
+        d_->path = QUrl(loc).toLocalFile();
+    }
+    return saveAs(d_->path, SaveFormat::Own);
+}
+
+namespace {
+
+// The engine ends records with a bare LF; the suite's files end them with
+// CR LF, while a line break inside a quoted cell stays a bare LF.
+QString crlfRecords(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    bool quoted = false;
+    for (QChar c : text) {
+        if (c == QLatin1Char('"')) quoted = !quoted;
+        if (c == QLatin1Char('\n') && !quoted) {
+            if (!out.endsWith(QLatin1Char('\r'))) out += QLatin1Char('\r');
+        }
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+Status Workbook::saveSheetAsCsv(const QString& sheetName, const QString& path) {
+    QByteArray bytes;
+    const Status st = guarded(session_, QStringLiteral("CSV ファイルを保存できません。"), [&] {
+        const int index = d_->sheetIndex(sheetName);
+        const QFileInfo fi(path);
+        if (!fi.absoluteDir().exists()) throw LayerError{QStringLiteral("保存先のフォルダがありません。") + path};
+        QTemporaryDir dir(fi.absolutePath() + QStringLiteral("/.~kxcsv-XXXXXX"));
+        if (!dir.isValid()) throw LayerError{QStringLiteral("作業ファイルを作成できません。") + path};
+        // Comma, double quote, UTF-8, cells as shown, one sheet by its number.
+        const QString options = QStringLiteral("44,34,76,1,,0,false,true,true,false,false,%1").arg(index + 1);
+        Reference<frame::XStorable> store(d_->doc, UNO_QUERY_THROW);
+        store->storeToURL(fileUrl(dir.filePath(QStringLiteral("out.csv"))),
+                          props({prop("FilterName", Any(A("Text - txt - csv (StarCalc)"))),
+                                 prop("FilterOptions", Any(ou(options))), prop("Overwrite", Any(true))}));
+        // The engine adds "-<sheet name>" to the file name; take whatever it wrote.
+        const QStringList written = QDir(dir.path()).entryList(QDir::Files);
+        if (written.size() != 1) throw LayerError{QStringLiteral("CSV ファイルを保存できません。") + path};
+        QFile f(dir.filePath(written.front()));
+        if (!f.open(QIODevice::ReadOnly)) throw LayerError{QStringLiteral("CSV ファイルを保存できません。") + path};
+        bytes = cp932::encodeLossy(crlfRecords(QString::fromUtf8(f.readAll())));
+    });
+    if (!st) return st;
+    QString error;
+    if (!io::writeWholeFile(path, bytes, &error))
+        return Status::failure(QStringLiteral("CSV ファイルを保存できません。") + error);
+    return Status::success();
+}
+
+}  // namespace kx::office

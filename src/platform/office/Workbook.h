@@ -1,0 +1,112 @@
+#pragma once
+// One open book of the engine. Sheets and charts are addressed by name and
+// cells by 0-based positions or A1 range texts; every call reports failure as
+// a value. The book is closed without saving when the object goes.
+
+#include "platform/office/Types.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace kx::office {
+
+struct WorkbookState;
+class Session;
+
+class Workbook {
+public:
+    ~Workbook();
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    // The import filter the engine recognised the file by.
+    QString filterName() const;
+    bool isReadOnly() const;
+
+    // Sheets, in the book's order.
+    QStringList sheetNames() const;
+    int sheetCount() const;
+    bool hasSheet(const QString& name) const;
+    // The exact name of a sheet found regardless of letter case, or empty.
+    QString findSheet(const QString& name) const;
+    Status addSheet(const QString& name, int position);
+    // Copies a sheet of this book to newName at position; charts of the
+    // copy plot the copy.
+    Status copySheet(const QString& source, const QString& newName, int position);
+    // Brings a sheet of another book in at position, with its page setup.
+    // The name it got (the engine adds "_2" on a clash) goes to *newName.
+    Status importSheet(Workbook& from, const QString& source, int position, QString* newName = nullptr);
+    // Renames after checking the name; the engine ignores names it refuses,
+    // so the name is read back.
+    Status renameSheet(const QString& oldName, const QString& newName);
+    Status deleteSheet(const QString& name);
+    Status activateSheet(const QString& name);
+    Status selectCell(const QString& sheet, const QString& cell);
+    // The used area of a sheet (an empty sheet gives A1:A1).
+    std::optional<RangePos> usedRange(const QString& sheet) const;
+
+    // One call writes the whole block from the top-left cell; rows must all
+    // have the same length.
+    Status setValues(const QString& sheet, CellPos topLeft, const Block& block);
+    Status setValues(const QString& sheet, const QString& topLeftCell, const Block& block);
+    std::optional<Block> values(const QString& sheet, const QString& range) const;
+    std::optional<Block> values(const QString& sheet, RangePos range) const;
+    // The text a cell shows (formatted as displayed).
+    QString displayText(const QString& sheet, const QString& cell) const;
+
+    Status setNumberFormat(const QString& sheet, const QString& range, const QString& format);
+    QString numberFormat(const QString& sheet, const QString& cell) const;
+    Status setFillColorIndex(const QString& sheet, const QString& range, int colorIndex);
+    Status setFillRgb(const QString& sheet, const QString& range, quint32 rgb);
+    // Fill colour 0xRRGGBB, or nothing for no fill.
+    std::optional<quint32> fillRgb(const QString& sheet, const QString& cell) const;
+    Status setFontSize(const QString& sheet, const QString& range, double points);
+    Status autofitColumns(const QString& sheet);
+    // A link inside the book: the cell shows text and jumps to targetSheet!targetCell.
+    Status addSheetLink(const QString& sheet, const QString& cell, const QString& targetSheet,
+                        const QString& targetCell, const QString& text);
+    // The link targets of the text fields in a cell ("#Sheet.B1" form).
+    QStringList links(const QString& sheet, const QString& cell) const;
+
+    // Charts embedded in a sheet, found by name.
+    QStringList chartNames(const QString& sheet) const;
+    Status addChart(const QString& sheet, const QString& name, const QString& dataRange,
+                    int x, int y, int width, int height);
+    Status renameChart(const QString& sheet, const QString& oldName, const QString& newName);
+    Status setChartType(const QString& sheet, const QString& chart, int typeCode);
+    std::optional<int> chartType(const QString& sheet, const QString& chart) const;
+    Status setValueAxisScale(const QString& sheet, const QString& chart, double minimum, double maximum);
+    Status setPointFillRgb(const QString& sheet, const QString& chart, int series, int point, quint32 rgb);
+    Status setPointFillColorIndex(const QString& sheet, const QString& chart, int series, int point, int colorIndex);
+    std::optional<quint32> pointFillRgb(const QString& sheet, const QString& chart, int series, int point) const;
+    Status setSeriesAxisReversed(const QString& sheet, const QString& chart, bool reversed);
+
+    Status setPageSetup(const QString& sheet, const PageSetup& setup);
+    std::optional<PageSetup> pageSetup(const QString& sheet) const;
+    // Prints the given sheets (all when empty) to the named printer (the
+    // current one when empty), or to a file when toFile is given.
+    Status print(const QStringList& sheets, const QString& printer, const QString& toFile = QString());
+
+    // Saves under path; a sheet beyond the limits of the 97-2003 format is
+    // refused before an .xls is written. The file is written whole or not at
+    // all. A password, when given, is needed to open the file again.
+    Status saveAs(const QString& path, SaveFormat format, const QString& password = QString());
+    Status save();
+    // Writes one sheet as CSV in CP932 with CR LF record ends.
+    Status saveSheetAsCsv(const QString& sheet, const QString& path);
+
+    void close();
+
+private:
+    friend class Session;
+    Workbook(Session& session, std::unique_ptr<WorkbookState> state);
+    Session& session_;
+    std::unique_ptr<WorkbookState> d_;
+};
+
+// The default-palette RGB of an Excel colour index, or nothing for an unknown index.
+std::optional<quint32> paletteRgb(int colorIndex);
+
+}  // namespace kx::office

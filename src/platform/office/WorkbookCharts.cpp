@@ -1,0 +1,495 @@
+// Sheet copies between and within books, charts and page setup.
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+#include "platform/office/WorkbookState.h"
+
+#include <optional>
+
+#include <com/sun/star/awt/Rectangle.hpp>
+#include <com/sun/star/beans/PropertyAttribute.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/chart/ChartSolidType.hpp>
+#include <com/sun/star/chart/ChartSymbolType.hpp>
+#include <com/sun/star/chart/XAxisYSupplier.hpp>
+#include <com/sun/star/chart/XAxisZSupplier.hpp>
+#include <com/sun/star/chart/XDiagram.hpp>
+#include <com/sun/star/container/XNameContainer.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/document/XEmbeddedObjectSupplier.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XHeaderFooterContent.hpp>
+#include <com/sun/star/sheet/XPrintAreas.hpp>
+#include <com/sun/star/sheet/XSpreadsheets2.hpp>
+#include <com/sun/star/style/XStyle.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/table/XTableChart.hpp>
+#include <com/sun/star/table/XTableCharts.hpp>
+#include <com/sun/star/table/XTableChartsSupplier.hpp>
+#include <com/sun/star/text/XText.hpp>
+
+namespace kx::office {
+
+using namespace uno_util;
+using namespace css;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+Reference<table::XTableCharts> chartsOf(const Reference<sheet::XSpreadsheet>& sheet) {
+    return Reference<table::XTableChartsSupplier>(sheet, UNO_QUERY_THROW)->getCharts();
+}
+
+Reference<container::XNameContainer> pageStyles(const Reference<lang::XComponent>& doc) {
+    auto families = Reference<style::XStyleFamiliesSupplier>(doc, UNO_QUERY_THROW)->getStyleFamilies();
+    return Reference<container::XNameContainer>(families->getByName(A("PageStyles")), UNO_QUERY_THROW);
+}
+
+QString pageStyleName(const Reference<sheet::XSpreadsheet>& sheet) {
+    rtl::OUString n;
+    propsOf(sheet)->getPropertyValue(A("PageStyle")) >>= n;
+    return qs(n);
+}
+
+// A page style of the sheet's own, made on first need, so that setting up one
+// sheet never changes another that shares the book's default style.
+Reference<beans::XPropertySet> ownPageStyle(const WorkbookState& d, const QString& sheetName) {
+    auto sheet = d.sheet(sheetName);
+    auto styles = pageStyles(d.doc);
+    const QString current = pageStyleName(sheet);
+    int users = 0;
+    const auto names = d.sdoc()->getSheets()->getElementNames();
+    for (const auto& n : names)
+        if (pageStyleName(d.sheet(qs(n))) == current) ++users;
+    if (users <= 1 && current != QLatin1String("Default"))
+        return Reference<beans::XPropertySet>(styles->getByName(ou(current)), UNO_QUERY_THROW);
+    QString name = QStringLiteral("PageStyle_") + sheetName;
+    for (int i = 2; styles->hasByName(ou(name)); ++i) name = QStringLiteral("PageStyle_%1_%2").arg(sheetName).arg(i);
+    Reference<uno::XInterface> style(
+        Reference<lang::XMultiServiceFactory>(d.doc, UNO_QUERY_THROW)->createInstance(A("com.sun.star.style.PageStyle")));
+    styles->insertByName(ou(name), Any(style));
+    Reference<beans::XPropertySet> fresh(style, UNO_QUERY_THROW);
+    // Start from what the sheet had.
+    Reference<beans::XPropertySet> old(styles->getByName(ou(current)), UNO_QUERY_THROW);
+    for (const auto& p : old->getPropertySetInfo()->getProperties()) {
+        if (p.Attributes & beans::PropertyAttribute::READONLY) continue;
+        try {
+            fresh->setPropertyValue(p.Name, old->getPropertyValue(p.Name));
+        } catch (...) {
+            // Some style properties cannot be set on another style; they keep their default.
+        }
+    }
+    propsOf(sheet)->setPropertyValue(A("PageStyle"), Any(ou(name)));
+    return fresh;
+}
+
+void copyStyleProperties(const Reference<beans::XPropertySet>& from, const Reference<beans::XPropertySet>& to) {
+    for (const auto& p : from->getPropertySetInfo()->getProperties()) {
+        if (p.Attributes & beans::PropertyAttribute::READONLY) continue;
+        try {
+            to->setPropertyValue(p.Name, from->getPropertyValue(p.Name));
+        } catch (...) {
+            // Not every property is writable on every style; the rest still carries over.
+        }
+    }
+}
+
+void copyPrintTitles(const Reference<sheet::XSpreadsheet>& from, const Reference<sheet::XSpreadsheet>& to) {
+    Reference<sheet::XPrintAreas> src(from, UNO_QUERY_THROW), dst(to, UNO_QUERY_THROW);
+    if (src->getPrintTitleRows()) {
+        auto r = src->getTitleRows();
+        r.Sheet = Reference<sheet::XCellRangeAddressable>(to, UNO_QUERY_THROW)->getRangeAddress().Sheet;
+        dst->setTitleRows(r);
+        dst->setPrintTitleRows(true);
+    }
+    if (src->getPrintTitleColumns()) {
+        auto c = src->getTitleColumns();
+        c.Sheet = Reference<sheet::XCellRangeAddressable>(to, UNO_QUERY_THROW)->getRangeAddress().Sheet;
+        dst->setTitleColumns(c);
+        dst->setPrintTitleColumns(true);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A chart's name is the name of its drawing object, as the workbook formats
+// keep it; an unnamed chart goes by the engine's internal object name.
+struct ChartShape {
+    Reference<container::XNamed> shape;
+    QString persist;
+    QString name() const {
+        const QString n = qs(shape->getName());
+        return n.isEmpty() ? persist : n;
+    }
+};
+
+std::vector<ChartShape> chartShapes(const Reference<sheet::XSpreadsheet>& sheet) {
+    std::vector<ChartShape> out;
+    auto charts = chartsOf(sheet);
+    // A sheet's own draw page is still the way to its drawing objects.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Reference<container::XIndexAccess> page(
+        Reference<drawing::XDrawPageSupplier>(sheet, UNO_QUERY_THROW)->getDrawPage(), UNO_QUERY_THROW);
+#pragma GCC diagnostic pop
+    for (sal_Int32 i = 0; i < page->getCount(); ++i) {
+        Reference<beans::XPropertySet> shape(page->getByIndex(i), UNO_QUERY);
+        if (!shape.is() || !shape->getPropertySetInfo()->hasPropertyByName(A("PersistName"))) continue;
+        rtl::OUString persist;
+        shape->getPropertyValue(A("PersistName")) >>= persist;
+        if (!charts->hasByName(persist)) continue;
+        out.push_back({Reference<container::XNamed>(shape, UNO_QUERY_THROW), qs(persist)});
+    }
+    return out;
+}
+
+std::optional<ChartShape> findChart(const Reference<sheet::XSpreadsheet>& sheet, const QString& name) {
+    for (const ChartShape& c : chartShapes(sheet))
+        if (c.name() == name) return c;
+    return std::nullopt;
+}
+
+void renameChartShape(const Reference<sheet::XSpreadsheet>& sheet, const QString& oldName, const QString& newName) {
+    const auto chart = findChart(sheet, oldName);
+    if (!chart) throw LayerError{QStringLiteral("グラフがありません。") + oldName};
+    if (newName.isEmpty() || (newName != oldName && findChart(sheet, newName)))
+        throw LayerError{QStringLiteral("グラフ名が正しくありません。") + newName};
+    chart->shape->setName(ou(newName));
+}
+
+// Copies of a sheet may come with their charts unnamed; callers find charts
+// by the names they had, so those are put back, in order.
+void restoreChartNames(const Reference<sheet::XSpreadsheet>& from, const Reference<sheet::XSpreadsheet>& to) {
+    const auto want = chartShapes(from);
+    const auto have = chartShapes(to);
+    if (want.size() != have.size()) return;
+    for (size_t i = 0; i < have.size(); ++i)
+        if (have[i].name() != want[i].name() && !findChart(to, want[i].name())) have[i].shape->setName(ou(want[i].name()));
+}
+
+}  // namespace
+
+Status Workbook::copySheet(const QString& source, const QString& newName, int position) {
+    return guarded(session_, QStringLiteral("シートをコピーできません。"), [&] {
+        const int srcIndex = d_->sheetIndex(source);
+        if (!findSheet(newName).isEmpty()) throw LayerError{QStringLiteral("同じ名前のシートがあります。") + newName};
+        if (position < 0 || position > sheetCount()) throw LayerError{QStringLiteral("シートの位置が正しくありません。")};
+        // The engine would leave a stray copy behind on a clash; the name is checked above.
+        d_->sdoc()->getSheets()->copyByName(ou(source), ou(newName), static_cast<sal_Int16>(position));
+        const int newIndex = d_->sheetIndex(newName);
+        // A copied chart still plots the original sheet until it is pointed at the copy.
+        auto charts = chartsOf(d_->sheet(newName));
+        for (const auto& name : charts->getElementNames()) {
+            Reference<table::XTableChart> tc(charts->getByName(name), UNO_QUERY_THROW);
+            auto ranges = tc->getRanges();
+            auto* rs = ranges.getArray();
+            for (sal_Int32 i = 0; i < ranges.getLength(); ++i)
+                if (rs[i].Sheet == srcIndex) rs[i].Sheet = static_cast<sal_Int16>(newIndex);
+            tc->setRanges(ranges);
+        }
+        restoreChartNames(d_->sheet(source), d_->sheet(newName));
+    });
+}
+
+Status Workbook::importSheet(Workbook& from, const QString& source, int position, QString* newName) {
+    return guarded(session_, QStringLiteral("シートを取り込めません。"), [&] {
+        auto srcSheet = from.d_->sheet(source);
+        if (position < 0 || position > sheetCount()) throw LayerError{QStringLiteral("シートの位置が正しくありません。")};
+        Reference<sheet::XSpreadsheets2> sheets(d_->sdoc()->getSheets(), UNO_QUERY_THROW);
+        const sal_Int32 idx = sheets->importSheet(from.d_->sdoc(), ou(source), position);
+        const QString got = sheetNames().value(idx);
+        if (newName) *newName = got;
+        // The page setup and print titles do not come along by themselves.
+        auto srcStyles = pageStyles(from.d_->doc);
+        Reference<beans::XPropertySet> srcStyle(srcStyles->getByName(ou(pageStyleName(srcSheet))), UNO_QUERY_THROW);
+        copyStyleProperties(srcStyle, ownPageStyle(*d_, got));
+        copyPrintTitles(srcSheet, d_->sheet(got));
+        restoreChartNames(srcSheet, d_->sheet(got));
+    });
+}
+
+// ---- charts ----
+
+Reference<chart::XChartDocument> WorkbookState::chart(const QString& sheetName, const QString& chartName) const {
+    auto s = sheet(sheetName);
+    const auto found = findChart(s, chartName);
+    if (!found) throw LayerError{QStringLiteral("グラフがありません。") + chartName};
+    Reference<document::XEmbeddedObjectSupplier> eo(chartsOf(s)->getByName(ou(found->persist)), UNO_QUERY_THROW);
+    return Reference<chart::XChartDocument>(eo->getEmbeddedObject(), UNO_QUERY_THROW);
+}
+
+QStringList Workbook::chartNames(const QString& sheetName) const {
+    QStringList out;
+    guarded(session_, QString(), [&] {
+        for (const ChartShape& c : chartShapes(d_->sheet(sheetName))) out << c.name();
+    });
+    return out;
+}
+
+Status Workbook::addChart(const QString& sheetName, const QString& name, const QString& dataRange, int x, int y,
+                          int width, int height) {
+    return guarded(session_, QStringLiteral("グラフを追加できません。"), [&] {
+        auto sheet = d_->sheet(sheetName);
+        if (findChart(sheet, name)) throw LayerError{QStringLiteral("同じ名前のグラフがあります。") + name};
+        auto charts = chartsOf(sheet);
+        // The engine's own object name must be unique too; the visible name is set below.
+        QString internal = QStringLiteral("kxchart%1").arg(charts->getElementNames().getLength() + 1);
+        for (int i = 2; charts->hasByName(ou(internal)); ++i) internal = QStringLiteral("kxchart_%1").arg(i);
+        const auto addr =
+            Reference<sheet::XCellRangeAddressable>(d_->range(sheetName, dataRange), UNO_QUERY_THROW)->getRangeAddress();
+        Sequence<table::CellRangeAddress> ranges(&addr, 1);
+        charts->addNewByName(ou(internal), awt::Rectangle(x, y, width, height), ranges, true, true);
+        renameChartShape(sheet, internal, name);
+    });
+}
+
+Status Workbook::renameChart(const QString& sheetName, const QString& oldName, const QString& newName) {
+    return guarded(session_, QStringLiteral("グラフ名を変更できません。"),
+                   [&] { renameChartShape(d_->sheet(sheetName), oldName, newName); });
+}
+
+namespace {
+
+struct DiagramKind {
+    const char* service;
+    bool vertical, stacked, percent, dim3d, deep;
+    sal_Int32 solid;   // chart::ChartSolidType
+    bool symbols;
+};
+
+std::optional<DiagramKind> kindOf(int code) {
+    using namespace chart_type;
+    switch (code) {
+    case Pie: return DiagramKind{"com.sun.star.chart.PieDiagram", false, false, false, false, false, 0, false};
+    case Doughnut: return DiagramKind{"com.sun.star.chart.DonutDiagram", false, false, false, false, false, 0, false};
+    case ColumnClustered: return DiagramKind{"com.sun.star.chart.BarDiagram", false, false, false, false, false, 0, false};
+    case ColumnStacked: return DiagramKind{"com.sun.star.chart.BarDiagram", false, true, false, false, false, 0, false};
+    case ColumnStacked100: return DiagramKind{"com.sun.star.chart.BarDiagram", false, true, true, false, false, 0, false};
+    case BarClustered: return DiagramKind{"com.sun.star.chart.BarDiagram", true, false, false, false, false, 0, false};
+    case LineMarkers: return DiagramKind{"com.sun.star.chart.LineDiagram", false, false, false, false, false, 0, true};
+    case CylinderColumnClustered:
+        return DiagramKind{"com.sun.star.chart.BarDiagram", false, false, false, true, false,
+                           chart::ChartSolidType::CYLINDER, false};
+    case Column3D: return DiagramKind{"com.sun.star.chart.BarDiagram", false, false, false, true, true, 0, false};
+    default: return std::nullopt;
+    }
+}
+
+void setIfPresent(const Reference<beans::XPropertySet>& p, const char* name, const Any& value) {
+    if (p->getPropertySetInfo()->hasPropertyByName(A(name))) p->setPropertyValue(A(name), value);
+}
+
+template <class T>
+T readOr(const Reference<beans::XPropertySet>& p, const char* name, T fallback) {
+    if (!p->getPropertySetInfo()->hasPropertyByName(A(name))) return fallback;
+    T v = fallback;
+    p->getPropertyValue(A(name)) >>= v;
+    return v;
+}
+
+}  // namespace
+
+Status Workbook::setChartType(const QString& sheetName, const QString& chartName, int typeCode) {
+    return guarded(session_, QStringLiteral("グラフの種類を設定できません。"), [&] {
+        const auto kind = kindOf(typeCode);
+        if (!kind) throw LayerError{QStringLiteral("グラフの種類が正しくありません。") + QString::number(typeCode)};
+        auto cd = d_->chart(sheetName, chartName);
+        Reference<chart::XDiagram> dg(
+            Reference<lang::XMultiServiceFactory>(cd, UNO_QUERY_THROW)->createInstance(A(kind->service)),
+            UNO_QUERY_THROW);
+        cd->setDiagram(dg);
+        Reference<beans::XPropertySet> p(cd->getDiagram(), UNO_QUERY_THROW);
+        setIfPresent(p, "Vertical", Any(kind->vertical));
+        setIfPresent(p, "Stacked", Any(kind->stacked));
+        setIfPresent(p, "Percent", Any(kind->percent));
+        setIfPresent(p, "Dim3D", Any(kind->dim3d));
+        setIfPresent(p, "Deep", Any(kind->deep));
+        if (kind->dim3d) setIfPresent(p, "SolidType", Any(kind->solid));
+        if (kind->symbols) setIfPresent(p, "SymbolType", Any(sal_Int32(chart::ChartSymbolType::AUTO)));
+    });
+}
+
+std::optional<int> Workbook::chartType(const QString& sheetName, const QString& chartName) const {
+    try {
+        auto cd = d_->chart(sheetName, chartName);
+        const QString type = qs(cd->getDiagram()->getDiagramType());
+        Reference<beans::XPropertySet> p(cd->getDiagram(), UNO_QUERY_THROW);
+        using namespace chart_type;
+        if (type.endsWith(QLatin1String("PieDiagram"))) return Pie;
+        if (type.endsWith(QLatin1String("DonutDiagram"))) return Doughnut;
+        if (type.endsWith(QLatin1String("LineDiagram")))
+            return readOr<sal_Int32>(p, "SymbolType", chart::ChartSymbolType::NONE) != chart::ChartSymbolType::NONE
+                       ? std::optional<int>(LineMarkers)
+                       : std::optional<int>(4);
+        if (!type.endsWith(QLatin1String("BarDiagram"))) return std::nullopt;
+        if (readOr<bool>(p, "Dim3D", false)) {
+            if (readOr<bool>(p, "Deep", false)) return Column3D;
+            if (readOr<sal_Int32>(p, "SolidType", 0) == chart::ChartSolidType::CYLINDER) return CylinderColumnClustered;
+            return 54;  // 3-D clustered columns with boxes
+        }
+        if (readOr<bool>(p, "Vertical", false)) return BarClustered;
+        if (readOr<bool>(p, "Percent", false)) return ColumnStacked100;
+        if (readOr<bool>(p, "Stacked", false)) return ColumnStacked;
+        return ColumnClustered;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+Status Workbook::setValueAxisScale(const QString& sheetName, const QString& chartName, double minimum, double maximum) {
+    return guarded(session_, QStringLiteral("グラフの目盛を設定できません。"), [&] {
+        if (!(maximum > minimum)) throw LayerError{QStringLiteral("目盛の最大値は最小値より大きくしてください。")};
+        auto cd = d_->chart(sheetName, chartName);
+        Reference<chart::XAxisYSupplier> ys(cd->getDiagram(), UNO_QUERY_THROW);
+        auto axis = ys->getYAxis();
+        axis->setPropertyValue(A("AutoMin"), Any(false));
+        axis->setPropertyValue(A("AutoMax"), Any(false));
+        axis->setPropertyValue(A("Min"), Any(minimum));
+        axis->setPropertyValue(A("Max"), Any(maximum));
+    });
+}
+
+Status Workbook::setPointFillRgb(const QString& sheetName, const QString& chartName, int series, int point, quint32 rgb) {
+    return guarded(session_, QStringLiteral("グラフの色を設定できません。"), [&] {
+        auto cd = d_->chart(sheetName, chartName);
+        cd->getDiagram()->getDataPointProperties(point, series)
+            ->setPropertyValue(A("FillColor"), Any(static_cast<sal_Int32>(rgb & 0xFFFFFF)));
+    });
+}
+
+Status Workbook::setPointFillColorIndex(const QString& sheetName, const QString& chartName, int series, int point,
+                                        int colorIndex) {
+    const auto rgb = paletteRgb(colorIndex);
+    if (!rgb) return Status::failure(QStringLiteral("色番号が正しくありません。") + QString::number(colorIndex));
+    return setPointFillRgb(sheetName, chartName, series, point, *rgb);
+}
+
+std::optional<quint32> Workbook::pointFillRgb(const QString& sheetName, const QString& chartName, int series,
+                                              int point) const {
+    try {
+        auto cd = d_->chart(sheetName, chartName);
+        sal_Int32 c = -1;
+        cd->getDiagram()->getDataPointProperties(point, series)->getPropertyValue(A("FillColor")) >>= c;
+        if (c < 0) return std::nullopt;
+        return static_cast<quint32>(c);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+Status Workbook::setSeriesAxisReversed(const QString& sheetName, const QString& chartName, bool reversed) {
+    return guarded(session_, QStringLiteral("グラフの系列軸を設定できません。"), [&] {
+        auto cd = d_->chart(sheetName, chartName);
+        Reference<chart::XAxisZSupplier> zs(cd->getDiagram(), UNO_QUERY);
+        if (!zs.is()) throw LayerError{QStringLiteral("このグラフには系列軸がありません。") + chartName};
+        auto axis = zs->getZAxis();
+        if (!axis.is()) throw LayerError{QStringLiteral("このグラフには系列軸がありません。") + chartName};
+        axis->setPropertyValue(A("ReverseDirection"), Any(reversed));
+    });
+}
+
+// ---- page setup ----
+
+namespace {
+
+void setHeaderFooter(const Reference<beans::XPropertySet>& style, const char* property, const QString& l,
+                     const QString& c, const QString& r) {
+    Reference<sheet::XHeaderFooterContent> content(style->getPropertyValue(A(property)), UNO_QUERY_THROW);
+    content->getLeftText()->setString(ou(l));
+    content->getCenterText()->setString(ou(c));
+    content->getRightText()->setString(ou(r));
+    // The content is a copy: it takes effect only when assigned back.
+    style->setPropertyValue(A(property), Any(content));
+}
+
+void readHeaderFooter(const Reference<beans::XPropertySet>& style, const char* property, QString& l, QString& c,
+                      QString& r) {
+    Reference<sheet::XHeaderFooterContent> content(style->getPropertyValue(A(property)), UNO_QUERY_THROW);
+    l = qs(content->getLeftText()->getString());
+    c = qs(content->getCenterText()->getString());
+    r = qs(content->getRightText()->getString());
+}
+
+}  // namespace
+
+Status Workbook::setPageSetup(const QString& sheetName, const PageSetup& s) {
+    return guarded(session_, QStringLiteral("ページ設定ができません。"), [&] {
+        auto style = ownPageStyle(*d_, sheetName);
+        style->setPropertyValue(A("IsLandscape"), Any(s.landscape));
+        const int w = s.landscape ? std::max(s.paperWidth, s.paperHeight) : std::min(s.paperWidth, s.paperHeight);
+        const int h = s.landscape ? std::min(s.paperWidth, s.paperHeight) : std::max(s.paperWidth, s.paperHeight);
+        style->setPropertyValue(A("Width"), Any(sal_Int32(w)));
+        style->setPropertyValue(A("Height"), Any(sal_Int32(h)));
+        style->setPropertyValue(A("LeftMargin"), Any(sal_Int32(s.leftMargin)));
+        style->setPropertyValue(A("RightMargin"), Any(sal_Int32(s.rightMargin)));
+        style->setPropertyValue(A("TopMargin"), Any(sal_Int32(s.topMargin)));
+        style->setPropertyValue(A("BottomMargin"), Any(sal_Int32(s.bottomMargin)));
+        style->setPropertyValue(A("CenterHorizontally"), Any(s.centerHorizontally));
+        style->setPropertyValue(A("CenterVertically"), Any(s.centerVertically));
+        style->setPropertyValue(A("ScaleToPagesX"), Any(sal_Int16(s.fitPagesWide)));
+        style->setPropertyValue(A("ScaleToPagesY"), Any(sal_Int16(s.fitPagesTall)));
+        if (s.fitPagesWide == 0 && s.fitPagesTall == 0)
+            style->setPropertyValue(A("PageScale"), Any(sal_Int16(s.scalePercent)));
+        const bool header = !(s.headerLeft + s.headerCenter + s.headerRight).isEmpty();
+        const bool footer = !(s.footerLeft + s.footerCenter + s.footerRight).isEmpty();
+        style->setPropertyValue(A("HeaderIsOn"), Any(header));
+        style->setPropertyValue(A("FooterIsOn"), Any(footer));
+        if (header) setHeaderFooter(style, "RightPageHeaderContent", s.headerLeft, s.headerCenter, s.headerRight);
+        if (footer) setHeaderFooter(style, "RightPageFooterContent", s.footerLeft, s.footerCenter, s.footerRight);
+        auto sheet = d_->sheet(sheetName);
+        Reference<sheet::XPrintAreas> pa(sheet, UNO_QUERY_THROW);
+        if (s.titleFirstRow >= 0 && s.titleLastRow >= s.titleFirstRow) {
+            table::CellRangeAddress r;
+            r.Sheet = static_cast<sal_Int16>(d_->sheetIndex(sheetName));
+            r.StartRow = s.titleFirstRow;
+            r.EndRow = s.titleLastRow;
+            pa->setTitleRows(r);
+            pa->setPrintTitleRows(true);
+        } else {
+            pa->setPrintTitleRows(false);
+        }
+    });
+}
+
+std::optional<PageSetup> Workbook::pageSetup(const QString& sheetName) const {
+    try {
+        auto sheet = d_->sheet(sheetName);
+        Reference<beans::XPropertySet> style(pageStyles(d_->doc)->getByName(ou(pageStyleName(sheet))), UNO_QUERY_THROW);
+        PageSetup s;
+        s.landscape = readOr<bool>(style, "IsLandscape", false);
+        const int w = readOr<sal_Int32>(style, "Width", 21000), h = readOr<sal_Int32>(style, "Height", 29700);
+        s.paperWidth = std::min(w, h);
+        s.paperHeight = std::max(w, h);
+        s.leftMargin = readOr<sal_Int32>(style, "LeftMargin", 0);
+        s.rightMargin = readOr<sal_Int32>(style, "RightMargin", 0);
+        s.topMargin = readOr<sal_Int32>(style, "TopMargin", 0);
+        s.bottomMargin = readOr<sal_Int32>(style, "BottomMargin", 0);
+        s.centerHorizontally = readOr<bool>(style, "CenterHorizontally", false);
+        s.centerVertically = readOr<bool>(style, "CenterVertically", false);
+        s.scalePercent = readOr<sal_Int16>(style, "PageScale", 100);
+        s.fitPagesWide = readOr<sal_Int16>(style, "ScaleToPagesX", 0);
+        s.fitPagesTall = readOr<sal_Int16>(style, "ScaleToPagesY", 0);
+        if (readOr<bool>(style, "HeaderIsOn", false))
+            readHeaderFooter(style, "RightPageHeaderContent", s.headerLeft, s.headerCenter, s.headerRight);
+        if (readOr<bool>(style, "FooterIsOn", false))
+            readHeaderFooter(style, "RightPageFooterContent", s.footerLeft, s.footerCenter, s.footerRight);
+        Reference<sheet::XPrintAreas> pa(sheet, UNO_QUERY_THROW);
+        if (pa->getPrintTitleRows()) {
+            s.titleFirstRow = pa->getTitleRows().StartRow;
+            s.titleLastRow = pa->getTitleRows().EndRow;
+        }
+        return s;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace kx::office

@@ -1,0 +1,67 @@
+#pragma once
+// Private to the office layer: what a workbook holds, and lookups shared by
+// the files that implement it.
+
+#include "platform/office/Session.h"
+#include "platform/office/Types.h"
+#include "platform/office/UnoUtil.h"
+
+#include <com/sun/star/chart/XChartDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+
+#include <optional>
+
+namespace kx::office {
+
+struct WorkbookState {
+    css::uno::Reference<css::lang::XComponent> doc;
+    QString filter;  // the filter the book was loaded by
+    QString path;    // where it was loaded from or last saved to
+
+    void closeDoc();
+    css::uno::Reference<css::sheet::XSpreadsheetDocument> sdoc() const;
+    // These throw when the name is unknown; callers turn that into a Status.
+    css::uno::Reference<css::sheet::XSpreadsheet> sheet(const QString& name) const;
+    int sheetIndex(const QString& name) const;
+    css::uno::Reference<css::table::XCellRange> range(const QString& sheetName, const QString& rangeText) const;
+    css::uno::Reference<css::chart::XChartDocument> chart(const QString& sheetName, const QString& chartName) const;
+};
+
+// Thrown inside the layer for our own checks; caught with the engine's exceptions.
+struct LayerError {
+    QString text;
+};
+
+// Runs one call of the layer: our own refusals and the engine's exceptions
+// become a failed Status; an engine that has gone ends the session, so the
+// next open starts a new one.
+template <class F>
+Status guarded(Session& session, const QString& what, F&& body) {
+    try {
+        body();
+        return Status::success();
+    } catch (const LayerError& e) {
+        return Status::failure(e.text);
+    } catch (...) {
+        const QString why = uno_util::currentExceptionText();
+        if (uno_util::engineGone()) session.shutdown();
+        return Status::failure(what + why);
+    }
+}
+
+// The same for calls that read a value: nothing when they fail.
+template <class T, class F>
+std::optional<T> guardedValue(Session& session, F&& body) {
+    try {
+        return body();
+    } catch (const LayerError&) {
+        return std::nullopt;
+    } catch (...) {
+        if (uno_util::engineGone()) session.shutdown();
+        return std::nullopt;
+    }
+}
+
+}  // namespace kx::office

@@ -1,0 +1,147 @@
+#include "shared/excel/ExcelGuard.h"
+
+#include "platform/office/OfficeProcesses.h"
+#include "platform/office/Session.h"
+#include "platform/office/UserOffice.h"
+#include "platform/ui/MessageBox.h"
+#include "shared/excel/Frm_excel2jyu.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <memory>
+
+namespace kx {
+
+namespace excel_guard {
+
+namespace {
+
+Probes& current() {
+    static Probes probes = realProbes();
+    return probes;
+}
+
+std::unique_ptr<Frm_excel2jyu>& dialog() {
+    static std::unique_ptr<Frm_excel2jyu> d;
+    return d;
+}
+
+void unloadDialog() { dialog().reset(); }
+
+Frm_excel2jyu& loadDialog() {
+    if (!dialog()) dialog() = std::make_unique<Frm_excel2jyu>();
+    return *dialog();
+}
+
+}  // namespace
+
+Probes realProbes() {
+    Probes p;
+    p.isInstalled = [] {
+        auto& session = office::Session::instance();
+        const bool wasRunning = session.isRunning();
+        const bool ok = session.start().ok;
+        // Like creating an application object and releasing it at once:
+        // a session the guard itself started does not stay.
+        if (ok && !wasRunning) session.shutdown();
+        return ok;
+    };
+    p.isRunning = [] { return office::userOfficeRunning(); };
+    p.quit = [] {
+        switch (office::closeUserOffice()) {
+        case office::UserOfficeClose::NotRunning: return QuitOutcome::NotRunning;
+        case office::UserOfficeClose::Asked: return QuitOutcome::Asked;
+        case office::UserOfficeClose::Refused: break;
+        }
+        return QuitOutcome::Refused;
+    };
+    p.showDialog = [](Frm_excel2jyu& d) { d.exec(); };
+    p.wait = [](int ms) {
+        QCoreApplication::processEvents();
+        QThread::msleep(static_cast<unsigned long>(ms));
+    };
+    return p;
+}
+
+Probes setProbes(Probes probes) {
+    Probes real = realProbes();
+    if (!probes.isInstalled) probes.isInstalled = real.isInstalled;
+    if (!probes.isRunning) probes.isRunning = real.isRunning;
+    if (!probes.quit) probes.quit = real.quit;
+    if (!probes.showDialog) probes.showDialog = real.showDialog;
+    if (!probes.wait) probes.wait = real.wait;
+    Probes old = current();
+    current() = std::move(probes);
+    return old;
+}
+
+Frm_excel2jyu* loadedDialog() { return dialog().get(); }
+
+}  // namespace excel_guard
+
+using namespace excel_guard;
+
+qint16 SP_Excel_IsInst() { return current().isInstalled() ? 1 : 0; }
+
+qint16 SP_Excel_IsRun() { return current().isRunning() ? 1 : 0; }
+
+qint16 SP_Excel_Quit() { return current().quit() == QuitOutcome::NotRunning ? 0 : 1; }
+
+qint16 SP_Excel_RunChk() {
+    using Choice = Frm_excel2jyu::Choice;
+    if (SP_Excel_IsInst() == 0) {
+        ui::showMessage(QStringLiteral("Excelがインスツールされていない、または\rExcelのバージョンを認識できません。\r"
+                                       "この処理は実行できません。"),
+                        ui::Buttons::Ok, ui::Icon::Critical);
+        return 4;
+    }
+    if (SP_Excel_IsRun() == 0) return 0;
+
+    Frm_excel2jyu& dlg = loadDialog();
+    current().showDialog(dlg);
+    if (dlg.choice() == Choice::Tyudan) {
+        unloadDialog();
+        return 1;
+    }
+    if (dlg.choice() == Choice::Zokkou) {
+        bool autoQuit = false;
+        for (int pass = 1; pass <= 1000; ++pass) {
+            if (SP_Excel_IsRun() == 0) return 2;  // the dialog stays loaded with the last choice
+            ui::showMessage(QStringLiteral("Excel はまだ起動しています"), ui::Buttons::Ok);
+            current().showDialog(dlg);
+            if (dlg.choice() == Choice::Tyudan) {
+                unloadDialog();
+                return 1;
+            }
+            if (dlg.choice() == Choice::AutoQuit) {
+                autoQuit = true;
+                break;
+            }
+        }
+        if (!autoQuit) {
+            // Still running after a thousand confirmations: going on would
+            // drive the engine beside the user's office, so this ends as an
+            // office that could not be closed.
+            ui::showMessage(QStringLiteral("EXCELが終了できません"), ui::Buttons::Ok);
+            unloadDialog();
+            return 4;
+        }
+    }
+
+    // Let the program close the office. An office holding unsaved work is
+    // never closed: that ends the waiting at once, as an office that would not go.
+    for (int pass = 1; pass <= 7200; ++pass) {
+        current().wait(500);
+        const QuitOutcome q = current().quit();
+        if (q == QuitOutcome::NotRunning || q == QuitOutcome::Refused) break;
+    }
+    qint16 result = 3;
+    if (SP_Excel_Quit() == 1) {
+        ui::showMessage(QStringLiteral("EXCELが終了できません"), ui::Buttons::Ok);
+        result = 4;
+    }
+    unloadDialog();
+    return result;
+}
+
+}  // namespace kx

@@ -1,0 +1,122 @@
+#include "analysis/steps/frame/SourceWorkbook.h"
+#include "platform/codec/Cp932.h"
+#include "platform/office/OfficeTestEnv.h"
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+#include "support/Fixtures.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace kx;
+using kx::office::Block;
+
+namespace {
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new kx::test::OfficeEnvironment);
+
+class SourceWorkbook : public ::testing::Test {
+protected:
+    // The source books are made once through the engine, which is then ended:
+    // every reading must start and end its own.
+    static void SetUpTestSuite() {
+        dir_ = new QTemporaryDir;
+        auto& session = office::Session::instance();
+        {
+            auto book = session.newWorkbook();
+            ASSERT_TRUE(book);
+            ASSERT_TRUE(book->renameSheet(book->sheetNames().value(0), QStringLiteral("顧客")).ok);
+            ASSERT_TRUE(book->addSheet(QStringLiteral("Sheet 2"), 1).ok);
+            ASSERT_TRUE(book->addSheet(QStringLiteral("購買データ"), 2).ok);
+            ASSERT_TRUE(book->setValues(QStringLiteral("購買データ"), QStringLiteral("A1"),
+                                        Block{{QStringLiteral("会員番号"), QStringLiteral("金額")},
+                                              {QStringLiteral("00123"), 1500.0}})
+                            .ok);
+            ASSERT_TRUE(book->saveAs(path("three.xls"), office::SaveFormat::Xls).ok);
+            ASSERT_TRUE(book->saveAs(path("locked.xls"), office::SaveFormat::Xls, QStringLiteral("pw")).ok);
+        }
+        kx::test::writeBytes(path("text.xls"), "this is only text\r\n");
+        kx::test::OfficeEnvironment::noteEngine();
+        session.shutdown();
+    }
+    static void TearDownTestSuite() { delete dir_; }
+    static QString path(const char* name) { return dir_->filePath(QString::fromLatin1(name)); }
+
+    // The engine of the last call has ended.
+    static void expectNoEngineLeft() {
+        auto& session = office::Session::instance();
+        EXPECT_FALSE(session.isRunning());
+        const qint64 pid = session.lastEnginePid();
+        if (pid <= 0) return;
+        QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        EXPECT_TRUE(!cmd.open(QIODevice::ReadOnly) || cmd.readAll().isEmpty()) << "engine " << pid << " left";
+    }
+    static QTemporaryDir* dir_;
+};
+QTemporaryDir* SourceWorkbook::dir_ = nullptr;
+
+TEST_F(SourceWorkbook, SheetNamesInOrder) {
+    qint16 count = -1;
+    QStringList names;
+    QString result;
+    SP_Book_SheetNames(path("three.xls"), count, names, result);
+    EXPECT_EQ(result, QStringLiteral("OK"));
+    EXPECT_EQ(count, 3);
+    ASSERT_EQ(names.size(), kMaxSourceSheets);
+    EXPECT_EQ(names.mid(0, 4), (QStringList{QStringLiteral("顧客"), QStringLiteral("Sheet 2"),
+                                            QStringLiteral("購買データ"), QString()}));
+    expectNoEngineLeft();
+}
+
+TEST_F(SourceWorkbook, BooksThatDoNotOpenGiveNgQuickly) {
+    for (const char* name : {"missing.xls", "text.xls", "locked.xls"}) {
+        SCOPED_TRACE(name);
+        qint16 count = 9;
+        QStringList names{QStringLiteral("stale")};
+        QString result;
+        QElapsedTimer t;
+        t.start();
+        SP_Book_SheetNames(path(name), count, names, result);
+        EXPECT_LT(t.elapsed(), 15000);
+        EXPECT_EQ(result, QStringLiteral("NG"));
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(names.size(), kMaxSourceSheets);
+        EXPECT_TRUE(names.join(QString()).isEmpty());
+        expectNoEngineLeft();
+    }
+}
+
+TEST_F(SourceWorkbook, SheetSavedAsCsvReplacesTheFileOnlyWhenAllWent) {
+    const QString csv = path("RKAWRK1.$$$");
+    kx::test::writeBytes(csv, "previous work file\r\n");
+    QString result;
+    // Excel's own lookup ignores letter case.
+    SP_Sheet_SaveCsv(path("three.xls"), QStringLiteral("sheet 2"), csv, result);
+    EXPECT_EQ(result, QStringLiteral("OK"));
+    EXPECT_EQ(kx::test::readBytes(csv), QByteArray("\r\n"));
+    expectNoEngineLeft();
+
+    SP_Sheet_SaveCsv(path("three.xls"), QStringLiteral("購買データ"), csv, result);
+    EXPECT_EQ(result, QStringLiteral("OK"));
+    EXPECT_EQ(kx::test::readBytes(csv), *kx::cp932::encode(QStringLiteral("会員番号,金額\r\n00123,1500\r\n")));
+    const QByteArray good = kx::test::readBytes(csv);
+
+    const struct {
+        const char* book;
+        QString sheet;
+        QString target;
+    } failures[] = {{"three.xls", QStringLiteral("ない"), csv},
+                    {"missing.xls", QStringLiteral("購買データ"), csv},
+                    {"locked.xls", QStringLiteral("購買データ"), csv},
+                    {"three.xls", QStringLiteral("購買データ"), path("no-such-folder/out.csv")}};
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.book);
+        SP_Sheet_SaveCsv(path(f.book), f.sheet, f.target, result);
+        EXPECT_EQ(result, QStringLiteral("NG"));
+        EXPECT_EQ(kx::test::readBytes(csv), good);
+        expectNoEngineLeft();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+#include "platform/codec/Cp932.h"
+#include "platform/office/OfficeTestEnv.h"
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+#include "shared/app/ProgramEnd.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+
+using namespace kx::office;
+
+namespace {
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new kx::test::OfficeEnvironment);
+
+Session& session() {
+    auto& s = Session::instance();
+    EXPECT_TRUE(s.start().ok);
+    kx::test::OfficeEnvironment::noteEngine();
+    return s;
+}
+
+std::unique_ptr<Workbook> newBook() {
+    Status st;
+    auto book = session().newWorkbook(&st);
+    EXPECT_TRUE(book) << st.error.toStdString();
+    return book;
+}
+
+// Reads an .xls with an independent reader: the sheet names, then every
+// hyperlink as "sheet!cell -> text mark".
+QString readWithXlrd(const QString& path) {
+    const char* script =
+        "import sys, xlrd\n"
+        "b = xlrd.open_workbook(sys.argv[1])\n"
+        "print('|'.join(b.sheet_names()))\n"
+        "for s in b.sheets():\n"
+        "    for (r, c), h in s.hyperlink_map.items():\n"
+        "        print('%s!%s -> %s %s' % (s.name, xlrd.cellname(r, c), h.type, h.textmark))\n";
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    py.waitForFinished(30000);
+    return QString::fromUtf8(py.readAllStandardOutput()) + QString::fromUtf8(py.readAllStandardError());
+}
+
+const QString kData = QStringLiteral("売上データ");
+const QString kSum = QStringLiteral("集計");
+
+TEST(Workbook, BuiltBookReloadsFromXlsWithValuesColoursLinkAndCharts) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.xls"));
+    const QList<int> codes{chart_type::Pie, chart_type::ColumnClustered, chart_type::ColumnStacked,
+                           chart_type::ColumnStacked100, chart_type::BarClustered, chart_type::LineMarkers,
+                           chart_type::CylinderColumnClustered, chart_type::Doughnut, chart_type::Column3D};
+    {
+        auto book = newBook();
+        ASSERT_TRUE(book);
+        const QString first = book->sheetNames().value(0);
+        ASSERT_TRUE(book->renameSheet(first, kData).ok);
+        ASSERT_TRUE(book->addSheet(QStringLiteral("Sheet 2"), 1).ok);
+        ASSERT_TRUE(book->addSheet(kSum, 2).ok);
+        const Block block{{QStringLiteral("品名"), QStringLiteral("金額"), QStringLiteral("数")},
+                          {QStringLiteral("りんご"), 1234567.0, 3.0},
+                          {QStringLiteral("00123"), 250.0, 0.0},
+                          {QString(), -9876.0, 1.5}};
+        ASSERT_TRUE(book->setValues(kData, QStringLiteral("A1"), block).ok);
+        ASSERT_TRUE(book->setFillColorIndex(kData, QStringLiteral("A2:A2"), 3).ok);
+        ASSERT_TRUE(book->setNumberFormat(kData, QStringLiteral("B2:B4"), QStringLiteral("#,##0_ ")).ok);
+        ASSERT_TRUE(book->addSheetLink(kSum, QStringLiteral("A1"), kData, QStringLiteral("B1"),
+                                       QStringLiteral("売上へ")).ok);
+        for (int i = 0; i < codes.size(); ++i) {
+            const QString made = QStringLiteral("tmp%1").arg(i), name = QStringLiteral("GRAF_%1").arg(i);
+            ASSERT_TRUE(book->addChart(kData, made, QStringLiteral("A1:C4"), 1000 * i, 5000, 8000, 6000).ok);
+            ASSERT_TRUE(book->renameChart(kData, made, name).ok);
+            const Status st = book->setChartType(kData, name, codes[i]);
+            ASSERT_TRUE(st.ok) << codes[i] << st.error.toStdString();
+            EXPECT_EQ(book->chartType(kData, name), codes[i]);
+        }
+        ASSERT_TRUE(book->setPointFillColorIndex(kData, QStringLiteral("GRAF_1"), 0, 0, 45).ok);
+        ASSERT_TRUE(book->setValueAxisScale(kData, QStringLiteral("GRAF_1"), 0, 37).ok);
+        ASSERT_TRUE(book->setSeriesAxisReversed(kData, QStringLiteral("GRAF_8"), true).ok);
+        ASSERT_TRUE(book->autofitColumns(kData).ok);
+        ASSERT_TRUE(book->setFontSize(kSum, QStringLiteral("A1"), 14).ok);
+        ASSERT_TRUE(book->selectCell(kData, QStringLiteral("A1")).ok);
+        ASSERT_TRUE(book->saveAs(path, SaveFormat::Xls).ok);
+    }
+
+    Status st;
+    auto back = session().open(path, OpenMode::ReadOnly, &st);
+    ASSERT_TRUE(back) << st.error.toStdString();
+    EXPECT_EQ(back->filterName(), QStringLiteral("MS Excel 97"));
+    EXPECT_EQ(back->sheetNames(), (QStringList{kData, QStringLiteral("Sheet 2"), kSum}));
+    const auto values = back->values(kData, QStringLiteral("A1:C4"));
+    ASSERT_TRUE(values);
+    EXPECT_EQ(std::get<QString>((*values)[2][0]), QStringLiteral("00123"));
+    EXPECT_EQ(std::get<double>((*values)[1][1]), 1234567.0);
+    EXPECT_EQ(std::get<QString>((*values)[3][0]), QString());
+    EXPECT_EQ(back->fillRgb(kData, QStringLiteral("A2")), 0xFF0000u);
+    EXPECT_EQ(back->fillRgb(kData, QStringLiteral("A3")), std::nullopt);
+    EXPECT_EQ(back->numberFormat(kData, QStringLiteral("B2")), QStringLiteral("#,##0_ "));
+    EXPECT_EQ(back->displayText(kData, QStringLiteral("B2")), QStringLiteral("1,234,567 "));
+    EXPECT_EQ(back->links(kSum, QStringLiteral("A1")).value(0).remove(QLatin1Char('\'')),
+              QStringLiteral("#売上データ.B1"));
+    EXPECT_EQ(back->displayText(kSum, QStringLiteral("A1")), QStringLiteral("売上へ"));
+    // Chart names do not survive the format; their order and types do.
+    const QStringList charts = back->chartNames(kData);
+    ASSERT_EQ(charts.size(), codes.size());
+    for (int i = 0; i < codes.size(); ++i) EXPECT_EQ(back->chartType(kData, charts[i]), codes[i]) << i;
+    EXPECT_EQ(back->pointFillRgb(kData, charts[1], 0, 0), 0xFF9900u);
+
+    const QString seen = readWithXlrd(path);
+    EXPECT_TRUE(seen.startsWith(QStringLiteral("売上データ|Sheet 2|集計"))) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("集計!A1 -> workbook '売上データ'!B1"))) << seen.toStdString();
+}
+
+TEST(Workbook, SheetSavedAsCsvIsCp932WithCrLfRecords) {
+    QTemporaryDir dir;
+    auto book = newBook();
+    ASSERT_TRUE(book);
+    const QString first = book->sheetNames().value(0);
+    ASSERT_TRUE(book->addSheet(QStringLiteral("データ"), 1).ok);
+    ASSERT_TRUE(book->setValues(first, QStringLiteral("A1"), Block{{QStringLiteral("別シート")}}).ok);
+    // 45366 is 2024/03/15 as a serial date.
+    ASSERT_TRUE(book->setValues(QStringLiteral("データ"), QStringLiteral("A1"),
+                                Block{{QStringLiteral("①㈱髙"), 45366.0, 1234567.0},
+                                      {QStringLiteral("一行目\n二行目"), QStringLiteral("a,b"), 0.5}})
+                    .ok);
+    ASSERT_TRUE(book->setNumberFormat(QStringLiteral("データ"), QStringLiteral("B1"), QStringLiteral("yyyy/mm/dd")).ok);
+    ASSERT_TRUE(book->setNumberFormat(QStringLiteral("データ"), QStringLiteral("C1"), QStringLiteral("#,##0")).ok);
+    const QString csv = dir.filePath(QStringLiteral("out.csv"));
+    kx::test::writeBytes(csv, "old content that must go");
+    ASSERT_TRUE(book->saveSheetAsCsv(QStringLiteral("データ"), csv).ok);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("out.csv")});
+    const QByteArray expected = *kx::cp932::encode(
+        QStringLiteral("①㈱髙,2024/03/15,\"1,234,567\"\r\n\"一行目\n二行目\",\"a,b\",0.5\r\n"));
+    EXPECT_EQ(kx::test::readBytes(csv), expected);
+    EXPECT_FALSE(book->saveSheetAsCsv(QStringLiteral("ない"), csv).ok);
+    EXPECT_EQ(kx::test::readBytes(csv), expected);
+}
+
+TEST(Workbook, RefusedInputLeavesBookAndFilesAlone) {
+    QTemporaryDir dir;
+    auto book = newBook();
+    ASSERT_TRUE(book);
+    const QString s = book->sheetNames().value(0);
+    for (const QString& bad : {QStringLiteral("a/b"), QStringLiteral("a[1]"), QStringLiteral("x:y"), QStringLiteral("q?"),
+                               QStringLiteral("'q'"), QString(), QString(32, QLatin1Char('x'))})
+        EXPECT_FALSE(book->renameSheet(s, bad).ok) << bad.toStdString();
+    EXPECT_EQ(book->sheetNames(), QStringList{s});
+    EXPECT_FALSE(book->setValues(s, CellPos{0, 0}, Block{{1.0, 2.0}, {1.0}}).ok);
+    EXPECT_FALSE(book->deleteSheet(s).ok);
+
+    // More rows than the 97-2003 format holds: refused before anything is written.
+    Block tall(kXlsMaxRows + 1, Row{1.0});
+    ASSERT_TRUE(book->setValues(s, CellPos{0, 0}, tall).ok);
+    const QString xls = dir.filePath(QStringLiteral("big.xls"));
+    const Status st = book->saveAs(xls, SaveFormat::Xls);
+    EXPECT_FALSE(st.ok);
+    EXPECT_TRUE(st.error.contains(QStringLiteral("65536"))) << st.error.toStdString();
+    EXPECT_FALSE(QFile::exists(xls));
+    EXPECT_FALSE(book->saveAs(dir.filePath(QStringLiteral("no/such/folder/x.ods")), SaveFormat::Ods).ok);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST(Workbook, CopiedAndImportedSheetsKeepChartsAndPageSetup) {
+    QTemporaryDir dir;
+    auto src = newBook();
+    ASSERT_TRUE(src);
+    const QString tmpl = src->sheetNames().value(0);
+    ASSERT_TRUE(src->setValues(tmpl, QStringLiteral("A1"), Block{{QString(), QStringLiteral("x")},
+                                                                 {QStringLiteral("a"), 1.0},
+                                                                 {QStringLiteral("b"), 2.0}})
+                    .ok);
+    ASSERT_TRUE(src->addChart(tmpl, QStringLiteral("グラフ 1"), QStringLiteral("A1:B3"), 0, 2000, 6000, 4000).ok);
+    PageSetup setup;
+    setup.landscape = true;
+    setup.fitPagesWide = 1;
+    setup.headerCenter = QStringLiteral("見出し");
+    setup.titleFirstRow = 0;
+    setup.titleLastRow = 0;
+    ASSERT_TRUE(src->setPageSetup(tmpl, setup).ok);
+
+    ASSERT_TRUE(src->copySheet(tmpl, QStringLiteral("コピー"), 1).ok);
+    EXPECT_FALSE(src->copySheet(tmpl, QStringLiteral("コピー"), 1).ok);
+    EXPECT_EQ(src->sheetCount(), 2);
+
+    auto dst = newBook();
+    ASSERT_TRUE(dst);
+    QString got;
+    ASSERT_TRUE(dst->importSheet(*src, QStringLiteral("コピー"), 0, &got).ok);
+    EXPECT_EQ(got, QStringLiteral("コピー"));
+    const auto page = dst->pageSetup(got);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->landscape);
+    EXPECT_EQ(page->fitPagesWide, 1);
+    EXPECT_EQ(page->headerCenter, QStringLiteral("見出し"));
+    EXPECT_EQ(page->titleFirstRow, 0);
+    EXPECT_EQ(dst->chartNames(got), QStringList{QStringLiteral("グラフ 1")});
+    // The other sheet of the target keeps the book's default page setup.
+    EXPECT_FALSE(dst->pageSetup(dst->sheetNames().value(1))->landscape);
+
+    const QString ps = dir.filePath(QStringLiteral("out.ps"));
+    const Status printed = dst->print({got}, QString(), ps);
+    EXPECT_TRUE(printed.ok) << printed.error.toStdString();
+    EXPECT_GT(QFileInfo(ps).size(), 0);
+    EXPECT_FALSE(dst->print({}, QStringLiteral("そんなプリンタはない"), QString()).ok);
+    if (session().printers().isEmpty()) {
+        const Status none = dst->print({}, QString(), QString());
+        EXPECT_FALSE(none.ok);
+        EXPECT_EQ(none.error, QStringLiteral("プリンタがありません。"));
+    }
+}
+
+TEST(Workbook, OpenFailuresAreValuesAndTheEngineSurvivesACrash) {
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("text.xls"));
+    kx::test::writeBytes(text, "just some text\r\nnot a workbook\r\n");
+    const QString locked = dir.filePath(QStringLiteral("locked.xls"));
+    {
+        auto book = newBook();
+        ASSERT_TRUE(book);
+        ASSERT_TRUE(book->saveAs(dir.filePath(QStringLiteral("plain.xls")), SaveFormat::Xls).ok);
+    }
+    {
+        auto book = newBook();
+        ASSERT_TRUE(book);
+        ASSERT_TRUE(book->saveAs(locked, SaveFormat::Xls, QStringLiteral("secret")).ok);
+    }
+
+    for (const QString& path : {dir.filePath(QStringLiteral("missing.xls")), text, locked}) {
+        QElapsedTimer t;
+        t.start();
+        Status st;
+        EXPECT_FALSE(session().open(path, OpenMode::ReadOnly, &st)) << path.toStdString();
+        EXPECT_FALSE(st.error.isEmpty());
+        EXPECT_LT(t.elapsed(), 15000);
+    }
+
+    // The engine dies under us: the next open starts a new one.
+    const qint64 pid = Session::instance().enginePid();
+    ASSERT_GT(pid, 0);
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    Status st;
+    auto book = Session::instance().open(dir.filePath(QStringLiteral("plain.xls")), OpenMode::Editable, &st);
+    EXPECT_TRUE(book) << st.error.toStdString();
+    kx::test::OfficeEnvironment::noteEngine();
+    EXPECT_NE(Session::instance().enginePid(), pid);
+    ASSERT_TRUE(book->setValues(book->sheetNames().value(0), QStringLiteral("A1"), Block{{QStringLiteral("保存")}}).ok);
+    ASSERT_TRUE(book->save().ok);
+    // Open twice: the second one finds the book in use.
+    EXPECT_FALSE(Session::instance().open(dir.filePath(QStringLiteral("plain.xls")), OpenMode::Editable));
+    book.reset();
+
+    // The program's orderly end takes the engine with it.
+    const qint64 running = Session::instance().enginePid();
+    kx::app::runCleanups();
+    EXPECT_FALSE(Session::instance().isRunning());
+    QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(running));
+    EXPECT_TRUE(!cmd.open(QIODevice::ReadOnly) || cmd.readAll().isEmpty());
+}
+
+}  // namespace
