@@ -256,6 +256,13 @@ Status drawGroupCharts(office::Workbook& book, const QString& group) {
             return st;
         if (!(st = book.setChartType(group, name, office::chart_type::Pie))) return st;
     }
+    // Each group in its own colour, as in the other sheets.
+    for (const char16_t* chart : {u"グラフ 1", u"右１", u"右２", u"右３"}) {
+        for (int g = 0; g < 6; ++g) {
+            const int color = g == 2 ? 4 : kGroupColors[g];
+            if (!(st = book.setPointFillColorIndex(group, QString::fromUtf16(chart), 0, g, color))) return st;
+        }
+    }
     return st;
 }
 

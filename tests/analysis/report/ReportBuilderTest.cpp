@@ -245,6 +245,7 @@ TEST(ReportBuilder, RfmReportWithEverySheet) {
     ASSERT_EQ(charts.size(), 4);
     EXPECT_EQ(b->chartType("グループ値", charts[0]), office::chart_type::ColumnClustered);
     for (int i = 1; i < 4; ++i) EXPECT_EQ(b->chartType("グループ値", charts[i]), office::chart_type::Doughnut) << i;
+    EXPECT_EQ(b->pointFillRgb("グループ値", charts[1], 0, 0), office::paletteRgb(3));  // group A
 
     EXPECT_EQ(number(*b, "Ｒ視点人数", "C4"), 2);  // code 555
     EXPECT_EQ(number(*b, "Ｒ視点人数", "G55"), 1);  // code 111
