@@ -1,9 +1,10 @@
 #include "rkadrun/RKADRUN_Report.h"
 
+#include "analysis/report/RunReport.h"
+
 namespace kx::rkadrun {
 
-// The workbook is not written yet: the run returns, and the frame closes the
-// database and hands back to RKADFMT.
-void SP_Xls_Report(const QString& /*table*/) {}
+// The decile report: built, saved, handed back to RKADFMT and opened; never returns.
+void SP_Xls_Report(const QString& table) { report::runReportStep(run::RunKind::Decile, table); }
 
 }  // namespace kx::rkadrun

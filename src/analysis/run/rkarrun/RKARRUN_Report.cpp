@@ -1,14 +1,10 @@
 #include "rkarrun/RKARRUN_Report.h"
 
-#include "analysis/run/DaoRoutines.h"
-#include "analysis/run/RunFrame.h"
+#include "analysis/report/RunReport.h"
 
 namespace kx::rkarrun {
 
-// The workbook is not written yet: the run closes its database and returns,
-// and the frame hands back to RKADFMT.
-void SP_Xls_Report(const QString& /*table*/) {
-    run::SP_Dao_DbClose(run::runState().dbWork);
-}
+// The RFM report: built, saved, handed back to RKADFMT and opened; never returns.
+void SP_Xls_Report(const QString& table) { report::runReportStep(run::RunKind::Rfm, table); }
 
 }  // namespace kx::rkarrun
