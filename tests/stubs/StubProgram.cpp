@@ -1,5 +1,6 @@
 // Records that it was started, under the name it was started as, and ends:
-// one line "<name> <time>" appended to STARTED.LOG in the analysis data folder.
+// one line "<name> <time> <arguments...>" appended to STARTED.LOG in the
+// analysis data folder.
 
 #include "shared/paths/Paths.h"
 
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
     QFile log(folder + QStringLiteral("STARTED.LOG"));
     if (!log.open(QIODevice::Append))
         return 1;
-    log.write(
-        (name + QChar(' ') + QDateTime::currentDateTime().toString(Qt::ISODate) + QChar('\n')).toUtf8());
+    QString line = name + QChar(' ') + QDateTime::currentDateTime().toString(Qt::ISODate);
+    for (int i = 1; i < argc; ++i) line += QChar(' ') + QFile::decodeName(argv[i]);
+    log.write((line + QChar('\n')).toUtf8());
     return 0;
 }

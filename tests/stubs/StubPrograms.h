@@ -20,24 +20,38 @@ inline QString installStub(const QString& folder, const QString& id) {
     return QFile::copy(QStringLiteral(STUB_PROGRAM), to) ? to : QString();
 }
 
-// The names of the started stubs, in the order they started, from
-// STARTED.LOG in the analysis data folder; waits up to waitMs for at least
-// `atLeast` of them, since a started program runs on its own.
-inline QStringList startedPrograms(const QString& analysisFolder, int atLeast = 1, int waitMs = 15000) {
+// The started stubs, in the order they started, each as its name followed by
+// its arguments ("soffice --calc /x/y.xls"), from STARTED.LOG in the analysis
+// data folder; waits up to waitMs for at least `atLeast` of them, since a
+// started program runs on its own.
+inline QStringList startedCommandLines(const QString& analysisFolder, int atLeast = 1, int waitMs = 15000) {
     QDeadlineTimer deadline(waitMs);
-    QStringList names;
+    QStringList lines;
     for (;;) {
-        names.clear();
+        lines.clear();
         QFile log(analysisFolder + QStringLiteral("STARTED.LOG"));
         if (log.open(QIODevice::ReadOnly)) {
             for (const QString& line :
-                 QString::fromUtf8(log.readAll()).split(QChar('\n'), Qt::SkipEmptyParts))
-                names << line.section(QChar(' '), 0, 0);
+                 QString::fromUtf8(log.readAll()).split(QChar('\n'), Qt::SkipEmptyParts)) {
+                QString call = line.section(QChar(' '), 0, 0);
+                const QString args = line.section(QChar(' '), 2);
+                if (!args.isEmpty())
+                    call += QChar(' ') + args;
+                lines << call;
+            }
         }
-        if (names.size() >= atLeast || deadline.hasExpired())
-            return names;
+        if (lines.size() >= atLeast || deadline.hasExpired())
+            return lines;
         QThread::msleep(50);
     }
+}
+
+// The names of the started stubs, in the order they started.
+inline QStringList startedPrograms(const QString& analysisFolder, int atLeast = 1, int waitMs = 15000) {
+    QStringList names;
+    for (const QString& call : startedCommandLines(analysisFolder, atLeast, waitMs))
+        names << call.section(QChar(' '), 0, 0);
+    return names;
 }
 
 }  // namespace kx::test

@@ -28,6 +28,11 @@ QString findProgram(const QString& name, const QStringList& fallbacks) {
 }
 
 QString spreadsheetProgram() {
+    // An end-to-end test names a stand-in for the user's spreadsheet program,
+    // so that opening a result starts nothing on the tester's desktop.
+    const QString standIn = qEnvironmentVariable("KX_SPREADSHEET_PROGRAM");
+    if (!standIn.isEmpty())
+        return launch::isExecutableFile(standIn) ? standIn : QString();
     return findProgram(QStringLiteral("soffice"), {QStringLiteral("/usr/bin/soffice"),
                                                    QStringLiteral("/usr/lib/libreoffice/program/soffice")});
 }

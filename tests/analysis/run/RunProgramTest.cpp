@@ -1,12 +1,19 @@
 // The real RKARRUN and RKADRUN executables, run offscreen with a temporary
-// APPDATA, handing back to a stub RKADFMT.
+// APPDATA: they score, save their report workbook, hand back to a stub
+// RKADFMT and hand the workbook to a stand-in spreadsheet program.
 
 #include "RunFixture.h"
 
 #include "stubs/StubPrograms.h"
 
+#include "analysis/run/RunWarnings.h"
+
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -18,11 +25,40 @@ namespace {
 class RunProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* id : {"RKARRUN", "RKADRUN"}) {
+        for (const char* id : {"RKARRUN", "RKADRUN", "RKARRUNX.EXL", "RKADRUNX.EXL"}) {
             const QString to = programs.filePath(QString::fromLatin1(id));
             ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/") + QString::fromLatin1(id), to));
         }
         ASSERT_FALSE(test::installStub(programs.path(), QStringLiteral("RKADFMT")).isEmpty());
+        spreadsheet = test::installStub(stubs.path(), QStringLiteral("soffice"));
+        ASSERT_FALSE(spreadsheet.isEmpty());
+    }
+    // The twelve-customer analysis with every sheet of the report chosen.
+    typAnalysisParam params() const {
+        typAnalysisParam p = test::twelveCustomerParams();
+        for (auto* s : {&p.strRfmWrtP100, &p.strRfmWrtP200, &p.strRfmWrtP250, &p.strRfmWrtP300, &p.strRfmWrtP310,
+                        &p.strRfmWrtP400, &p.strRfmWrtP410, &p.strRfmWrtP500, &p.strRfmWrtP510, &p.strRfmOutGrA0,
+                        &p.strRfmOutGrB0, &p.strRfmOutGrC0, &p.strRfmOutGrD0, &p.strRfmOutGrE0, &p.strRfmOutGrX0,
+                        &p.strSprDeslBun, &p.strSprDeslKit})
+            *s = QStringLiteral("1");
+        p.strRfmWrtG200 = QStringLiteral("2");
+        p.strRfmWrtG300 = QStringLiteral("4");
+        p.strSprDeslGrf = QStringLiteral("1");
+        p.strSprDeslSrt = QStringLiteral("2");
+        for (int i = 1; i <= 10; ++i)
+            p.strSprDecRotP[i] = QStringLiteral("1");
+        p.strSprOutBokN = result();
+        return p;
+    }
+    QString result() const { return appData.root() + QStringLiteral("/結果.xls"); }
+    // Sheet names and cells of the saved workbook, read by an independent reader.
+    QJsonObject readResult(const QStringList& cells) {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                QStringList{QStringLiteral(READ_XLS), result(), QStringLiteral("表紙")} + cells);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
     }
     // Runs the program to its end; the messages it showed, one per line.
     QStringList run(const QString& id) {
@@ -33,31 +69,65 @@ protected:
         env.insert(QStringLiteral("APPDATA"), appData.root());
         env.insert(QStringLiteral("KX_MESSAGE_LOG"), log);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("KX_SPREADSHEET_PROGRAM"), spreadsheet);
         p.setProcessEnvironment(env);
         p.start(programs.filePath(id), {});
         EXPECT_TRUE(p.waitForFinished(60000)) << id.toStdString();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         return QString::fromUtf8(test::readBytes(log)).split(u'\n', Qt::SkipEmptyParts);
     }
+    // RKADFMT started and the saved workbook handed to the spreadsheet program
+    // (both run on their own, so the order of their records is not fixed).
+    void expectHandedBackAndOpened() {
+        QStringList calls = test::startedCommandLines(appData.analysis(), 2);
+        calls.sort();
+        EXPECT_EQ(calls, (QStringList{QStringLiteral("RKADFMT"), QStringLiteral("soffice --calc ") + result()}));
+    }
     QString dbPath() const { return appData.analysis() + QStringLiteral("分析WORK.MDB"); }
 
     QTemporaryDir programs;
+    QTemporaryDir stubs;
+    QString spreadsheet;
     test::TempAppData appData;
 };
 
-TEST_F(RunProgramTest, RfmRunLeavesTheGoldenTableAndHandsBack) {
-    test::writeTwelveCustomerRun(appData.analysis(), test::twelveCustomerParams());
-    EXPECT_TRUE(run(QStringLiteral("RKARRUN")).isEmpty());
+TEST_F(RunProgramTest, RfmRunLeavesTheGoldenTableSavesItsReportAndHandsBack) {
+    test::writeTwelveCustomerRun(appData.analysis(), params());
+    const QString cr = QStringLiteral("\\r");  // as the message log writes a carriage return
+    EXPECT_EQ(run(QStringLiteral("RKARRUN")),
+              (QStringList{run::kKeyMissWarning1 + cr + run::kKeyMissWarning2 + cr,
+                           run::kBadDateWarning1 + cr + run::kBadDateWarning2}));
     EXPECT_EQ(test::dumpRfmTable(dbPath()), test::twelveCustomerGolden());
-    EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKADFMT")});
+    expectHandedBackAndOpened();
+
+    const QJsonObject book = readResult({QStringLiteral("表紙!B1"), QStringLiteral("ＲＦＭ顧客一覧!A1")});
+    EXPECT_EQ(book[QStringLiteral("sheets")].toArray().toVariantList(),
+              (QVariantList{QStringLiteral("表紙"), QStringLiteral("RFM解析パラメータ"), QStringLiteral("グループ値"),
+                            QStringLiteral("ＲＦＭ顧客一覧"), QStringLiteral("Ｒ視点人数"), QStringLiteral("Ｒ視点金額"),
+                            QStringLiteral("Ｆ視点人数"), QStringLiteral("Ｆ視点金額"), QStringLiteral("Ｍ視点人数"),
+                            QStringLiteral("Ｍ視点金額")}));
+    const QJsonObject cells = book[QStringLiteral("cells")].toObject();
+    EXPECT_EQ(cells[QStringLiteral("表紙!B1")].toObject()[QStringLiteral("value")].toString(), QStringLiteral("RFM分析"));
+    EXPECT_EQ(cells[QStringLiteral("ＲＦＭ顧客一覧!A1")].toObject()[QStringLiteral("value")].toString(),
+              QStringLiteral("キー１"));
+    EXPECT_EQ(book[QStringLiteral("links")].toArray().size(), 9);
 
     // A second run starts from a new database: only its own customers remain.
     test::writeCp932(appData.analysis() + QStringLiteral("RKAWRK1.$$$"),
                      {QStringLiteral("会員番号,氏名,区分,誕生日"), QStringLiteral("C100,新規,A,")});
-    EXPECT_TRUE(run(QStringLiteral("RKARRUN")).isEmpty());
+    run(QStringLiteral("RKARRUN"));
     EXPECT_EQ(test::dumpRfmTable(dbPath()),
               QStringList{QStringLiteral("C100|A|D|0|0|20010101|111|X|3467|新規|")});
-    EXPECT_EQ(test::startedPrograms(appData.analysis(), 2).size(), 2);
+    EXPECT_EQ(test::startedPrograms(appData.analysis(), 4).size(), 4);
+}
+
+TEST_F(RunProgramTest, DecileRunSavesItsReportAndHandsBack) {
+    test::writeTwelveCustomerRun(appData.analysis(), params());
+    run(QStringLiteral("RKADRUN"));
+    expectHandedBackAndOpened();
+    const QJsonObject book = readResult({QStringLiteral("デシル顧客一覧!A1")});
+    EXPECT_EQ(book[QStringLiteral("sheets")].toArray().toVariantList(),
+              (QVariantList{QStringLiteral("デシル値"), QStringLiteral("デシル顧客一覧")}));
 }
 
 TEST_F(RunProgramTest, AWorkDatabaseThatCannotBeCreatedIsReportedAndHandedBack) {
