@@ -21,11 +21,14 @@ function(suite_add_program id)
   install(TARGETS ${id} RUNTIME DESTINATION lib/kxsuite)
 endfunction()
 
-# suite_add_test(name SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [LABELS ...])
+# suite_add_test(name SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [LABELS ...] [ENGINE])
 # A GoogleTest binary run by CTest with the offscreen Qt platform and a fixed
 # UTF-8 locale, so results never depend on the developer's desktop.
+# ENGINE marks a test that starts the spreadsheet engine. Such tests never run
+# at the same time: one of them stands in for the user's own running office,
+# which every other engine test would rightly take for the user's.
 function(suite_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "ENGINE" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
@@ -43,6 +46,9 @@ function(suite_add_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=Asia/Tokyo;${ARG_ENV}")
+  if(ARG_ENGINE)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK spreadsheet_engine)
+  endif()
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
