@@ -75,11 +75,17 @@ public:
     Status addChart(const QString& sheet, const QString& name, const QString& dataRange,
                     int x, int y, int width, int height);
     Status renameChart(const QString& sheet, const QString& oldName, const QString& newName);
+    // Type, scale, point colours and series axis of one chart at once: the
+    // chart is found once and drawn again once at the end. Stops at the first
+    // setting that fails.
+    Status setChart(const QString& sheet, const QString& chart, const ChartSettings& settings);
     Status setChartType(const QString& sheet, const QString& chart, int typeCode);
     std::optional<int> chartType(const QString& sheet, const QString& chart) const;
     Status setValueAxisScale(const QString& sheet, const QString& chart, double minimum, double maximum);
     Status setPointFillRgb(const QString& sheet, const QString& chart, int series, int point, quint32 rgb);
     Status setPointFillColorIndex(const QString& sheet, const QString& chart, int series, int point, int colorIndex);
+    // Many points of one chart at once, as setChart does them.
+    Status setPointFills(const QString& sheet, const QString& chart, const std::vector<PointFill>& fills);
     std::optional<quint32> pointFillRgb(const QString& sheet, const QString& chart, int series, int point) const;
     Status setSeriesAxisReversed(const QString& sheet, const QString& chart, bool reversed);
 
