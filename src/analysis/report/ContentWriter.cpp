@@ -8,6 +8,20 @@ namespace kx::report {
 
 namespace {
 
+office::Status badColor(int colorIndex) {
+    return office::Status::failure(QStringLiteral("色番号が正しくありません。") + QString::number(colorIndex));
+}
+
+office::Status writeFills(office::Workbook& book, const QString& sheet, const std::vector<RangeFill>& fills) {
+    std::vector<office::RangeFill> rgb;
+    for (const RangeFill& f : fills) {
+        const auto color = office::paletteRgb(f.colorIndex);
+        if (!color) return badColor(f.colorIndex);
+        rgb.push_back({f.range, *color});
+    }
+    return book.setFills(sheet, rgb);
+}
+
 // Every setting of one chart goes in one call, charts in the order they
 // first appear.
 office::Status writeCharts(office::Workbook& book, const QString& sheet, const SheetContent& c) {
@@ -21,7 +35,7 @@ office::Status writeCharts(office::Workbook& book, const QString& sheet, const S
     for (const ChartScale& s : c.chartScales) of(s.chart).valueScale = office::AxisScale{0, s.maximum};
     for (const PointFill& p : c.pointFills) {
         const auto rgb = office::paletteRgb(p.colorIndex);
-        if (!rgb) return office::Status::failure(QStringLiteral("色番号が正しくありません。") + QString::number(p.colorIndex));
+        if (!rgb) return badColor(p.colorIndex);
         of(p.chart).pointFills.push_back({p.series, p.point, *rgb});
     }
     for (const QString& chart : c.reversedSeriesAxes) of(chart).seriesAxisReversed = true;
@@ -37,8 +51,7 @@ office::Status writeContent(office::Workbook& book, const QString& sheet, const 
     office::Status st;
     for (const ValueBlock& b : c.blocks)
         if (!b.rows.empty() && !(st = book.setValues(sheet, b.topLeft, b.rows))) return st;
-    for (const RangeFill& f : c.fills)
-        if (!(st = book.setFillColorIndex(sheet, f.range, f.colorIndex))) return st;
+    if (!(st = writeFills(book, sheet, c.fills))) return st;
     for (const RangeFormat& f : c.formats)
         if (!(st = book.setNumberFormat(sheet, f.range, f.format))) return st;
     for (const CellLink& l : c.links)

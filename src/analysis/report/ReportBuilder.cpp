@@ -146,8 +146,10 @@ public:
                 sheet = makeSheet(QStringLiteral("元解析１"), name, true);
                 if (sheet.isEmpty()) continue;
                 step(label, QStringLiteral("Step 1"));
-                write(sheet, viewLayoutContent(v, *in_.rfm));
+                // Layout and values in one write: each chart is set up once.
+                write(sheet, viewContent(v, kind, *in_.rfm));
                 first = sheet;
+                step(label, QStringLiteral("Step 2"));
             } else {
                 const office::Status st =
                     out_.copySheet(first, name, static_cast<int>(out_.sheetNames().indexOf(first)) + 1);
@@ -157,9 +159,9 @@ public:
                 }
                 made_ << name;
                 sheet = name;
+                step(label, QStringLiteral("Step 2"));
+                write(sheet, viewValueContent(v, kind, *in_.rfm));
             }
-            step(label, QStringLiteral("Step 2"));
-            write(sheet, viewValueContent(v, kind, *in_.rfm));
             step(label, QString());
             finishSheet(sheet);
         }

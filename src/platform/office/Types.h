@@ -72,6 +72,12 @@ struct PageSetup {
     int titleLastRow = -1;
 };
 
+// The fill colour 0xRRGGBB of a range of cells ("C12" or "C12:E12").
+struct RangeFill {
+    QString range;
+    quint32 rgb = 0;
+};
+
 // The fill colour 0xRRGGBB of one data point of a chart (0-based series and point).
 struct PointFill {
     int series = 0;

@@ -60,6 +60,9 @@ public:
     QString numberFormat(const QString& sheet, const QString& cell) const;
     Status setFillColorIndex(const QString& sheet, const QString& range, int colorIndex);
     Status setFillRgb(const QString& sheet, const QString& range, quint32 rgb);
+    // Many ranges at once, all of one colour in one step; nothing is filled
+    // when a range is wrong.
+    Status setFills(const QString& sheet, const std::vector<RangeFill>& fills);
     // Fill colour 0xRRGGBB, or nothing for no fill.
     std::optional<quint32> fillRgb(const QString& sheet, const QString& cell) const;
     Status setFontSize(const QString& sheet, const QString& range, double points);
