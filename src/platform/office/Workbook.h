@@ -87,8 +87,6 @@ public:
     Status setValueAxisScale(const QString& sheet, const QString& chart, double minimum, double maximum);
     Status setPointFillRgb(const QString& sheet, const QString& chart, int series, int point, quint32 rgb);
     Status setPointFillColorIndex(const QString& sheet, const QString& chart, int series, int point, int colorIndex);
-    // Many points of one chart at once, as setChart does them.
-    Status setPointFills(const QString& sheet, const QString& chart, const std::vector<PointFill>& fills);
     std::optional<quint32> pointFillRgb(const QString& sheet, const QString& chart, int series, int point) const;
     Status setSeriesAxisReversed(const QString& sheet, const QString& chart, bool reversed);
 

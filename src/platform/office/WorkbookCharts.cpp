@@ -424,12 +424,6 @@ Status Workbook::setPointFillColorIndex(const QString& sheetName, const QString&
     return setPointFillRgb(sheetName, chartName, series, point, *rgb);
 }
 
-Status Workbook::setPointFills(const QString& sheetName, const QString& chartName, const std::vector<PointFill>& fills) {
-    ChartSettings s;
-    s.pointFills = fills;
-    return setChart(sheetName, chartName, s);
-}
-
 std::optional<quint32> Workbook::pointFillRgb(const QString& sheetName, const QString& chartName, int series,
                                               int point) const {
     try {
