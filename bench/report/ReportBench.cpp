@@ -19,13 +19,22 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 using namespace kx;
 
 namespace {
 
+// Notes when each phase line opens, so the report's time can be told apart
+// sheet by sheet.
 struct NoLines : run::PhaseLines {
-    QLabel* openLine(const QString&) override { return nullptr; }
+    QElapsedTimer clock;
+    std::vector<std::pair<QString, qint64>> marks;
+    QLabel* openLine(const QString& text) override {
+        marks.emplace_back(text, clock.nsecsElapsed());
+        return nullptr;
+    }
 };
 
 constexpr int kCustomers = 50000;
@@ -112,6 +121,8 @@ int main(int argc, char** argv) {
         const QString out = dir.filePath(rfmRun ? QStringLiteral("rfm.xls") : QStringLiteral("decile.xls"));
         QElapsedTimer total;
         total.start();
+        lines.clock = total;
+        lines.marks.clear();
         workdb::WorkDatabase db;
         db.create(dir.filePath(QStringLiteral("work.db")));
         const run::ImportResult imported = run::SP_Import_Main(db, importSpec(dir.path(), kind), lines);
@@ -136,10 +147,27 @@ int main(int argc, char** argv) {
         in.rfm = &rt;
         in.decile = &dt;
         in.db = &db;
+        in.lines = &lines;
         in.table = imported.table;
         in.templatePath = QDir(programDir).filePath(rfmRun ? report::kRfmTemplateName : report::kDecileTemplateName);
+        const double engineStartAt = seconds(total);
+        office::Session::instance().start();
+        const double engineS = seconds(total) - engineStartAt;
+        const qint64 reportFrom = total.nsecsElapsed();
+        const std::size_t firstMark = lines.marks.size();
         const report::BuildResult built = report::buildReport(in);
         const double all = seconds(total);
+        std::printf("  engine start %.2f s\n", engineS);
+        qint64 previous = reportFrom;
+        QString phase = QStringLiteral("(opening the template)");
+        for (std::size_t i = firstMark; i <= lines.marks.size(); ++i) {
+            const qint64 at = i < lines.marks.size() ? lines.marks[i].second : total.nsecsElapsed();
+            std::printf("  %-40s %.2f s\n", phase.toUtf8().constData(), static_cast<double>(at - previous) / 1e9);
+            if (i < lines.marks.size()) phase = lines.marks[i].first;
+            else break;
+            previous = at;
+            if (i + 1 == lines.marks.size()) phase += QStringLiteral(" + cover links, save, engine end");
+        }
         const double resave = built.saved ? resaveSeconds(out, dir.filePath(QStringLiteral("again.xls"))) : -1;
         std::printf("%s run: %d customers, %d purchase lines: import %.2f s, scoring %.2f s, report %.2f s, whole %.2f s "
                     "(target %s); engine re-save %.2f s; ratio %.2f (target <= 4)%s\n",

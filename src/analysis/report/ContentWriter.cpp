@@ -2,27 +2,62 @@
 
 #include "platform/office/Workbook.h"
 
+#include <QHash>
+
 namespace kx::report {
+
+namespace {
+
+office::Status badColor(int colorIndex) {
+    return office::Status::failure(QStringLiteral("色番号が正しくありません。") + QString::number(colorIndex));
+}
+
+office::Status writeFills(office::Workbook& book, const QString& sheet, const std::vector<RangeFill>& fills) {
+    std::vector<office::RangeFill> rgb;
+    for (const RangeFill& f : fills) {
+        const auto color = office::paletteRgb(f.colorIndex);
+        if (!color) return badColor(f.colorIndex);
+        rgb.push_back({f.range, *color});
+    }
+    return book.setFills(sheet, rgb);
+}
+
+// Every setting of one chart goes in one call, charts in the order they
+// first appear.
+office::Status writeCharts(office::Workbook& book, const QString& sheet, const SheetContent& c) {
+    QStringList charts;
+    QHash<QString, office::ChartSettings> settings;
+    auto of = [&](const QString& chart) -> office::ChartSettings& {
+        if (!settings.contains(chart)) charts << chart;
+        return settings[chart];
+    };
+    for (const ChartKind& k : c.chartKinds) of(k.chart).typeCode = k.typeCode;
+    for (const ChartScale& s : c.chartScales) of(s.chart).valueScale = office::AxisScale{0, s.maximum};
+    for (const PointFill& p : c.pointFills) {
+        const auto rgb = office::paletteRgb(p.colorIndex);
+        if (!rgb) return badColor(p.colorIndex);
+        of(p.chart).pointFills.push_back({p.series, p.point, *rgb});
+    }
+    for (const QString& chart : c.reversedSeriesAxes) of(chart).seriesAxisReversed = true;
+    office::Status st;
+    for (const QString& chart : charts)
+        if (!(st = book.setChart(sheet, chart, settings.value(chart)))) return st;
+    return st;
+}
+
+}  // namespace
 
 office::Status writeContent(office::Workbook& book, const QString& sheet, const SheetContent& c) {
     office::Status st;
     for (const ValueBlock& b : c.blocks)
         if (!b.rows.empty() && !(st = book.setValues(sheet, b.topLeft, b.rows))) return st;
-    for (const RangeFill& f : c.fills)
-        if (!(st = book.setFillColorIndex(sheet, f.range, f.colorIndex))) return st;
+    if (!(st = writeFills(book, sheet, c.fills))) return st;
     for (const RangeFormat& f : c.formats)
         if (!(st = book.setNumberFormat(sheet, f.range, f.format))) return st;
     for (const CellLink& l : c.links)
         if (!(st = book.addSheetLink(sheet, l.cell, l.targetSheet, l.targetCell, l.text))) return st;
     if (!c.fontSizeRange.isEmpty() && !(st = book.setFontSize(sheet, c.fontSizeRange, 11))) return st;
-    for (const ChartKind& k : c.chartKinds)
-        if (!(st = book.setChartType(sheet, k.chart, k.typeCode))) return st;
-    for (const ChartScale& s : c.chartScales)
-        if (!(st = book.setValueAxisScale(sheet, s.chart, 0, s.maximum))) return st;
-    for (const PointFill& p : c.pointFills)
-        if (!(st = book.setPointFillColorIndex(sheet, p.chart, p.series, p.point, p.colorIndex))) return st;
-    for (const QString& chart : c.reversedSeriesAxes)
-        if (!(st = book.setSeriesAxisReversed(sheet, chart, true))) return st;
+    if (!(st = writeCharts(book, sheet, c))) return st;
     if (c.autofit && !(st = book.autofitColumns(sheet))) return st;
     return st;
 }

@@ -132,7 +132,9 @@ public:
 
     // The count and amount sheets of one viewpoint share everything but their
     // values: the second is a copy of the first, so the bars are coloured once.
-    void views(Viewpoint v, bool count, bool amount) {
+    // The last viewpoint takes the template sheet itself instead of a copy of
+    // it: copying a sheet with its charts is slow.
+    void views(Viewpoint v, bool count, bool amount, bool lastViewpoint) {
         const QString letter = v == Viewpoint::R ? QStringLiteral("R") : v == Viewpoint::F ? QStringLiteral("F") : QStringLiteral("M");
         QString first;
         for (const ViewKind kind : {ViewKind::Count, ViewKind::Amount}) {
@@ -143,11 +145,13 @@ public:
             const QString name = viewSheetName(v, kind);
             QString sheet;
             if (first.isEmpty()) {
-                sheet = makeSheet(QStringLiteral("元解析１"), name, true);
+                sheet = makeSheet(QStringLiteral("元解析１"), name, !lastViewpoint);
                 if (sheet.isEmpty()) continue;
                 step(label, QStringLiteral("Step 1"));
-                write(sheet, viewLayoutContent(v, *in_.rfm));
+                // Layout and values in one write: each chart is set up once.
+                write(sheet, viewContent(v, kind, *in_.rfm));
                 first = sheet;
+                step(label, QStringLiteral("Step 2"));
             } else {
                 const office::Status st =
                     out_.copySheet(first, name, static_cast<int>(out_.sheetNames().indexOf(first)) + 1);
@@ -157,9 +161,9 @@ public:
                 }
                 made_ << name;
                 sheet = name;
+                step(label, QStringLiteral("Step 2"));
+                write(sheet, viewValueContent(v, kind, *in_.rfm));
             }
-            step(label, QStringLiteral("Step 2"));
-            write(sheet, viewValueContent(v, kind, *in_.rfm));
             step(label, QString());
             finishSheet(sheet);
         }
@@ -257,9 +261,11 @@ BuildResult buildReport(const ReportInput& in) {
             if (s.rfmOn(RfmSheet::Param)) b.param();
             if (s.rfmOn(RfmSheet::Group)) b.group();
             if (s.rfmOn(RfmSheet::CustList)) b.customerList(ListKind::Rfm);
-            b.views(Viewpoint::R, s.rfmOn(RfmSheet::ViewRCount), s.rfmOn(RfmSheet::ViewRAmount));
-            b.views(Viewpoint::F, s.rfmOn(RfmSheet::ViewFCount), s.rfmOn(RfmSheet::ViewFAmount));
-            b.views(Viewpoint::M, s.rfmOn(RfmSheet::ViewMCount), s.rfmOn(RfmSheet::ViewMAmount));
+            const bool fOn = s.rfmOn(RfmSheet::ViewFCount) || s.rfmOn(RfmSheet::ViewFAmount);
+            const bool mOn = s.rfmOn(RfmSheet::ViewMCount) || s.rfmOn(RfmSheet::ViewMAmount);
+            b.views(Viewpoint::R, s.rfmOn(RfmSheet::ViewRCount), s.rfmOn(RfmSheet::ViewRAmount), !fOn && !mOn);
+            b.views(Viewpoint::F, s.rfmOn(RfmSheet::ViewFCount), s.rfmOn(RfmSheet::ViewFAmount), !mOn);
+            b.views(Viewpoint::M, s.rfmOn(RfmSheet::ViewMCount), s.rfmOn(RfmSheet::ViewMAmount), true);
             b.coverLinks();
         } else if (in.kind == ReportKind::Decile && in.decile) {
             if (s.decileSheet == u"1") b.decileValues();

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -69,6 +70,34 @@ struct PageSetup {
     QString footerLeft, footerCenter, footerRight;
     int titleFirstRow = -1;      // print title rows (0-based); -1 = none
     int titleLastRow = -1;
+};
+
+// The fill colour 0xRRGGBB of a range of cells ("C12" or "C12:E12").
+struct RangeFill {
+    QString range;
+    quint32 rgb = 0;
+};
+
+// The fill colour 0xRRGGBB of one data point of a chart (0-based series and point).
+struct PointFill {
+    int series = 0;
+    int point = 0;
+    quint32 rgb = 0;
+};
+
+// A value axis running from minimum to maximum.
+struct AxisScale {
+    double minimum = 0;
+    double maximum = 0;
+};
+
+// Several settings of one chart made in one call, in this order; what is
+// left unset stays as it is.
+struct ChartSettings {
+    std::optional<int> typeCode;  // see chart_type
+    std::optional<AxisScale> valueScale;
+    std::vector<PointFill> pointFills;
+    std::optional<bool> seriesAxisReversed;
 };
 
 // A chart's kind as the workbook format numbers it; the layer knows these.

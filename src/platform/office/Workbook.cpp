@@ -20,6 +20,7 @@
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XSpreadsheets2.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
@@ -35,6 +36,7 @@
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kx::office {
@@ -205,6 +207,33 @@ std::optional<RangePos> Workbook::usedRange(const QString& sheetName) const {
 
 // ---- values ----
 
+namespace {
+
+// Holds back the engine's fitting of row heights while it lives.
+class HeightHold {
+public:
+    explicit HeightHold(const Reference<lang::XComponent>& doc) : settings_(doc, UNO_QUERY) {
+        bool adjust = false;
+        held_ = settings_.is() && (settings_->getPropertyValue(A("IsAdjustHeightEnabled")) >>= adjust) && adjust;
+        if (held_) settings_->setPropertyValue(A("IsAdjustHeightEnabled"), Any(false));
+    }
+    ~HeightHold() {
+        try {
+            if (held_) settings_->setPropertyValue(A("IsAdjustHeightEnabled"), Any(true));
+        } catch (...) {
+            // An engine that has gone is noticed by the caller's next call.
+        }
+    }
+    HeightHold(const HeightHold&) = delete;
+    HeightHold& operator=(const HeightHold&) = delete;
+
+private:
+    Reference<beans::XPropertySet> settings_;
+    bool held_ = false;
+};
+
+}  // namespace
+
 Status Workbook::setValues(const QString& sheetName, CellPos topLeft, const Block& block) {
     return guarded(session_, QStringLiteral("セルに書き込めません。"), [&] {
         if (block.empty() || block.front().empty()) return;
@@ -232,17 +261,8 @@ Status Workbook::setValues(const QString& sheetName, CellPos topLeft, const Bloc
                                                 topLeft.row + static_cast<sal_Int32>(block.size()) - 1);
         // Fitting every row's height to its text is what makes large writes
         // of Japanese text slow; it is held back during the write.
-        Reference<beans::XPropertySet> settings(d_->doc, UNO_QUERY);
-        bool adjust = false;
-        const bool hold = settings.is() && (settings->getPropertyValue(A("IsAdjustHeightEnabled")) >>= adjust) && adjust;
-        if (hold) settings->setPropertyValue(A("IsAdjustHeightEnabled"), Any(false));
-        try {
-            Reference<sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(data);
-        } catch (...) {
-            if (hold) settings->setPropertyValue(A("IsAdjustHeightEnabled"), Any(true));
-            throw;
-        }
-        if (hold) settings->setPropertyValue(A("IsAdjustHeightEnabled"), Any(true));
+        HeightHold hold(d_->doc);
+        Reference<sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(data);
     });
 }
 
@@ -350,6 +370,34 @@ Status Workbook::setFillRgb(const QString& sheetName, const QString& rangeText, 
     return guarded(session_, QStringLiteral("塗りつぶしを設定できません。"), [&] {
         propsOf(d_->range(sheetName, rangeText))
             ->setPropertyValue(A("CellBackColor"), Any(static_cast<sal_Int32>(rgb & 0xFFFFFF)));
+    });
+}
+
+Status Workbook::setFills(const QString& sheetName, const std::vector<RangeFill>& fills) {
+    return guarded(session_, QStringLiteral("塗りつぶしを設定できません。"), [&] {
+        if (fills.empty()) return;
+        // All ranges of one colour are filled by one call of the engine.
+        std::vector<quint32> colors;
+        std::vector<std::vector<table::CellRangeAddress>> ranges;
+        for (const RangeFill& f : fills) {
+            const quint32 rgb = f.rgb & 0xFFFFFF;
+            const auto at = std::find(colors.begin(), colors.end(), rgb);
+            const size_t i = static_cast<size_t>(at - colors.begin());
+            if (at == colors.end()) {
+                colors.push_back(rgb);
+                ranges.emplace_back();
+            }
+            ranges[i].push_back(addressOf(d_->range(sheetName, f.range)));
+        }
+        HeightHold hold(d_->doc);
+        auto factory = Reference<lang::XMultiServiceFactory>(d_->doc, UNO_QUERY_THROW);
+        for (size_t i = 0; i < colors.size(); ++i) {
+            Reference<sheet::XSheetCellRangeContainer> all(
+                factory->createInstance(A("com.sun.star.sheet.SheetCellRanges")), UNO_QUERY_THROW);
+            all->addRangeAddresses(Sequence<table::CellRangeAddress>(ranges[i].data(), static_cast<sal_Int32>(ranges[i].size())),
+                                   false);
+            propsOf(all)->setPropertyValue(A("CellBackColor"), Any(static_cast<sal_Int32>(colors[i])));
+        }
     });
 }
 

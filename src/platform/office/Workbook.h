@@ -60,6 +60,9 @@ public:
     QString numberFormat(const QString& sheet, const QString& cell) const;
     Status setFillColorIndex(const QString& sheet, const QString& range, int colorIndex);
     Status setFillRgb(const QString& sheet, const QString& range, quint32 rgb);
+    // Many ranges at once, all of one colour in one step; nothing is filled
+    // when a range is wrong.
+    Status setFills(const QString& sheet, const std::vector<RangeFill>& fills);
     // Fill colour 0xRRGGBB, or nothing for no fill.
     std::optional<quint32> fillRgb(const QString& sheet, const QString& cell) const;
     Status setFontSize(const QString& sheet, const QString& range, double points);
@@ -75,6 +78,10 @@ public:
     Status addChart(const QString& sheet, const QString& name, const QString& dataRange,
                     int x, int y, int width, int height);
     Status renameChart(const QString& sheet, const QString& oldName, const QString& newName);
+    // Type, scale, point colours and series axis of one chart at once: the
+    // chart is found once and drawn again once at the end. Stops at the first
+    // setting that fails.
+    Status setChart(const QString& sheet, const QString& chart, const ChartSettings& settings);
     Status setChartType(const QString& sheet, const QString& chart, int typeCode);
     std::optional<int> chartType(const QString& sheet, const QString& chart) const;
     Status setValueAxisScale(const QString& sheet, const QString& chart, double minimum, double maximum);

@@ -18,6 +18,7 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/XEmbeddedObjectSupplier.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XHeaderFooterContent.hpp>
@@ -297,24 +298,86 @@ T readOr(const Reference<beans::XPropertySet>& p, const char* name, T fallback) 
 
 }  // namespace
 
-Status Workbook::setChartType(const QString& sheetName, const QString& chartName, int typeCode) {
-    return guarded(session_, QStringLiteral("グラフの種類を設定できません。"), [&] {
-        const auto kind = kindOf(typeCode);
-        if (!kind) throw LayerError{QStringLiteral("グラフの種類が正しくありません。") + QString::number(typeCode)};
+namespace {
+
+void applyType(const Reference<chart::XChartDocument>& cd, int typeCode) {
+    const auto kind = kindOf(typeCode);
+    if (!kind) throw LayerError{QStringLiteral("グラフの種類が正しくありません。") + QString::number(typeCode)};
+    Reference<chart::XDiagram> dg(
+        Reference<lang::XMultiServiceFactory>(cd, UNO_QUERY_THROW)->createInstance(A(kind->service)), UNO_QUERY_THROW);
+    cd->setDiagram(dg);
+    Reference<beans::XPropertySet> p(cd->getDiagram(), UNO_QUERY_THROW);
+    setIfPresent(p, "Vertical", Any(kind->vertical));
+    setIfPresent(p, "Stacked", Any(kind->stacked));
+    setIfPresent(p, "Percent", Any(kind->percent));
+    setIfPresent(p, "Dim3D", Any(kind->dim3d));
+    setIfPresent(p, "Deep", Any(kind->deep));
+    if (kind->dim3d) setIfPresent(p, "SolidType", Any(kind->solid));
+    if (kind->symbols) setIfPresent(p, "SymbolType", Any(sal_Int32(chart::ChartSymbolType::AUTO)));
+}
+
+void applyScale(const Reference<chart::XChartDocument>& cd, const AxisScale& scale) {
+    if (!(scale.maximum > scale.minimum))
+        throw LayerError{QStringLiteral("目盛の最大値は最小値より大きくしてください。")};
+    auto axis = Reference<chart::XAxisYSupplier>(cd->getDiagram(), UNO_QUERY_THROW)->getYAxis();
+    axis->setPropertyValue(A("AutoMin"), Any(false));
+    axis->setPropertyValue(A("AutoMax"), Any(false));
+    axis->setPropertyValue(A("Min"), Any(scale.minimum));
+    axis->setPropertyValue(A("Max"), Any(scale.maximum));
+}
+
+void applyFills(const Reference<chart::XChartDocument>& cd, const std::vector<PointFill>& fills) {
+    if (fills.empty()) return;
+    auto diagram = cd->getDiagram();
+    for (const PointFill& f : fills)
+        diagram->getDataPointProperties(f.point, f.series)
+            ->setPropertyValue(A("FillColor"), Any(static_cast<sal_Int32>(f.rgb & 0xFFFFFF)));
+}
+
+void applySeriesAxis(const Reference<chart::XChartDocument>& cd, const QString& chartName, bool reversed) {
+    Reference<chart::XAxisZSupplier> zs(cd->getDiagram(), UNO_QUERY);
+    auto axis = zs.is() ? zs->getZAxis() : Reference<beans::XPropertySet>();
+    if (!axis.is()) throw LayerError{QStringLiteral("このグラフには系列軸がありません。") + chartName};
+    axis->setPropertyValue(A("ReverseDirection"), Any(reversed));
+}
+
+// Holds back the chart's redraw while it is changed piece by piece: each
+// change would otherwise draw the whole chart again.
+class ChartLock {
+public:
+    explicit ChartLock(const Reference<chart::XChartDocument>& cd) : model_(cd, UNO_QUERY) {
+        if (model_.is()) model_->lockControllers();
+    }
+    ~ChartLock() {
+        try {
+            if (model_.is()) model_->unlockControllers();
+        } catch (...) {
+            // An engine that has gone is noticed by the caller's next call.
+        }
+    }
+    ChartLock(const ChartLock&) = delete;
+    ChartLock& operator=(const ChartLock&) = delete;
+
+private:
+    Reference<frame::XModel> model_;
+};
+
+}  // namespace
+
+Status Workbook::setChart(const QString& sheetName, const QString& chartName, const ChartSettings& s) {
+    return guarded(session_, QStringLiteral("グラフを設定できません。"), [&] {
         auto cd = d_->chart(sheetName, chartName);
-        Reference<chart::XDiagram> dg(
-            Reference<lang::XMultiServiceFactory>(cd, UNO_QUERY_THROW)->createInstance(A(kind->service)),
-            UNO_QUERY_THROW);
-        cd->setDiagram(dg);
-        Reference<beans::XPropertySet> p(cd->getDiagram(), UNO_QUERY_THROW);
-        setIfPresent(p, "Vertical", Any(kind->vertical));
-        setIfPresent(p, "Stacked", Any(kind->stacked));
-        setIfPresent(p, "Percent", Any(kind->percent));
-        setIfPresent(p, "Dim3D", Any(kind->dim3d));
-        setIfPresent(p, "Deep", Any(kind->deep));
-        if (kind->dim3d) setIfPresent(p, "SolidType", Any(kind->solid));
-        if (kind->symbols) setIfPresent(p, "SymbolType", Any(sal_Int32(chart::ChartSymbolType::AUTO)));
+        ChartLock lock(cd);
+        if (s.typeCode) applyType(cd, *s.typeCode);
+        if (s.valueScale) applyScale(cd, *s.valueScale);
+        applyFills(cd, s.pointFills);
+        if (s.seriesAxisReversed) applySeriesAxis(cd, chartName, *s.seriesAxisReversed);
     });
+}
+
+Status Workbook::setChartType(const QString& sheetName, const QString& chartName, int typeCode) {
+    return guarded(session_, QStringLiteral("グラフの種類を設定できません。"),
+                   [&] { applyType(d_->chart(sheetName, chartName), typeCode); });
 }
 
 std::optional<int> Workbook::chartType(const QString& sheetName, const QString& chartName) const {
@@ -345,24 +408,13 @@ std::optional<int> Workbook::chartType(const QString& sheetName, const QString& 
 }
 
 Status Workbook::setValueAxisScale(const QString& sheetName, const QString& chartName, double minimum, double maximum) {
-    return guarded(session_, QStringLiteral("グラフの目盛を設定できません。"), [&] {
-        if (!(maximum > minimum)) throw LayerError{QStringLiteral("目盛の最大値は最小値より大きくしてください。")};
-        auto cd = d_->chart(sheetName, chartName);
-        Reference<chart::XAxisYSupplier> ys(cd->getDiagram(), UNO_QUERY_THROW);
-        auto axis = ys->getYAxis();
-        axis->setPropertyValue(A("AutoMin"), Any(false));
-        axis->setPropertyValue(A("AutoMax"), Any(false));
-        axis->setPropertyValue(A("Min"), Any(minimum));
-        axis->setPropertyValue(A("Max"), Any(maximum));
-    });
+    return guarded(session_, QStringLiteral("グラフの目盛を設定できません。"),
+                   [&] { applyScale(d_->chart(sheetName, chartName), AxisScale{minimum, maximum}); });
 }
 
 Status Workbook::setPointFillRgb(const QString& sheetName, const QString& chartName, int series, int point, quint32 rgb) {
-    return guarded(session_, QStringLiteral("グラフの色を設定できません。"), [&] {
-        auto cd = d_->chart(sheetName, chartName);
-        cd->getDiagram()->getDataPointProperties(point, series)
-            ->setPropertyValue(A("FillColor"), Any(static_cast<sal_Int32>(rgb & 0xFFFFFF)));
-    });
+    return guarded(session_, QStringLiteral("グラフの色を設定できません。"),
+                   [&] { applyFills(d_->chart(sheetName, chartName), {PointFill{series, point, rgb}}); });
 }
 
 Status Workbook::setPointFillColorIndex(const QString& sheetName, const QString& chartName, int series, int point,
@@ -386,14 +438,8 @@ std::optional<quint32> Workbook::pointFillRgb(const QString& sheetName, const QS
 }
 
 Status Workbook::setSeriesAxisReversed(const QString& sheetName, const QString& chartName, bool reversed) {
-    return guarded(session_, QStringLiteral("グラフの系列軸を設定できません。"), [&] {
-        auto cd = d_->chart(sheetName, chartName);
-        Reference<chart::XAxisZSupplier> zs(cd->getDiagram(), UNO_QUERY);
-        if (!zs.is()) throw LayerError{QStringLiteral("このグラフには系列軸がありません。") + chartName};
-        auto axis = zs->getZAxis();
-        if (!axis.is()) throw LayerError{QStringLiteral("このグラフには系列軸がありません。") + chartName};
-        axis->setPropertyValue(A("ReverseDirection"), Any(reversed));
-    });
+    return guarded(session_, QStringLiteral("グラフの系列軸を設定できません。"),
+                   [&] { applySeriesAxis(d_->chart(sheetName, chartName), chartName, reversed); });
 }
 
 // ---- page setup ----

@@ -117,6 +117,48 @@ TEST(Workbook, BuiltBookReloadsFromXlsWithValuesColoursLinkAndCharts) {
     EXPECT_TRUE(seen.contains(QStringLiteral("集計!A1 -> workbook '売上データ'!B1"))) << seen.toStdString();
 }
 
+// The calls that do many things at once: each does all of them, or reports
+// what it could not do.
+TEST(Workbook, BatchFillsAndChartSettings) {
+    auto book = newBook();
+    ASSERT_TRUE(book);
+    const QString sheet = book->sheetNames().value(0);
+    ASSERT_TRUE(book->setValues(sheet, QStringLiteral("A1"),
+                                Block{{QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("b")},
+                                      {QStringLiteral("p"), 1.0, 2.0},
+                                      {QStringLiteral("q"), 3.0, 4.0}})
+                    .ok);
+    ASSERT_TRUE(book->setFills(sheet, {{QStringLiteral("B2:C2"), 0xFF0000}, {QStringLiteral("A3"), 0x00FF00},
+                                       {QStringLiteral("C3"), 0xFF0000}})
+                    .ok);
+    EXPECT_EQ(book->fillRgb(sheet, QStringLiteral("B2")), 0xFF0000u);
+    EXPECT_EQ(book->fillRgb(sheet, QStringLiteral("C2")), 0xFF0000u);
+    EXPECT_EQ(book->fillRgb(sheet, QStringLiteral("A3")), 0x00FF00u);
+    EXPECT_EQ(book->fillRgb(sheet, QStringLiteral("C3")), 0xFF0000u);
+    EXPECT_EQ(book->fillRgb(sheet, QStringLiteral("B3")), std::nullopt);
+    // A wrong range leaves every cell of the call as it was.
+    EXPECT_FALSE(book->setFills(sheet, {{QStringLiteral("B3"), 0x0000FF}, {QStringLiteral("no range"), 0x0000FF}}).ok);
+    EXPECT_EQ(book->fillRgb(sheet, QStringLiteral("B3")), std::nullopt);
+
+    ASSERT_TRUE(book->addChart(sheet, QStringLiteral("GRAF"), QStringLiteral("A1:C3"), 0, 3000, 8000, 6000).ok);
+    ChartSettings s;
+    s.typeCode = chart_type::Column3D;
+    s.valueScale = AxisScale{0, 10};
+    s.pointFills = {{0, 0, 0x123456}, {1, 1, 0xABCDEF}};
+    s.seriesAxisReversed = true;
+    const Status st = book->setChart(sheet, QStringLiteral("GRAF"), s);
+    ASSERT_TRUE(st.ok) << st.error.toStdString();
+    EXPECT_EQ(book->chartType(sheet, QStringLiteral("GRAF")), chart_type::Column3D);
+    EXPECT_EQ(book->pointFillRgb(sheet, QStringLiteral("GRAF"), 0, 0), 0x123456u);
+    EXPECT_EQ(book->pointFillRgb(sheet, QStringLiteral("GRAF"), 1, 1), 0xABCDEFu);
+
+    ChartSettings wrongType;
+    wrongType.typeCode = 12345;
+    EXPECT_FALSE(book->setChart(sheet, QStringLiteral("GRAF"), wrongType).ok);
+    EXPECT_EQ(book->chartType(sheet, QStringLiteral("GRAF")), chart_type::Column3D);
+    EXPECT_FALSE(book->setChart(sheet, QStringLiteral("none"), s).ok);
+}
+
 TEST(Workbook, SheetSavedAsCsvIsCp932WithCrLfRecords) {
     QTemporaryDir dir;
     auto book = newBook();
