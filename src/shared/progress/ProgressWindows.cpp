@@ -3,6 +3,7 @@
 #include "platform/ui/MessageBox.h"
 #include "shared/text/VbFormat.h"
 #include "shared/ui/Twips.h"
+#include "shared/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,19 +26,16 @@ constexpr int px(int twips) {
     return ui::twipsToPixels(twips);
 }
 
-// A screen wider than this holds two screens side by side.
-constexpr int kWideScreenPixels = 19200 / kTwipsPerPixel;
-
+// Centred on the display; the progress window stands in the left half of a
+// double-width display.
 void centre(QWidget* w, bool leftHalfOnWideScreen) {
+    centerOnScreen(w);
     QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    if (!leftHalfOnWideScreen || !screen)
         return;
     const QRect s = screen->geometry();
-    const QSize size = w->frameGeometry().size();
-    int left = (s.width() - size.width()) / 2;
-    if (leftHalfOnWideScreen && s.width() > kWideScreenPixels)
-        left = (s.width() / 2 - size.width()) / 2;
-    w->move(s.x() + left, s.y() + (s.height() - size.height()) / 2);
+    if (const auto left = wideScreenLeft(s.width(), w->frameGeometry().width(), QStringLiteral("HIDA")))
+        w->move(s.x() + *left, w->y());
 }
 
 QLabel* label(QWidget* parent, const char* name, int x, int y, int w, int h, Qt::Alignment align,

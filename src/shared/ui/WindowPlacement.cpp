@@ -2,6 +2,7 @@
 
 #include "shared/startup/SysCm.h"
 #include "shared/text/TextHelpers.h"
+#include "shared/ui/Twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,7 +12,7 @@
 namespace kx {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
+using ui::kTwipsPerPixel;
 constexpr int kSingleDisplayTwips = 19200;
 
 QScreen* screenOf(QWidget* form) {
