@@ -19,6 +19,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -28,11 +32,30 @@ namespace {
 
 // Notes when each phase line opens, so the report's time can be told apart
 // sheet by sheet.
+// The processor time the engine has used so far, in seconds: unlike wall
+// time it hardly moves when the machine is busy with something else.
+double engineCpuSeconds(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray stat = f.readAll();
+    // Fields after the command name, which is in parentheses and may hold blanks.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return 0;
+    return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct Mark {
+    QString text;
+    qint64 at;
+    double cpu;
+};
+
 struct NoLines : run::PhaseLines {
     QElapsedTimer clock;
-    std::vector<std::pair<QString, qint64>> marks;
+    qint64 enginePid = 0;
+    std::vector<Mark> marks;
     QLabel* openLine(const QString& text) override {
-        marks.emplace_back(text, clock.nsecsElapsed());
+        marks.push_back({text, clock.nsecsElapsed(), engineCpuSeconds(enginePid)});
         return nullptr;
     }
 };
@@ -93,6 +116,9 @@ double resaveSeconds(const QString& path, const QString& again) {
     office::Status st;
     auto book = office::Session::instance().open(path, office::OpenMode::ReadOnly, &st);
     if (!book) return -1;
+    // The engine reads some of a loaded book's parts only when they are first
+    // asked for; that belongs to the load, not to the save.
+    for (const QString& sheet : book->sheetNames()) book->usedRange(sheet);
     QElapsedTimer t;
     t.start();
     st = book->saveAs(again, office::SaveFormat::Xls);
@@ -155,17 +181,36 @@ int main(int argc, char** argv) {
         const double engineS = seconds(total) - engineStartAt;
         const qint64 reportFrom = total.nsecsElapsed();
         const std::size_t firstMark = lines.marks.size();
+        lines.enginePid = office::Session::instance().lastEnginePid();
+        const double cpuFrom = engineCpuSeconds(lines.enginePid);
+        // The engine's time is read every few milliseconds, so the last
+        // reading before it ends closes the last phase.
+        std::atomic<double> cpuLast{cpuFrom};
+        std::atomic<bool> building{true};
+        std::thread sampler([&] {
+            while (building) {
+                if (const double c = engineCpuSeconds(lines.enginePid); c > 0) cpuLast = c;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
         const report::BuildResult built = report::buildReport(in);
+        building = false;
+        sampler.join();
         const double all = seconds(total);
         std::printf("  engine start %.2f s\n", engineS);
         qint64 previous = reportFrom;
+        double previousCpu = cpuFrom;
         QString phase = QStringLiteral("(opening the template)");
         for (std::size_t i = firstMark; i <= lines.marks.size(); ++i) {
-            const qint64 at = i < lines.marks.size() ? lines.marks[i].second : total.nsecsElapsed();
-            std::printf("  %-40s %.2f s\n", phase.toUtf8().constData(), static_cast<double>(at - previous) / 1e9);
-            if (i < lines.marks.size()) phase = lines.marks[i].first;
-            else break;
+            const bool last = i == lines.marks.size();
+            const qint64 at = last ? total.nsecsElapsed() : lines.marks[i].at;
+            const double cpu = last ? cpuLast.load() : lines.marks[i].cpu;
+            std::printf("  %-40s %.2f s (engine cpu %.2f s)\n", phase.toUtf8().constData(),
+                        static_cast<double>(at - previous) / 1e9, cpu - previousCpu);
+            if (last) break;
+            phase = lines.marks[i].text;
             previous = at;
+            previousCpu = cpu;
             if (i + 1 == lines.marks.size()) phase += QStringLiteral(" + cover links, save, engine end");
         }
         const double resave = built.saved ? resaveSeconds(out, dir.filePath(QStringLiteral("again.xls"))) : -1;

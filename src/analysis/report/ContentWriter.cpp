@@ -39,18 +39,17 @@ office::Status writeCharts(office::Workbook& book, const QString& sheet, const S
         of(p.chart).pointFills.push_back({p.series, p.point, *rgb});
     }
     for (const QString& chart : c.reversedSeriesAxes) of(chart).seriesAxisReversed = true;
-    office::Status st;
-    for (const QString& chart : charts)
-        if (!(st = book.setChart(sheet, chart, settings.value(chart)))) return st;
-    return st;
+    if (charts.isEmpty()) return office::Status::success();
+    std::vector<office::ChartSetup> setups;
+    for (const QString& chart : charts) setups.push_back({chart, settings.value(chart)});
+    return book.setCharts(sheet, setups);
 }
 
 }  // namespace
 
 office::Status writeContent(office::Workbook& book, const QString& sheet, const SheetContent& c) {
     office::Status st;
-    for (const ValueBlock& b : c.blocks)
-        if (!b.rows.empty() && !(st = book.setValues(sheet, b.topLeft, b.rows))) return st;
+    if (!(st = book.setValues(sheet, c.blocks))) return st;
     if (!(st = writeFills(book, sheet, c.fills))) return st;
     for (const RangeFormat& f : c.formats)
         if (!(st = book.setNumberFormat(sheet, f.range, f.format))) return st;

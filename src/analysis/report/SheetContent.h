@@ -11,10 +11,7 @@
 
 namespace kx::report {
 
-struct ValueBlock {
-    office::CellPos topLeft;
-    office::Block rows;
-};
+using ValueBlock = office::BlockAt;
 
 struct RangeFill {
     QString range;   // "C12" or "C12:E12"

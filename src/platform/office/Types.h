@@ -37,6 +37,12 @@ struct RangePos {
     int lastCol = 0;
 };
 
+// A block of rows written from its top-left cell.
+struct BlockAt {
+    CellPos topLeft;
+    Block rows;
+};
+
 // How a book is opened.
 enum class OpenMode { ReadOnly, Editable };
 
@@ -98,6 +104,12 @@ struct ChartSettings {
     std::optional<AxisScale> valueScale;
     std::vector<PointFill> pointFills;
     std::optional<bool> seriesAxisReversed;
+};
+
+// The settings of one chart, found by its name.
+struct ChartSetup {
+    QString chart;
+    ChartSettings settings;
 };
 
 // A chart's kind as the workbook format numbers it; the layer knows these.

@@ -1,6 +1,7 @@
 #include "platform/office/Workbook.h"
 
 #include "platform/codec/Cp932.h"
+#include "platform/office/RangeText.h"
 #include "platform/office/Session.h"
 #include "platform/office/WorkbookState.h"
 #include "shared/io/TextFiles.h"
@@ -37,6 +38,7 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 
 namespace kx::office {
@@ -235,34 +237,50 @@ private:
 }  // namespace
 
 Status Workbook::setValues(const QString& sheetName, CellPos topLeft, const Block& block) {
-    return guarded(session_, QStringLiteral("セルに書き込めません。"), [&] {
-        if (block.empty() || block.front().empty()) return;
-        const size_t width = block.front().size();
-        // Only text and numbers of a matching shape reach the engine: other
-        // element types and ragged rows can bring the whole engine down.
-        Sequence<Sequence<Any>> data(static_cast<sal_Int32>(block.size()));
-        auto* rows = data.getArray();
-        for (size_t r = 0; r < block.size(); ++r) {
-            if (block[r].size() != width) throw LayerError{QStringLiteral("書き込む行の長さが揃っていません。")};
-            Sequence<Any> row(static_cast<sal_Int32>(width));
-            auto* cells = row.getArray();
-            for (size_t c = 0; c < width; ++c) {
-                const CellValue& v = block[r][c];
-                if (const double* num = std::get_if<double>(&v))
-                    cells[c] <<= *num;
-                else
-                    cells[c] <<= ou(std::get<QString>(v));
-            }
-            rows[r] = row;
+    return setValues(sheetName, std::vector<BlockAt>{{topLeft, block}});
+}
+
+namespace {
+
+// Only text and numbers of a matching shape reach the engine: other element
+// types and ragged rows can bring the whole engine down.
+Sequence<Sequence<Any>> toEngineRows(const Block& block) {
+    const size_t width = block.front().size();
+    Sequence<Sequence<Any>> data(static_cast<sal_Int32>(block.size()));
+    auto* rows = data.getArray();
+    for (size_t r = 0; r < block.size(); ++r) {
+        if (block[r].size() != width) throw LayerError{QStringLiteral("書き込む行の長さが揃っていません。")};
+        Sequence<Any> row(static_cast<sal_Int32>(width));
+        auto* cells = row.getArray();
+        for (size_t c = 0; c < width; ++c) {
+            const CellValue& v = block[r][c];
+            if (const double* num = std::get_if<double>(&v))
+                cells[c] <<= *num;
+            else
+                cells[c] <<= ou(std::get<QString>(v));
         }
+        rows[r] = row;
+    }
+    return data;
+}
+
+}  // namespace
+
+Status Workbook::setValues(const QString& sheetName, const std::vector<BlockAt>& blocks) {
+    return guarded(session_, QStringLiteral("セルに書き込めません。"), [&] {
         Reference<table::XCellRange> s(d_->sheet(sheetName), UNO_QUERY_THROW);
-        auto target = s->getCellRangeByPosition(topLeft.col, topLeft.row,
-                                                topLeft.col + static_cast<sal_Int32>(width) - 1,
-                                                topLeft.row + static_cast<sal_Int32>(block.size()) - 1);
         // Fitting every row's height to its text is what makes large writes
         // of Japanese text slow; it is held back during the write.
-        HeightHold hold(d_->doc);
-        Reference<sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(data);
+        std::optional<HeightHold> hold;
+        for (const BlockAt& b : blocks) {
+            if (b.rows.empty() || b.rows.front().empty()) continue;
+            const auto data = toEngineRows(b.rows);
+            auto target = s->getCellRangeByPosition(b.topLeft.col, b.topLeft.row,
+                                                    b.topLeft.col + static_cast<sal_Int32>(b.rows.front().size()) - 1,
+                                                    b.topLeft.row + static_cast<sal_Int32>(b.rows.size()) - 1);
+            if (!hold) hold.emplace(d_->doc);
+            Reference<sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(data);
+        }
     });
 }
 
@@ -379,6 +397,7 @@ Status Workbook::setFills(const QString& sheetName, const std::vector<RangeFill>
         // All ranges of one colour are filled by one call of the engine.
         std::vector<quint32> colors;
         std::vector<std::vector<table::CellRangeAddress>> ranges;
+        const auto sheetIndex = static_cast<sal_Int16>(d_->sheetIndex(sheetName));
         for (const RangeFill& f : fills) {
             const quint32 rgb = f.rgb & 0xFFFFFF;
             const auto at = std::find(colors.begin(), colors.end(), rgb);
@@ -387,7 +406,11 @@ Status Workbook::setFills(const QString& sheetName, const std::vector<RangeFill>
                 colors.push_back(rgb);
                 ranges.emplace_back();
             }
-            ranges[i].push_back(addressOf(d_->range(sheetName, f.range)));
+            // Plain A1 texts are read here; anything else the engine reads.
+            const auto pos = parseRangeText(f.range);
+            ranges[i].push_back(pos ? table::CellRangeAddress(sheetIndex, pos->firstCol, pos->firstRow, pos->lastCol,
+                                                              pos->lastRow)
+                                    : addressOf(d_->range(sheetName, f.range)));
         }
         HeightHold hold(d_->doc);
         auto factory = Reference<lang::XMultiServiceFactory>(d_->doc, UNO_QUERY_THROW);

@@ -50,6 +50,9 @@ public:
     // One call writes the whole block from the top-left cell; rows must all
     // have the same length.
     Status setValues(const QString& sheet, CellPos topLeft, const Block& block);
+    // Several blocks of one sheet, each in one call, in the given order;
+    // stops at the first block that fails.
+    Status setValues(const QString& sheet, const std::vector<BlockAt>& blocks);
     Status setValues(const QString& sheet, const QString& topLeftCell, const Block& block);
     std::optional<Block> values(const QString& sheet, const QString& range) const;
     std::optional<Block> values(const QString& sheet, RangePos range) const;
@@ -82,6 +85,9 @@ public:
     // chart is found once and drawn again once at the end. Stops at the first
     // setting that fails.
     Status setChart(const QString& sheet, const QString& chart, const ChartSettings& settings);
+    // Several charts of one sheet, in the given order; stops at the first
+    // chart that fails.
+    Status setCharts(const QString& sheet, const std::vector<ChartSetup>& setups);
     Status setChartType(const QString& sheet, const QString& chart, int typeCode);
     std::optional<int> chartType(const QString& sheet, const QString& chart) const;
     Status setValueAxisScale(const QString& sheet, const QString& chart, double minimum, double maximum);

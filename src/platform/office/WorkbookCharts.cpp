@@ -3,6 +3,7 @@
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <com/sun/star/awt/Rectangle.hpp>
@@ -365,13 +366,29 @@ private:
 }  // namespace
 
 Status Workbook::setChart(const QString& sheetName, const QString& chartName, const ChartSettings& s) {
+    return setCharts(sheetName, {ChartSetup{chartName, s}});
+}
+
+Status Workbook::setCharts(const QString& sheetName, const std::vector<ChartSetup>& setups) {
     return guarded(session_, QStringLiteral("グラフを設定できません。"), [&] {
-        auto cd = d_->chart(sheetName, chartName);
-        ChartLock lock(cd);
-        if (s.typeCode) applyType(cd, *s.typeCode);
-        if (s.valueScale) applyScale(cd, *s.valueScale);
-        applyFills(cd, s.pointFills);
-        if (s.seriesAxisReversed) applySeriesAxis(cd, chartName, *s.seriesAxisReversed);
+        // The sheet's charts are looked up once: each look-up walks all of
+        // the sheet's drawing objects.
+        auto sheet = d_->sheet(sheetName);
+        const auto shapes = chartShapes(sheet);
+        auto charts = chartsOf(sheet);
+        for (const ChartSetup& setup : setups) {
+            const auto found = std::find_if(shapes.begin(), shapes.end(),
+                                            [&](const ChartShape& c) { return c.name() == setup.chart; });
+            if (found == shapes.end()) throw LayerError{QStringLiteral("グラフがありません。") + setup.chart};
+            Reference<document::XEmbeddedObjectSupplier> eo(charts->getByName(ou(found->persist)), UNO_QUERY_THROW);
+            Reference<chart::XChartDocument> cd(eo->getEmbeddedObject(), UNO_QUERY_THROW);
+            const ChartSettings& s = setup.settings;
+            ChartLock lock(cd);
+            if (s.typeCode) applyType(cd, *s.typeCode);
+            if (s.valueScale) applyScale(cd, *s.valueScale);
+            applyFills(cd, s.pointFills);
+            if (s.seriesAxisReversed) applySeriesAxis(cd, setup.chart, *s.seriesAxisReversed);
+        }
     });
 }
 

@@ -157,6 +157,43 @@ TEST(Workbook, BatchFillsAndChartSettings) {
     EXPECT_FALSE(book->setChart(sheet, QStringLiteral("GRAF"), wrongType).ok);
     EXPECT_EQ(book->chartType(sheet, QStringLiteral("GRAF")), chart_type::Column3D);
     EXPECT_FALSE(book->setChart(sheet, QStringLiteral("none"), s).ok);
+
+    // Several charts of a sheet in one call, in order, up to the first failure.
+    ASSERT_TRUE(book->addChart(sheet, QStringLiteral("GRAF2"), QStringLiteral("A1:C3"), 9000, 3000, 8000, 6000).ok);
+    ChartSettings pie;
+    pie.typeCode = chart_type::Pie;
+    ASSERT_TRUE(book->setCharts(sheet, {{QStringLiteral("GRAF"), pie}, {QStringLiteral("GRAF2"), pie}}).ok);
+    EXPECT_EQ(book->chartType(sheet, QStringLiteral("GRAF")), chart_type::Pie);
+    EXPECT_EQ(book->chartType(sheet, QStringLiteral("GRAF2")), chart_type::Pie);
+    ChartSettings bars;
+    bars.typeCode = chart_type::ColumnClustered;
+    EXPECT_FALSE(
+        book->setCharts(sheet, {{QStringLiteral("GRAF"), bars}, {QStringLiteral("none"), bars}, {QStringLiteral("GRAF2"), bars}})
+            .ok);
+    EXPECT_EQ(book->chartType(sheet, QStringLiteral("GRAF")), chart_type::ColumnClustered);
+    EXPECT_EQ(book->chartType(sheet, QStringLiteral("GRAF2")), chart_type::Pie);
+}
+
+TEST(Workbook, SeveralBlocksOfOneSheetInOneCall) {
+    auto book = newBook();
+    ASSERT_TRUE(book);
+    const QString sheet = book->sheetNames().value(0);
+    ASSERT_TRUE(book->setValues(sheet, std::vector<BlockAt>{{{0, 0}, {{QStringLiteral("title")}}},
+                                                            {{2, 1}, {{1.0, QStringLiteral("00123")}, {2.0, QString()}}},
+                                                            {{5, 0}, {}}})
+                    .ok);
+    EXPECT_EQ(book->values(sheet, QStringLiteral("A1:C4")),
+              (Block{{QStringLiteral("title"), QString(), QString()},
+                     {QString(), QString(), QString()},
+                     {QString(), 1.0, QStringLiteral("00123")},
+                     {QString(), 2.0, QString()}}));
+    // A ragged block stops the call there: what came before it stays written.
+    EXPECT_FALSE(book->setValues(sheet, std::vector<BlockAt>{{{6, 0}, {{QStringLiteral("x")}}},
+                                                             {{7, 0}, {{1.0, 2.0}, {3.0}}},
+                                                             {{9, 0}, {{QStringLiteral("y")}}}})
+                     .ok);
+    EXPECT_EQ(book->values(sheet, QStringLiteral("A7:A10")),
+              (Block{{QStringLiteral("x")}, {QString()}, {QString()}, {QString()}}));
 }
 
 TEST(Workbook, SheetSavedAsCsvIsCp932WithCrLfRecords) {
