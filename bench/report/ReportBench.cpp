@@ -123,6 +123,8 @@ int main(int argc, char** argv) {
         total.start();
         lines.clock = total;
         lines.marks.clear();
+        // As the run programs do: the engine comes up while the run imports and scores.
+        office::Session::instance().launch();
         workdb::WorkDatabase db;
         db.create(dir.filePath(QStringLiteral("work.db")));
         const run::ImportResult imported = run::SP_Import_Main(db, importSpec(dir.path(), kind), lines);
@@ -152,12 +154,14 @@ int main(int argc, char** argv) {
         in.templatePath = QDir(programDir).filePath(rfmRun ? report::kRfmTemplateName : report::kDecileTemplateName);
         const double engineStartAt = seconds(total);
         office::Session::instance().start();
+        // What is left of the engine start once import and scoring are done.
         const double engineS = seconds(total) - engineStartAt;
         const qint64 reportFrom = total.nsecsElapsed();
         const std::size_t firstMark = lines.marks.size();
         const report::BuildResult built = report::buildReport(in);
         const double all = seconds(total);
-        std::printf("  engine start %.2f s\n", engineS);
+        std::printf("  engine start %.2f s after the import began, waited for %.2f s\n",
+                    static_cast<double>(office::Session::instance().lastStartMs()) / 1e3, engineS);
         qint64 previous = reportFrom;
         QString phase = QStringLiteral("(opening the template)");
         for (std::size_t i = firstMark; i <= lines.marks.size(); ++i) {

@@ -1,0 +1,181 @@
+// The engine launched ahead of its use: connected later, ended unconnected,
+// restarted when it died, and never taken for the user's own office. Each
+// test puts the private profiles under a temporary folder of its own, so the
+// engines it started can be found even while other programs run engines.
+
+#include "platform/office/OfficeProcesses.h"
+#include "platform/office/OfficeTestEnv.h"
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+#include "platform/ui/MessageBox.h"
+#include "shared/app/ProgramEnd.h"
+#include "shared/excel/ExcelGuard.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <algorithm>
+#include <csignal>
+
+using namespace kx::office;
+
+namespace {
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new kx::test::OfficeEnvironment);
+
+class SessionLaunch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        // Blanks and Japanese in the temporary folder: the engine sees its
+        // profile as an encoded URL.
+        tmp = root.filePath(QStringLiteral("作業 フォルダ"));
+        ASSERT_TRUE(QDir().mkpath(tmp));
+        oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp.toLocal8Bit());
+        ASSERT_EQ(QDir::tempPath(), tmp);
+    }
+    void TearDown() override {
+        Session::instance().shutdown();
+        EXPECT_EQ(processesHere(), QList<qint64>{});
+        qputenv("TMPDIR", oldTmp);
+    }
+    // Every process (launcher, engine, any child) whose arguments name a
+    // profile under this test's temporary folder.
+    QList<qint64> processesHere() const {
+        const QByteArray mark = QUrl::fromLocalFile(tmp).toString(QUrl::FullyEncoded).toLocal8Bit();
+        QList<qint64> found;
+        for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool isPid = false;
+            const qint64 pid = name.toLongLong(&isPid);
+            QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(name));
+            if (isPid && cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains(mark)) found << pid;
+        }
+        return found;
+    }
+    // The launcher of a session outlives the engine's restarts: a process of
+    // the earlier look still there means nothing was launched anew.
+    static bool sameLaunch(const QList<qint64>& before, const QList<qint64>& after) {
+        return std::any_of(before.begin(), before.end(), [&](qint64 p) { return after.contains(p); });
+    }
+    // The engine (soffice.bin) of the launched session, once it is there.
+    static qint64 waitForEngine() {
+        QElapsedTimer t;
+        t.start();
+        qint64 pid = 0;
+        while ((pid = Session::instance().enginePid()) == 0 && t.elapsed() < 20000) QThread::msleep(20);
+        return pid;
+    }
+
+    QTemporaryDir root;
+    QString tmp;
+    QByteArray oldTmp;
+};
+
+TEST_F(SessionLaunch, LaunchedEngineIsConnectedLaterAndEndsWithTheProgram) {
+    Session& s = Session::instance();
+    ASSERT_TRUE(s.launch().ok);
+    EXPECT_TRUE(s.isLaunched());
+    EXPECT_FALSE(s.isRunning());
+    ASSERT_GT(waitForEngine(), 0);
+    const QList<qint64> launched = processesHere();
+
+    ASSERT_TRUE(s.start().ok);
+    EXPECT_TRUE(s.isRunning());
+    EXPECT_TRUE(sameLaunch(launched, processesHere()));
+    Status st;
+    auto book = s.newWorkbook(&st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    ASSERT_TRUE(book->setValues(book->sheetNames().value(0), QStringLiteral("A1"), Block{{QStringLiteral("先行起動")}}).ok);
+    const QString saved = tmp + QStringLiteral("/book.xls");
+    EXPECT_TRUE(book->saveAs(saved, SaveFormat::Xls).ok);
+    book.reset();
+
+    kx::app::runCleanups();
+    EXPECT_FALSE(s.isLaunched());
+    EXPECT_EQ(processesHere(), QList<qint64>{});
+}
+
+TEST_F(SessionLaunch, EndingAnUnconnectedEngineLeavesNoProcessWhenEverItComes) {
+    // Straight after the launch (the launcher still starting the engine), a
+    // moment later, and once the engine runs.
+    for (const int waitMs : {0, 150, -1}) {
+        SCOPED_TRACE(waitMs);
+        Session& s = Session::instance();
+        ASSERT_TRUE(s.launch().ok);
+        qint64 pid = 0;
+        if (waitMs < 0) {
+            pid = waitForEngine();
+            ASSERT_GT(pid, 0);
+        } else {
+            QThread::msleep(static_cast<unsigned long>(waitMs));
+        }
+        s.shutdown();
+        EXPECT_FALSE(s.isLaunched());
+        // Nothing of it may come up late either.
+        QThread::msleep(300);
+        EXPECT_EQ(processesHere(), QList<qint64>{});
+        if (pid > 0) {
+            QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            EXPECT_TRUE(!cmd.open(QIODevice::ReadOnly) || cmd.readAll().isEmpty());
+        }
+    }
+    // The program's orderly end takes an unconnected engine with it too.
+    ASSERT_TRUE(Session::instance().launch().ok);
+    ASSERT_GT(waitForEngine(), 0);
+    kx::app::runCleanups();
+    EXPECT_EQ(processesHere(), QList<qint64>{});
+}
+
+TEST_F(SessionLaunch, ALaunchedEngineThatDiedIsStartedAgainOnConnect) {
+    Session& s = Session::instance();
+    ASSERT_TRUE(s.launch().ok);
+    const qint64 pid = waitForEngine();
+    ASSERT_GT(pid, 0);
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    ASSERT_TRUE(s.start().ok);
+    kx::test::OfficeEnvironment::noteEngine();
+    EXPECT_GT(s.enginePid(), 0);
+    EXPECT_NE(s.enginePid(), pid);
+    EXPECT_TRUE(s.newWorkbook());
+}
+
+TEST_F(SessionLaunch, TheOfficeGuardDoesNotTakeOurLaunchedEngineForTheUsersOffice) {
+    kx::ui::ScriptedMessages messages;
+    Session& s = Session::instance();
+    ASSERT_TRUE(s.launch().ok);
+    // Other programs may run engines of their own meanwhile: only this
+    // session's are looked at, all through its start (the engine restarts
+    // itself once on a new profile).
+    int seen = 0;
+    QSet<QString> takenForTheUsers;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 3000) {
+        const QList<qint64> here = processesHere();
+        for (const EngineProcess& p : engineProcesses()) {
+            if (!here.contains(p.pid)) continue;
+            ++seen;
+            if (!p.ours) takenForTheUsers << p.cmdline;
+        }
+        QThread::msleep(20);
+    }
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(takenForTheUsers, QSet<QString>{});
+    const QList<qint64> launched = processesHere();
+
+    // The guard's own start of the engine finds the launched one and keeps it
+    // for the report (the user's office is not running here).
+    kx::excel_guard::Probes probes;
+    probes.isRunning = [] { return false; };
+    kx::excel_guard::setProbes(probes);
+    EXPECT_EQ(kx::SP_Excel_RunChk(), 0);
+    kx::excel_guard::setProbes(kx::excel_guard::realProbes());
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_TRUE(s.isRunning());
+    EXPECT_TRUE(sameLaunch(launched, processesHere()));
+}
+
+}  // namespace
