@@ -1,6 +1,7 @@
 #include "platform/office/Session.h"
 
 #include "platform/office/OfficeProcesses.h"
+#include "platform/office/ProfileSeed.h"
 #include "platform/office/SessionState.h"
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
@@ -124,6 +125,7 @@ Status Session::launch() {
         d_->profile.reset();
         return Status::failure(QStringLiteral("作業フォルダを作成できません。"));
     }
+    d_->seeded = profile_seed::plant(d_->profile->path(), program);
     d_->pipeName = QStringLiteral("kx") + QUuid::createUuid().toString(QUuid::Id128);
 
     // Without its own profile a second engine hands its arguments, the pipe
@@ -157,7 +159,14 @@ Status Session::start() {
     // (killed, or out of memory): that is worth one fresh start.
     const bool launchedAhead = d_->process != nullptr;
     const Status st = connectEngine();
-    if (!st && launchedAhead) return connectEngine();
+    if (st) return st;
+    // An engine that did not come up on a seeded profile may have been
+    // stopped by the seed: the next one starts on a fresh profile.
+    if (d_->seeded) {
+        profile_seed::discard();
+        return connectEngine();
+    }
+    if (launchedAhead) return connectEngine();
     return st;
 }
 
@@ -201,11 +210,13 @@ void Session::shutdown() {
     }
     d_->desktop.clear();
     d_->context.clear();
+    bool endedInOrder = connected;
     if (d_->process) {
         // An engine no one connected to was never asked to end: there is
         // nothing of it to keep, so it is not waited for.
         if (d_->process->state() != QProcess::NotRunning &&
             (!connected || !d_->process->waitForFinished(kExitWaitMs))) {
+            endedInOrder = false;
             d_->process->kill();
             killPid(pid);
             d_->process->waitForFinished(kExitWaitMs);
@@ -226,14 +237,18 @@ void Session::shutdown() {
     // launcher gone nothing can start another.
     if (d_->profile) {
         const QString marker = privateProfileArgument(d_->profile->path());
+        QList<qint64> left = processesWithArgument(marker);
+        // A profile whose engine had to be killed may be half written: no seed of it.
+        if (!left.isEmpty()) endedInOrder = false;
         QElapsedTimer t;
         t.start();
-        for (QList<qint64> left = processesWithArgument(marker); !left.isEmpty() && t.elapsed() <= kExitWaitMs;
-             left = processesWithArgument(marker)) {
+        while (!left.isEmpty() && t.elapsed() <= kExitWaitMs) {
             for (const qint64 p : left) killPid(p);
             QThread::msleep(20);
+            left = processesWithArgument(marker);
         }
     }
+    if (endedInOrder && !d_->seeded && d_->profile) profile_seed::keep(d_->profile->path(), engineProgram());
     d_->profile.reset();
 }
 

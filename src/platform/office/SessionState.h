@@ -16,6 +16,7 @@ struct SessionState {
     std::unique_ptr<QProcess> process;
     QString pipeName;
     QElapsedTimer launched;
+    bool seeded = false;  // the profile of the last launch was copied from the seed
     qint64 startMs = 0;
     qint64 lastPid = 0;
     int cleanupId = -1;

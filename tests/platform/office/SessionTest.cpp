@@ -4,12 +4,14 @@
 // engines it started can be found even while other programs run engines.
 
 #include "platform/office/OfficeProcesses.h"
+#include "platform/office/ProfileSeed.h"
 #include "platform/office/OfficeTestEnv.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/app/ProgramEnd.h"
 #include "shared/excel/ExcelGuard.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +20,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <csignal>
+#include <functional>
 
 using namespace kx::office;
 
@@ -36,11 +39,38 @@ protected:
         oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", tmp.toLocal8Bit());
         ASSERT_EQ(QDir::tempPath(), tmp);
+        oldCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", root.filePath(QStringLiteral("cache")).toLocal8Bit());
+        seed = profile_seed::seedFolder();
+        ASSERT_TRUE(seed.startsWith(root.path()));
     }
     void TearDown() override {
         Session::instance().shutdown();
         EXPECT_EQ(processesHere(), QList<qint64>{});
         qputenv("TMPDIR", oldTmp);
+        qputenv("XDG_CACHE_HOME", oldCache);
+    }
+    // The profile folder the session's engine was launched on.
+    QString profileHere() const {
+        for (const qint64 pid : processesHere()) {
+            QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (!cmd.open(QIODevice::ReadOnly)) continue;
+            for (const QByteArray& arg : cmd.readAll().split('\0'))
+                if (arg.startsWith("-env:UserInstallation="))
+                    return QUrl(QString::fromLocal8Bit(arg.mid(arg.indexOf('=') + 1))).toLocalFile();
+        }
+        return {};
+    }
+    // A session that starts, writes a book and ends.
+    void useEngine() {
+        Session& s = Session::instance();
+        Status st = s.start();
+        ASSERT_TRUE(st.ok) << st.error.toStdString();
+        auto book = s.newWorkbook(&st);
+        ASSERT_TRUE(book) << st.error.toStdString();
+        ASSERT_TRUE(book->saveAs(tmp + QStringLiteral("/used.xls"), SaveFormat::Xls).ok);
+        book.reset();
+        s.shutdown();
     }
     // Every process (launcher, engine, any child) whose arguments name a
     // profile under this test's temporary folder.
@@ -71,7 +101,9 @@ protected:
 
     QTemporaryDir root;
     QString tmp;
+    QString seed;
     QByteArray oldTmp;
+    QByteArray oldCache;
 };
 
 TEST_F(SessionLaunch, LaunchedEngineIsConnectedLaterAndEndsWithTheProgram) {
@@ -176,6 +208,63 @@ TEST_F(SessionLaunch, TheOfficeGuardDoesNotTakeOurLaunchedEngineForTheUsersOffic
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_TRUE(s.isRunning());
     EXPECT_TRUE(sameLaunch(launched, processesHere()));
+}
+
+TEST_F(SessionLaunch, AnEngineThatEndedInOrderSeedsTheProfilesOfLaterOnes) {
+    ASSERT_FALSE(QFileInfo::exists(seed));
+    useEngine();
+    ASSERT_TRUE(QFileInfo(seed + QStringLiteral("/user")).isDir());
+    // The settings and recent documents of the session stay behind.
+    EXPECT_FALSE(QFileInfo::exists(seed + QStringLiteral("/user/registrymodifications.xcu")));
+    EXPECT_FALSE(QFileInfo::exists(seed + QStringLiteral("/.lock")));
+    EXPECT_EQ(QFileInfo(seed).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions{});
+
+    kx::test::writeBytes(seed + QStringLiteral("/user/seed-mark"), "seed");
+    Session& s = Session::instance();
+    ASSERT_TRUE(s.launch().ok);
+    const QString profile = profileHere();
+    ASSERT_FALSE(profile.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(profile + QStringLiteral("/user/seed-mark")));
+    EXPECT_NE(profile, seed);  // a copy: the seed itself is never an engine's profile
+    useEngine();
+    EXPECT_TRUE(QFileInfo::exists(seed + QStringLiteral("/user/seed-mark")));  // kept, not made again
+}
+
+TEST_F(SessionLaunch, ABadSeedIsDroppedAndTheEngineStartsOnAFreshProfile) {
+    useEngine();
+    const QByteArray stamp = kx::test::readBytes(seed + QStringLiteral("/kx-seed-stamp"));
+    ASSERT_FALSE(stamp.isEmpty());
+    // Another profile (the user's own, say) that a link in the seed points at.
+    const QString other = root.filePath(QStringLiteral("other-profile"));
+    kx::test::writeBytes(other + QStringLiteral("/other-mark"), "other");
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"made by another installation",
+         [&] { kx::test::writeBytes(seed + QStringLiteral("/kx-seed-stamp"), "/opt/other/soffice\n1 2\nabc\n"); }},
+        {"a link to another profile",
+         [&] { QFile::link(other, seed + QStringLiteral("/user/linked")); }},
+        {"no folder where the engine needs one",
+         [&] {
+             QDir(seed + QStringLiteral("/user")).removeRecursively();
+             kx::test::writeBytes(seed + QStringLiteral("/user"), "not a folder");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!QFileInfo::exists(seed)) useEngine();
+        ASSERT_TRUE(QFileInfo::exists(seed + QStringLiteral("/kx-seed-stamp")));
+        kx::test::writeBytes(seed + QStringLiteral("/user/seed-mark"), "seed");
+        c.spoil();
+        useEngine();
+        // A new seed of this installation, made without the bad one.
+        EXPECT_EQ(kx::test::readBytes(seed + QStringLiteral("/kx-seed-stamp")), stamp);
+        EXPECT_TRUE(QFileInfo(seed + QStringLiteral("/user")).isDir());
+        EXPECT_FALSE(QFileInfo::exists(seed + QStringLiteral("/user/seed-mark")));
+        EXPECT_FALSE(QFileInfo(seed + QStringLiteral("/user/linked")).isSymLink());
+        EXPECT_TRUE(QFileInfo::exists(other + QStringLiteral("/other-mark")));
+    }
 }
 
 }  // namespace
