@@ -1,11 +1,12 @@
 // The engine launched ahead of its use: connected later, ended unconnected,
-// restarted when it died, and never taken for the user's own office. Each
-// test puts the private profiles under a temporary folder of its own, so the
-// engines it started can be found even while other programs run engines.
+// restarted when it died, never taken for the user's own office, and started
+// on a copy of the profile seed. Each test puts the private profiles and the
+// seed under temporary folders of its own, so the engines it started can be
+// found even while other programs run engines.
 
 #include "platform/office/OfficeProcesses.h"
-#include "platform/office/ProfileSeed.h"
 #include "platform/office/OfficeTestEnv.h"
+#include "platform/office/ProfileSeed.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
