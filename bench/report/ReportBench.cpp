@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
         total.start();
         lines.clock = total;
         lines.marks.clear();
+        // As the run programs do: the engine comes up while the run imports and scores.
+        office::Session::instance().launch();
         workdb::WorkDatabase db;
         db.create(dir.filePath(QStringLiteral("work.db")));
         const run::ImportResult imported = run::SP_Import_Main(db, importSpec(dir.path(), kind), lines);
@@ -178,6 +180,7 @@ int main(int argc, char** argv) {
         in.templatePath = QDir(programDir).filePath(rfmRun ? report::kRfmTemplateName : report::kDecileTemplateName);
         const double engineStartAt = seconds(total);
         office::Session::instance().start();
+        // What is left of the engine start once import and scoring are done.
         const double engineS = seconds(total) - engineStartAt;
         const qint64 reportFrom = total.nsecsElapsed();
         const std::size_t firstMark = lines.marks.size();
@@ -197,7 +200,8 @@ int main(int argc, char** argv) {
         building = false;
         sampler.join();
         const double all = seconds(total);
-        std::printf("  engine start %.2f s\n", engineS);
+        std::printf("  engine start %.2f s after the import began, waited for %.2f s\n",
+                    static_cast<double>(office::Session::instance().lastStartMs()) / 1e3, engineS);
         qint64 previous = reportFrom;
         double previousCpu = cpuFrom;
         QString phase = QStringLiteral("(opening the template)");

@@ -4,6 +4,7 @@
 #include "analysis/run/DaoRoutines.h"
 #include "analysis/run/ParamSpec.h"
 #include "analysis/run/RunFrame.h"
+#include "platform/office/Session.h"
 #include "shared/app/ProgramEnd.h"
 #include "shared/excel/ExcelGuard.h"
 
@@ -32,6 +33,12 @@ ReportSettings reportSettingsFrom(const typAnalysisParam& p) {
     }
     s.outBook = p.strSprOutBokN;
     return s;
+}
+
+void launchReportEngine() {
+    // A launch that fails is reported by the office guard of the report
+    // step, which tries to start the engine again.
+    office::Session::instance().launch();
 }
 
 void runReportStep(run::RunKind kind, const QString& table) {

@@ -53,7 +53,7 @@ RunState& runState() {
     return state;
 }
 
-void Main(RunKind kind, const ReportStep& report) {
+void Main(RunKind kind, const ReportStep& report, const ReportPrepare& prepare) {
     RunState& s = runState();
     s.kind = kind;
     events(2);
@@ -66,12 +66,14 @@ void Main(RunKind kind, const ReportStep& report) {
     centerOnScreen(s.window);
     SP_Form_WideScreen(s.window);
     events();
-    SP_Run_Main(report);
+    SP_Run_Main(report, prepare);
     SP_Run_Exit();
 }
 
-void SP_Run_Main(const ReportStep& report) {
+void SP_Run_Main(const ReportStep& report, const ReportPrepare& prepare) {
     RunState& s = runState();
+    if (report && prepare)
+        prepare();
     const QString path = SysCm::strDataFolder + kWorkDbName;
     QString result;
     SP_Dao_DbCreate(path, s.dbWork, result);

@@ -33,11 +33,14 @@ RunState& runState();
 // either ends the program itself (after SP_Run_ExitNoEnd) or returns, and
 // then the run ends through SP_Run_Exit.
 using ReportStep = std::function<void(const QString& table)>;
+// Called as the run begins, before its import, so that what the report step
+// needs gets ready while the data is imported and scored.
+using ReportPrepare = std::function<void()>;
 
 // The start procedure of a run program; does not return.
-[[noreturn]] void Main(RunKind kind, const ReportStep& report);
+[[noreturn]] void Main(RunKind kind, const ReportStep& report, const ReportPrepare& prepare = {});
 
-void SP_Run_Main(const ReportStep& report);
+void SP_Run_Main(const ReportStep& report, const ReportPrepare& prepare = {});
 // Closes the database and the window, starts RKADFMT and ends the program.
 [[noreturn]] void SP_Run_Exit();
 // The same without ending the program.

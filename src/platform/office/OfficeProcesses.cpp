@@ -3,38 +3,77 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+
+#include <algorithm>
 
 #include <unistd.h>
 
 namespace kx::office {
 
+namespace {
+
+const QString kProfileOption = QStringLiteral("-env:UserInstallation=");
+
+// The profile is named by URL: a temporary folder with blanks or Japanese in
+// its path appears encoded in the engine's arguments.
+QString profileUrl(const QString& folder) { return QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded); }
+
+// The arguments of a process of the current user, or empty when it is not
+// the user's, cannot be read or is exiting (its command line is gone).
+QByteArrayList ownArguments(const QString& procDir, uint uid) {
+    if (QFileInfo(procDir).ownerId() != uid) return {};
+    QFile cmd(procDir + QStringLiteral("/cmdline"));
+    if (!cmd.open(QIODevice::ReadOnly)) return {};
+    QByteArray raw = cmd.readAll();
+    if (raw.endsWith('\0')) raw.chop(1);
+    if (raw.isEmpty()) return {};
+    return raw.split('\0');
+}
+
+QList<qint64> processIds() {
+    QList<qint64> ids;
+    const QStringList names = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        bool isPid = false;
+        const qint64 pid = name.toLongLong(&isPid);
+        if (isPid) ids << pid;
+    }
+    return ids;
+}
+
+}  // namespace
+
 QString privateProfilePrefix() { return QDir::tempPath() + QStringLiteral("/kx-office-"); }
+
+QString privateProfileArgument(const QString& profileFolder) { return kProfileOption + profileUrl(profileFolder); }
+
+QList<qint64> processesWithArgument(const QString& argument) {
+    QList<qint64> found;
+    const QByteArray wanted = argument.toLocal8Bit();
+    const auto uid = ::getuid();
+    for (const qint64 pid : processIds()) {
+        if (ownArguments(QStringLiteral("/proc/%1").arg(pid), uid).contains(wanted)) found << pid;
+    }
+    return found;
+}
 
 QList<EngineProcess> engineProcesses() {
     QList<EngineProcess> found;
-    const QString prefix = privateProfilePrefix();
+    const QByteArray ourProfiles = privateProfileArgument(privateProfilePrefix()).toLocal8Bit();
     const auto uid = ::getuid();
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& name : pids) {
-        bool isPid = false;
-        const qint64 pid = name.toLongLong(&isPid);
-        if (!isPid) continue;
-        const QString base = QStringLiteral("/proc/") + name;
+    for (const qint64 pid : processIds()) {
+        const QString base = QStringLiteral("/proc/%1").arg(pid);
         QFile comm(base + QStringLiteral("/comm"));
         if (!comm.open(QIODevice::ReadOnly)) continue;
         if (comm.readAll().trimmed() != "soffice.bin") continue;
-        if (QFileInfo(base).ownerId() != uid) continue;
-        QFile cmd(base + QStringLiteral("/cmdline"));
-        if (!cmd.open(QIODevice::ReadOnly)) continue;
-        QByteArray raw = cmd.readAll();
-        // A process that is exiting has an empty command line; it is no one's office any more.
-        if (raw.isEmpty()) continue;
-        raw.replace('\0', ' ');
+        // A process that is exiting has no arguments left; it is no one's office any more.
+        const QByteArrayList args = ownArguments(base, uid);
+        if (args.isEmpty()) continue;
         EngineProcess p;
         p.pid = pid;
-        p.cmdline = QString::fromLocal8Bit(raw).trimmed();
-        const QString profileArg = QStringLiteral("-env:UserInstallation=file://") + prefix;
-        p.ours = p.cmdline.contains(profileArg);
+        p.cmdline = QString::fromLocal8Bit(args.join(' ')).trimmed();
+        p.ours = std::any_of(args.begin(), args.end(), [&](const QByteArray& a) { return a.startsWith(ourProfiles); });
         found.append(p);
     }
     return found;

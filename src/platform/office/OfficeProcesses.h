@@ -20,5 +20,11 @@ bool userOfficeRunning();
 
 // The folder prefix of the private profiles this suite's engines use.
 QString privateProfilePrefix();
+// The engine argument that puts an engine on the profile in this folder.
+QString privateProfileArgument(const QString& profileFolder);
+
+// Every process of the current user (of any name, not exiting) that has this
+// exact argument.
+QList<qint64> processesWithArgument(const QString& argument);
 
 }  // namespace kx::office

@@ -1,6 +1,7 @@
 #include "platform/office/Session.h"
 
 #include "platform/office/OfficeProcesses.h"
+#include "platform/office/ProfileSeed.h"
 #include "platform/office/SessionState.h"
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
@@ -63,6 +64,14 @@ bool isWorkbookFilter(const QString& filter) {
     return known.contains(filter);
 }
 
+// QProcess learns of its child's end from the event loop; a connect that
+// waits without one must ask, or it waits out its time for a dead engine.
+bool launcherAlive(QProcess& launcher) {
+    if (launcher.state() == QProcess::NotRunning) return false;
+    launcher.waitForFinished(0);
+    return launcher.state() != QProcess::NotRunning;
+}
+
 void killPid(qint64 pid) {
     if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
@@ -96,29 +105,33 @@ qint64 Session::lastStartMs() const { return d_->startMs; }
 
 qint64 Session::enginePid() const {
     if (!d_->profile) return 0;
-    const QString profile = d_->profile->path();
+    const QList<qint64> onProfile = processesWithArgument(privateProfileArgument(d_->profile->path()));
     for (const EngineProcess& p : engineProcesses()) {
-        if (p.cmdline.contains(profile)) return p.pid;
+        if (onProfile.contains(p.pid)) return p.pid;
     }
     return 0;
 }
 
-Status Session::start() {
-    if (d_->desktop.is()) return Status::success();
+bool Session::isLaunched() const { return d_->process != nullptr; }
+
+Status Session::launch() {
+    if (d_->process) return Status::success();
     const QString program = engineProgram();
     if (program.isEmpty()) return Status::failure(QStringLiteral("表計算ソフトが見つかりません。"));
 
-    QElapsedTimer timer;
-    timer.start();
+    d_->launched.start();
     d_->profile = std::make_unique<QTemporaryDir>(privateProfilePrefix() + QStringLiteral("XXXXXX"));
-    if (!d_->profile->isValid()) return Status::failure(QStringLiteral("作業フォルダを作成できません。"));
+    if (!d_->profile->isValid()) {
+        d_->profile.reset();
+        return Status::failure(QStringLiteral("作業フォルダを作成できません。"));
+    }
+    d_->seeded = profile_seed::plant(d_->profile->path(), program);
     d_->pipeName = QStringLiteral("kx") + QUuid::createUuid().toString(QUuid::Id128);
 
     // Without its own profile a second engine hands its arguments, the pipe
     // included, to the user's running office: never start one without it.
     QStringList args{QStringLiteral("--nologo"), QStringLiteral("--norestore"), QStringLiteral("--nodefault"),
-                     QStringLiteral("--nolockcheck"),
-                     QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(d_->profile->path()).toString(QUrl::FullyEncoded),
+                     QStringLiteral("--nolockcheck"), privateProfileArgument(d_->profile->path()),
                      QStringLiteral("--accept=pipe,name=%1;urp;").arg(d_->pipeName)};
     if (!d_->visible) args << QStringLiteral("--headless") << QStringLiteral("--invisible");
     d_->process = std::make_unique<QProcess>();
@@ -127,19 +140,45 @@ Status Session::start() {
     // The engine's launcher chatters about optional parts (Java) on its outputs.
     d_->process->setStandardOutputFile(QProcess::nullDevice());
     d_->process->setStandardErrorFile(QProcess::nullDevice());
+    // From here on the engine may exist: it goes with the program whatever happens.
+    if (d_->cleanupId < 0) d_->cleanupId = app::addCleanup([this] {
+        d_->cleanupId = -1;  // a clean-up runs once; a later start registers anew
+        shutdown();
+    });
     d_->process->start();
     if (!d_->process->waitForStarted(10000)) {
         shutdown();
         return Status::failure(QStringLiteral("表計算ソフトを起動できません。"));
     }
-    if (d_->cleanupId < 0) d_->cleanupId = app::addCleanup([this] {
-        d_->cleanupId = -1;  // a clean-up runs once; a later start registers anew
-        shutdown();
-    });
+    return Status::success();
+}
 
+Status Session::start() {
+    if (d_->desktop.is()) return Status::success();
+    // An engine launched ahead may have died before anyone connected to it
+    // (killed, or out of memory): that is worth one fresh start.
+    const bool launchedAhead = d_->process != nullptr;
+    const Status st = connectEngine();
+    if (st) return st;
+    // An engine that did not come up on a seeded profile may have been
+    // stopped by the seed: the next one starts on a fresh profile.
+    if (d_->seeded) {
+        profile_seed::discard();
+        return connectEngine();
+    }
+    if (launchedAhead) return connectEngine();
+    return st;
+}
+
+Status Session::connectEngine() {
+    if (d_->process && !launcherAlive(*d_->process)) shutdown();
+    if (!d_->process) {
+        const Status launched = launch();
+        if (!launched) return launched;
+    }
     try {
         d_->context = connectToPipe(d_->pipeName, kConnectTimeoutMs,
-                                    [this] { return d_->process->state() != QProcess::NotRunning; });
+                                    [this] { return launcherAlive(*d_->process); });
         if (!d_->context.is()) {
             shutdown();
             return Status::failure(QStringLiteral("表計算ソフトに接続できません。"));
@@ -150,7 +189,7 @@ Status Session::start() {
         shutdown();
         return Status::failure(QStringLiteral("表計算ソフトに接続できません。") + why);
     }
-    d_->startMs = timer.elapsed();
+    d_->startMs = d_->launched.elapsed();
     d_->lastPid = enginePid();
     return Status::success();
 }
@@ -161,7 +200,8 @@ void Session::shutdown() {
         d_->cleanupId = -1;
     }
     const qint64 pid = enginePid();
-    if (d_->desktop.is()) {
+    const bool connected = d_->desktop.is();
+    if (connected) {
         try {
             d_->desktop->terminate();
         } catch (...) {
@@ -170,26 +210,45 @@ void Session::shutdown() {
     }
     d_->desktop.clear();
     d_->context.clear();
+    bool endedInOrder = connected;
     if (d_->process) {
-        if (d_->process->state() != QProcess::NotRunning && !d_->process->waitForFinished(kExitWaitMs)) {
-            killPid(pid);
+        // An engine no one connected to was never asked to end: there is
+        // nothing of it to keep, so it is not waited for.
+        if (d_->process->state() != QProcess::NotRunning &&
+            (!connected || !d_->process->waitForFinished(kExitWaitMs))) {
+            endedInOrder = false;
             d_->process->kill();
+            killPid(pid);
             d_->process->waitForFinished(kExitWaitMs);
         }
         d_->process.reset();
     }
     // The engine is a grandchild: make sure it is gone even if its launcher went first.
-    if (pid > 0) {
+    if (connected && pid > 0) {
         QElapsedTimer t;
         t.start();
         while (QFile::exists(QStringLiteral("/proc/%1/cmdline").arg(pid)) && enginePid() == pid) {
-            if (t.elapsed() > kExitWaitMs) {
-                killPid(pid);
-                break;
-            }
+            if (t.elapsed() > kExitWaitMs) break;
             QThread::msleep(20);
         }
     }
+    // Whatever still runs on this session's profile (an engine its launcher
+    // was starting or restarting when it was stopped) goes now; with the
+    // launcher gone nothing can start another.
+    if (d_->profile) {
+        const QString marker = privateProfileArgument(d_->profile->path());
+        QList<qint64> left = processesWithArgument(marker);
+        // A profile whose engine had to be killed may be half written: no seed of it.
+        if (!left.isEmpty()) endedInOrder = false;
+        QElapsedTimer t;
+        t.start();
+        while (!left.isEmpty() && t.elapsed() <= kExitWaitMs) {
+            for (const qint64 p : left) killPid(p);
+            QThread::msleep(20);
+            left = processesWithArgument(marker);
+        }
+    }
+    if (endedInOrder && !d_->seeded && d_->profile) profile_seed::keep(d_->profile->path(), engineProgram());
     d_->profile.reset();
 }
 

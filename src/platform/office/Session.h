@@ -23,16 +23,24 @@ public:
     // user) instead of the default hidden one.
     void setVisible(bool visible);
 
-    // Starts the engine unless it runs; false with a reason when it cannot.
+    // Starts the engine process and returns at once, so that the engine comes
+    // up while the program does other work; start() connects to it later. The
+    // engine is ended with the program from here on, connected or not.
+    Status launch();
+    // Launched (connected or not) and not ended since.
+    bool isLaunched() const;
+    // Connects to the engine, launching it first unless it was; false with a
+    // reason when it cannot.
     Status start();
     bool isRunning() const;
-    // Ends the engine (orderly, then by force). Safe to call at any time.
+    // Ends the engine (orderly, then by force), also one launched and never
+    // connected. Safe to call at any time.
     void shutdown();
     // The process id of the engine's soffice.bin, or 0.
     qint64 enginePid() const;
     // The process id the engine had when it last started (kept after it ended).
     qint64 lastEnginePid() const;
-    // Milliseconds the last start took until the engine answered.
+    // Milliseconds from the last launch until the engine answered.
     qint64 lastStartMs() const;
 
     // A new empty book with one sheet.
@@ -59,6 +67,7 @@ public:
 
 private:
     Session();
+    Status connectEngine();
     std::unique_ptr<SessionState> d_;
 };
 

@@ -3,6 +3,7 @@
 
 #include "platform/office/UnoUtil.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
@@ -14,6 +15,8 @@ struct SessionState {
     std::unique_ptr<QTemporaryDir> profile;
     std::unique_ptr<QProcess> process;
     QString pipeName;
+    QElapsedTimer launched;
+    bool seeded = false;  // the profile of the last launch was copied from the seed
     qint64 startMs = 0;
     qint64 lastPid = 0;
     int cleanupId = -1;

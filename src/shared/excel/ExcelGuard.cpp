@@ -39,11 +39,12 @@ Probes realProbes() {
     Probes p;
     p.isInstalled = [] {
         auto& session = office::Session::instance();
-        const bool wasRunning = session.isRunning();
+        const bool wasLaunched = session.isLaunched();
         const bool ok = session.start().ok;
         // Like creating an application object and releasing it at once:
-        // a session the guard itself started does not stay.
-        if (ok && !wasRunning) session.shutdown();
+        // a session the guard itself started does not stay; one the program
+        // launched ahead for its report does.
+        if (ok && !wasLaunched) session.shutdown();
         return ok;
     };
     p.isRunning = [] { return office::userOfficeRunning(); };

@@ -56,7 +56,16 @@ protected:
 TEST_F(RunFrameTest, RfmRunFillsTheTableTalliesFlagsAndLines) {
     start(RunKind::Rfm, test::twelveCustomerParams());
     QString reported;
-    SP_Run_Main([&](const QString& table) { reported = table; });
+    // The report step gets ready once, before the import shows its first line.
+    int prepared = 0;
+    QStringList linesWhenPrepared{QStringLiteral("not prepared")};
+    SP_Run_Main([&](const QString& table) { reported = table; },
+                [&] {
+                    ++prepared;
+                    linesWhenPrepared = lines();
+                });
+    EXPECT_EQ(prepared, 1);
+    EXPECT_EQ(linesWhenPrepared, QStringList{});
     EXPECT_EQ(reported, QStringLiteral("WrkInDat1"));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
     runState().dbWork.close();

@@ -6,6 +6,7 @@
 
 #include "stubs/StubPrograms.h"
 
+#include "analysis/run/RunFrame.h"
 #include "analysis/run/RunWarnings.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QHash>
 #include <QTemporaryDir>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 using namespace kx;
 
@@ -25,6 +30,7 @@ namespace {
 class RunProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
         for (const char* id : {"RKARRUN", "RKADRUN", "RKARRUNX.EXL", "RKADRUNX.EXL"}) {
             const QString to = programs.filePath(QString::fromLatin1(id));
             ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/") + QString::fromLatin1(id), to));
@@ -74,6 +80,7 @@ protected:
         p.start(programs.filePath(id), {});
         EXPECT_TRUE(p.waitForFinished(60000)) << id.toStdString();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(enginesLeft(), QList<qint64>{}) << "an engine outlived " << id.toStdString();
         return QString::fromUtf8(test::readBytes(log)).split(u'\n', Qt::SkipEmptyParts);
     }
     // RKADFMT started and the saved workbook handed to the spreadsheet program
@@ -84,7 +91,38 @@ protected:
         EXPECT_EQ(calls, (QStringList{QStringLiteral("RKADFMT"), QStringLiteral("soffice --calc ") + result()}));
     }
     QString dbPath() const { return appData.analysis() + QStringLiteral("分析WORK.MDB"); }
-
+    // Engine processes (launcher or engine) descending from this test: the
+    // programs have ended, so any such process is one they left behind. The
+    // test adopts orphans (see SetUp), so an engine whose parents went first
+    // still counts; engines of other programs on the machine do not.
+    static QList<qint64> enginesLeft() {
+        struct Proc {
+            qint64 parent = 0;
+            bool engine = false;
+        };
+        QHash<qint64, Proc> all;
+        for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(name));
+            if (name.toLongLong() <= 0 || !stat.open(QIODevice::ReadOnly)) continue;
+            // pid (comm) state ppid ...
+            const QByteArray line = stat.readAll();
+            const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+            if (open < 0 || close < 0) continue;
+            const QByteArray comm = line.mid(open + 1, close - open - 1);
+            const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+            if (rest.size() < 2 || rest[0] == "Z") continue;
+            all.insert(name.toLongLong(), {rest[1].toLongLong(), comm == "soffice.bin" || comm == "oosplash"});
+        }
+        QList<qint64> left;
+        const qint64 self = ::getpid();
+        for (auto it = all.cbegin(); it != all.cend(); ++it) {
+            if (!it->engine) continue;
+            qint64 up = it->parent;
+            for (int depth = 0; depth < 8 && up > 1 && up != self; ++depth) up = all.value(up).parent;
+            if (up == self) left << it.key();
+        }
+        return left;
+    }
     QTemporaryDir programs;
     QTemporaryDir stubs;
     QString spreadsheet;
@@ -138,6 +176,31 @@ TEST_F(RunProgramTest, AWorkDatabaseThatCannotBeCreatedIsReportedAndHandedBack) 
     EXPECT_EQ(run(QStringLiteral("RKADRUN")),
               QStringList{QStringLiteral("ワークファイルの作成ができませんでした")});
     EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKADFMT")});
+}
+
+// The engine is launched as the run begins; a run that ends before its
+// report takes it along.
+TEST_F(RunProgramTest, ARunEndingBeforeItsReportLeavesNoEngine) {
+    const struct {
+        const char* name;
+        const char* program;
+        bool badBaseDate;
+        QString message;
+    } cases[] = {
+        {"purchases missing", "RKADRUN", false, run::kImportFailedMessage},
+        {"base date no date", "RKARRUN", true, run::kBadBaseDateMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        typAnalysisParam p = params();
+        if (c.badBaseDate) p.strRfmKijyunB = QStringLiteral("20230230");
+        test::writeTwelveCustomerRun(appData.analysis(), p);
+        if (!c.badBaseDate) QFile::remove(appData.analysis() + QStringLiteral("RKAWRK2.$$$"));
+        const QStringList shown = run(QString::fromLatin1(c.program));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().startsWith(c.message)) << shown.first().toStdString();
+        EXPECT_FALSE(QFile::exists(result()));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // RKADRUN: the decile analysis run.
 
+#include "analysis/report/RunReport.h"
 #include "analysis/run/RunFrame.h"
 #include "rkadrun/RKADRUN_Report.h"
 
@@ -8,5 +9,5 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RKADRUN"));
-    kx::run::Main(kx::run::RunKind::Decile, kx::rkadrun::SP_Xls_Report);
+    kx::run::Main(kx::run::RunKind::Decile, kx::rkadrun::SP_Xls_Report, kx::report::launchReportEngine);
 }

@@ -1,5 +1,6 @@
 // RKARRUN: the RFM analysis run.
 
+#include "analysis/report/RunReport.h"
 #include "analysis/run/RunFrame.h"
 #include "rkarrun/RKARRUN_Report.h"
 
@@ -8,5 +9,5 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RKARRUN"));
-    kx::run::Main(kx::run::RunKind::Rfm, kx::rkarrun::SP_Xls_Report);
+    kx::run::Main(kx::run::RunKind::Rfm, kx::rkarrun::SP_Xls_Report, kx::report::launchReportEngine);
 }

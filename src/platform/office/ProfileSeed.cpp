@@ -1,0 +1,121 @@
+#include "platform/office/ProfileSeed.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace kx::office::profile_seed {
+
+namespace {
+
+const QString kStampName = QStringLiteral("kx-seed-stamp");
+
+// What an engine leaves in its profile that is no business of the next one:
+// settings and the recent-document list, locks, backups of open documents.
+const QStringList kLeftOut{QStringLiteral("user/registrymodifications.xcu"), QStringLiteral(".lock"),
+                           QStringLiteral("user/.lock"), QStringLiteral("user/backup"), QStringLiteral("user/temp")};
+
+bool leftOut(const QString& relative) {
+    for (const QString& p : kLeftOut)
+        if (relative == p || relative.startsWith(p + QLatin1Char('/'))) return true;
+    return false;
+}
+
+// The installation a profile was made by: a profile of another version may
+// hold what that version alone understands.
+QByteArray stampOf(const QString& engineProgram) {
+    const QFileInfo program(QFileInfo(engineProgram).canonicalFilePath());
+    const QDir dir = program.dir();
+    const QFileInfo engine(dir.filePath(QStringLiteral("soffice.bin")));
+    QFile versions(dir.filePath(QStringLiteral("versionrc")));
+    const QByteArray versionText = versions.open(QIODevice::ReadOnly) ? versions.readAll() : QByteArray();
+    return program.filePath().toUtf8() + '\n' + QByteArray::number(engine.size()) + ' ' +
+           QByteArray::number(engine.lastModified().toMSecsSinceEpoch()) + '\n' +
+           QCryptographicHash::hash(versionText, QCryptographicHash::Sha256).toHex() + '\n';
+}
+
+bool stampMatches(const QString& folder, const QString& engineProgram) {
+    QFile stamp(folder + QLatin1Char('/') + kStampName);
+    return stamp.open(QIODevice::ReadOnly) && stamp.readAll() == stampOf(engineProgram);
+}
+
+// Plain folders and files only: a link could point the engine at any
+// profile, the user's own included.
+bool copyTree(const QString& from, const QString& to, bool leaveOut) {
+    const QDir source(from);
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo entry = it.fileInfo();
+        const QString relative = source.relativeFilePath(entry.filePath());
+        if (relative == kStampName || (leaveOut && leftOut(relative))) continue;
+        const QString target = to + QLatin1Char('/') + relative;
+        if (entry.isSymLink()) return false;
+        if (entry.isDir()) {
+            if (!QDir().mkpath(target)) return false;
+        } else if (entry.isFile()) {
+            if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(entry.filePath(), target)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void emptyFolder(const QString& folder) {
+    QDir dir(folder);
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink()) QDir(entry.filePath()).removeRecursively();
+        else QFile::remove(entry.filePath());
+    }
+}
+
+}  // namespace
+
+QString seedFolder() {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty()) return {};
+    return cache + QStringLiteral("/kxsystem/office-profile-seed");
+}
+
+bool plant(const QString& profileFolder, const QString& engineProgram) {
+    const QString seed = seedFolder();
+    if (seed.isEmpty() || !QFileInfo::exists(seed)) return false;
+    if (stampMatches(seed, engineProgram) && copyTree(seed, profileFolder, false)) return true;
+    emptyFolder(profileFolder);
+    discard();
+    return false;
+}
+
+void keep(const QString& profileFolder, const QString& engineProgram) {
+    const QString seed = seedFolder();
+    if (seed.isEmpty() || stampMatches(seed, engineProgram)) return;
+    if (!QDir().mkpath(QFileInfo(seed).path())) return;
+    // Built beside the seed and put in place at once, so that a program
+    // starting meanwhile finds a whole seed or none.
+    QTemporaryDir building(seed + QStringLiteral(".new-XXXXXX"));
+    if (!building.isValid() || !copyTree(profileFolder, building.path(), true)) return;
+    QFile stamp(building.filePath(kStampName));
+    if (!stamp.open(QIODevice::WriteOnly) || stamp.write(stampOf(engineProgram)) < 0 || !stamp.flush()) return;
+    stamp.close();
+    discard();
+    if (QDir().rename(building.path(), seed)) building.setAutoRemove(false);
+}
+
+void discard() {
+    const QString seed = seedFolder();
+    if (seed.isEmpty() || !QFileInfo::exists(seed)) return;
+    // Out of the way at once, then removed: no one copies half of it.
+    const QString away = seed + QStringLiteral(".old-") + QUuid::createUuid().toString(QUuid::Id128);
+    if (QDir().rename(seed, away)) QDir(away).removeRecursively();
+    else QDir(seed).removeRecursively();
+}
+
+}  // namespace kx::office::profile_seed

@@ -1,0 +1,271 @@
+// The engine launched ahead of its use: connected later, ended unconnected,
+// restarted when it died, never taken for the user's own office, and started
+// on a copy of the profile seed. Each test puts the private profiles and the
+// seed under temporary folders of its own, so the engines it started can be
+// found even while other programs run engines.
+
+#include "platform/office/OfficeProcesses.h"
+#include "platform/office/OfficeTestEnv.h"
+#include "platform/office/ProfileSeed.h"
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+#include "platform/ui/MessageBox.h"
+#include "shared/app/ProgramEnd.h"
+#include "shared/excel/ExcelGuard.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <algorithm>
+#include <csignal>
+#include <functional>
+
+using namespace kx::office;
+
+namespace {
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new kx::test::OfficeEnvironment);
+
+class SessionLaunch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        // Blanks and Japanese in the temporary folder: the engine sees its
+        // profile as an encoded URL.
+        tmp = root.filePath(QStringLiteral("作業 フォルダ"));
+        ASSERT_TRUE(QDir().mkpath(tmp));
+        oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp.toLocal8Bit());
+        ASSERT_EQ(QDir::tempPath(), tmp);
+        oldCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", root.filePath(QStringLiteral("cache")).toLocal8Bit());
+        seed = profile_seed::seedFolder();
+        ASSERT_TRUE(seed.startsWith(root.path()));
+    }
+    void TearDown() override {
+        Session::instance().shutdown();
+        EXPECT_EQ(processesHere(), QList<qint64>{});
+        qputenv("TMPDIR", oldTmp);
+        qputenv("XDG_CACHE_HOME", oldCache);
+    }
+    // The profile folder the session's engine was launched on.
+    QString profileHere() const {
+        for (const qint64 pid : processesHere()) {
+            QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (!cmd.open(QIODevice::ReadOnly)) continue;
+            for (const QByteArray& arg : cmd.readAll().split('\0'))
+                if (arg.startsWith("-env:UserInstallation="))
+                    return QUrl(QString::fromLocal8Bit(arg.mid(arg.indexOf('=') + 1))).toLocalFile();
+        }
+        return {};
+    }
+    // A session that starts, writes a book and ends.
+    void useEngine() {
+        Session& s = Session::instance();
+        Status st = s.start();
+        ASSERT_TRUE(st.ok) << st.error.toStdString();
+        auto book = s.newWorkbook(&st);
+        ASSERT_TRUE(book) << st.error.toStdString();
+        ASSERT_TRUE(book->saveAs(tmp + QStringLiteral("/used.xls"), SaveFormat::Xls).ok);
+        book.reset();
+        s.shutdown();
+    }
+    // Every process (launcher, engine, any child) whose arguments name a
+    // profile under this test's temporary folder.
+    QList<qint64> processesHere() const {
+        const QByteArray mark = QUrl::fromLocalFile(tmp).toString(QUrl::FullyEncoded).toLocal8Bit();
+        QList<qint64> found;
+        for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool isPid = false;
+            const qint64 pid = name.toLongLong(&isPid);
+            QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(name));
+            if (isPid && cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains(mark)) found << pid;
+        }
+        return found;
+    }
+    // The launcher of a session outlives the engine's restarts: a process of
+    // the earlier look still there means nothing was launched anew.
+    static bool sameLaunch(const QList<qint64>& before, const QList<qint64>& after) {
+        return std::any_of(before.begin(), before.end(), [&](qint64 p) { return after.contains(p); });
+    }
+    // The engine (soffice.bin) of the launched session, once it is there.
+    static qint64 waitForEngine() {
+        QElapsedTimer t;
+        t.start();
+        qint64 pid = 0;
+        while ((pid = Session::instance().enginePid()) == 0 && t.elapsed() < 20000) QThread::msleep(20);
+        return pid;
+    }
+
+    QTemporaryDir root;
+    QString tmp;
+    QString seed;
+    QByteArray oldTmp;
+    QByteArray oldCache;
+};
+
+TEST_F(SessionLaunch, LaunchedEngineIsConnectedLaterAndEndsWithTheProgram) {
+    Session& s = Session::instance();
+    ASSERT_TRUE(s.launch().ok);
+    EXPECT_TRUE(s.isLaunched());
+    EXPECT_FALSE(s.isRunning());
+    ASSERT_GT(waitForEngine(), 0);
+    const QList<qint64> launched = processesHere();
+
+    ASSERT_TRUE(s.start().ok);
+    EXPECT_TRUE(s.isRunning());
+    EXPECT_TRUE(sameLaunch(launched, processesHere()));
+    Status st;
+    auto book = s.newWorkbook(&st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    ASSERT_TRUE(book->setValues(book->sheetNames().value(0), QStringLiteral("A1"), Block{{QStringLiteral("先行起動")}}).ok);
+    const QString saved = tmp + QStringLiteral("/book.xls");
+    EXPECT_TRUE(book->saveAs(saved, SaveFormat::Xls).ok);
+    book.reset();
+
+    kx::app::runCleanups();
+    EXPECT_FALSE(s.isLaunched());
+    EXPECT_EQ(processesHere(), QList<qint64>{});
+}
+
+TEST_F(SessionLaunch, EndingAnUnconnectedEngineLeavesNoProcessWhenEverItComes) {
+    // Straight after the launch (the launcher still starting the engine), a
+    // moment later, and once the engine runs.
+    for (const int waitMs : {0, 150, -1}) {
+        SCOPED_TRACE(waitMs);
+        Session& s = Session::instance();
+        ASSERT_TRUE(s.launch().ok);
+        qint64 pid = 0;
+        if (waitMs < 0) {
+            pid = waitForEngine();
+            ASSERT_GT(pid, 0);
+        } else {
+            QThread::msleep(static_cast<unsigned long>(waitMs));
+        }
+        s.shutdown();
+        EXPECT_FALSE(s.isLaunched());
+        // Nothing of it may come up late either.
+        QThread::msleep(300);
+        EXPECT_EQ(processesHere(), QList<qint64>{});
+        if (pid > 0) {
+            QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            EXPECT_TRUE(!cmd.open(QIODevice::ReadOnly) || cmd.readAll().isEmpty());
+        }
+    }
+    // The program's orderly end takes an unconnected engine with it too.
+    ASSERT_TRUE(Session::instance().launch().ok);
+    ASSERT_GT(waitForEngine(), 0);
+    kx::app::runCleanups();
+    EXPECT_EQ(processesHere(), QList<qint64>{});
+}
+
+TEST_F(SessionLaunch, ALaunchedEngineThatDiedIsStartedAgainOnConnect) {
+    Session& s = Session::instance();
+    ASSERT_TRUE(s.launch().ok);
+    const qint64 pid = waitForEngine();
+    ASSERT_GT(pid, 0);
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    ASSERT_TRUE(s.start().ok);
+    kx::test::OfficeEnvironment::noteEngine();
+    EXPECT_GT(s.enginePid(), 0);
+    EXPECT_NE(s.enginePid(), pid);
+    EXPECT_TRUE(s.newWorkbook());
+}
+
+TEST_F(SessionLaunch, TheOfficeGuardDoesNotTakeOurLaunchedEngineForTheUsersOffice) {
+    kx::ui::ScriptedMessages messages;
+    Session& s = Session::instance();
+    ASSERT_TRUE(s.launch().ok);
+    // Other programs may run engines of their own meanwhile: only this
+    // session's are looked at, all through its start (the engine restarts
+    // itself once on a new profile).
+    int seen = 0;
+    QSet<QString> takenForTheUsers;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 3000) {
+        const QList<qint64> here = processesHere();
+        for (const EngineProcess& p : engineProcesses()) {
+            if (!here.contains(p.pid)) continue;
+            ++seen;
+            if (!p.ours) takenForTheUsers << p.cmdline;
+        }
+        QThread::msleep(20);
+    }
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(takenForTheUsers, QSet<QString>{});
+    const QList<qint64> launched = processesHere();
+
+    // The guard's own start of the engine finds the launched one and keeps it
+    // for the report (the user's office is not running here).
+    kx::excel_guard::Probes probes;
+    probes.isRunning = [] { return false; };
+    kx::excel_guard::setProbes(probes);
+    EXPECT_EQ(kx::SP_Excel_RunChk(), 0);
+    kx::excel_guard::setProbes(kx::excel_guard::realProbes());
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_TRUE(s.isRunning());
+    EXPECT_TRUE(sameLaunch(launched, processesHere()));
+}
+
+TEST_F(SessionLaunch, AnEngineThatEndedInOrderSeedsTheProfilesOfLaterOnes) {
+    ASSERT_FALSE(QFileInfo::exists(seed));
+    useEngine();
+    ASSERT_TRUE(QFileInfo(seed + QStringLiteral("/user")).isDir());
+    // The settings and recent documents of the session stay behind.
+    EXPECT_FALSE(QFileInfo::exists(seed + QStringLiteral("/user/registrymodifications.xcu")));
+    EXPECT_FALSE(QFileInfo::exists(seed + QStringLiteral("/.lock")));
+    EXPECT_EQ(QFileInfo(seed).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions{});
+
+    kx::test::writeBytes(seed + QStringLiteral("/user/seed-mark"), "seed");
+    Session& s = Session::instance();
+    ASSERT_TRUE(s.launch().ok);
+    const QString profile = profileHere();
+    ASSERT_FALSE(profile.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(profile + QStringLiteral("/user/seed-mark")));
+    EXPECT_NE(profile, seed);  // a copy: the seed itself is never an engine's profile
+    useEngine();
+    EXPECT_TRUE(QFileInfo::exists(seed + QStringLiteral("/user/seed-mark")));  // kept, not made again
+}
+
+TEST_F(SessionLaunch, ABadSeedIsDroppedAndTheEngineStartsOnAFreshProfile) {
+    useEngine();
+    const QByteArray stamp = kx::test::readBytes(seed + QStringLiteral("/kx-seed-stamp"));
+    ASSERT_FALSE(stamp.isEmpty());
+    // Another profile (the user's own, say) that a link in the seed points at.
+    const QString other = root.filePath(QStringLiteral("other-profile"));
+    kx::test::writeBytes(other + QStringLiteral("/other-mark"), "other");
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"made by another installation",
+         [&] { kx::test::writeBytes(seed + QStringLiteral("/kx-seed-stamp"), "/opt/other/soffice\n1 2\nabc\n"); }},
+        {"a link to another profile",
+         [&] { QFile::link(other, seed + QStringLiteral("/user/linked")); }},
+        {"no folder where the engine needs one",
+         [&] {
+             QDir(seed + QStringLiteral("/user")).removeRecursively();
+             kx::test::writeBytes(seed + QStringLiteral("/user"), "not a folder");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!QFileInfo::exists(seed)) useEngine();
+        ASSERT_TRUE(QFileInfo::exists(seed + QStringLiteral("/kx-seed-stamp")));
+        kx::test::writeBytes(seed + QStringLiteral("/user/seed-mark"), "seed");
+        c.spoil();
+        useEngine();
+        // A new seed of this installation, made without the bad one.
+        EXPECT_EQ(kx::test::readBytes(seed + QStringLiteral("/kx-seed-stamp")), stamp);
+        EXPECT_TRUE(QFileInfo(seed + QStringLiteral("/user")).isDir());
+        EXPECT_FALSE(QFileInfo::exists(seed + QStringLiteral("/user/seed-mark")));
+        EXPECT_FALSE(QFileInfo(seed + QStringLiteral("/user/linked")).isSymLink());
+        EXPECT_TRUE(QFileInfo::exists(other + QStringLiteral("/other-mark")));
+    }
+}
+
+}  // namespace
