@@ -186,9 +186,12 @@ public:
         office::Row titles;
         for (const QString& t : listTitles(kind, in_.settings)) titles.emplace_back(t);
         office::Status st = out_.setValues(sheet, office::CellPos{0, 0}, office::Block{titles});
+        ListWidths widths(static_cast<int>(titles.size()));
+        widths.note(titles);
         std::int64_t listed = 0;
         if (st && in_.db) {
             ListCallbacks cb;
+            cb.widths = &widths;
             cb.sink = [&](int firstRow, office::Block&& rows) {
                 st = out_.setValues(sheet, office::CellPos{firstRow, 0}, rows);
                 return static_cast<bool>(st);
@@ -206,7 +209,9 @@ public:
                 if (!st) break;
             }
         }
-        if (st) st = out_.autofitColumns(sheet);
+        // Worked out from the values written: the engine's own fitting would
+        // measure every row again.
+        if (st) st = out_.setColumnWidths(sheet, 0, widths.widths());
         if (!st) ui::showMessage(st.error);
         finishSheet(sheet);
     }
