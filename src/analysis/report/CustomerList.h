@@ -43,6 +43,10 @@ bool isListed(ListKind kind, const ReportSettings& settings, const QString& fiel
 std::vector<int> formattedColumns(ListKind kind, const ReportSettings& settings);
 inline const QString kListNumberFormat = QStringLiteral("#,##0_ ");
 
+// Rows of a list sent to the engine in one call: fewer, larger calls write
+// the list faster, at some memory on both sides.
+inline constexpr int kListBlockRows = 25000;
+
 // The customer rows of the list, in order, in blocks: sink gets each block
 // of rows with the 0-based sheet row of its first row and returns false to
 // stop. progress (may be empty) gets the customers listed so far after every
@@ -56,6 +60,6 @@ struct ListCallbacks {
     ListWidths* widths = nullptr;
 };
 bool readCustomerList(workdb::WorkDatabase& db, const QString& table, ListKind kind, const ReportSettings& settings,
-                      const ListCallbacks& callbacks, std::int64_t* listed, QString* error, int blockRows = 5000);
+                      const ListCallbacks& callbacks, std::int64_t* listed, QString* error, int blockRows = kListBlockRows);
 
 }  // namespace kx::report
