@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace kx::report {
 
@@ -18,19 +19,18 @@ constexpr int kFull = 1020;   // full-width characters and the widest Latin ones
 constexpr int kPadding = 330;  // 1/100 mm
 
 int asciiWidth(char16_t c) {
-    switch (c) {
-    case u'M': case u'W': case u'm': case u'w': case u'@': case u'%':
-    case u'#': case u'+': case u'<': case u'=': case u'>': case u'^': case u'~':
+    static constexpr std::u16string_view widest = u"MWmw@%#+<=>^~";
+    if (widest.find(c) != std::u16string_view::npos)
         return kFull;
-    case u'&':
+    if ((c >= u'A' && c <= u'Z') || c == u'&')
         return kMedium;
-    default:
-        return c >= u'A' && c <= u'Z' ? kMedium : kNarrow;
-    }
+    return kNarrow;
 }
 
 // Half-width katakana and the other half-width forms.
-bool halfWidthForm(char16_t c) { return (c >= 0xFF61 && c <= 0xFFDC) || (c >= 0xFFE8 && c <= 0xFFEE); }
+bool halfWidthForm(char16_t c) {
+    return (c >= 0xFF61 && c <= 0xFFDC) || (c >= 0xFFE8 && c <= 0xFFEE);
+}
 
 }  // namespace
 
@@ -57,7 +57,8 @@ int shownWidth(double number) {
     const double whole = std::round(std::fabs(number));
     int digits = 1;
     if (std::isfinite(whole))
-        for (double v = whole; v >= 10; v /= 10) ++digits;
+        for (double v = whole; v >= 10; v /= 10)
+            ++digits;
     const int characters = digits + (digits - 1) / 3 + 1 + (number < 0 ? 1 : 0);
     return characters * kNarrow;
 }
@@ -71,7 +72,8 @@ void ListWidths::note(const office::Row& row) {
         const office::CellValue& v = row[c];
         const double* number = std::get_if<double>(&v);
         const int w = number ? shownWidth(*number) : shownWidth(std::get<QString>(v));
-        if (w > widest_[c]) widest_[c] = w;
+        if (w > widest_[c])
+            widest_[c] = w;
     }
 }
 
@@ -82,7 +84,8 @@ std::vector<int> ListWidths::widths() const {
     out.reserve(widest_.size());
     for (int w : widest_)
         out.push_back(w == 0 ? kDefaultColumnWidth
-                             : std::min(static_cast<int>(std::ceil(w * perThousandth)) + kPadding, office::kMaxColumnWidth));
+                             : std::min(static_cast<int>(std::ceil(w * perThousandth)) + kPadding,
+                                        office::kMaxColumnWidth));
     return out;
 }
 

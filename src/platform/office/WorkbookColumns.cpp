@@ -27,13 +27,16 @@ Reference<container::XIndexAccess> columnsOf(const WorkbookState& d, const QStri
 Status Workbook::setColumnWidths(const QString& sheetName, int firstColumn, const std::vector<int>& widths) {
     return guarded(session_, QStringLiteral("列幅を設定できません。"), [&] {
         for (int w : widths)
-            if (w < 1 || w > kMaxColumnWidth) throw LayerError{QStringLiteral("列幅が正しくありません。") + QString::number(w)};
+            if (w < 1 || w > kMaxColumnWidth)
+                throw LayerError{QStringLiteral("列幅が正しくありません。") + QString::number(w)};
         auto columns = columnsOf(*d_, sheetName);
         const qint64 last = static_cast<qint64>(firstColumn) + static_cast<qint64>(widths.size()) - 1;
         if (firstColumn < 0 || last >= columns->getCount())
-            throw LayerError{QStringLiteral("列の位置がシートの範囲外です。") + QString::number(firstColumn + 1)};
+            throw LayerError{QStringLiteral("列の位置がシートの範囲外です。") +
+                             QString::number(firstColumn + 1)};
         for (std::size_t i = 0; i < widths.size(); ++i)
-            Reference<beans::XPropertySet>(columns->getByIndex(firstColumn + static_cast<sal_Int32>(i)), UNO_QUERY_THROW)
+            Reference<beans::XPropertySet>(columns->getByIndex(firstColumn + static_cast<sal_Int32>(i)),
+                                           UNO_QUERY_THROW)
                 ->setPropertyValue(A("Width"), Any(static_cast<sal_Int32>(widths[i])));
     });
 }
@@ -41,9 +44,11 @@ Status Workbook::setColumnWidths(const QString& sheetName, int firstColumn, cons
 std::optional<int> Workbook::columnWidth(const QString& sheetName, int column) const {
     return guardedValue<int>(session_, [&] {
         auto columns = columnsOf(*d_, sheetName);
-        if (column < 0 || column >= columns->getCount()) throw LayerError{};
+        if (column < 0 || column >= columns->getCount())
+            throw LayerError{};
         sal_Int32 w = 0;
-        Reference<beans::XPropertySet>(columns->getByIndex(column), UNO_QUERY_THROW)->getPropertyValue(A("Width")) >>= w;
+        Reference<beans::XPropertySet>(columns->getByIndex(column), UNO_QUERY_THROW)
+            ->getPropertyValue(A("Width")) >>= w;
         return static_cast<int>(w);
     });
 }

@@ -9,7 +9,8 @@ namespace {
 
 int widthOf(std::initializer_list<office::CellValue> column) {
     ListWidths w(1);
-    for (const office::CellValue& v : column) w.note(office::Row{v});
+    for (const office::CellValue& v : column)
+        w.note(office::Row{v});
     return w.widths().at(0);
 }
 
@@ -29,10 +30,12 @@ TEST(ListWidths, ValuesCountAsShown) {
         {"a surrogate pair counts once", QStringLiteral("𠮷野"), QStringLiteral("吉野")},
         {"a date as written", QStringLiteral("2024/03/01"), QStringLiteral("0123456789")},
     };
-    for (const auto& c : same) EXPECT_EQ(widthOf({c.a}), widthOf({c.b})) << c.what;
+    for (const auto& c : same)
+        EXPECT_EQ(widthOf({c.a}), widthOf({c.b})) << c.what;
 
     // Wider in this order: none may be cut where the next one fits.
-    const QString rising[] = {QStringLiteral("ﾔﾏﾀﾞ"), QStringLiteral("abcd"), QStringLiteral("ABCD"), QStringLiteral("WMWM"),
+    const QString rising[] = {QStringLiteral("ﾔﾏﾀﾞ"),     QStringLiteral("abcd"),
+                              QStringLiteral("ABCD"),     QStringLiteral("WMWM"),
                               QStringLiteral("山田太郎"), QStringLiteral("山田太郎 ")};
     for (std::size_t i = 1; i < std::size(rising); ++i)
         EXPECT_LE(widthOf({rising[i - 1]}), widthOf({rising[i]})) << rising[i].toStdString();
@@ -46,7 +49,8 @@ TEST(ListWidths, WidestValueOfEachColumnWithTheTitle) {
     w.note({400.0, QStringLiteral("佐藤"), QString(), QStringLiteral("a cell past the last column")});
     const std::vector<int> widths = w.widths();
     ASSERT_EQ(widths.size(), 3u);
-    EXPECT_EQ(widths[0], widthOf({QStringLiteral("基準までの経過日数")}));  // the title is wider than every value
+    EXPECT_EQ(widths[0],
+              widthOf({QStringLiteral("基準までの経過日数")}));  // the title is wider than every value
     EXPECT_EQ(widths[1], widthOf({QStringLiteral("Customer 000123")}));
     EXPECT_EQ(widths[2], kDefaultColumnWidth);  // nothing written: the engine's default
     // A text longer than any column holds gets the widest column the engine makes.
