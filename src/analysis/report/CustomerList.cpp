@@ -149,6 +149,7 @@ bool readCustomerList(workdb::WorkDatabase& db, const QString& table, ListKind k
                     row.emplace_back(stmt->text(col));
                 }
             }
+            if (cb.widths) cb.widths->note(row);
             block.push_back(std::move(row));
             ++count;
             if (static_cast<int>(block.size()) >= blockRows) flush();

@@ -3,6 +3,7 @@
 // then one row per listed customer of the work table in the list's order,
 // at most 65000 customers.
 
+#include "analysis/report/ListWidths.h"
 #include "analysis/report/ReportSettings.h"
 #include "platform/office/Types.h"
 
@@ -42,17 +43,23 @@ bool isListed(ListKind kind, const ReportSettings& settings, const QString& fiel
 std::vector<int> formattedColumns(ListKind kind, const ReportSettings& settings);
 inline const QString kListNumberFormat = QStringLiteral("#,##0_ ");
 
+// Rows of a list sent to the engine in one call: fewer, larger calls write
+// the list faster, at some memory on both sides.
+inline constexpr int kListBlockRows = 25000;
+
 // The customer rows of the list, in order, in blocks: sink gets each block
 // of rows with the 0-based sheet row of its first row and returns false to
 // stop. progress (may be empty) gets the customers listed so far after every
 // record read. overLimit is called once when a record follows the 65000th
-// listed customer. False with the reason when the table cannot be read.
+// listed customer. widths (may be null) notes every listed row. False with
+// the reason when the table cannot be read.
 struct ListCallbacks {
     std::function<bool(int firstRow, office::Block&& rows)> sink;
     std::function<void(std::int64_t listed)> progress;
     std::function<void()> overLimit;
+    ListWidths* widths = nullptr;
 };
 bool readCustomerList(workdb::WorkDatabase& db, const QString& table, ListKind kind, const ReportSettings& settings,
-                      const ListCallbacks& callbacks, std::int64_t* listed, QString* error, int blockRows = 5000);
+                      const ListCallbacks& callbacks, std::int64_t* listed, QString* error, int blockRows = kListBlockRows);
 
 }  // namespace kx::report

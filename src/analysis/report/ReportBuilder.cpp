@@ -186,10 +186,21 @@ public:
         office::Row titles;
         for (const QString& t : listTitles(kind, in_.settings)) titles.emplace_back(t);
         office::Status st = out_.setValues(sheet, office::CellPos{0, 0}, office::Block{titles});
+        ListWidths widths(static_cast<int>(titles.size()));
+        widths.note(titles);
         std::int64_t listed = 0;
         if (st && in_.db) {
             ListCallbacks cb;
+            cb.widths = &widths;
+            const std::vector<int> numberColumns = formattedColumns(kind, in_.settings);
             cb.sink = [&](int firstRow, office::Block&& rows) {
+                // Rows formatted while still empty cost the engine next to
+                // nothing; formatted once filled, it goes over every value again.
+                const int lastRow = firstRow + static_cast<int>(rows.size()) - 1;
+                for (int col : numberColumns) {
+                    st = out_.setNumberFormat(sheet, rangeName(firstRow, col, lastRow, col), kListNumberFormat);
+                    if (!st) return false;
+                }
                 st = out_.setValues(sheet, office::CellPos{firstRow, 0}, rows);
                 return static_cast<bool>(st);
             };
@@ -200,13 +211,9 @@ public:
                 st = office::Status::failure(error);
         }
         run::SP_Count_Disp(label, listed, 0);
-        if (st && listed > 0) {
-            for (int col : formattedColumns(kind, in_.settings)) {
-                st = out_.setNumberFormat(sheet, rangeName(1, col, static_cast<int>(listed), col), kListNumberFormat);
-                if (!st) break;
-            }
-        }
-        if (st) st = out_.autofitColumns(sheet);
+        // Worked out from the values written: the engine's own fitting would
+        // measure every row again.
+        if (st) st = out_.setColumnWidths(sheet, 0, widths.widths());
         if (!st) ui::showMessage(st.error);
         finishSheet(sheet);
     }

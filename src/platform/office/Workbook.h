@@ -70,6 +70,11 @@ public:
     std::optional<quint32> fillRgb(const QString& sheet, const QString& cell) const;
     Status setFontSize(const QString& sheet, const QString& range, double points);
     Status autofitColumns(const QString& sheet);
+    // Widths in 1/100 mm of the columns from firstColumn (0-based) on, one
+    // engine call per column; nothing is set when a width (1 to
+    // kMaxColumnWidth) or the run of columns is wrong.
+    Status setColumnWidths(const QString& sheet, int firstColumn, const std::vector<int>& widths);
+    std::optional<int> columnWidth(const QString& sheet, int column) const;
     // A link inside the book: the cell shows text and jumps to targetSheet!targetCell.
     Status addSheetLink(const QString& sheet, const QString& cell, const QString& targetSheet,
                         const QString& targetCell, const QString& text);
@@ -118,6 +123,10 @@ private:
     Session& session_;
     std::unique_ptr<WorkbookState> d_;
 };
+
+// The widest column the engine makes when it fits one, in 1/100 mm. Wider
+// widths are not kept as given: the engine wraps them round.
+constexpr int kMaxColumnWidth = 57997;
 
 // The default-palette RGB of an Excel colour index, or nothing for an unknown index.
 std::optional<quint32> paletteRgb(int colorIndex);

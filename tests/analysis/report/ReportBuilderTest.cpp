@@ -1,5 +1,6 @@
 // Whole reports made with the real engine from a small work table, then read
 // back through the office layer and with an independent .xls reader.
+#include "analysis/report/ListWidths.h"
 #include "analysis/report/ReportBuilder.h"
 #include "analysis/report/TemplateDesign.h"
 #include "analysis/run/WorkTable.h"
@@ -278,6 +279,10 @@ TEST(ReportBuilder, RfmReportWithEverySheet) {
     EXPECT_EQ(b->displayText("ＲＦＭ顧客一覧", "F4"), QStringLiteral("1,000,000 "));
     EXPECT_EQ(text(*b, "ＲＦＭ顧客一覧", "H4"), QStringLiteral("2024/03/01"));
     EXPECT_EQ(text(*b, "ＲＦＭ顧客一覧", "I4"), QStringLiteral("山田"));
+    // Columns as wide as their values: short keys narrower than a default
+    // column, the long title wider.
+    EXPECT_LT(b->columnWidth("ＲＦＭ顧客一覧", 0).value_or(0), kDefaultColumnWidth);
+    EXPECT_GT(b->columnWidth("ＲＦＭ顧客一覧", 4).value_or(0), kDefaultColumnWidth);
     b.reset();
     office::Session::instance().shutdown();
 

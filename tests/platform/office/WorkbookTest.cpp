@@ -246,6 +246,57 @@ TEST(Workbook, RefusedInputLeavesBookAndFilesAlone) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
+TEST(Workbook, ColumnWidthsSetInOneRunAndRefusedWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("widths.xls"));
+    {
+        auto book = newBook();
+        ASSERT_TRUE(book);
+        const QString s = book->sheetNames().value(0);
+        const int before = book->columnWidth(s, 3).value_or(-1);
+        ASSERT_GT(before, 0);
+        // The engine keeps widths in twips: they read back to within one.
+        ASSERT_TRUE(book->setColumnWidths(s, 1, {1000, 20, 5000}).ok);
+        EXPECT_NEAR(book->columnWidth(s, 1).value_or(0), 1000, 2);
+        EXPECT_NEAR(book->columnWidth(s, 2).value_or(0), 20, 2);
+        EXPECT_NEAR(book->columnWidth(s, 3).value_or(0), 5000, 2);
+        EXPECT_EQ(book->columnWidth(s, 4), before);
+        ASSERT_TRUE(book->setColumnWidths(s, 5, {kMaxColumnWidth}).ok);
+        EXPECT_NEAR(book->columnWidth(s, 5).value_or(0), kMaxColumnWidth, 2);
+        EXPECT_TRUE(book->setColumnWidths(s, 0, {}).ok);
+
+        // A wrong width or a run past the last column sets nothing.
+        const struct {
+            int first;
+            std::vector<int> widths;
+            const char* error;
+        } bad[] = {{1, {3000, -1}, "列幅が正しくありません。"},
+                   {1, {3000, 0}, "列幅が正しくありません。"},  // the engine would ignore it
+                   {1, {kMaxColumnWidth + 1}, "列幅が正しくありません。"},  // the engine would wrap it round
+                   {-1, {3000}, "列の位置がシートの範囲外です。"},
+                   {1, std::vector<int>(100000, 3000), "列の位置がシートの範囲外です。"}};
+        for (const auto& b : bad) {
+            const Status st = book->setColumnWidths(s, b.first, b.widths);
+            EXPECT_FALSE(st.ok) << b.error;
+            EXPECT_TRUE(st.error.startsWith(QString::fromUtf8(b.error))) << st.error.toStdString();
+            EXPECT_NEAR(book->columnWidth(s, 1).value_or(0), 1000, 2);
+        }
+        EXPECT_FALSE(book->columnWidth(s, -1));
+        EXPECT_FALSE(book->setColumnWidths(QStringLiteral("no such sheet"), 0, {1000}).ok);
+        ASSERT_TRUE(book->setValues(s, CellPos{0, 1}, Block{{QStringLiteral("幅")}}).ok);
+        ASSERT_TRUE(book->saveAs(path, SaveFormat::Xls).ok);
+    }
+    // The widths are kept in the 97-2003 file, to the format's precision.
+    Status st;
+    auto again = session().open(path, OpenMode::ReadOnly, &st);
+    ASSERT_TRUE(again) << st.error.toStdString();
+    const QString s = again->sheetNames().value(0);
+    EXPECT_NEAR(again->columnWidth(s, 1).value_or(0), 1000, 50);
+    EXPECT_NEAR(again->columnWidth(s, 3).value_or(0), 5000, 50);
+    // The widest column stays wide: the file format holds a little less (255 characters).
+    EXPECT_GT(again->columnWidth(s, 5).value_or(0), 55000);
+}
+
 TEST(Workbook, CopiedAndImportedSheetsKeepChartsAndPageSetup) {
     QTemporaryDir dir;
     auto src = newBook();
