@@ -1,5 +1,7 @@
 #include "analysis/report/CustomerList.h"
 
+#include <algorithm>
+
 #include "analysis/run/WorkTable.h"
 #include "platform/workdb/WorkDatabase.h"
 #include "shared/text/Dates.h"
@@ -103,6 +105,14 @@ std::vector<int> formattedColumns(ListKind kind, const ReportSettings& s) {
     const int k = keyCount(s);
     if (kind == ListKind::Rfm) return {k + 2, k + 3, k + 4};
     return {k};
+}
+
+std::vector<int> textColumns(ListKind kind, const ReportSettings& s) {
+    const std::vector<int> numbers = formattedColumns(kind, s);
+    std::vector<int> text;
+    for (int c = 0; c < static_cast<int>(listColumns(kind, s).size()); ++c)
+        if (std::find(numbers.begin(), numbers.end(), c) == numbers.end()) text.push_back(c);
+    return text;
 }
 
 bool readCustomerList(workdb::WorkDatabase& db, const QString& table, ListKind kind, const ReportSettings& s,

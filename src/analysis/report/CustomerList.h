@@ -42,6 +42,12 @@ bool isListed(ListKind kind, const ReportSettings& settings, const QString& fiel
 // 0-based columns that get the number format "#,##0_ " on customer rows.
 std::vector<int> formattedColumns(ListKind kind, const ReportSettings& settings);
 inline const QString kListNumberFormat = QStringLiteral("#,##0_ ");
+// The other columns, which only ever hold text (keys, codes, letters, dates,
+// extra columns), get the text format before their rows are written: the
+// engine then stores each value as it is instead of first trying to read it
+// as a number or a date.
+std::vector<int> textColumns(ListKind kind, const ReportSettings& settings);
+inline const QString kListTextFormat = QStringLiteral("@");
 
 // Rows of a list sent to the engine in one call: fewer, larger calls write
 // the list faster, at some memory on both sides.

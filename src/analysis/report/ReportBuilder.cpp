@@ -192,14 +192,17 @@ public:
         if (st && in_.db) {
             ListCallbacks cb;
             cb.widths = &widths;
-            const std::vector<int> numberColumns = formattedColumns(kind, in_.settings);
+            const std::vector<std::pair<std::vector<int>, QString>> formats{
+                {formattedColumns(kind, in_.settings), kListNumberFormat}, {textColumns(kind, in_.settings), kListTextFormat}};
             cb.sink = [&](int firstRow, office::Block&& rows) {
                 // Rows formatted while still empty cost the engine next to
                 // nothing; formatted once filled, it goes over every value again.
                 const int lastRow = firstRow + static_cast<int>(rows.size()) - 1;
-                for (int col : numberColumns) {
-                    st = out_.setNumberFormat(sheet, rangeName(firstRow, col, lastRow, col), kListNumberFormat);
-                    if (!st) return false;
+                for (const auto& [columns, format] : formats) {
+                    for (int col : columns) {
+                        st = out_.setNumberFormat(sheet, rangeName(firstRow, col, lastRow, col), format);
+                        if (!st) return false;
+                    }
                 }
                 st = out_.setValues(sheet, office::CellPos{firstRow, 0}, rows);
                 return static_cast<bool>(st);

@@ -73,6 +73,8 @@ TEST(CustomerList, TitlesColumnsAndOrder) {
     EXPECT_EQ(listColumns(ListKind::Rfm, s).last(), QStringLiteral("列007"));
     EXPECT_EQ(formattedColumns(ListKind::Rfm, s), (std::vector<int>{4, 5, 6}));
     EXPECT_EQ(formattedColumns(ListKind::Decile, s), (std::vector<int>{2}));
+    EXPECT_EQ(textColumns(ListKind::Rfm, s), (std::vector<int>{0, 1, 2, 3, 7, 8, 9}));
+    EXPECT_EQ(textColumns(ListKind::Decile, s), (std::vector<int>{0, 1, 3, 4, 5}));
 
     const struct {
         const char* order;
