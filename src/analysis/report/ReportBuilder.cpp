@@ -3,6 +3,8 @@
 #include "analysis/report/ContentWriter.h"
 #include "analysis/report/CoverContent.h"
 #include "analysis/report/CustomerList.h"
+#include "analysis/report/ListReadAhead.h"
+#include "analysis/report/ListWidths.h"
 #include "analysis/report/ParamContent.h"
 #include "analysis/report/TemplateDesign.h"
 #include "analysis/report/ValueContent.h"
@@ -177,7 +179,9 @@ public:
         finishSheet(sheet);
     }
 
-    void customerList(ListKind kind) {
+    // The rows come from the read started with the build (none without a
+    // work database).
+    void customerList(ListKind kind, ListReadAhead* ahead) {
         QLabel* label = openLine(kind == ListKind::Rfm ? QStringLiteral("シート作成中：顧客一覧")
                                                        : QStringLiteral("デシル顧客一覧作成中"));
         const QString sheet = makeSheet(QStringLiteral("元シート"), kind == ListKind::Rfm ? rfmSheetName(RfmSheet::CustList)
@@ -186,37 +190,34 @@ public:
         office::Row titles;
         for (const QString& t : listTitles(kind, in_.settings)) titles.emplace_back(t);
         office::Status st = out_.setValues(sheet, office::CellPos{0, 0}, office::Block{titles});
-        ListWidths widths(static_cast<int>(titles.size()));
-        widths.note(titles);
-        std::int64_t listed = 0;
-        if (st && in_.db) {
-            ListCallbacks cb;
-            cb.widths = &widths;
+        ListWidths titleWidths(static_cast<int>(titles.size()));
+        ListWidths* widths = &titleWidths;
+        std::int64_t written = 0;
+        if (st && ahead) {
+            ListReadAhead::Rows& read = ahead->rows();
+            widths = &read.widths;
             const std::vector<std::pair<std::vector<int>, QString>> formats{
                 {formattedColumns(kind, in_.settings), kListNumberFormat}, {textColumns(kind, in_.settings), kListTextFormat}};
-            cb.sink = [&](int firstRow, office::Block&& rows) {
+            for (const auto& [firstRow, rows] : read.blocks) {
                 // Rows formatted while still empty cost the engine next to
                 // nothing; formatted once filled, it goes over every value again.
                 const int lastRow = firstRow + static_cast<int>(rows.size()) - 1;
-                for (const auto& [columns, format] : formats) {
-                    for (int col : columns) {
-                        st = out_.setNumberFormat(sheet, rangeName(firstRow, col, lastRow, col), format);
-                        if (!st) return false;
-                    }
-                }
-                st = out_.setValues(sheet, office::CellPos{firstRow, 0}, rows);
-                return static_cast<bool>(st);
-            };
-            cb.progress = [&](std::int64_t n) { run::SP_Count_Disp(label, n, 100); };
-            cb.overLimit = [] { ui::showMessage(kListLimitMessage); };
-            QString error;
-            if (!readCustomerList(*in_.db, in_.table, kind, in_.settings, cb, &listed, &error) && st)
-                st = office::Status::failure(error);
+                for (const auto& [columns, format] : formats)
+                    for (int col : columns)
+                        if (st) st = out_.setNumberFormat(sheet, rangeName(firstRow, col, lastRow, col), format);
+                if (st) st = out_.setValues(sheet, office::CellPos{firstRow, 0}, rows);
+                if (!st) break;
+                written += static_cast<std::int64_t>(rows.size());
+                run::SP_Count_Disp(label, written, 0);
+            }
+            if (st && read.overLimit) ui::showMessage(kListLimitMessage);
+            if (st && !read.ok) st = office::Status::failure(read.error);
         }
-        run::SP_Count_Disp(label, listed, 0);
+        widths->note(titles);
+        run::SP_Count_Disp(label, written, 0);
         // Worked out from the values written: the engine's own fitting would
         // measure every row again.
-        if (st) st = out_.setColumnWidths(sheet, 0, widths.widths());
+        if (st) st = out_.setColumnWidths(sheet, 0, widths->widths());
         if (!st) ui::showMessage(st.error);
         finishSheet(sheet);
     }
@@ -250,6 +251,14 @@ BuildResult buildReport(const ReportInput& in) {
     BuildResult result;
     auto& session = office::Session::instance();
     const QString tmplPath = templatePathOf(in);
+    const ReportSettings& s = in.settings;
+    // The list's rows are read while the engine opens the template and
+    // builds the sheets before the list.
+    const bool rfmList = in.kind == ReportKind::Rfm && in.rfm && s.rfmOn(RfmSheet::CustList);
+    const bool decileList = in.kind == ReportKind::Decile && in.decile && s.decileList == u"1";
+    std::unique_ptr<ListReadAhead> ahead;
+    if (in.db && (rfmList || decileList))
+        ahead = std::make_unique<ListReadAhead>(*in.db, in.table, rfmList ? ListKind::Rfm : ListKind::Decile, s);
     {
         // The engine edits a private copy of the template; the file beside
         // the programs is only read.
@@ -265,12 +274,11 @@ BuildResult buildReport(const ReportInput& in) {
             return result;
         }
         Builder b(in, *out);
-        const ReportSettings& s = in.settings;
         if (in.kind == ReportKind::Rfm && in.rfm) {
             b.cover();
             if (s.rfmOn(RfmSheet::Param)) b.param();
             if (s.rfmOn(RfmSheet::Group)) b.group();
-            if (s.rfmOn(RfmSheet::CustList)) b.customerList(ListKind::Rfm);
+            if (rfmList) b.customerList(ListKind::Rfm, ahead.get());
             const bool fOn = s.rfmOn(RfmSheet::ViewFCount) || s.rfmOn(RfmSheet::ViewFAmount);
             const bool mOn = s.rfmOn(RfmSheet::ViewMCount) || s.rfmOn(RfmSheet::ViewMAmount);
             b.views(Viewpoint::R, s.rfmOn(RfmSheet::ViewRCount), s.rfmOn(RfmSheet::ViewRAmount), !fOn && !mOn);
@@ -279,7 +287,7 @@ BuildResult buildReport(const ReportInput& in) {
             b.coverLinks();
         } else if (in.kind == ReportKind::Decile && in.decile) {
             if (s.decileSheet == u"1") b.decileValues();
-            if (s.decileList == u"1") b.customerList(ListKind::Decile);
+            if (decileList) b.customerList(ListKind::Decile, ahead.get());
         }
         b.removeTemplateSheets();
         const QString first = out->sheetNames().value(0);
