@@ -19,6 +19,7 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/XEmbeddedObjectSupplier.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -127,10 +128,8 @@ namespace {
 struct ChartShape {
     Reference<container::XNamed> shape;
     QString persist;
-    QString name() const {
-        const QString n = qs(shape->getName());
-        return n.isEmpty() ? persist : n;
-    }
+    QString shapeName;  // as read when the sheet's charts were listed
+    QString name() const { return shapeName.isEmpty() ? persist : shapeName; }
 };
 
 std::vector<ChartShape> chartShapes(const Reference<sheet::XSpreadsheet>& sheet) {
@@ -142,13 +141,16 @@ std::vector<ChartShape> chartShapes(const Reference<sheet::XSpreadsheet>& sheet)
     Reference<container::XIndexAccess> page(
         Reference<drawing::XDrawPageSupplier>(sheet, UNO_QUERY_THROW)->getDrawPage(), UNO_QUERY_THROW);
 #pragma GCC diagnostic pop
-    for (sal_Int32 i = 0; i < page->getCount(); ++i) {
-        Reference<beans::XPropertySet> shape(page->getByIndex(i), UNO_QUERY);
-        if (!shape.is() || !shape->getPropertySetInfo()->hasPropertyByName(A("PersistName"))) continue;
+    // Every question to the engine is a round trip: a shape is asked only
+    // what tells a chart apart and what its name is.
+    for (sal_Int32 i = 0, n = page->getCount(); i < n; ++i) {
+        Reference<lang::XServiceInfo> shape(page->getByIndex(i), UNO_QUERY);
+        if (!shape.is() || !shape->supportsService(A("com.sun.star.drawing.OLE2Shape"))) continue;
         rtl::OUString persist;
-        shape->getPropertyValue(A("PersistName")) >>= persist;
+        propsOf(shape)->getPropertyValue(A("PersistName")) >>= persist;
         if (!charts->hasByName(persist)) continue;
-        out.push_back({Reference<container::XNamed>(shape, UNO_QUERY_THROW), qs(persist)});
+        Reference<container::XNamed> named(shape, UNO_QUERY_THROW);
+        out.push_back({named, qs(persist), qs(named->getName())});
     }
     return out;
 }
@@ -171,10 +173,15 @@ void renameChartShape(const Reference<sheet::XSpreadsheet>& sheet, const QString
 // by the names they had, so those are put back, in order.
 void restoreChartNames(const Reference<sheet::XSpreadsheet>& from, const Reference<sheet::XSpreadsheet>& to) {
     const auto want = chartShapes(from);
-    const auto have = chartShapes(to);
+    auto have = chartShapes(to);
     if (want.size() != have.size()) return;
-    for (size_t i = 0; i < have.size(); ++i)
-        if (have[i].name() != want[i].name() && !findChart(to, want[i].name())) have[i].shape->setName(ou(want[i].name()));
+    for (size_t i = 0; i < have.size(); ++i) {
+        if (have[i].name() != want[i].name() &&
+            std::none_of(have.begin(), have.end(), [&](const ChartShape& c) { return c.name() == want[i].name(); })) {
+            have[i].shape->setName(ou(want[i].name()));
+            have[i].shapeName = want[i].name();
+        }
+    }
 }
 
 }  // namespace
