@@ -1,11 +1,11 @@
 #include "analysis/report/CustomerList.h"
 
-#include <algorithm>
-
 #include "analysis/run/WorkTable.h"
 #include "platform/workdb/WorkDatabase.h"
 #include "shared/text/Dates.h"
 #include "shared/text/TextHelpers.h"
+
+#include <algorithm>
 
 namespace kx::report {
 
@@ -164,7 +164,6 @@ bool readCustomerList(workdb::WorkDatabase& db, const QString& table, ListKind k
             ++count;
             if (static_cast<int>(block.size()) >= blockRows) flush();
         }
-        if (cb.progress) cb.progress(count);
     }
     flush();
     if (listed) *listed = count;

@@ -55,13 +55,11 @@ inline constexpr int kListBlockRows = 25000;
 
 // The customer rows of the list, in order, in blocks: sink gets each block
 // of rows with the 0-based sheet row of its first row and returns false to
-// stop. progress (may be empty) gets the customers listed so far after every
-// record read. overLimit is called once when a record follows the 65000th
+// stop. overLimit is called once when a record follows the 65000th
 // listed customer. widths (may be null) notes every listed row. False with
 // the reason when the table cannot be read.
 struct ListCallbacks {
     std::function<bool(int firstRow, office::Block&& rows)> sink;
-    std::function<void(std::int64_t listed)> progress;
     std::function<void()> overLimit;
     ListWidths* widths = nullptr;
 };

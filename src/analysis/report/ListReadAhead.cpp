@@ -3,7 +3,7 @@
 namespace kx::report {
 
 ListReadAhead::ListReadAhead(workdb::WorkDatabase& db, const QString& table, ListKind kind, const ReportSettings& settings)
-    : kind_(kind), rows_(static_cast<int>(listColumns(kind, settings).size())) {
+    : rows_(static_cast<int>(listColumns(kind, settings).size())) {
     reader_ = std::thread([this, &db, table, kind, settings] {
         ListCallbacks cb;
         cb.widths = &rows_.widths;
@@ -12,7 +12,7 @@ ListReadAhead::ListReadAhead(workdb::WorkDatabase& db, const QString& table, Lis
             return !stop_.load();
         };
         cb.overLimit = [this] { rows_.overLimit = true; };
-        rows_.ok = readCustomerList(db, table, kind, settings, cb, &rows_.listed, &rows_.error);
+        rows_.ok = readCustomerList(db, table, kind, settings, cb, nullptr, &rows_.error);
     });
 }
 

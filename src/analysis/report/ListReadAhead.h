@@ -4,7 +4,6 @@
 // its sort and the making of the rows then cost the run no time of its own.
 
 #include "analysis/report/CustomerList.h"
-#include "analysis/report/ListWidths.h"
 
 #include <atomic>
 #include <cstdint>
@@ -18,7 +17,6 @@ public:
     struct Rows {
         std::vector<std::pair<int, office::Block>> blocks;  // 0-based sheet row of the first row, rows
         bool overLimit = false;  // a customer followed the 65000th listed one
-        std::int64_t listed = 0;
         ListWidths widths;
         bool ok = true;
         QString error;
@@ -33,12 +31,10 @@ public:
     ListReadAhead(const ListReadAhead&) = delete;
     ListReadAhead& operator=(const ListReadAhead&) = delete;
 
-    ListKind kind() const { return kind_; }
     // Waits for the reading to end; the rows are the caller's from then on.
     Rows& rows();
 
 private:
-    ListKind kind_;
     Rows rows_;
     std::atomic<bool> stop_{false};
     std::thread reader_;

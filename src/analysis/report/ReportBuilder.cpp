@@ -190,12 +190,11 @@ public:
         office::Row titles;
         for (const QString& t : listTitles(kind, in_.settings)) titles.emplace_back(t);
         office::Status st = out_.setValues(sheet, office::CellPos{0, 0}, office::Block{titles});
-        ListWidths titleWidths(static_cast<int>(titles.size()));
-        ListWidths* widths = &titleWidths;
+        ListWidths widths(static_cast<int>(titles.size()));
         std::int64_t written = 0;
         if (st && ahead) {
             ListReadAhead::Rows& read = ahead->rows();
-            widths = &read.widths;
+            widths = read.widths;
             const std::vector<std::pair<std::vector<int>, QString>> formats{
                 {formattedColumns(kind, in_.settings), kListNumberFormat}, {textColumns(kind, in_.settings), kListTextFormat}};
             for (const auto& [firstRow, rows] : read.blocks) {
@@ -213,11 +212,11 @@ public:
             if (st && read.overLimit) ui::showMessage(kListLimitMessage);
             if (st && !read.ok) st = office::Status::failure(read.error);
         }
-        widths->note(titles);
+        widths.note(titles);
         run::SP_Count_Disp(label, written, 0);
         // Worked out from the values written: the engine's own fitting would
         // measure every row again.
-        if (st) st = out_.setColumnWidths(sheet, 0, widths->widths());
+        if (st) st = out_.setColumnWidths(sheet, 0, widths.widths());
         if (!st) ui::showMessage(st.error);
         finishSheet(sheet);
     }

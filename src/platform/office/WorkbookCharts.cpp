@@ -155,6 +155,15 @@ std::vector<ChartShape> chartShapes(const Reference<sheet::XSpreadsheet>& sheet)
     return out;
 }
 
+// The chart document of the chart of that name among a sheet's charts.
+Reference<chart::XChartDocument> chartDocument(const std::vector<ChartShape>& shapes,
+                                               const Reference<table::XTableCharts>& charts, const QString& name) {
+    const auto found = std::find_if(shapes.begin(), shapes.end(), [&](const ChartShape& c) { return c.name() == name; });
+    if (found == shapes.end()) throw LayerError{QStringLiteral("グラフがありません。") + name};
+    Reference<document::XEmbeddedObjectSupplier> eo(charts->getByName(ou(found->persist)), UNO_QUERY_THROW);
+    return Reference<chart::XChartDocument>(eo->getEmbeddedObject(), UNO_QUERY_THROW);
+}
+
 std::optional<ChartShape> findChart(const Reference<sheet::XSpreadsheet>& sheet, const QString& name) {
     for (const ChartShape& c : chartShapes(sheet))
         if (c.name() == name) return c;
@@ -229,10 +238,7 @@ Status Workbook::importSheet(Workbook& from, const QString& source, int position
 
 Reference<chart::XChartDocument> WorkbookState::chart(const QString& sheetName, const QString& chartName) const {
     auto s = sheet(sheetName);
-    const auto found = findChart(s, chartName);
-    if (!found) throw LayerError{QStringLiteral("グラフがありません。") + chartName};
-    Reference<document::XEmbeddedObjectSupplier> eo(chartsOf(s)->getByName(ou(found->persist)), UNO_QUERY_THROW);
-    return Reference<chart::XChartDocument>(eo->getEmbeddedObject(), UNO_QUERY_THROW);
+    return chartDocument(chartShapes(s), chartsOf(s), chartName);
 }
 
 QStringList Workbook::chartNames(const QString& sheetName) const {
@@ -384,11 +390,7 @@ Status Workbook::setCharts(const QString& sheetName, const std::vector<ChartSetu
         const auto shapes = chartShapes(sheet);
         auto charts = chartsOf(sheet);
         for (const ChartSetup& setup : setups) {
-            const auto found = std::find_if(shapes.begin(), shapes.end(),
-                                            [&](const ChartShape& c) { return c.name() == setup.chart; });
-            if (found == shapes.end()) throw LayerError{QStringLiteral("グラフがありません。") + setup.chart};
-            Reference<document::XEmbeddedObjectSupplier> eo(charts->getByName(ou(found->persist)), UNO_QUERY_THROW);
-            Reference<chart::XChartDocument> cd(eo->getEmbeddedObject(), UNO_QUERY_THROW);
+            const auto cd = chartDocument(shapes, charts, setup.chart);
             const ChartSettings& s = setup.settings;
             ChartLock lock(cd);
             if (s.typeCode) applyType(cd, *s.typeCode);
