@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -28,14 +29,15 @@ bool leftOut(const QString& relative) {
 }
 
 // The installation a profile was made by: a profile of another version may
-// hold what that version alone understands.
+// hold what that version alone understands. The first line is the form of
+// our seeds: a seed of an earlier form is made again.
 QByteArray stampOf(const QString& engineProgram) {
     const QFileInfo program(QFileInfo(engineProgram).canonicalFilePath());
     const QDir dir = program.dir();
     const QFileInfo engine(dir.filePath(QStringLiteral("soffice.bin")));
     QFile versions(dir.filePath(QStringLiteral("versionrc")));
     const QByteArray versionText = versions.open(QIODevice::ReadOnly) ? versions.readAll() : QByteArray();
-    return program.filePath().toUtf8() + '\n' + QByteArray::number(engine.size()) + ' ' +
+    return QByteArray("seed 2\n") + program.filePath().toUtf8() + '\n' + QByteArray::number(engine.size()) + ' ' +
            QByteArray::number(engine.lastModified().toMSecsSinceEpoch()) + '\n' +
            QCryptographicHash::hash(versionText, QCryptographicHash::Sha256).toHex() + '\n';
 }
@@ -69,6 +71,23 @@ bool copyTree(const QString& from, const QString& to, bool leaveOut) {
     return true;
 }
 
+// The settings a seed starts an engine with: the version the profile has
+// already met, nothing else.
+bool writeSettings(const QString& profileFolder, const QString& engineVersion) {
+    static const QRegularExpression kVersion(QStringLiteral("^[0-9]{1,4}(\\.[0-9]{1,4}){0,3}$"));
+    if (!kVersion.match(engineVersion).hasMatch()) return true;  // nothing to say
+    QFile file(profileFolder + QStringLiteral("/user/registrymodifications.xcu"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+        "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\">"
+        "<value>" + engineVersion.toLatin1() + "</value></prop></item>\n"
+        "</oor:items>\n";
+    return file.write(text) == text.size() && file.flush();
+}
+
 void emptyFolder(const QString& folder) {
     QDir dir(folder);
     for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
@@ -94,7 +113,7 @@ bool plant(const QString& profileFolder, const QString& engineProgram) {
     return false;
 }
 
-void keep(const QString& profileFolder, const QString& engineProgram) {
+void keep(const QString& profileFolder, const QString& engineProgram, const QString& engineVersion) {
     const QString seed = seedFolder();
     if (seed.isEmpty() || stampMatches(seed, engineProgram)) return;
     if (!QDir().mkpath(QFileInfo(seed).path())) return;
@@ -102,6 +121,7 @@ void keep(const QString& profileFolder, const QString& engineProgram) {
     // starting meanwhile finds a whole seed or none.
     QTemporaryDir building(seed + QStringLiteral(".new-XXXXXX"));
     if (!building.isValid() || !copyTree(profileFolder, building.path(), true)) return;
+    if (!writeSettings(building.path(), engineVersion)) return;
     QFile stamp(building.filePath(kStampName));
     if (!stamp.open(QIODevice::WriteOnly) || stamp.write(stampOf(engineProgram)) < 0 || !stamp.flush()) return;
     stamp.close();

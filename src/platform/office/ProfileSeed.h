@@ -20,8 +20,11 @@ bool plant(const QString& profileFolder, const QString& engineProgram);
 
 // Keeps the profile of an engine that ended in order as the seed, unless a
 // seed of this installation is there already. Settings and recent documents
-// stay behind. Failures leave no seed and are not errors.
-void keep(const QString& profileFolder, const QString& engineProgram);
+// stay behind. The seed's settings say only that the profile has met the
+// engine's version (`engineVersion`, "7.4"), so that the engine does not run
+// its once-per-version start-up checks (about a second) on every start.
+// Failures leave no seed and are not errors.
+void keep(const QString& profileFolder, const QString& engineProgram, const QString& engineVersion);
 
 // Drops the seed (an engine did not come up on it).
 void discard();

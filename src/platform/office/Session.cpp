@@ -15,12 +15,14 @@
 #include <QUuid>
 
 #include <com/sun/star/awt/XPrinterServer.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
@@ -38,6 +40,26 @@ using css::uno::UNO_QUERY_THROW;
 namespace {
 
 constexpr int kConnectTimeoutMs = 30000;
+
+// The engine's version ("7.4"), as its settings give it; empty if they do not.
+QString engineVersion(const Reference<uno::XComponentContext>& context) {
+    try {
+        Reference<lang::XMultiServiceFactory> provider(
+            context->getServiceManager()->createInstanceWithContext(
+                A("com.sun.star.configuration.ConfigurationProvider"), context),
+            UNO_QUERY_THROW);
+        uno::Sequence<uno::Any> args(1);
+        args.getArray()[0] <<= prop("nodepath", uno::Any(A("/org.openoffice.Setup/Product")));
+        Reference<container::XNameAccess> product(
+            provider->createInstanceWithArguments(A("com.sun.star.configuration.ConfigurationAccess"), args),
+            UNO_QUERY_THROW);
+        rtl::OUString version;
+        product->getByName(A("ooSetupVersion")) >>= version;
+        return qs(version);
+    } catch (...) {
+        return {};
+    }
+}
 constexpr int kExitWaitMs = 5000;
 
 QString detectedFilter(const Reference<lang::XComponent>& doc) {
@@ -191,6 +213,8 @@ Status Session::connectEngine() {
     }
     d_->startMs = d_->launched.elapsed();
     d_->lastPid = enginePid();
+    // A profile that may become the seed records the version it was made by.
+    d_->productVersion = d_->seeded ? QString() : engineVersion(d_->context);
     return Status::success();
 }
 
@@ -248,7 +272,7 @@ void Session::shutdown() {
             left = processesWithArgument(marker);
         }
     }
-    if (endedInOrder && !d_->seeded && d_->profile) profile_seed::keep(d_->profile->path(), engineProgram());
+    if (endedInOrder && !d_->seeded && d_->profile) profile_seed::keep(d_->profile->path(), engineProgram(), d_->productVersion);
     d_->profile.reset();
 }
 

@@ -17,6 +17,7 @@ struct SessionState {
     QString pipeName;
     QElapsedTimer launched;
     bool seeded = false;  // the profile of the last launch was copied from the seed
+    QString productVersion;  // the engine's own version, read when its profile may become the seed
     qint64 startMs = 0;
     qint64 lastPid = 0;
     int cleanupId = -1;

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -215,11 +216,22 @@ TEST_F(SessionLaunch, AnEngineThatEndedInOrderSeedsTheProfilesOfLaterOnes) {
     ASSERT_FALSE(QFileInfo::exists(seed));
     useEngine();
     ASSERT_TRUE(QFileInfo(seed + QStringLiteral("/user")).isDir());
-    // The settings and recent documents of the session stay behind.
-    EXPECT_FALSE(QFileInfo::exists(seed + QStringLiteral("/user/registrymodifications.xcu")));
+    // The settings and recent documents of the session stay behind; the
+    // seed's settings hold the engine version the profile has met, alone.
+    const QByteArray settings = kx::test::readBytes(seed + QStringLiteral("/user/registrymodifications.xcu"));
+    EXPECT_EQ(settings.count("<item "), 1) << settings.constData();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\"ooSetupLastVersion\" oor:op=\"fuse\"><value>\\d+\\.\\d+</value>"))
+                    .match(QString::fromUtf8(settings))
+                    .hasMatch())
+        << settings.constData();
     EXPECT_FALSE(QFileInfo::exists(seed + QStringLiteral("/.lock")));
     EXPECT_EQ(QFileInfo(seed).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions{});
 
+    // The engine's once-per-version start-up checks leave their log in the
+    // profile: an engine on the seed does not run them again.
+    const QString checksLog = QStringLiteral("/user/GraphicsRenderTests.log");
+    ASSERT_TRUE(QFileInfo::exists(seed + checksLog));
+    QFile::remove(seed + checksLog);
     kx::test::writeBytes(seed + QStringLiteral("/user/seed-mark"), "seed");
     Session& s = Session::instance();
     ASSERT_TRUE(s.launch().ok);
@@ -227,6 +239,8 @@ TEST_F(SessionLaunch, AnEngineThatEndedInOrderSeedsTheProfilesOfLaterOnes) {
     ASSERT_FALSE(profile.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(profile + QStringLiteral("/user/seed-mark")));
     EXPECT_NE(profile, seed);  // a copy: the seed itself is never an engine's profile
+    ASSERT_TRUE(s.start().ok);
+    EXPECT_FALSE(QFileInfo::exists(profile + checksLog));
     useEngine();
     EXPECT_TRUE(QFileInfo::exists(seed + QStringLiteral("/user/seed-mark")));  // kept, not made again
 }
