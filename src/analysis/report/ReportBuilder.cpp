@@ -37,21 +37,19 @@ QString copyFailText(const QString& templateSheet) {
 void processEvents() { QCoreApplication::processEvents(); }
 
 // The template is opened as the output book itself: its sheets already
-// stand in the report's order, a sheet used once is renamed, the viewpoint
-// sheets are copies of the template's viewpoint sheet, and whatever template
-// sheet is left over goes at the end. The template file is never written.
+// stand in the report's order, each output sheet is its template sheet
+// renamed, and whatever template sheet is left over goes at the end. The
+// template file is never written.
 class Builder {
 public:
     Builder(const ReportInput& in, office::Workbook& out) : in_(in), out_(out), templateSheets_(out.sheetNames()) {}
 
-    // Turns a template sheet into an output sheet (renamed, or copied when
-    // copy is set); on a failure the message, and an empty name.
-    QString makeSheet(const QString& templateSheet, const QString& outputName, bool copy = false) {
+    // Turns a template sheet into an output sheet by renaming it; on a
+    // failure the message, and an empty name.
+    QString makeSheet(const QString& templateSheet, const QString& outputName) {
         office::Status st;
         if (!templateSheets_.contains(templateSheet)) {
             st = office::Status::failure(QStringLiteral("シートがありません。") + templateSheet);
-        } else if (copy) {
-            st = out_.copySheet(templateSheet, outputName, static_cast<int>(out_.sheetNames().indexOf(templateSheet)));
         } else if (templateSheet != outputName) {
             st = out_.renameSheet(templateSheet, outputName);
         }
@@ -132,40 +130,20 @@ public:
         finishSheet(sheet);
     }
 
-    // The count and amount sheets of one viewpoint share everything but their
-    // values: the second is a copy of the first, so the bars are coloured once.
-    // The last viewpoint takes the template sheet itself instead of a copy of
-    // it: copying a sheet with its charts is slow.
-    void views(Viewpoint v, bool count, bool amount, bool lastViewpoint) {
+    // Each viewpoint sheet is its own template sheet renamed, written whole
+    // (layout and values in one write: each chart is set up once).
+    void views(Viewpoint v, bool count, bool amount) {
         const QString letter = v == Viewpoint::R ? QStringLiteral("R") : v == Viewpoint::F ? QStringLiteral("F") : QStringLiteral("M");
-        QString first;
-        for (const ViewKind kind : {ViewKind::Count, ViewKind::Amount}) {
+        for (const ViewKind kind : kViewKinds) {
             if (!(kind == ViewKind::Count ? count : amount)) continue;
             QLabel* label = openLine(QStringLiteral("シート作成中：RFM分析(%1)[%2]")
                                          .arg(letter, kind == ViewKind::Count ? QStringLiteral("人数") : QStringLiteral("金額")));
             step(label, QStringLiteral("Start"));
-            const QString name = viewSheetName(v, kind);
-            QString sheet;
-            if (first.isEmpty()) {
-                sheet = makeSheet(QStringLiteral("元解析１"), name, !lastViewpoint);
-                if (sheet.isEmpty()) continue;
-                step(label, QStringLiteral("Step 1"));
-                // Layout and values in one write: each chart is set up once.
-                write(sheet, viewContent(v, kind, *in_.rfm));
-                first = sheet;
-                step(label, QStringLiteral("Step 2"));
-            } else {
-                const office::Status st =
-                    out_.copySheet(first, name, static_cast<int>(out_.sheetNames().indexOf(first)) + 1);
-                if (!st) {
-                    ui::showMessage(st.error + kCr + copyFailText(QStringLiteral("元解析１")));
-                    continue;
-                }
-                made_ << name;
-                sheet = name;
-                step(label, QStringLiteral("Step 2"));
-                write(sheet, viewValueContent(v, kind, *in_.rfm));
-            }
+            const QString sheet = makeSheet(viewTemplateSheet(v, kind), viewSheetName(v, kind));
+            if (sheet.isEmpty()) continue;
+            step(label, QStringLiteral("Step 1"));
+            write(sheet, viewContent(v, kind, *in_.rfm));
+            step(label, QStringLiteral("Step 2"));
             step(label, QString());
             finishSheet(sheet);
         }
@@ -278,11 +256,9 @@ BuildResult buildReport(const ReportInput& in) {
             if (s.rfmOn(RfmSheet::Param)) b.param();
             if (s.rfmOn(RfmSheet::Group)) b.group();
             if (rfmList) b.customerList(ListKind::Rfm, ahead.get());
-            const bool fOn = s.rfmOn(RfmSheet::ViewFCount) || s.rfmOn(RfmSheet::ViewFAmount);
-            const bool mOn = s.rfmOn(RfmSheet::ViewMCount) || s.rfmOn(RfmSheet::ViewMAmount);
-            b.views(Viewpoint::R, s.rfmOn(RfmSheet::ViewRCount), s.rfmOn(RfmSheet::ViewRAmount), !fOn && !mOn);
-            b.views(Viewpoint::F, s.rfmOn(RfmSheet::ViewFCount), s.rfmOn(RfmSheet::ViewFAmount), !mOn);
-            b.views(Viewpoint::M, s.rfmOn(RfmSheet::ViewMCount), s.rfmOn(RfmSheet::ViewMAmount), true);
+            b.views(Viewpoint::R, s.rfmOn(RfmSheet::ViewRCount), s.rfmOn(RfmSheet::ViewRAmount));
+            b.views(Viewpoint::F, s.rfmOn(RfmSheet::ViewFCount), s.rfmOn(RfmSheet::ViewFAmount));
+            b.views(Viewpoint::M, s.rfmOn(RfmSheet::ViewMCount), s.rfmOn(RfmSheet::ViewMAmount));
             b.coverLinks();
         } else if (in.kind == ReportKind::Decile && in.decile) {
             if (s.decileSheet == u"1") b.decileValues();

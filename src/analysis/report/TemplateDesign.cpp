@@ -289,15 +289,23 @@ Status makeRfmTemplate(const QString& path) {
     if (!book) return st;
     const QString defaultSheet = book->sheetNames().value(0);
     const QString cover = QStringLiteral("表紙"), param = QStringLiteral("元解析パラメータ"),
-                  group = QStringLiteral("元Ｇ１"), list = QStringLiteral("元シート"), view = QStringLiteral("元解析１");
+                  group = QStringLiteral("元Ｇ１"), list = QStringLiteral("元シート");
     if (!(st = addDesignedSheet(*book, cover, coverDesign()))) return st;
     if (!(st = addDesignedSheet(*book, param, paramDesign()))) return st;
     if (!(st = importDrawn(*book, group, groupDesign(), drawGroupCharts))) return st;
     if (!(st = addDesignedSheet(*book, list, listDesign()))) return st;
-    if (!(st = importDrawn(*book, view, viewDesign(), drawViewCharts))) return st;
+    QStringList titled{param, group};
+    // One viewpoint sheet for each of the six the report can have.
+    for (const Viewpoint v : kViewpoints) {
+        for (const ViewKind kind : kViewKinds) {
+            const QString view = viewTemplateSheet(v, kind);
+            if (!(st = importDrawn(*book, view, viewDesign(), drawViewCharts))) return st;
+            titled << view;
+        }
+    }
     if (!(st = book->setFontSize(cover, QStringLiteral("B1"), 18))) return st;
-    for (const auto& [sheet, cell] : {std::pair{param, "B1"}, {group, "B1"}, {view, "B1"}})
-        if (!(st = book->setFontSize(sheet, QString::fromLatin1(cell), 14))) return st;
+    for (const QString& sheet : titled)
+        if (!(st = book->setFontSize(sheet, QStringLiteral("B1"), 14))) return st;
     return finish(*book, defaultSheet, path);
 }
 

@@ -40,6 +40,12 @@ QString viewSheetName(Viewpoint view, ViewKind kind) {
     return letter + QStringLiteral("視点") + (kind == ViewKind::Count ? QStringLiteral("人数") : QStringLiteral("金額"));
 }
 
+QString viewTemplateSheet(Viewpoint view, ViewKind kind) {
+    static const QString kDigits = QStringLiteral("１２３４５６");
+    const int index = (view == Viewpoint::R ? 0 : view == Viewpoint::F ? 2 : 4) + (kind == ViewKind::Amount ? 1 : 0);
+    return QStringLiteral("元解析") + kDigits.at(index);
+}
+
 QString viewChartName(int blockDigit) { return QStringLiteral("GRAF_R") + QString::number(blockDigit); }
 
 int viewLabelRow(int blockDigit) { return kLabelRow[5 - blockDigit]; }
@@ -74,6 +80,9 @@ SheetContent viewLayoutContent(Viewpoint view, const rfm::RfmTallies& tallies) {
     return c;
 }
 
+namespace {
+
+// What differs between a viewpoint's count and amount sheets.
 SheetContent viewValueContent(Viewpoint view, ViewKind kind, const rfm::RfmTallies& tallies) {
     SheetContent c;
     const double maximum =
@@ -99,6 +108,8 @@ SheetContent viewValueContent(Viewpoint view, ViewKind kind, const rfm::RfmTalli
     }
     return c;
 }
+
+}  // namespace
 
 SheetContent viewContent(Viewpoint view, ViewKind kind, const rfm::RfmTallies& tallies) {
     SheetContent c = viewLayoutContent(view, tallies);

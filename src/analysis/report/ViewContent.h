@@ -13,6 +13,13 @@ enum class ViewKind { Count, Amount };
 
 // "Ｒ視点人数", "Ｆ視点金額", ...
 QString viewSheetName(Viewpoint view, ViewKind kind);
+// The template sheet each viewpoint sheet is made from: "元解析１" for
+// "Ｒ視点人数", "元解析２" for "Ｒ視点金額" ... "元解析６" for "Ｍ視点金額".
+// Each sheet has one of its own: a copy of a sheet makes the engine write
+// out, lay out and read back every one of its 3-D charts.
+QString viewTemplateSheet(Viewpoint view, ViewKind kind);
+inline constexpr Viewpoint kViewpoints[] = {Viewpoint::R, Viewpoint::F, Viewpoint::M};
+inline constexpr ViewKind kViewKinds[] = {ViewKind::Count, ViewKind::Amount};
 
 // The chart of block digit 5 is "GRAF_R5" ... digit 1 "GRAF_R1".
 QString viewChartName(int blockDigit);
@@ -22,10 +29,8 @@ int viewLabelRow(int blockDigit);
 // What the two sheets of one viewpoint share: labels, fills, bar colours,
 // thresholds and the charts' series axes.
 SheetContent viewLayoutContent(Viewpoint view, const rfm::RfmTallies& tallies);
-// What differs between its count and amount sheets: the cells, the unit
-// labels and the charts' scale.
-SheetContent viewValueContent(Viewpoint view, ViewKind kind, const rfm::RfmTallies& tallies);
-// Both together: one whole sheet.
+// One whole sheet: the above with the cells, the unit labels and the
+// charts' scale of its kind.
 SheetContent viewContent(Viewpoint view, ViewKind kind, const rfm::RfmTallies& tallies);
 
 }  // namespace kx::report

@@ -342,12 +342,14 @@ TEST(ReportBuilder, TemplatesHoldWhatTheWritersLookUp) {
         QString chartSheet;
         QStringList charts;
     };
-    const Expect books[] = {
-        {kRfmTemplateName, {"表紙", "元解析パラメータ", "元Ｇ１", "元シート", "元解析１"}, "元Ｇ１", {"グラフ 1", "右１", "右２", "右３"}},
-        {kRfmTemplateName, {"表紙", "元解析パラメータ", "元Ｇ１", "元シート", "元解析１"}, "元解析１",
-         {"GRAF_R5", "GRAF_R4", "GRAF_R3", "GRAF_R2", "GRAF_R1"}},
+    const QStringList rfmSheets{"表紙", "元解析パラメータ", "元Ｇ１", "元シート", "元解析１",
+                                "元解析２", "元解析３", "元解析４", "元解析５", "元解析６"};
+    std::vector<Expect> books{
+        {kRfmTemplateName, rfmSheets, "元Ｇ１", {"グラフ 1", "右１", "右２", "右３"}},
         {kDecileTemplateName, {"元Ｇ１", "元シート"}, "元Ｇ１", {"みぎ２"}},
     };
+    for (const QString& view : rfmSheets.mid(4))
+        books.push_back({kRfmTemplateName, rfmSheets, view, {"GRAF_R5", "GRAF_R4", "GRAF_R3", "GRAF_R2", "GRAF_R1"}});
     for (const Expect& e : books) {
         auto b = reopen(QDir(kTemplateDir).filePath(e.file));
         ASSERT_TRUE(b);
