@@ -40,10 +40,14 @@ struct ChartScale {
     double maximum;  // minimum is always 0
 };
 
+// A chart's bar colour; point kWholeSeries colours the series as a whole
+// (every point of it that has no colour of its own) and goes before the
+// series' own points.
+inline constexpr int kWholeSeries = office::kAllPoints;
 struct PointFill {
     QString chart;
     int series;  // 0-based
-    int point;   // 0-based
+    int point;   // 0-based, or kWholeSeries
     int colorIndex;
 };
 

@@ -1,5 +1,7 @@
 #include "analysis/report/ViewContent.h"
 
+#include <algorithm>
+
 #include "analysis/report/GroupColors.h"
 
 namespace kx::report {
@@ -60,17 +62,31 @@ SheetContent viewLayoutContent(Viewpoint view, const rfm::RfmTallies& tallies) {
         for (int colDigit = 5; colDigit >= 1; --colDigit) heads.emplace_back(label(axes.column, colDigit));
         c.blocks.push_back({{labelRow, 1}, {heads}});
         office::Block rowLabels;
+        // The template's charts take their series from the columns C to G
+        // and their points from the rows, top row first.
+        int barColors[5][5];  // [series][point]
         for (int rowDigit = 5; rowDigit >= 1; --rowDigit) {
             rowLabels.push_back({label(axes.row, rowDigit)});
             std::vector<int> colors;
             for (int colDigit = 5; colDigit >= 1; --colDigit) {
                 const QString group = rfm::SP_Rfm_GroupOf(tallies.kaiGroup, codeText(codeDigits(view, block, rowDigit, colDigit)));
                 colors.push_back(cellColorIndex(group));
-                // The template's charts take their series from the columns C
-                // to G and their points from the rows, top row first.
-                c.pointFills.push_back({chart, 5 - colDigit, 5 - rowDigit, pointColorIndex(group)});
+                barColors[5 - colDigit][5 - rowDigit] = pointColorIndex(group);
             }
             appendRowFills(c, labelRow + 6 - rowDigit, 2, colors);
+        }
+        // Each series takes its most frequent colour as a whole, and only its
+        // other bars one by one: every bar coloured is a call to the engine.
+        for (int series = 0; series < 5; ++series) {
+            const int* bars = barColors[series];
+            int common = bars[0];
+            for (int i = 0, best = 0; i < 5; ++i) {
+                const int n = static_cast<int>(std::count(bars, bars + 5, bars[i]));
+                if (n > best) best = n, common = bars[i];
+            }
+            c.pointFills.push_back({chart, series, kWholeSeries, common});
+            for (int point = 0; point < 5; ++point)
+                if (bars[point] != common) c.pointFills.push_back({chart, series, point, bars[point]});
         }
         c.blocks.push_back({{labelRow + 1, 1}, std::move(rowLabels)});
         c.reversedSeriesAxes << chart;

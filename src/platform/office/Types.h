@@ -84,7 +84,10 @@ struct RangeFill {
     quint32 rgb = 0;
 };
 
-// The fill colour 0xRRGGBB of one data point of a chart (0-based series and point).
+// The fill colour 0xRRGGBB of one data point of a chart (0-based series and
+// point), or with point kAllPoints of the series itself: the colour of each
+// of its points that has none of its own.
+inline constexpr int kAllPoints = -1;
 struct PointFill {
     int series = 0;
     int point = 0;

@@ -343,9 +343,12 @@ void applyScale(const Reference<chart::XChartDocument>& cd, const AxisScale& sca
 void applyFills(const Reference<chart::XChartDocument>& cd, const std::vector<PointFill>& fills) {
     if (fills.empty()) return;
     auto diagram = cd->getDiagram();
-    for (const PointFill& f : fills)
-        diagram->getDataPointProperties(f.point, f.series)
-            ->setPropertyValue(A("FillColor"), Any(static_cast<sal_Int32>(f.rgb & 0xFFFFFF)));
+    for (const PointFill& f : fills) {
+        if (f.point < kAllPoints || f.series < 0) throw LayerError{QStringLiteral("グラフの要素番号が正しくありません。")};
+        const auto target = f.point == kAllPoints ? diagram->getDataRowProperties(f.series)
+                                                  : diagram->getDataPointProperties(f.point, f.series);
+        target->setPropertyValue(A("FillColor"), Any(static_cast<sal_Int32>(f.rgb & 0xFFFFFF)));
+    }
 }
 
 void applySeriesAxis(const Reference<chart::XChartDocument>& cd, const QString& chartName, bool reversed) {

@@ -5,8 +5,11 @@
 #include "analysis/report/ValueContent.h"
 #include "analysis/report/ViewContent.h"
 
-#include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
+#include <tuple>
+
+#include <gtest/gtest.h>
 
 namespace kx::report {
 namespace {
@@ -165,16 +168,23 @@ TEST(ReportContent, ViewpointSheets) {
     EXPECT_EQ(numberAt(m, QStringLiteral("F53")), count(u"321"));
     EXPECT_EQ(fillAt(m, 52, 5), 15);  // F53, code 321 of an unknown group letter
 
-    // Every bar gets its cell's colour, "C" bars 4; all charts share the maximum.
-    ASSERT_EQ(r.pointFills.size(), 125u);
-    int cPoints = 0;
-    for (const PointFill& p : r.pointFills) cPoints += p.colorIndex == 4;
-    EXPECT_EQ(cPoints, 121);
-    const PointFill& first = r.pointFills.front();  // block R5, top row, column C: code 555
-    EXPECT_EQ(first.chart, QStringLiteral("GRAF_R5"));
-    EXPECT_EQ(first.series, 0);
-    EXPECT_EQ(first.point, 0);
-    EXPECT_EQ(first.colorIndex, 3);
+    // Every bar gets its cell's colour, "C" bars 4: a series takes its most
+    // frequent colour as a whole, the other bars their own, after it.
+    std::map<std::tuple<QString, int, int>, int> bars;
+    for (const PointFill& p : r.pointFills) {
+        for (int point = 0; point < 5; ++point) {
+            if (p.point == kWholeSeries) {
+                EXPECT_FALSE(bars.count({p.chart, p.series, point})) << "a whole series after its own bars";
+                bars[{p.chart, p.series, point}] = p.colorIndex;
+            } else if (p.point == point) {
+                bars[{p.chart, p.series, point}] = p.colorIndex;
+            }
+        }
+    }
+    ASSERT_EQ(bars.size(), 125u);
+    EXPECT_EQ(std::count_if(bars.begin(), bars.end(), [](const auto& b) { return b.second == 4; }), 121);
+    EXPECT_EQ((bars[{QStringLiteral("GRAF_R5"), 0, 0}]), 3);  // block R5, top row, column C: code 555
+    EXPECT_EQ(r.pointFills.size(), 25u + 4u);
     ASSERT_EQ(r.chartScales.size(), 5u);
     EXPECT_EQ(r.chartScales[0].maximum, 125.0);
     EXPECT_EQ(f.chartScales[0].maximum, 125 * 1.5);

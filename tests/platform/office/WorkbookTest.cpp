@@ -144,13 +144,19 @@ TEST(Workbook, BatchFillsAndChartSettings) {
     ChartSettings s;
     s.typeCode = chart_type::Column3D;
     s.valueScale = AxisScale{0, 10};
-    s.pointFills = {{0, 0, 0x123456}, {1, 1, 0xABCDEF}};
+    // Series 1 coloured as a whole, then one of its points on its own.
+    s.pointFills = {{0, 0, 0x123456}, {1, kAllPoints, 0x00AA00}, {1, 1, 0xABCDEF}};
     s.seriesAxisReversed = true;
     const Status st = book->setChart(sheet, QStringLiteral("GRAF"), s);
     ASSERT_TRUE(st.ok) << st.error.toStdString();
     EXPECT_EQ(book->chartType(sheet, QStringLiteral("GRAF")), chart_type::Column3D);
     EXPECT_EQ(book->pointFillRgb(sheet, QStringLiteral("GRAF"), 0, 0), 0x123456u);
     EXPECT_EQ(book->pointFillRgb(sheet, QStringLiteral("GRAF"), 1, 1), 0xABCDEFu);
+    EXPECT_EQ(book->pointFillRgb(sheet, QStringLiteral("GRAF"), 1, 0), 0x00AA00u);
+    EXPECT_NE(book->pointFillRgb(sheet, QStringLiteral("GRAF"), 0, 1), 0x00AA00u);  // another series
+    ChartSettings badPoint;
+    badPoint.pointFills = {{0, -2, 0x111111}};
+    EXPECT_FALSE(book->setChart(sheet, QStringLiteral("GRAF"), badPoint).ok);
 
     ChartSettings wrongType;
     wrongType.typeCode = 12345;
