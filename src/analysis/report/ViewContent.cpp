@@ -75,18 +75,19 @@ SheetContent viewLayoutContent(Viewpoint view, const rfm::RfmTallies& tallies) {
             }
             appendRowFills(c, labelRow + 6 - rowDigit, 2, colors);
         }
-        // Each series takes its most frequent colour as a whole, and only its
-        // other bars one by one: every bar coloured is a call to the engine.
+        // A series whose bars share a colour takes its most frequent colour
+        // as a whole, and only its other bars one by one: every bar coloured
+        // is a call to the engine.
         for (int series = 0; series < 5; ++series) {
             const int* bars = barColors[series];
-            int common = bars[0];
-            for (int i = 0, best = 0; i < 5; ++i) {
+            int common = bars[0], best = 0;
+            for (int i = 0; i < 5; ++i) {
                 const int n = static_cast<int>(std::count(bars, bars + 5, bars[i]));
                 if (n > best) best = n, common = bars[i];
             }
-            c.pointFills.push_back({chart, series, kWholeSeries, common});
+            if (best > 1) c.pointFills.push_back({chart, series, kWholeSeries, common});
             for (int point = 0; point < 5; ++point)
-                if (bars[point] != common) c.pointFills.push_back({chart, series, point, bars[point]});
+                if (best == 1 || bars[point] != common) c.pointFills.push_back({chart, series, point, bars[point]});
         }
         c.blocks.push_back({{labelRow + 1, 1}, std::move(rowLabels)});
         c.reversedSeriesAxes << chart;

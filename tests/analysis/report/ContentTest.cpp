@@ -137,6 +137,22 @@ TEST(ReportContent, ParameterSheetCellsAndFills) {
     EXPECT_EQ(fillAt(c, 11, 7), 0);    // H12 lies between the blocks
 }
 
+// The colour each bar ends with: a whole series first, its own bars over it.
+std::map<std::tuple<QString, int, int>, int> barColors(const SheetContent& c) {
+    std::map<std::tuple<QString, int, int>, int> bars;
+    for (const PointFill& p : c.pointFills) {
+        for (int point = 0; point < 5; ++point) {
+            if (p.point == kWholeSeries) {
+                EXPECT_FALSE(bars.count({p.chart, p.series, point})) << "a whole series after its own bars";
+                bars[{p.chart, p.series, point}] = p.colorIndex;
+            } else if (p.point == point) {
+                bars[{p.chart, p.series, point}] = p.colorIndex;
+            }
+        }
+    }
+    return bars;
+}
+
 TEST(ReportContent, ViewpointSheets) {
     const rfm::RfmTallies t = sampleTallies();
     auto count = [&](const char16_t* code) { return static_cast<double>(rfm::SP_Rfm_CodeToIdx(QString::fromUtf16(code))); };
@@ -168,23 +184,21 @@ TEST(ReportContent, ViewpointSheets) {
     EXPECT_EQ(numberAt(m, QStringLiteral("F53")), count(u"321"));
     EXPECT_EQ(fillAt(m, 52, 5), 15);  // F53, code 321 of an unknown group letter
 
-    // Every bar gets its cell's colour, "C" bars 4: a series takes its most
-    // frequent colour as a whole, the other bars their own, after it.
-    std::map<std::tuple<QString, int, int>, int> bars;
-    for (const PointFill& p : r.pointFills) {
-        for (int point = 0; point < 5; ++point) {
-            if (p.point == kWholeSeries) {
-                EXPECT_FALSE(bars.count({p.chart, p.series, point})) << "a whole series after its own bars";
-                bars[{p.chart, p.series, point}] = p.colorIndex;
-            } else if (p.point == point) {
-                bars[{p.chart, p.series, point}] = p.colorIndex;
-            }
-        }
-    }
+    // Every bar gets its cell's colour, "C" bars 4: a series whose bars share
+    // a colour takes it as a whole, the other bars their own, after it.
+    auto bars = barColors(r);
     ASSERT_EQ(bars.size(), 125u);
     EXPECT_EQ(std::count_if(bars.begin(), bars.end(), [](const auto& b) { return b.second == 4; }), 121);
     EXPECT_EQ((bars[{QStringLiteral("GRAF_R5"), 0, 0}]), 3);  // block R5, top row, column C: code 555
     EXPECT_EQ(r.pointFills.size(), 25u + 4u);
+    // Bars of a series all different: each its own, none for the series.
+    rfm::RfmTallies mixed = t;
+    for (int i = 0; i < rfm::kCellCount; ++i) mixed.kaiGroup[static_cast<std::size_t>(i)] = QString(QChar(u'A' + (i / 5) % 5));
+    const SheetContent byRow = viewContent(Viewpoint::R, ViewKind::Count, mixed);
+    EXPECT_EQ(byRow.pointFills.size(), 125u);
+    bars = barColors(byRow);
+    EXPECT_EQ((bars[{QStringLiteral("GRAF_R5"), 0, 0}]), 3);  // code 555, group A
+    EXPECT_EQ((bars[{QStringLiteral("GRAF_R5"), 0, 1}]), 45);  // code 545, group B
     ASSERT_EQ(r.chartScales.size(), 5u);
     EXPECT_EQ(r.chartScales[0].maximum, 125.0);
     EXPECT_EQ(f.chartScales[0].maximum, 125 * 1.5);
