@@ -2,7 +2,9 @@
 // lines, every output on and every customer listed. Prints the wall time of
 // import, scoring and report (engine start included) for the RFM and the
 // decile run, and the time the engine alone needs to save the finished
-// workbook again.
+// workbook again. Both runs are made several times ("--runs N", 3 unless
+// told): a shared machine makes single figures wander by a fifth or more, so
+// the medians close the output.
 #include "analysis/report/ReportBuilder.h"
 #include "analysis/report/TemplateDesign.h"
 #include "analysis/run/DecileScore.h"
@@ -14,14 +16,17 @@
 #include "platform/workdb/WorkDatabase.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -30,8 +35,6 @@ using namespace kx;
 
 namespace {
 
-// Notes when each phase line opens, so the report's time can be told apart
-// sheet by sheet.
 // The processor time the engine has used so far, in seconds: unlike wall
 // time it hardly moves when the machine is busy with something else.
 double engineCpuSeconds(qint64 pid) {
@@ -50,6 +53,8 @@ struct Mark {
     double cpu;
 };
 
+// Notes when each phase line opens, so the report's time can be told apart
+// sheet by sheet.
 struct NoLines : run::PhaseLines {
     QElapsedTimer clock;
     qint64 enginePid = 0;
@@ -128,11 +133,115 @@ double resaveSeconds(const QString& path, const QString& again) {
     return st ? s : -1;
 }
 
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Figures {
+    double whole = 0;
+    double resave = 0;  // below zero: not saved
+};
+
+// One whole run, its phases and figures printed.
+Figures runOnce(bool rfmRun, const QString& dir, const QString& programDir, NoLines& lines) {
+    const run::RunKind kind = rfmRun ? run::RunKind::Rfm : run::RunKind::Decile;
+    const QString out = QDir(dir).filePath(rfmRun ? QStringLiteral("rfm.xls") : QStringLiteral("decile.xls"));
+    QFile::remove(out);
+    QElapsedTimer total;
+    total.start();
+    lines.clock = total;
+    lines.marks.clear();
+    // As the run programs do: the engine comes up while the run imports and scores.
+    office::Session::instance().launch();
+    workdb::WorkDatabase db;
+    db.create(QDir(dir).filePath(QStringLiteral("work.db")));
+    const run::ImportResult imported = run::SP_Import_Main(db, importSpec(dir, kind), lines);
+    const double importS = seconds(total);
+    rfm::RfmTallies rt;
+    decile::DecileTallies dt;
+    if (rfmRun) {
+        rfm::RfmSettings rs;
+        rs.baseDate = QStringLiteral("20240101");
+        rs.rankR = {QString(), QStringLiteral("300"), QStringLiteral("200"), QStringLiteral("100"), QStringLiteral("30")};
+        rs.rankF = {QString(), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("9")};
+        rs.rankM = {QString(), QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("150"), QStringLiteral("250")};
+        for (int i = 0; i < rfm::kCellCount; ++i) rs.groups[static_cast<std::size_t>(i)] = QString(QChar(u'A' + i % 5));
+        rfm::SP_Rfm_Score(db, imported.table, rs, lines, rt);
+    } else {
+        decile::SP_Decile_Score(db, imported.table, imported.customers, lines, dt);
+    }
+    const double scoreS = seconds(total) - importS;
+    report::ReportInput in;
+    in.kind = rfmRun ? report::ReportKind::Rfm : report::ReportKind::Decile;
+    in.settings = settings(out);
+    in.rfm = &rt;
+    in.decile = &dt;
+    in.db = &db;
+    in.lines = &lines;
+    in.table = imported.table;
+    in.templatePath = QDir(programDir).filePath(rfmRun ? report::kRfmTemplateName : report::kDecileTemplateName);
+    const double engineStartAt = seconds(total);
+    office::Session::instance().start();
+    // What is left of the engine start once import and scoring are done.
+    const double engineS = seconds(total) - engineStartAt;
+    const qint64 reportFrom = total.nsecsElapsed();
+    const std::size_t firstMark = lines.marks.size();
+    lines.enginePid = office::Session::instance().lastEnginePid();
+    const double cpuFrom = engineCpuSeconds(lines.enginePid);
+    // The engine's time is read every few milliseconds, so the last
+    // reading before it ends closes the last phase.
+    std::atomic<double> cpuLast{cpuFrom};
+    std::atomic<bool> building{true};
+    std::thread sampler([&] {
+        while (building) {
+            if (const double c = engineCpuSeconds(lines.enginePid); c > 0) cpuLast = c;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const report::BuildResult built = report::buildReport(in);
+    building = false;
+    sampler.join();
+    const double all = seconds(total);
+    std::printf("  engine start %.2f s after the import began, waited for %.2f s\n",
+                static_cast<double>(office::Session::instance().lastStartMs()) / 1e3, engineS);
+    qint64 previous = reportFrom;
+    double previousCpu = cpuFrom;
+    QString phase = QStringLiteral("(opening the template)");
+    for (std::size_t i = firstMark; i <= lines.marks.size(); ++i) {
+        const bool last = i == lines.marks.size();
+        const qint64 at = last ? total.nsecsElapsed() : lines.marks[i].at;
+        const double cpu = last ? cpuLast.load() : lines.marks[i].cpu;
+        std::printf("  %-40s %.2f s (engine cpu %.2f s)\n", phase.toUtf8().constData(),
+                    static_cast<double>(at - previous) / 1e9, cpu - previousCpu);
+        if (last) break;
+        phase = lines.marks[i].text;
+        previous = at;
+        previousCpu = cpu;
+        if (i + 1 == lines.marks.size()) phase += QStringLiteral(" + cover links, save, engine end");
+    }
+    const double resave = built.saved ? resaveSeconds(out, QDir(dir).filePath(QStringLiteral("again.xls"))) : -1;
+    std::printf("%s run: %d customers, %d purchase lines: import %.2f s, scoring %.2f s, report %.2f s, whole %.2f s "
+                "(target %s); engine re-save %.2f s; ratio %.2f (target <= 4)%s\n",
+                rfmRun ? "RFM" : "decile", static_cast<int>(imported.customers), kPurchases, importS, scoreS,
+                all - importS - scoreS, all, rfmRun ? "<= 8 s" : "<= 6 s", resave, resave > 0 ? all / resave : 0.0,
+                built.saved ? "" : " NOT SAVED");
+    std::fflush(stdout);
+    return {all, resave};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QCommandLineParser options;
+    options.addOption({QStringLiteral("runs"), QStringLiteral("How many times each run is made."), QStringLiteral("N"),
+                       QStringLiteral("3")});
+    options.process(app);
+    const int runs = std::max(1, options.value(QStringLiteral("runs")).toInt());
     ui::setMessageHandler([](const ui::Message& m) {
         std::printf("message: %s\n", m.text.toUtf8().constData());
         return ui::Answer::Ok;
@@ -142,87 +251,23 @@ int main(int argc, char** argv) {
     const QString programDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
     NoLines lines;
 
-    for (const bool rfmRun : {true, false}) {
-        const run::RunKind kind = rfmRun ? run::RunKind::Rfm : run::RunKind::Decile;
-        const QString out = dir.filePath(rfmRun ? QStringLiteral("rfm.xls") : QStringLiteral("decile.xls"));
-        QElapsedTimer total;
-        total.start();
-        lines.clock = total;
-        lines.marks.clear();
-        // As the run programs do: the engine comes up while the run imports and scores.
-        office::Session::instance().launch();
-        workdb::WorkDatabase db;
-        db.create(dir.filePath(QStringLiteral("work.db")));
-        const run::ImportResult imported = run::SP_Import_Main(db, importSpec(dir.path(), kind), lines);
-        const double importS = seconds(total);
-        rfm::RfmTallies rt;
-        decile::DecileTallies dt;
-        if (rfmRun) {
-            rfm::RfmSettings rs;
-            rs.baseDate = QStringLiteral("20240101");
-            rs.rankR = {QString(), QStringLiteral("300"), QStringLiteral("200"), QStringLiteral("100"), QStringLiteral("30")};
-            rs.rankF = {QString(), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("9")};
-            rs.rankM = {QString(), QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("150"), QStringLiteral("250")};
-            for (int i = 0; i < rfm::kCellCount; ++i) rs.groups[static_cast<std::size_t>(i)] = QString(QChar(u'A' + i % 5));
-            rfm::SP_Rfm_Score(db, imported.table, rs, lines, rt);
-        } else {
-            decile::SP_Decile_Score(db, imported.table, imported.customers, lines, dt);
-        }
-        const double scoreS = seconds(total) - importS;
-        report::ReportInput in;
-        in.kind = rfmRun ? report::ReportKind::Rfm : report::ReportKind::Decile;
-        in.settings = settings(out);
-        in.rfm = &rt;
-        in.decile = &dt;
-        in.db = &db;
-        in.lines = &lines;
-        in.table = imported.table;
-        in.templatePath = QDir(programDir).filePath(rfmRun ? report::kRfmTemplateName : report::kDecileTemplateName);
-        const double engineStartAt = seconds(total);
-        office::Session::instance().start();
-        // What is left of the engine start once import and scoring are done.
-        const double engineS = seconds(total) - engineStartAt;
-        const qint64 reportFrom = total.nsecsElapsed();
-        const std::size_t firstMark = lines.marks.size();
-        lines.enginePid = office::Session::instance().lastEnginePid();
-        const double cpuFrom = engineCpuSeconds(lines.enginePid);
-        // The engine's time is read every few milliseconds, so the last
-        // reading before it ends closes the last phase.
-        std::atomic<double> cpuLast{cpuFrom};
-        std::atomic<bool> building{true};
-        std::thread sampler([&] {
-            while (building) {
-                if (const double c = engineCpuSeconds(lines.enginePid); c > 0) cpuLast = c;
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
-        const report::BuildResult built = report::buildReport(in);
-        building = false;
-        sampler.join();
-        const double all = seconds(total);
-        std::printf("  engine start %.2f s after the import began, waited for %.2f s\n",
-                    static_cast<double>(office::Session::instance().lastStartMs()) / 1e3, engineS);
-        qint64 previous = reportFrom;
-        double previousCpu = cpuFrom;
-        QString phase = QStringLiteral("(opening the template)");
-        for (std::size_t i = firstMark; i <= lines.marks.size(); ++i) {
-            const bool last = i == lines.marks.size();
-            const qint64 at = last ? total.nsecsElapsed() : lines.marks[i].at;
-            const double cpu = last ? cpuLast.load() : lines.marks[i].cpu;
-            std::printf("  %-40s %.2f s (engine cpu %.2f s)\n", phase.toUtf8().constData(),
-                        static_cast<double>(at - previous) / 1e9, cpu - previousCpu);
-            if (last) break;
-            phase = lines.marks[i].text;
-            previous = at;
-            previousCpu = cpu;
-            if (i + 1 == lines.marks.size()) phase += QStringLiteral(" + cover links, save, engine end");
-        }
-        const double resave = built.saved ? resaveSeconds(out, dir.filePath(QStringLiteral("again.xls"))) : -1;
-        std::printf("%s run: %d customers, %d purchase lines: import %.2f s, scoring %.2f s, report %.2f s, whole %.2f s "
-                    "(target %s); engine re-save %.2f s; ratio %.2f (target <= 4)%s\n",
-                    rfmRun ? "RFM" : "decile", static_cast<int>(imported.customers), kPurchases, importS, scoreS,
-                    all - importS - scoreS, all, rfmRun ? "<= 8 s" : "<= 6 s", resave, resave > 0 ? all / resave : 0.0,
-                    built.saved ? "" : " NOT SAVED");
+    std::vector<Figures> rfm, decile;
+    for (int round = 0; round < runs; ++round) {
+        rfm.push_back(runOnce(true, dir.path(), programDir, lines));
+        decile.push_back(runOnce(false, dir.path(), programDir, lines));
     }
-    return 0;
+    bool allSaved = true;
+    for (const auto& [name, figures, target] :
+         {std::tuple{"RFM", &rfm, "<= 8 s"}, std::tuple{"decile", &decile, "<= 6 s"}}) {
+        std::vector<double> whole, resave, ratio;
+        for (const Figures& f : *figures) {
+            whole.push_back(f.whole);
+            resave.push_back(f.resave);
+            ratio.push_back(f.resave > 0 ? f.whole / f.resave : 0.0);
+            allSaved = allSaved && f.resave > 0;
+        }
+        std::printf("%s run, median of %d: whole %.2f s (target %s); engine re-save %.2f s; ratio %.2f (target <= 4)\n",
+                    name, runs, median(whole), target, median(resave), median(ratio));
+    }
+    return allSaved ? 0 : 1;
 }
