@@ -51,6 +51,7 @@ office::Status writeContent(office::Workbook& book, const QString& sheet, const 
     office::Status st;
     if (!(st = book.setValues(sheet, c.blocks))) return st;
     if (!(st = writeFills(book, sheet, c.fills))) return st;
+    if (!c.gridLines.isEmpty() && !(st = book.setGridLines(sheet, c.gridLines))) return st;
     for (const RangeFormat& f : c.formats)
         if (!(st = book.setNumberFormat(sheet, f.range, f.format))) return st;
     for (const CellLink& l : c.links)

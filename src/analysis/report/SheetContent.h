@@ -55,6 +55,7 @@ struct SheetContent {
     std::vector<ValueBlock> blocks;
     std::vector<RangeFill> fills;
     std::vector<RangeFormat> formats;
+    QStringList gridLines;  // ranges with thin lines round and between their cells
     std::vector<CellLink> links;
     QString fontSizeRange;  // set to 11 points when not empty
     std::vector<ChartKind> chartKinds;

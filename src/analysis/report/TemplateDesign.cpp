@@ -45,6 +45,7 @@ void groupLegend(SheetContent& c, int row, int col) {
     c.blocks.push_back({{row, col}, std::move(rows)});
     c.fills.push_back({cellName(row, col), kHeadFill});
     for (int g = 0; g < 6; ++g) c.fills.push_back({cellName(row + 1 + g, col), kGroupColors[g]});
+    c.gridLines << rangeName(row, col, row + 6, col);
 }
 
 SheetContent coverDesign() {
@@ -66,6 +67,7 @@ SheetContent paramDesign() {
     c.fills.push_back({QStringLiteral("B5:B7"), kLabelFill});
     c.blocks.push_back({{3, 16}, {texts({u"基準日"})}});
     c.fills.push_back({QStringLiteral("Q4"), kHeadFill});
+    c.gridLines << QStringLiteral("B4:J7") << QStringLiteral("Q4:R4");
     groupLegend(c, 8, 16);  // Q9:Q15, beside the first grid's headings
 
     // The three grids: title and block labels two rows above the first
@@ -87,6 +89,7 @@ SheetContent paramDesign() {
             c.fills.push_back({rangeName(g.firstRow - 2, at + 1, g.firstRow - 2, at + 5), kHeadFill});
             c.fills.push_back({rangeName(g.firstRow - 1, at + 1, g.firstRow - 1, at + 5), kLabelFill});
             c.fills.push_back({rangeName(g.firstRow, at + 1, g.firstRow + 4, at + 5), kCFill});
+            c.gridLines << rangeName(g.firstRow - 2, at + 1, g.firstRow + 4, at + 5);
         }
         c.blocks.push_back({{g.firstRow - 2, 1}, {heads, cols}});
         office::Block rowLabels;
@@ -94,6 +97,7 @@ SheetContent paramDesign() {
         c.blocks.push_back({{g.firstRow, 1}, std::move(rowLabels)});
         c.fills.push_back({rangeName(g.firstRow - 2, 1, g.firstRow - 1, 1), kTitleFill});
         c.fills.push_back({rangeName(g.firstRow, 1, g.firstRow + 4, 1), kLabelFill});
+        c.gridLines << rangeName(g.firstRow - 2, 1, g.firstRow + 4, 1);
     }
     return c;
 }
@@ -108,6 +112,7 @@ SheetContent groupDesign() {
     c.fills.push_back({QStringLiteral("B2:E2"), kHeadFill});
     for (int g = 0; g < 6; ++g) c.fills.push_back({cellName(2 + g, 1), kGroupColors[g]});
     c.formats.push_back({QStringLiteral("C3:E8"), kCount});
+    c.gridLines << QStringLiteral("B2:E8");
     // The right-hand charts of amount and purchases read this smaller table,
     // which the writer fills beside the main one.
     office::Block feed{texts({u"（グラフ用）", u"購買金額(円)", u"グループ", u"購買回数"})};
@@ -115,6 +120,7 @@ SheetContent groupDesign() {
     c.blocks.push_back({{10, 1}, std::move(feed)});
     c.fills.push_back({QStringLiteral("B11:E11"), kHeadFill});
     c.formats.push_back({QStringLiteral("C12:E17"), kCount});
+    c.gridLines << QStringLiteral("B11:E17");
     return c;
 }
 
@@ -139,12 +145,14 @@ SheetContent viewDesign() {
         c.fills.push_back({rangeName(l + 1, 1, l + 5, 1), kLabelFill});
         c.fills.push_back({rangeName(l + 1, 2, l + 5, 6), kCFill});
         c.formats.push_back({rangeName(l + 1, 2, l + 5, 6), kCount});
+        c.gridLines << rangeName(l, 1, l + 5, 6);
     }
     c.blocks.push_back({{2, 17}, {texts({u"区切り値", u"ランク5", u"", u"ランク4", u"", u"ランク3", u"", u"", u"ランク2"}),
                                    texts({u"R（経過日数）"}, 9), texts({u"F（利用回数）"}, 9),
                                    texts({u"M（購買額 千円）"}, 9)}});
     c.fills.push_back({QStringLiteral("R3:Z3"), kHeadFill});
     c.fills.push_back({QStringLiteral("R4:R6"), kLabelFill});
+    c.gridLines << QStringLiteral("R3:Z6");
     groupLegend(c, 8, 17);
     return c;
 }
@@ -162,6 +170,7 @@ SheetContent decileDesign() {
     c.fills.push_back({QStringLiteral("B3:B12"), kLabelFill});
     c.formats.push_back({QStringLiteral("C3:C12"), kCount});
     c.formats.push_back({QStringLiteral("F3:F12"), kCount});
+    c.gridLines << QStringLiteral("B2:C12") << QStringLiteral("F2:F12");
     return c;
 }
 

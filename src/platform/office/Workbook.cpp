@@ -25,6 +25,9 @@
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XSpreadsheets2.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/BorderLine2.hpp>
+#include <com/sun/star/table/BorderLineStyle.hpp>
+#include <com/sun/star/table/TableBorder2.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
@@ -422,6 +425,36 @@ Status Workbook::setFills(const QString& sheetName, const std::vector<RangeFill>
             propsOf(all)->setPropertyValue(A("CellBackColor"), Any(static_cast<sal_Int32>(colors[i])));
         }
     });
+}
+
+Status Workbook::setGridLines(const QString& sheetName, const QStringList& ranges) {
+    return guarded(session_, QStringLiteral("罫線を引けません。"), [&] {
+        std::vector<Reference<beans::XPropertySet>> targets;
+        for (const QString& r : ranges) targets.push_back(propsOf(d_->range(sheetName, r)));
+        table::BorderLine2 line;
+        line.Color = 0;
+        line.LineStyle = table::BorderLineStyle::SOLID;
+        line.LineWidth = 26;  // 1/100 mm: the thin line of the workbook formats
+        line.OuterLineWidth = 26;
+        table::TableBorder2 grid;
+        grid.TopLine = grid.BottomLine = grid.LeftLine = grid.RightLine = line;
+        grid.HorizontalLine = grid.VerticalLine = line;
+        grid.IsTopLineValid = grid.IsBottomLineValid = grid.IsLeftLineValid = grid.IsRightLineValid = true;
+        grid.IsHorizontalLineValid = grid.IsVerticalLineValid = true;
+        HeightHold hold(d_->doc);
+        for (const auto& t : targets) t->setPropertyValue(A("TableBorder2"), Any(grid));
+    });
+}
+
+Workbook::CellEdges Workbook::cellEdges(const QString& sheetName, const QString& cell) const {
+    return guardedValue<CellEdges>(session_, [&] {
+               auto p = propsOf(d_->range(sheetName, cell));
+               auto drawn = [&](const char* name) {
+                   table::BorderLine2 l;
+                   return (p->getPropertyValue(A(name)) >>= l) && (l.LineWidth > 0 || l.OuterLineWidth > 0);
+               };
+               return CellEdges{drawn("TopBorder2"), drawn("BottomBorder2"), drawn("LeftBorder2"), drawn("RightBorder2")};
+           }).value_or(CellEdges{});
 }
 
 std::optional<quint32> Workbook::fillRgb(const QString& sheetName, const QString& cell) const {

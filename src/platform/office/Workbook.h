@@ -68,6 +68,15 @@ public:
     Status setFills(const QString& sheet, const std::vector<RangeFill>& fills);
     // Fill colour 0xRRGGBB, or nothing for no fill.
     std::optional<quint32> fillRgb(const QString& sheet, const QString& cell) const;
+    // Thin lines round and between all cells of each range; nothing is
+    // drawn when a range is wrong.
+    Status setGridLines(const QString& sheet, const QStringList& ranges);
+    // The edges of a cell that carry a line.
+    struct CellEdges {
+        bool top = false, bottom = false, left = false, right = false;
+        bool operator==(const CellEdges&) const = default;
+    };
+    CellEdges cellEdges(const QString& sheet, const QString& cell) const;
     Status setFontSize(const QString& sheet, const QString& range, double points);
     Status autofitColumns(const QString& sheet);
     // Widths in 1/100 mm of the columns from firstColumn (0-based) on, one

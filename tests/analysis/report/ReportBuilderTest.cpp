@@ -266,6 +266,11 @@ TEST(ReportBuilder, RfmReportWithEverySheet) {
         EXPECT_EQ(b->pointFillRgb(name, graphs[0], 0, 1), office::paletteRgb(4)) << sheet;
     }
     EXPECT_EQ(b->fillRgb("Ｒ視点人数", "C4"), office::paletteRgb(3));
+    // The tables keep the template's lines round their cells.
+    const office::Workbook::CellEdges framed{true, true, true, true};
+    for (const auto& [sheet, cell] : {std::pair{"グループ値", "C3"}, {"Ｒ視点人数", "C4"}, {"Ｍ視点金額", "G55"},
+                                      {"RFM解析パラメータ", "C12"}})
+        EXPECT_EQ(b->cellEdges(QString::fromUtf8(sheet), QString::fromLatin1(cell)), framed) << sheet << " " << cell;
 
     EXPECT_EQ(text(*b, "ＲＦＭ顧客一覧", "A1"), QStringLiteral("キー１"));
     EXPECT_EQ(text(*b, "ＲＦＭ顧客一覧", "B1"), QStringLiteral("キー３"));
@@ -323,6 +328,7 @@ TEST(ReportBuilder, DecileReport) {
         EXPECT_EQ(std::get<double>((*c)[static_cast<std::size_t>(i)][0]), amounts[i]) << i;
         EXPECT_EQ(std::get<double>((*c)[static_cast<std::size_t>(i)][3]), running[i]) << i;
     }
+    EXPECT_EQ(b->cellEdges(QStringLiteral("デシル値"), QStringLiteral("F12")), (office::Workbook::CellEdges{true, true, true, true}));
     const QStringList charts = b->chartNames("デシル値");
     ASSERT_EQ(charts.size(), 1);
     EXPECT_EQ(b->chartType("デシル値", charts[0]), office::chart_type::Pie);

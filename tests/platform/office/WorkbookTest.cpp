@@ -70,6 +70,9 @@ TEST(Workbook, BuiltBookReloadsFromXlsWithValuesColoursLinkAndCharts) {
         ASSERT_TRUE(book->setValues(kData, QStringLiteral("A1"), block).ok);
         ASSERT_TRUE(book->setFillColorIndex(kData, QStringLiteral("A2:A2"), 3).ok);
         ASSERT_TRUE(book->setNumberFormat(kData, QStringLiteral("B2:B4"), QStringLiteral("#,##0_ ")).ok);
+        ASSERT_TRUE(book->setGridLines(kData, {QStringLiteral("A1:B2"), QStringLiteral("C4")}).ok);
+        // A wrong range draws nothing at all.
+        EXPECT_FALSE(book->setGridLines(kData, {QStringLiteral("A3"), QStringLiteral("no range")}).ok);
         ASSERT_TRUE(book->addSheetLink(kSum, QStringLiteral("A1"), kData, QStringLiteral("B1"),
                                        QStringLiteral("売上へ")).ok);
         for (int i = 0; i < codes.size(); ++i) {
@@ -103,6 +106,9 @@ TEST(Workbook, BuiltBookReloadsFromXlsWithValuesColoursLinkAndCharts) {
     EXPECT_EQ(back->fillRgb(kData, QStringLiteral("A3")), std::nullopt);
     EXPECT_EQ(back->numberFormat(kData, QStringLiteral("B2")), QStringLiteral("#,##0_ "));
     EXPECT_EQ(back->displayText(kData, QStringLiteral("B2")), QStringLiteral("1,234,567 "));
+    const Workbook::CellEdges all{true, true, true, true}, none{};
+    for (const char* cell : {"A1", "B1", "A2", "B2", "C4"}) EXPECT_EQ(back->cellEdges(kData, QString::fromLatin1(cell)), all) << cell;
+    for (const char* cell : {"D1", "A3", "A4"}) EXPECT_EQ(back->cellEdges(kData, QString::fromLatin1(cell)), none) << cell;
     EXPECT_EQ(back->links(kSum, QStringLiteral("A1")).value(0).remove(QLatin1Char('\'')),
               QStringLiteral("#売上データ.B1"));
     EXPECT_EQ(back->displayText(kSum, QStringLiteral("A1")), QStringLiteral("売上へ"));
