@@ -68,7 +68,7 @@ SheetContent paramDesign() {
     c.blocks.push_back({{3, 16}, {texts({u"基準日"})}});
     c.fills.push_back({QStringLiteral("Q4"), kHeadFill});
     c.gridLines << QStringLiteral("B4:J7") << QStringLiteral("Q4:R4");
-    groupLegend(c, 8, 16);  // Q9:Q15, beside the first grid's headings
+    groupLegend(c, 2, 19);  // T3:T9, right of the thresholds and clear of the grids
 
     // The three grids: title and block labels two rows above the first
     // row, column labels one row above, row labels in column B.

@@ -232,6 +232,10 @@ TEST(ReportBuilder, RfmReportWithEverySheet) {
     EXPECT_EQ(text(*b, "RFM解析パラメータ", "C12"), QStringLiteral("555"));
     EXPECT_EQ(b->fillRgb("RFM解析パラメータ", "C12"), office::paletteRgb(3));
     EXPECT_EQ(b->fillRgb("RFM解析パラメータ", "AI30"), office::paletteRgb(24));  // 111, group E
+    // The template's colour legend stands clear of the code grids.
+    EXPECT_EQ(text(*b, "RFM解析パラメータ", "T3"), QStringLiteral("グループ色"));
+    EXPECT_EQ(text(*b, "RFM解析パラメータ", "T4"), QStringLiteral("A"));
+    EXPECT_EQ(b->fillRgb("RFM解析パラメータ", "T4"), office::paletteRgb(3));
     EXPECT_EQ(text(*b, "RFM解析パラメータ", "J22"), QStringLiteral("542"));
     EXPECT_EQ(text(*b, "RFM解析パラメータ", "C5"), QStringLiteral("30"));
     EXPECT_EQ(text(*b, "RFM解析パラメータ", "J7"), QStringLiteral("10"));
