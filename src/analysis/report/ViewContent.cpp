@@ -1,8 +1,8 @@
 #include "analysis/report/ViewContent.h"
 
-#include <algorithm>
-
 #include "analysis/report/GroupColors.h"
+
+#include <algorithm>
 
 namespace kx::report {
 
@@ -52,6 +52,9 @@ QString viewChartName(int blockDigit) { return QStringLiteral("GRAF_R") + QStrin
 
 int viewLabelRow(int blockDigit) { return kLabelRow[5 - blockDigit]; }
 
+namespace {
+
+// What the two sheets of one viewpoint share.
 SheetContent viewLayoutContent(Viewpoint view, const rfm::RfmTallies& tallies) {
     SheetContent c;
     const Axes axes = axesOf(view);
@@ -96,8 +99,6 @@ SheetContent viewLayoutContent(Viewpoint view, const rfm::RfmTallies& tallies) {
                                    thresholdRow(tallies.kaiRankM)}});
     return c;
 }
-
-namespace {
 
 // What differs between a viewpoint's count and amount sheets.
 SheetContent viewValueContent(Viewpoint view, ViewKind kind, const rfm::RfmTallies& tallies) {

@@ -26,11 +26,9 @@ QString viewChartName(int blockDigit);
 // 0-based label row of a block (block digit 5 first: rows 3, 14, 25, 39, 50).
 int viewLabelRow(int blockDigit);
 
-// What the two sheets of one viewpoint share: labels, fills, bar colours,
-// thresholds and the charts' series axes.
-SheetContent viewLayoutContent(Viewpoint view, const rfm::RfmTallies& tallies);
-// One whole sheet: the above with the cells, the unit labels and the
-// charts' scale of its kind.
+// One whole sheet: labels, fills, bar colours, thresholds and the charts'
+// series axes, with the cells, the unit labels and the charts' scale of its
+// kind.
 SheetContent viewContent(Viewpoint view, ViewKind kind, const rfm::RfmTallies& tallies);
 
 }  // namespace kx::report
