@@ -7,9 +7,9 @@
 // the medians close the output.
 #include "analysis/report/ReportBuilder.h"
 #include "analysis/report/TemplateDesign.h"
-#include "analysis/run/DecileScore.h"
-#include "analysis/run/Import.h"
-#include "analysis/run/RfmScore.h"
+#include "analysis/scoring/DecileScore.h"
+#include "analysis/scoring/Import.h"
+#include "analysis/scoring/RfmScore.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"

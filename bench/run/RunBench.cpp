@@ -3,9 +3,9 @@
 // the same file and grouping it by key. Prints wall times, their ratio and
 // the peak memory of this process.
 
-#include "analysis/run/DecileScore.h"
-#include "analysis/run/Import.h"
-#include "analysis/run/RfmScore.h"
+#include "analysis/scoring/DecileScore.h"
+#include "analysis/scoring/Import.h"
+#include "analysis/scoring/RfmScore.h"
 #include "platform/workdb/WorkDatabase.h"
 #include "shared/io/TextFiles.h"
 

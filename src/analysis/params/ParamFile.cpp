@@ -3,8 +3,8 @@
 #include "analysis/params/Blanks.h"
 #include "platform/codec/Cp932.h"
 #include "platform/ui/MessageBox.h"
-#include "shared/app/Clock.h"
-#include "shared/app/ProgramEnd.h"
+#include "platform/app/Clock.h"
+#include "platform/app/ProgramEnd.h"
 #include "shared/io/TextFiles.h"
 #include "shared/text/VbFormat.h"
 

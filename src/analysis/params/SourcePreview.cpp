@@ -3,7 +3,7 @@
 #include "analysis/params/AnalysisParam.h"
 #include "platform/codec/Cp932.h"
 #include "shared/csv/CsvSplit.h"
-#include "shared/dialogs/FileDialogSeam.h"
+#include "platform/ui/FileDialogSeam.h"
 #include "shared/io/TextFiles.h"
 #include "shared/paths/Paths.h"
 #include "shared/text/Dates.h"

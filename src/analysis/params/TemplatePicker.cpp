@@ -3,7 +3,7 @@
 #include "shared/ui/WindowPlacement.h"
 
 #include "analysis/params/AnalysisParam.h"
-#include "platform/controls/ImText.h"
+#include "shared/controls/ImText.h"
 #include "shared/ui/FunctionKeys.h"
 
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #include "analysis/report/CustomerList.h"
 
-#include "analysis/run/WorkTable.h"
+#include "analysis/scoring/WorkTable.h"
 #include "platform/workdb/WorkDatabase.h"
 #include "shared/text/Dates.h"
 #include "shared/text/TextHelpers.h"

@@ -3,7 +3,7 @@
 // three times over (R, F and M viewpoint), each filled by its group.
 
 #include "analysis/report/SheetContent.h"
-#include "analysis/run/RfmScore.h"
+#include "analysis/scoring/RfmScore.h"
 
 namespace kx::report {
 

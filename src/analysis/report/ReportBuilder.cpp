@@ -9,7 +9,7 @@
 #include "analysis/report/TemplateDesign.h"
 #include "analysis/report/ValueContent.h"
 #include "analysis/report/ViewContent.h"
-#include "analysis/run/RunWarnings.h"
+#include "analysis/scoring/RunWarnings.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"

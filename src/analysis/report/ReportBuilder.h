@@ -5,9 +5,9 @@
 // opened in the user's spreadsheet program. The session never outlives it.
 
 #include "analysis/report/ReportSettings.h"
-#include "analysis/run/DecileScore.h"
-#include "analysis/run/RfmScore.h"
-#include "analysis/run/RunProgress.h"
+#include "analysis/scoring/DecileScore.h"
+#include "analysis/scoring/RfmScore.h"
+#include "analysis/scoring/RunProgress.h"
 
 #include <QString>
 #include <functional>

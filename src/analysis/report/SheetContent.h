@@ -3,7 +3,7 @@
 // checked without an engine and written by one applier in a few block calls.
 // Rows and columns are 0-based, as the office layer counts them.
 
-#include "analysis/run/RfmRanks.h"
+#include "analysis/scoring/RfmRanks.h"
 #include "platform/office/Types.h"
 
 #include <QString>

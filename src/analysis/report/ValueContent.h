@@ -3,8 +3,8 @@
 // and "デシル値" of the decile report.
 
 #include "analysis/report/SheetContent.h"
-#include "analysis/run/DecileScore.h"
-#include "analysis/run/RfmScore.h"
+#include "analysis/scoring/DecileScore.h"
+#include "analysis/scoring/RfmScore.h"
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 
 #include "analysis/report/ParamContent.h"
 #include "analysis/report/SheetContent.h"
-#include "analysis/run/RfmScore.h"
+#include "analysis/scoring/RfmScore.h"
 
 namespace kx::report {
 

@@ -1,7 +1,7 @@
 #include "analysis/run/DaoRoutines.h"
 
 #include "platform/ui/MessageBox.h"
-#include "shared/app/ProgramEnd.h"
+#include "platform/app/ProgramEnd.h"
 
 namespace kx::run {
 

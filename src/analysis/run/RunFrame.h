@@ -3,9 +3,9 @@
 // scoring and report, and the two end routines that hand back to RKADFMT.
 // The state below is what the report step reads after the scoring.
 
-#include "analysis/run/DecileScore.h"
-#include "analysis/run/Import.h"
-#include "analysis/run/RfmScore.h"
+#include "analysis/scoring/DecileScore.h"
+#include "analysis/scoring/Import.h"
+#include "analysis/scoring/RfmScore.h"
 #include "analysis/run/RunWindow.h"
 #include "platform/workdb/WorkDatabase.h"
 

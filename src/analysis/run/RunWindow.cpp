@@ -1,6 +1,6 @@
 #include "analysis/run/RunWindow.h"
 
-#include "shared/app/Clock.h"
+#include "platform/app/Clock.h"
 #include "shared/text/VbFormat.h"
 #include "shared/ui/Twips.h"
 

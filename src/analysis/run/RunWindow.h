@@ -4,7 +4,7 @@
 // a status bar with the date and the time. It has no button: keys do nothing
 // and it cannot be closed by its frame, so a run cannot be cancelled.
 
-#include "analysis/run/RunProgress.h"
+#include "analysis/scoring/RunProgress.h"
 
 #include <QList>
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "platform/office/SessionState.h"
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
-#include "shared/app/ProgramEnd.h"
+#include "platform/app/ProgramEnd.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

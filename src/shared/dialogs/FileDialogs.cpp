@@ -1,6 +1,6 @@
 #include "shared/dialogs/FileDialogs.h"
 
-#include "shared/dialogs/FileDialogSeam.h"
+#include "platform/ui/FileDialogSeam.h"
 #include "shared/paths/Paths.h"
 #include "shared/text/TextHelpers.h"
 

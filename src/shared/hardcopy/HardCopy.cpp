@@ -1,7 +1,7 @@
 #include "shared/hardcopy/HardCopy.h"
 
 #include "platform/ui/MessageBox.h"
-#include "shared/app/Clock.h"
+#include "platform/app/Clock.h"
 #include "shared/text/VbFormat.h"
 #include "shared/ui/Twips.h"
 

@@ -1,7 +1,7 @@
 #include "shared/launch/Shell.h"
 
 #include "platform/ui/MessageBox.h"
-#include "shared/app/ProgramEnd.h"
+#include "platform/app/ProgramEnd.h"
 #include "shared/launch/Launcher.h"
 #include "shared/launch/SuitePrograms.h"
 #include "shared/text/TextHelpers.h"

@@ -1,7 +1,7 @@
 #include "shared/startup/SysCm.h"
 
 #include "platform/ui/MessageBox.h"
-#include "shared/app/ProgramEnd.h"
+#include "platform/app/ProgramEnd.h"
 #include "shared/io/TextFiles.h"
 #include "shared/paths/Paths.h"
 #include "shared/records/RecordFile.h"

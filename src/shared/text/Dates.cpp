@@ -1,6 +1,6 @@
 #include "shared/text/Dates.h"
 
-#include "shared/app/Clock.h"
+#include "platform/app/Clock.h"
 #include "shared/text/VbFormat.h"
 
 namespace kx {

@@ -1,7 +1,7 @@
 #include "analysis/params/ParamFile.h"
 #include "platform/codec/Cp932.h"
 #include "platform/ui/MessageBox.h"
-#include "shared/app/Clock.h"
+#include "platform/app/Clock.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

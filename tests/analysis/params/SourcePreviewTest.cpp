@@ -1,7 +1,7 @@
 #include "analysis/params/AnalysisParam.h"
 #include "analysis/params/SourcePreview.h"
 #include "platform/codec/Cp932.h"
-#include "shared/dialogs/FileDialogSeam.h"
+#include "platform/ui/FileDialogSeam.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "analysis/params/TemplatePicker.h"
-#include "platform/controls/ImText.h"
+#include "shared/controls/ImText.h"
 #include "platform/ui/MessageBox.h"
 #include "support/Fixtures.h"
 

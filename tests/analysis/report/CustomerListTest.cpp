@@ -1,6 +1,6 @@
 // The customer lists read from a real work table.
 #include "analysis/report/CustomerList.h"
-#include "analysis/run/WorkTable.h"
+#include "analysis/scoring/WorkTable.h"
 #include "platform/workdb/WorkDatabase.h"
 
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "analysis/report/ListWidths.h"
 #include "analysis/report/SheetContent.h"
 #include "analysis/report/TemplateDesign.h"
-#include "platform/office/OfficeTestEnv.h"
+#include "support/OfficeTestEnv.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 

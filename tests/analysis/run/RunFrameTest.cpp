@@ -1,4 +1,4 @@
-#include "RunFixture.h"
+#include "support/RunFixture.h"
 
 #include "analysis/run/DaoRoutines.h"
 #include "analysis/run/RunFrame.h"

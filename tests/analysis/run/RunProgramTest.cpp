@@ -2,12 +2,12 @@
 // APPDATA: they score, save their report workbook, hand back to a stub
 // RKADFMT and hand the workbook to a stand-in spreadsheet program.
 
-#include "RunFixture.h"
+#include "support/RunFixture.h"
 
-#include "stubs/StubPrograms.h"
+#include "support/stubs/StubPrograms.h"
 
 #include "analysis/run/RunFrame.h"
-#include "analysis/run/RunWarnings.h"
+#include "analysis/scoring/RunWarnings.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

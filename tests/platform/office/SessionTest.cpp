@@ -5,12 +5,12 @@
 // found even while other programs run engines.
 
 #include "platform/office/OfficeProcesses.h"
-#include "platform/office/OfficeTestEnv.h"
+#include "support/OfficeTestEnv.h"
 #include "platform/office/ProfileSeed.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
-#include "shared/app/ProgramEnd.h"
+#include "platform/app/ProgramEnd.h"
 #include "shared/excel/ExcelGuard.h"
 #include "support/Fixtures.h"
 

@@ -1,8 +1,8 @@
 #include "platform/codec/Cp932.h"
-#include "platform/office/OfficeTestEnv.h"
+#include "support/OfficeTestEnv.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
-#include "shared/app/ProgramEnd.h"
+#include "platform/app/ProgramEnd.h"
 #include "support/Fixtures.h"
 
 #include <QDir>

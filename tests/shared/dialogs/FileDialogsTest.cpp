@@ -1,4 +1,4 @@
-#include "shared/dialogs/FileDialogSeam.h"
+#include "platform/ui/FileDialogSeam.h"
 #include "shared/dialogs/FileDialogs.h"
 #include "support/Fixtures.h"
 

@@ -1,5 +1,5 @@
 #include "platform/office/OfficeProcesses.h"
-#include "platform/office/OfficeTestEnv.h"
+#include "support/OfficeTestEnv.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/excel/ExcelGuard.h"
 #include "shared/excel/Frm_excel2jyu.h"

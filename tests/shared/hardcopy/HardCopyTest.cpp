@@ -1,5 +1,5 @@
 #include "platform/ui/MessageBox.h"
-#include "shared/app/Clock.h"
+#include "platform/app/Clock.h"
 #include "shared/hardcopy/HardCopy.h"
 
 #include <gtest/gtest.h>

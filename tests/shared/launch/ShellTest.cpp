@@ -1,8 +1,8 @@
 #include "shared/launch/Launcher.h"
 #include "shared/launch/Shell.h"
 #include "shared/launch/SuitePrograms.h"
-#include "shared/startup/StartupTestSupport.h"
-#include "stubs/StubPrograms.h"
+#include "support/StartupTestSupport.h"
+#include "support/stubs/StubPrograms.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "shared/startup/ReturnTable.h"
-#include "shared/startup/StartupTestSupport.h"
+#include "support/StartupTestSupport.h"
 #include "shared/startup/SysCm.h"
 #include "support/Fixtures.h"
 

@@ -1,6 +1,6 @@
 #include "shared/records/RecordFile.h"
 #include "shared/startup/StartToken.h"
-#include "shared/startup/StartupTestSupport.h"
+#include "support/StartupTestSupport.h"
 #include "shared/startup/SysCm.h"
 #include "shared/startup/SysRecord.h"
 #include "support/Fixtures.h"

@@ -1,4 +1,4 @@
-#include "shared/startup/StartupTestSupport.h"
+#include "support/StartupTestSupport.h"
 #include "shared/startup/SysCm.h"
 #include "shared/ui/WindowPlacement.h"
 

@@ -1,4 +1,4 @@
-#include "shared/app/Clock.h"
+#include "platform/app/Clock.h"
 #include "shared/text/Dates.h"
 
 #include <gtest/gtest.h>

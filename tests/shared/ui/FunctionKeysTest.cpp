@@ -1,5 +1,5 @@
-#include "platform/controls/ImDate.h"
-#include "platform/controls/ImText.h"
+#include "shared/controls/ImDate.h"
+#include "shared/controls/ImText.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/ui/FunctionKeys.h"
 

@@ -1,6 +1,6 @@
-#include "rkadrun/RKADRUN_Report.h"
+#include "analysis/run/rkadrun/RKADRUN_Report.h"
 
-#include "analysis/report/RunReport.h"
+#include "analysis/run/RunReport.h"
 
 namespace kx::rkadrun {
 

@@ -1,8 +1,8 @@
 // RKADRUN: the decile analysis run.
 
-#include "analysis/report/RunReport.h"
+#include "analysis/run/RunReport.h"
 #include "analysis/run/RunFrame.h"
-#include "rkadrun/RKADRUN_Report.h"
+#include "analysis/run/rkadrun/RKADRUN_Report.h"
 
 #include <QApplication>
 

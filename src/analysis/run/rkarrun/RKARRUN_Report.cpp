@@ -1,6 +1,6 @@
-#include "rkarrun/RKARRUN_Report.h"
+#include "analysis/run/rkarrun/RKARRUN_Report.h"
 
-#include "analysis/report/RunReport.h"
+#include "analysis/run/RunReport.h"
 
 namespace kx::rkarrun {
 

@@ -1,8 +1,8 @@
 // RKARRUN: the RFM analysis run.
 
-#include "analysis/report/RunReport.h"
+#include "analysis/run/RunReport.h"
 #include "analysis/run/RunFrame.h"
-#include "rkarrun/RKARRUN_Report.h"
+#include "analysis/run/rkarrun/RKARRUN_Report.h"
 
 #include <QApplication>
 

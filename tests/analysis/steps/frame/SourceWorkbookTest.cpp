@@ -1,6 +1,6 @@
 #include "analysis/steps/frame/SourceWorkbook.h"
 #include "platform/codec/Cp932.h"
-#include "platform/office/OfficeTestEnv.h"
+#include "support/OfficeTestEnv.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "support/Fixtures.h"

@@ -1,0 +1,22 @@
+#pragma once
+// The report step of the two run programs: what they hand to the report
+// builder, taken from the program's parameter record and run state.
+
+#include "analysis/params/AnalysisParam.h"
+#include "analysis/report/ReportSettings.h"
+#include "analysis/scoring/WorkTable.h"
+
+namespace kx::report {
+
+ReportSettings reportSettingsFrom(const typAnalysisParam& p);
+
+// Launches the spreadsheet engine without waiting for it, so that it comes up
+// while the run imports and scores; the report step connects to it. The
+// engine ends with the program on every path, used or not.
+void launchReportEngine();
+
+// Builds the report of the run after its scoring, hands back to RKADFMT and
+// ends the program (on every path).
+[[noreturn]] void runReportStep(run::RunKind kind, const QString& table);
+
+}  // namespace kx::report

@@ -1,0 +1,409 @@
+#include "analysis/scoring/Import.h"
+
+#include "analysis/scoring/CsvBytes.h"
+#include "platform/codec/Cp932.h"
+#include "platform/workdb/KeyCollation.h"
+#include "platform/workdb/WorkDatabase.h"
+#include "shared/io/TextFiles.h"
+#include "shared/text/Dates.h"
+#include "shared/text/TextHelpers.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace kx::run {
+
+namespace {
+
+struct Customer {
+    std::array<QByteArray, 3> keys;  // UTF-8, as stored
+    std::int64_t amount = 0;
+    std::int64_t purchases = 0;
+    std::int32_t lastDate = 0;        // YYYYMMDD (RFM)
+    std::vector<QByteArray> outputs;  // UTF-8
+};
+
+// A field as UTF-8 text; ASCII needs no conversion.
+QByteArray utf8Field(QByteArrayView b) {
+    for (char c : b)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return cp932::decodeLossy(b).toUtf8();
+    return b.toByteArray();
+}
+
+constexpr std::int32_t kNoPurchaseDate = 20010101;
+constexpr std::int32_t kBadDate = 20000101;
+constexpr std::size_t kDateCacheLimit = 100000;
+const QByteArray kNoKey = QByteArrayLiteral("D");
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t r;
+    if (__builtin_add_overflow(a, b, &r))
+        return b > 0 ? kMax : kMin;
+    return r;
+}
+
+bool isAscii(QByteArrayView b) {
+    for (char c : b)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// An amount field: plain digits are read directly, anything else goes
+// through the suite's money conversion.
+std::int64_t money(QByteArrayView b) {
+    if (!b.isEmpty() && b.size() <= 18) {
+        std::int64_t v = 0;
+        bool plain = true;
+        for (char c : b) {
+            if (c < '0' || c > '9') {
+                plain = false;
+                break;
+            }
+            v = v * 10 + (c - '0');
+        }
+        if (plain)
+            return v;
+    }
+    return moneyToInt64(cp932::decodeLossy(b));
+}
+
+// Appends the key as the key collation sees it, with its length in front so
+// that no two key triples share a form.
+void appendFoldedKey(std::string& out, QByteArrayView key) {
+    std::string folded;
+    if (isAscii(key)) {
+        folded.assign(key.data(), static_cast<std::size_t>(key.size()));
+        for (char& c : folded)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+    } else {
+        folded = workdb::foldKey(cp932::decodeLossy(key)).toStdString();
+    }
+    const auto len = static_cast<std::uint32_t>(folded.size());
+    if (len < 0xFF) {
+        out += static_cast<char>(len);  // short keys keep the whole form small enough to stay inline
+    } else {
+        out += static_cast<char>(0xFF);
+        out.append(reinterpret_cast<const char*>(&len), sizeof len);
+    }
+    out += folded;
+}
+
+// Customer lookup by folded key: open addressing over one flat array, so a
+// lookup touches one slot and, on a hash match, the customer's stored key.
+class CustomerIndex {
+public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    void reserve(std::size_t n) {
+        std::size_t size = slots_.size();
+        while (size < n * 2)
+            size *= 2;
+        if (size > slots_.size())
+            rehash(size);
+    }
+    // The slot position of the key: holding its customer, or the empty slot to fill.
+    std::size_t find(const std::string& key, std::uint64_t hash, const std::vector<std::string>& keys) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (s.customer == kNone || (s.hash == hash && keys[s.customer] == key))
+                return i;
+        }
+    }
+    std::uint32_t customerAt(std::size_t pos) const { return slots_[pos].customer; }
+    void insertAt(std::size_t pos, std::uint64_t hash, std::uint32_t customer) {
+        slots_[pos] = {hash, customer};
+        if (++count_ * 2 > slots_.size())
+            rehash(slots_.size() * 2);
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t customer = kNone;
+    };
+    void rehash(std::size_t size) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(size, Slot{});
+        for (const Slot& s : old) {
+            if (s.customer == kNone)
+                continue;
+            std::size_t i = s.hash & (size - 1);
+            while (slots_[i].customer != kNone)
+                i = (i + 1) & (size - 1);
+            slots_[i] = s;
+        }
+    }
+    std::vector<Slot> slots_ = std::vector<Slot>(1024);
+    std::size_t count_ = 0;
+};
+
+class Importer {
+public:
+    Importer(workdb::WorkDatabase& db, const ImportSpec& spec, PhaseLines& lines)
+        : db_(db), spec_(spec), lines_(lines) {}
+
+    ImportResult run();
+
+private:
+    std::int64_t lineAmount() const;
+    std::int32_t lineDate();
+    bool readLines(int file, std::vector<QByteArrayView>& out, QByteArray& data);
+    bool importFile1();
+    bool importFile2();
+    bool writeRows();
+    bool fail(const QString& why) {
+        result_.error = why;
+        return false;
+    }
+
+    workdb::WorkDatabase& db_;
+    const ImportSpec& spec_;
+    PhaseLines& lines_;
+    ImportResult result_;
+    CsvBytes fields_;
+    std::vector<Customer> customers_;
+    CustomerIndex index_;
+    std::vector<std::string> foldedKeys_;  // per customer, for the index
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    // field bytes -> date, 0 = not a date
+    std::unordered_map<std::string, std::int32_t, TextHash, std::equal_to<>> dateCache_;
+};
+
+std::int64_t Importer::lineAmount() const {
+    const std::int64_t price = money(fields_.field(spec_.amountPosition));
+    if (!spec_.hasQuantity)
+        return price;
+    const std::int64_t quantity = money(fields_.field(spec_.quantityPosition));
+    std::int64_t product;
+    if (__builtin_mul_overflow(price, quantity, &product))
+        return (price < 0) != (quantity < 0) ? kMin : kMax;
+    return product;
+}
+
+std::int32_t Importer::lineDate() {
+    const QByteArrayView raw = fields_.field(spec_.datePosition);
+    const std::string_view key(raw.data(), static_cast<std::size_t>(raw.size()));
+    auto hit = dateCache_.find(key);
+    std::int32_t date;
+    if (hit != dateCache_.end()) {
+        date = hit->second;
+    } else {
+        QString formatted;
+        QString ok;
+        SP_Hizk_Chk(cp932::decodeLossy(raw), formatted, ok);
+        date = ok == QStringLiteral("OK") ? formatted.toInt() : 0;
+        if (dateCache_.size() < kDateCacheLimit)
+            dateCache_.emplace(std::string(key), date);
+    }
+    if (date != 0)
+        return date;
+    result_.badDate = true;
+    return kBadDate;
+}
+
+bool Importer::readLines(int file, std::vector<QByteArrayView>& out, QByteArray& data) {
+    QString why;
+    auto bytes = io::readWholeFile(spec_.workFile[static_cast<std::size_t>(file)], &why);
+    if (!bytes)
+        return fail(why);
+    data = std::move(*bytes);
+    out = io::splitLines(data, io::LineRule::Csv);
+    if (spec_.titleLine[static_cast<std::size_t>(file)] && !out.empty())
+        out.erase(out.begin());
+    if (out.size() > static_cast<std::size_t>(kMaxImportLines)) {
+        out.resize(kMaxImportLines);
+        result_.cut[static_cast<std::size_t>(file)] = true;
+    }
+    return true;
+}
+
+bool Importer::importFile1() {
+    QLabel* count = lines_.openLine(QStringLiteral("外部データ１取込中"));
+    QByteArray data;
+    std::vector<QByteArrayView> lines;
+    if (!readLines(0, lines, data))
+        return false;
+    const bool rfm = spec_.kind == RunKind::Rfm;
+    const auto& keyCols = spec_.keys[0];
+    std::array<QByteArrayView, 3> keys;
+    std::string folded;
+    index_.reserve(lines.size() / 4);
+    for (QByteArrayView line : lines) {
+        fields_.split(line, kMaxFields);
+        bool any = false;
+        for (std::size_t k = 0; k < 3; ++k) {
+            keys[k] = keyCols[k].used ? fields_.field(keyCols[k].position) : QByteArrayView();
+            if (!keys[k].isEmpty())
+                any = true;
+        }
+        if (!any)
+            continue;
+        folded.clear();
+        for (auto& key : keys) {
+            if (key.isEmpty())
+                key = kNoKey;
+            appendFoldedKey(folded, key);
+        }
+        const std::uint64_t hash = std::hash<std::string>{}(folded);
+        const std::size_t slot = index_.find(folded, hash, foldedKeys_);
+        const std::uint32_t existing = index_.customerAt(slot);
+        const bool added = existing == CustomerIndex::kNone;
+        if (added) {
+            index_.insertAt(slot, hash, static_cast<std::uint32_t>(customers_.size()));
+            foldedKeys_.push_back(folded);
+            Customer c;
+            for (std::size_t k = 0; k < 3; ++k)
+                c.keys[k] = utf8Field(keys[k]);
+            if (!spec_.twoFiles) {
+                c.amount = lineAmount();
+                c.purchases = 1;
+                if (rfm)
+                    c.lastDate = lineDate();
+            } else if (rfm) {
+                c.lastDate = kNoPurchaseDate;
+            }
+            c.outputs.reserve(spec_.outputPositions.size());
+            for (int p : spec_.outputPositions)
+                c.outputs.push_back(SP_Hizk_Format(cp932::decodeLossy(fields_.field(p))).toUtf8());
+            customers_.push_back(std::move(c));
+        } else if (!spec_.twoFiles) {
+            Customer& c = customers_[existing];
+            c.amount = saturatingAdd(c.amount, lineAmount());
+            ++c.purchases;
+            if (rfm)
+                c.lastDate = std::max(c.lastDate, lineDate());
+        }
+        SP_Count_Disp(count, static_cast<std::int64_t>(customers_.size()), 10);
+    }
+    result_.customers = static_cast<std::int64_t>(customers_.size());
+    SP_Count_Disp(count, result_.customers, 0);
+    return true;
+}
+
+bool Importer::importFile2() {
+    QLabel* count = lines_.openLine(QStringLiteral("外部データ２取込中"));
+    QByteArray data;
+    std::vector<QByteArrayView> lines;
+    if (!readLines(1, lines, data))
+        return false;
+    const bool rfm = spec_.kind == RunKind::Rfm;
+    const int every = rfm ? 500 : 100;
+    const auto& keyCols = spec_.keys[1];
+    std::string folded;
+    std::int64_t n = 0;
+    for (QByteArrayView line : lines) {
+        ++n;
+        fields_.split(line, kMaxFields);
+        folded.clear();
+        for (const KeyColumn& col : keyCols) {
+            // An empty key is "D" here as in work file 1, so purchases of a
+            // customer with an unused or empty key still find the customer.
+            const QByteArrayView key = col.used ? fields_.field(col.position) : QByteArrayView();
+            appendFoldedKey(folded, key.isEmpty() ? QByteArrayView(kNoKey) : key);
+        }
+        const std::uint32_t found =
+            index_.customerAt(index_.find(folded, std::hash<std::string>{}(folded), foldedKeys_));
+        if (found == CustomerIndex::kNone) {
+            result_.keyMiss = true;
+        } else {
+            Customer& c = customers_[found];
+            c.amount = saturatingAdd(c.amount, lineAmount());
+            if (rfm) {
+                // The marker date stands only for "no purchase yet": the first
+                // purchase replaces it whatever its year.
+                const std::int32_t d = lineDate();
+                if (c.purchases == 0 || c.lastDate < d)
+                    c.lastDate = d;
+            }
+            ++c.purchases;
+        }
+        SP_Count_Disp(count, n, every);
+    }
+    if (!result_.cut[1])
+        SP_Count_Disp(count, n, 0);
+    return true;
+}
+
+bool Importer::writeRows() {
+    const bool rfm = spec_.kind == RunKind::Rfm;
+    const QStringList cols = workTableColumns(spec_.kind, spec_.outputPositions);
+    QStringList quoted;
+    QStringList marks;
+    for (const QString& c : cols) {
+        quoted << workdb::quoteIdentifier(c);
+        marks << QStringLiteral("?");
+    }
+    auto insert = db_.prepare(QStringLiteral("INSERT INTO ") + workdb::quoteIdentifier(kWorkTable) +
+                              QStringLiteral(" (") + quoted.join(u',') + QStringLiteral(") VALUES (") +
+                              marks.join(u',') + QStringLiteral(")"));
+    if (!insert)
+        return fail(db_.lastError());
+    for (const Customer& c : customers_) {
+        int pos = 1;
+        for (const QByteArray& k : c.keys)
+            insert->bindUtf8(pos++, k.constData(), static_cast<int>(k.size()));
+        if (rfm) {
+            insert->bindUtf8(pos++, "", 0);
+            insert->bindUtf8(pos++, "", 0);
+            insert->bindUtf8(pos++, "", 0);
+            insert->bind(pos++, c.amount);
+            insert->bind(pos++, c.purchases);
+            char date[16];
+            const int len = std::snprintf(date, sizeof date, "%08d", c.lastDate);
+            insert->bindUtf8(pos++, date, len);
+        } else {
+            insert->bind(pos++, c.amount);
+            insert->bindUtf8(pos++, "", 0);
+        }
+        for (const QByteArray& v : c.outputs)
+            insert->bindUtf8(pos++, v.constData(), static_cast<int>(v.size()));
+        if (!insert->run())
+            return fail(db_.lastError());
+    }
+    return true;
+}
+
+ImportResult Importer::run() {
+    result_.table = kWorkTable;
+    db_.exec(QStringLiteral("DROP TABLE IF EXISTS ") + workdb::quoteIdentifier(kWorkTable));
+    if (!db_.begin()) {
+        fail(db_.lastError());
+        return result_;
+    }
+    // The index is built once the rows are in: one sort instead of a tree
+    // insertion per row. The rows are unique by key already.
+    const bool ok = db_.exec(createTableSql(spec_.kind, spec_.outputPositions)) && importFile1() &&
+                    (!spec_.twoFiles || importFile2()) && writeRows() && db_.exec(createIndexSql()) &&
+                    db_.commit();
+    if (!ok) {
+        if (result_.error.isEmpty())
+            result_.error = db_.lastError();
+        db_.rollback();
+        return result_;
+    }
+    result_.ok = true;
+    return result_;
+}
+
+}  // namespace
+
+ImportResult SP_Import_Main(workdb::WorkDatabase& db, const ImportSpec& spec, PhaseLines& lines) {
+    return Importer(db, spec, lines).run();
+}
+
+}  // namespace kx::run

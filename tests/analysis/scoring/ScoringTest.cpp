@@ -1,0 +1,137 @@
+#include "support/RunTestSupport.h"
+
+#include "analysis/scoring/DecileScore.h"
+#include "analysis/scoring/Import.h"
+#include "analysis/scoring/RfmScore.h"
+#include "platform/workdb/WorkDatabase.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+using namespace kx;
+using namespace kx::run;
+
+namespace {
+
+class ScoringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.create(dir.filePath(QStringLiteral("w.db"))));
+        spec.workFile = {dir.filePath(QStringLiteral("RKAWRK1.$$$")), QString()};
+        spec.keys[0][0] = {true, 1};
+        spec.amountPosition = 2;
+        spec.datePosition = 3;
+    }
+    void load(const QStringList& csv) {
+        test::writeCp932(spec.workFile[0], csv);
+        const ImportResult r = SP_Import_Main(db, spec, lines);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        customers = r.customers;
+    }
+    QStringList column(const QString& sql) { return test::queryRows(db, sql); }
+
+    QTemporaryDir dir;
+    workdb::WorkDatabase db;
+    ImportSpec spec;
+    test::RecordedLines lines;
+    std::int64_t customers = 0;
+};
+
+TEST_F(ScoringTest, RfmWritesCodesGroupsDaysAndTallies) {
+    load({
+        QStringLiteral("a,50000,2010/05/30"),
+        QStringLiteral("a,1500,2010/05/01"),  // 2 buys, 51500 yen, 1 day
+        QStringLiteral("b,2500,2010/06/03"),  // after the base date
+        QStringLiteral("c,999,2009/01/01"),
+        QStringLiteral("d,1500,2010/04/01"),
+    });
+    rfm::RfmSettings s;
+    s.baseDate = QStringLiteral("20100531");
+    s.rankR = {QString(), QStringLiteral("365"), QStringLiteral("180"), QStringLiteral("90"),
+               QStringLiteral("30")};
+    s.rankF = {QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+    s.rankM = {QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+               QStringLiteral("50")};
+    for (int i = 0; i < rfm::kCellCount; ++i)
+        s.groups[static_cast<std::size_t>(i)] = QStringLiteral("C");
+    s.groups[static_cast<std::size_t>(rfm::SP_Rfm_CodeToIdx(QStringLiteral("535")) - 1)] =
+        QStringLiteral("A");
+    s.groups[static_cast<std::size_t>(rfm::SP_Rfm_CodeToIdx(QStringLiteral("523")) - 1)] =
+        QStringLiteral("a");
+
+    rfm::RfmTallies t;
+    ASSERT_TRUE(rfm::SP_Rfm_Score(db, kWorkTable, s, lines, t));
+    EXPECT_EQ(
+        column(QStringLiteral("SELECT T1KeyData1, RFM値, グループ, 日数 FROM WrkInDat1 ORDER BY T1KeyData1")),
+        (QStringList{QStringLiteral("a|535|A|1"), QStringLiteral("b|523|a|-3"), QStringLiteral("c|122|C|515"),
+                     QStringLiteral("d|423|C|60")}));
+    const auto cell = [](const char* code) {
+        return static_cast<std::size_t>(rfm::SP_Rfm_CodeToIdx(QString::fromLatin1(code)) - 1);
+    };
+    EXPECT_EQ(t.celNinzu[cell("535")], 1);
+    EXPECT_EQ(t.celAmountYen[cell("535")], 51500);
+    EXPECT_DOUBLE_EQ(t.celKingaku(rfm::SP_Rfm_CodeToIdx(QStringLiteral("122"))), 0.999);
+    EXPECT_EQ(t.celNinzuMax, 1);
+    EXPECT_EQ(t.celAmountYenMax, 51500);
+    // Group "a" is none of the six: counted in its cell only.
+    EXPECT_EQ(t.grpNinzu, (std::array<std::int64_t, 6>{1, 0, 2, 0, 0, 0}));
+    EXPECT_EQ(t.grpKingaku[2], 2499);
+    EXPECT_EQ(t.grpRaiten[0], 2);
+    EXPECT_EQ(t.kaiKijyun, QStringLiteral("2010/05/31"));
+    EXPECT_EQ(lines.texts.last(), QStringLiteral("ＲＦＭ値計算中"));
+    EXPECT_EQ(lines.count(1), QStringLiteral("4"));
+
+    EXPECT_TRUE(rfm::baseDateValid(QStringLiteral("20100531")));
+    for (const char* bad : {"", "20101301", "2010053", "abcdefgh"})
+        EXPECT_FALSE(rfm::baseDateValid(QString::fromLatin1(bad)));
+}
+
+TEST_F(ScoringTest, RfmOnAnEmptyTableLeavesEveryTallyAtZero) {
+    load({});
+    rfm::RfmTallies t;
+    t.celNinzuMax = 9;
+    ASSERT_TRUE(rfm::SP_Rfm_Score(db, kWorkTable,
+                                  rfm::RfmSettings{QStringLiteral("20100531"), {}, {}, {}, {}}, lines, t));
+    EXPECT_EQ(t.celNinzuMax, 0);
+    EXPECT_EQ(t.celAmountYenMax, 0);
+    EXPECT_EQ(lines.count(1), QStringLiteral("0"));
+}
+
+TEST_F(ScoringTest, DecilesTakeTheSizesTheRuleImplies) {
+    spec.kind = RunKind::Decile;
+    const std::pair<int, std::array<std::int64_t, 10>> cases[] = {
+        {0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {5, {1, 1, 1, 1, 1, 0, 0, 0, 0, 0}},
+        {15, {2, 2, 2, 2, 2, 2, 2, 1, 0, 0}},
+        {25, {2, 2, 2, 2, 2, 2, 2, 2, 2, 7}},
+        {35, {4, 4, 4, 4, 4, 4, 4, 4, 3, 0}},
+        {105, {10, 10, 10, 10, 10, 10, 10, 10, 10, 15}},
+        {1006, {101, 101, 101, 101, 101, 101, 101, 101, 101, 97}},
+    };
+    for (const auto& [n, expected] : cases) {
+        QStringList csv;
+        for (int i = 1; i <= n; ++i)
+            csv << QStringLiteral("k%1,%2").arg(i).arg(i * 10);
+        load(csv);
+        decile::DecileTallies t;
+        ASSERT_TRUE(decile::SP_Decile_Score(db, kWorkTable, customers, lines, t));
+        EXPECT_EQ(t.decNinzu, expected) << n;
+        EXPECT_EQ(lines.labels.back()->text(),
+                  QString::number(n).replace(QStringLiteral("1006"), QStringLiteral("1,006")));
+        std::int64_t total = 0;
+        for (auto a : t.decKingaku)
+            total += a;
+        EXPECT_EQ(total, static_cast<std::int64_t>(n) * (n + 1) * 5) << n;
+        if (n == 25) {
+            // The highest amount is decile 1; customers 19..25 in amount order are decile 10.
+            EXPECT_EQ(column(QStringLiteral("SELECT DesiruTi FROM WrkInDat1 WHERE T1KeyData1 = 'K25'")),
+                      QStringList{QStringLiteral("01")});
+            EXPECT_EQ(column(QStringLiteral(
+                          "SELECT count(*) FROM WrkInDat1 WHERE DesiruTi = '10' AND T1KinGaku <= 70")),
+                      QStringList{QStringLiteral("7")});
+        }
+    }
+}
+
+}  // namespace
