@@ -4,13 +4,12 @@
 #include "platform/office/RangeText.h"
 #include "platform/office/Session.h"
 #include "platform/office/WorkbookState.h"
-#include "shared/io/TextFiles.h"
+#include "platform/io/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QUuid>
 
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -547,14 +546,6 @@ QString filterFor(SaveFormat format, const QString& loadedWith) {
     return loadedWith.isEmpty() ? QStringLiteral("calc8") : loadedWith;
 }
 
-// A name in the target's folder for the engine to write first, so that the
-// target is replaced only by a complete file.
-QString siblingTemp(const QString& target) {
-    const QFileInfo fi(target);
-    return fi.absolutePath() + QStringLiteral("/.~kx") + QUuid::createUuid().toString(QUuid::Id128) +
-           QStringLiteral(".") + fi.suffix();
-}
-
 }  // namespace
 
 Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& password) {
@@ -572,7 +563,8 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                                          .arg(name)};
             }
         }
-        const QString temp = siblingTemp(path);
+        // The engine writes a sibling first, so the target is replaced only by a complete file.
+        const QString temp = io::siblingTempName(path);
         Reference<frame::XStorable> st(d_->doc, UNO_QUERY_THROW);
         try {
             std::vector<beans::PropertyValue> args{prop("FilterName", Any(ou(filter))), prop("Overwrite", Any(true))};
@@ -582,10 +574,8 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
             QFile::remove(temp);
             throw;
         }
-        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0) {
-            QFile::remove(temp);
+        if (!io::replaceWithTemp(temp, fi.absoluteFilePath()))
             throw LayerError{QStringLiteral("ブックを保存できません。") + path};
-        }
         d_->path = fi.absoluteFilePath();
         d_->filter = filter;
         Reference<util::XModifiable> mod(d_->doc, UNO_QUERY);

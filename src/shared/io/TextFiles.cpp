@@ -4,7 +4,6 @@
 #include "shared/paths/Paths.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace kx::io {
 
@@ -56,24 +55,6 @@ std::optional<QStringList> readCp932Lines(const QString& path, LineRule rule, QS
     out.reserve(static_cast<qsizetype>(lines.size()));
     for (auto l : lines) out.push_back(cp932::decodeLossy(l));
     return out;
-}
-
-bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    if (f.write(bytes.data(), bytes.size()) != bytes.size()) {
-        if (error) *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    return true;
 }
 
 QByteArray cp932Lines(const QStringList& lines, bool* unencodable) {

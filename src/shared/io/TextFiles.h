@@ -3,7 +3,9 @@
 // rules: parameter files end a line at CR LF or a lone CR (a lone LF is data);
 // CSV data ends a line at CR, CR LF, or a lone LF outside double quotes, so CSV
 // files made on Linux work and a quoted line break stays inside its field.
-// Every file is written whole or not at all (temporary file, then rename).
+// Every file is written whole or not at all (platform/io/WholeFile.h).
+
+#include "platform/io/WholeFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -25,10 +27,6 @@ std::optional<QByteArray> readWholeFile(const QString& path, QString* error = nu
 
 // The lines of a CP932 file; invalid bytes read as U+FFFD. Nothing when the file cannot be read.
 std::optional<QStringList> readCp932Lines(const QString& path, LineRule rule, QString* error = nullptr);
-
-// Writes the bytes whole or not at all; false (with a reason) when it fails,
-// and then an existing file is left as it was.
-bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error = nullptr);
 
 // The lines as CP932, each ended with CR LF. A character CP932 cannot hold is
 // written as "?" (and noted in *unencodable when given).

@@ -1,0 +1,26 @@
+#pragma once
+// Every file the suite writes is written whole or not at all: the bytes go to
+// a temporary file in the target's folder first, which then replaces the
+// target by rename, so a failure never leaves a half-written file. The
+// spreadsheet engine's saves take the same way (it writes the temporary file).
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace kx::io {
+
+// A new, hidden name in the target's folder for a file that will replace the
+// target by rename; it keeps the target's suffix.
+QString siblingTempName(const QString& target);
+
+// Replaces target with the complete file temp (a sibling temporary file) by
+// rename. False (with a reason) when it fails; then temp is removed and an
+// existing target is left as it was.
+bool replaceWithTemp(const QString& temp, const QString& target, QString* error = nullptr);
+
+// Writes the bytes whole or not at all; false (with a reason) when it fails,
+// and then an existing file is left as it was. An existing file keeps its
+// permissions; a symbolic link keeps pointing at the file it names.
+bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error = nullptr);
+
+}  // namespace kx::io

@@ -1,0 +1,51 @@
+#include "platform/io/WholeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kx;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+}  // namespace
+
+TEST(WholeFile, TemporaryNameIsAHiddenSiblingWithTheSuffix) {
+    const QString a = io::siblingTempName(QStringLiteral("/data/out/RKA.xls"));
+    EXPECT_TRUE(a.startsWith(QStringLiteral("/data/out/.~kx"))) << a.toStdString();
+    EXPECT_TRUE(a.endsWith(QStringLiteral(".xls"))) << a.toStdString();
+    EXPECT_NE(a, io::siblingTempName(QStringLiteral("/data/out/RKA.xls")));
+}
+
+TEST(WholeFile, ReplacesKeepingPermissionsAndLinksAndLeavesNoTemporaryFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("keep.txt"));
+    ASSERT_TRUE(io::writeWholeFile(path, "old"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    const QString link = dir.filePath(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(path, link));
+
+    QString error;
+    ASSERT_TRUE(io::writeWholeFile(link, "new", &error)) << error.toStdString();
+    EXPECT_EQ(readAll(path), QByteArray("new"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    const auto notUser = ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    EXPECT_EQ(QFile::permissions(path) & notUser, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+}
+
+TEST(WholeFile, AFailedReplaceRemovesTheTemporaryFile) {
+    QTemporaryDir dir;
+    const QString temp = io::siblingTempName(dir.filePath(QStringLiteral("x.txt")));
+    ASSERT_TRUE(io::writeWholeFile(temp, "part"));
+    QString error;
+    EXPECT_FALSE(io::replaceWithTemp(temp, dir.filePath(QStringLiteral("missing/x.txt")), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(temp));
+}
