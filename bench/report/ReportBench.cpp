@@ -59,10 +59,11 @@ struct NoLines : run::PhaseLines {
     QElapsedTimer clock;
     qint64 enginePid = 0;
     std::vector<Mark> marks;
-    QLabel* openLine(const QString& text) override {
+    int openLine(const QString& text) override {
         marks.push_back({text, clock.nsecsElapsed(), engineCpuSeconds(enginePid)});
-        return nullptr;
+        return 0;
     }
+    void showText(int, const QString&) override {}
 };
 
 constexpr int kCustomers = 50000;

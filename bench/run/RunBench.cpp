@@ -23,7 +23,8 @@ namespace {
 
 class NoWindow : public run::PhaseLines {
 public:
-    QLabel* openLine(const QString&) override { return nullptr; }
+    int openLine(const QString&) override { return 0; }
+    void showText(int, const QString&) override {}
 };
 
 constexpr int kCustomers = 50000;

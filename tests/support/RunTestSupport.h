@@ -5,23 +5,24 @@
 #include "platform/workdb/WorkDatabase.h"
 #include "shared/io/TextFiles.h"
 
-#include <QLabel>
 #include <QStringList>
-#include <memory>
-#include <vector>
 
 namespace kx::test {
 
 class RecordedLines : public run::PhaseLines {
 public:
-    QLabel* openLine(const QString& text) override {
+    int openLine(const QString& text) override {
         texts << text;
-        labels.push_back(std::make_unique<QLabel>());
-        return labels.back().get();
+        counts << QString();
+        return static_cast<int>(counts.size());
     }
-    QString count(int line) const { return labels[static_cast<std::size_t>(line)]->text(); }
+    void showText(int line, const QString& text) override {
+        if (line >= 1 && line <= counts.size()) counts[line - 1] = text;
+    }
+    // The count shown on the line opened index-th (from 0).
+    QString count(int index) const { return counts.value(index); }
     QStringList texts;
-    std::vector<std::unique_ptr<QLabel>> labels;
+    QStringList counts;
 };
 
 inline void writeCp932(const QString& path, const QStringList& lines) {

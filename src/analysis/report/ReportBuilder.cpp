@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QLabel>
 
 namespace kx::report {
 
@@ -35,6 +34,11 @@ QString copyFailText(const QString& templateSheet) {
 }
 
 void processEvents() { QCoreApplication::processEvents(); }
+
+struct NoLines : run::PhaseLines {
+    int openLine(const QString&) override { return 0; }
+    void showText(int, const QString&) override {}
+};
 
 // The template is opened as the output book itself: its sheets already
 // stand in the report's order, each output sheet is its template sheet
@@ -61,14 +65,20 @@ public:
         return outputName;
     }
 
-    QLabel* openLine(const QString& text) {
-        QLabel* label = in_.lines ? in_.lines->openLine(text) : nullptr;
-        processEvents();
-        return label;
+    // The window's progress lines, or none.
+    run::PhaseLines& lines() {
+        static NoLines none;
+        return in_.lines ? *in_.lines : none;
     }
 
-    static void step(QLabel* label, const QString& text) {
-        if (label) label->setText(text);
+    int openLine(const QString& text) {
+        const int line = lines().openLine(text);
+        processEvents();
+        return line;
+    }
+
+    void step(int line, const QString& text) {
+        lines().showText(line, text);
         processEvents();
     }
 
@@ -113,7 +123,7 @@ public:
     }
 
     void param() {
-        QLabel* label = openLine(QStringLiteral("シート作成中：解析パラメータ"));
+        const int label = openLine(QStringLiteral("シート作成中：解析パラメータ"));
         const QString sheet = makeSheet(QStringLiteral("元解析パラメータ"), rfmSheetName(RfmSheet::Param));
         if (sheet.isEmpty()) return;
         step(label, QStringLiteral("Step 1"));
@@ -136,7 +146,7 @@ public:
         const QString letter = v == Viewpoint::R ? QStringLiteral("R") : v == Viewpoint::F ? QStringLiteral("F") : QStringLiteral("M");
         for (const ViewKind kind : kViewKinds) {
             if (!(kind == ViewKind::Count ? count : amount)) continue;
-            QLabel* label = openLine(QStringLiteral("シート作成中：RFM分析(%1)[%2]")
+            const int label = openLine(QStringLiteral("シート作成中：RFM分析(%1)[%2]")
                                          .arg(letter, kind == ViewKind::Count ? QStringLiteral("人数") : QStringLiteral("金額")));
             step(label, QStringLiteral("Start"));
             const QString sheet = makeSheet(viewTemplateSheet(v, kind), viewSheetName(v, kind));
@@ -160,7 +170,7 @@ public:
     // The rows come from the read started with the build (none without a
     // work database).
     void customerList(ListKind kind, ListReadAhead* ahead) {
-        QLabel* label = openLine(kind == ListKind::Rfm ? QStringLiteral("シート作成中：顧客一覧")
+        const int label = openLine(kind == ListKind::Rfm ? QStringLiteral("シート作成中：顧客一覧")
                                                        : QStringLiteral("デシル顧客一覧作成中"));
         const QString sheet = makeSheet(QStringLiteral("元シート"), kind == ListKind::Rfm ? rfmSheetName(RfmSheet::CustList)
                                                                                        : QStringLiteral("デシル顧客一覧"));
@@ -185,13 +195,13 @@ public:
                 if (st) st = out_.setValues(sheet, office::CellPos{firstRow, 0}, rows);
                 if (!st) break;
                 written += static_cast<std::int64_t>(rows.size());
-                run::SP_Count_Disp(label, written, 0);
+                run::SP_Count_Disp(lines(), label, written, 0);
             }
             if (st && read.overLimit) ui::showMessage(kListLimitMessage);
             if (st && !read.ok) st = office::Status::failure(read.error);
         }
         widths.note(titles);
-        run::SP_Count_Disp(label, written, 0);
+        run::SP_Count_Disp(lines(), label, written, 0);
         // Worked out from the values written: the engine's own fitting would
         // measure every row again.
         if (st) st = out_.setColumnWidths(sheet, 0, widths.widths());

@@ -106,10 +106,10 @@ void RunWindow::tick() {
     time_->setText(vbFormatDate(now, QStringLiteral("hh:nn:ss")));
 }
 
-QLabel* RunWindow::openLine(const QString& phaseText) {
+int RunWindow::openLine(const QString& phaseText) {
     const int n = ++intPhaseNo_;
     if (n > layout_.lines)
-        return nullptr;
+        return 0;
     if (layout_.withTime) {
         lblTim[n]->setText(vbFormatDate(clock::now(), QStringLiteral("hh:nn:ss")));
         lblTim[n]->show();
@@ -119,7 +119,12 @@ QLabel* RunWindow::openLine(const QString& phaseText) {
     lblPas[n]->show();
     lblKen[n]->show();
     QCoreApplication::processEvents();
-    return lblKen[n];
+    return n;
+}
+
+void RunWindow::showText(int line, const QString& text) {
+    if (line >= 1 && line <= layout_.lines)
+        lblKen[line]->setText(text);
 }
 
 void RunWindow::closeEvent(QCloseEvent* event) {

@@ -30,8 +30,9 @@ class RunWindow : public QWidget, public PhaseLines {
 public:
     explicit RunWindow(const RunWindowLayout& layout, QWidget* parent = nullptr);
 
-    // Opens the next line; nullptr once every line is in use.
-    QLabel* openLine(const QString& phaseText) override;
+    // Opens the next line; 0 once every line is in use.
+    int openLine(const QString& phaseText) override;
+    void showText(int line, const QString& text) override;
     int phaseNo() const { return intPhaseNo_; }
     // Lets the next close go through (the end routines unload the window).
     void allowClose() { closing_ = true; }

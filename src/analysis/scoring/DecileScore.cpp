@@ -14,7 +14,7 @@ std::int64_t decileSize(std::int64_t customers) {
 
 bool SP_Decile_Score(workdb::WorkDatabase& db, const QString& table, std::int64_t customers,
                      run::PhaseLines& lines, DecileTallies& t, QString* error) {
-    QLabel* count = lines.openLine(QStringLiteral("デシル値計算中"));
+    const int countLine = lines.openLine(QStringLiteral("デシル値計算中"));
     t = DecileTallies{};
     t.decSize = decileSize(customers);
     auto fail = [&](const QString& why) {
@@ -54,12 +54,12 @@ bool SP_Decile_Score(workdb::WorkDatabase& db, const QString& table, std::int64_
         write->bind(2, rowid);
         if (!write->run())
             return fail(db.lastError());
-        run::SP_Count_Disp(count, k, 100);
+        run::SP_Count_Disp(lines, countLine, k, 100);
     }
     if (!db.commit())
         return fail(db.lastError());
     t.rows = k;
-    run::showCount(count, k);
+    run::showCount(lines, countLine, k);
     return true;
 }
 

@@ -233,7 +233,7 @@ bool Importer::readLines(int file, std::vector<QByteArrayView>& out, QByteArray&
 }
 
 bool Importer::importFile1() {
-    QLabel* count = lines_.openLine(QStringLiteral("外部データ１取込中"));
+    const int countLine = lines_.openLine(QStringLiteral("外部データ１取込中"));
     QByteArray data;
     std::vector<QByteArrayView> lines;
     if (!readLines(0, lines, data))
@@ -288,15 +288,15 @@ bool Importer::importFile1() {
             if (rfm)
                 c.lastDate = std::max(c.lastDate, lineDate());
         }
-        SP_Count_Disp(count, static_cast<std::int64_t>(customers_.size()), 10);
+        SP_Count_Disp(lines_, countLine, static_cast<std::int64_t>(customers_.size()), 10);
     }
     result_.customers = static_cast<std::int64_t>(customers_.size());
-    SP_Count_Disp(count, result_.customers, 0);
+    SP_Count_Disp(lines_, countLine, result_.customers, 0);
     return true;
 }
 
 bool Importer::importFile2() {
-    QLabel* count = lines_.openLine(QStringLiteral("外部データ２取込中"));
+    const int countLine = lines_.openLine(QStringLiteral("外部データ２取込中"));
     QByteArray data;
     std::vector<QByteArrayView> lines;
     if (!readLines(1, lines, data))
@@ -332,10 +332,10 @@ bool Importer::importFile2() {
             }
             ++c.purchases;
         }
-        SP_Count_Disp(count, n, every);
+        SP_Count_Disp(lines_, countLine, n, every);
     }
     if (!result_.cut[1])
-        SP_Count_Disp(count, n, 0);
+        SP_Count_Disp(lines_, countLine, n, 0);
     return true;
 }
 

@@ -32,7 +32,7 @@ bool baseDateValid(const QString& yyyymmdd) {
 
 bool SP_Rfm_Score(workdb::WorkDatabase& db, const QString& table, const RfmSettings& settings,
                   run::PhaseLines& lines, RfmTallies& t, QString* error) {
-    QLabel* count = lines.openLine(QStringLiteral("ＲＦＭ値計算中"));
+    const int countLine = lines.openLine(QStringLiteral("ＲＦＭ値計算中"));
     t = RfmTallies{};
     t.kaiRankR = settings.rankR;
     t.kaiRankF = settings.rankF;
@@ -102,12 +102,12 @@ bool SP_Rfm_Score(workdb::WorkDatabase& db, const QString& table, const RfmSetti
             t.grpRaiten[gi] += purchases;
         }
         if (n % 100 == 0)
-            run::showCount(count, n);
+            run::showCount(lines, countLine, n);
     }
     if (!db.commit())
         return fail(db.lastError());
     t.rows = n;
-    run::showCount(count, n);
+    run::showCount(lines, countLine, n);
     for (std::size_t i = 0; i < kCellCount; ++i) {
         if (t.celNinzu[i] > t.celNinzuMax)
             t.celNinzuMax = t.celNinzu[i];

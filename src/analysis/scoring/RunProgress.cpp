@@ -3,7 +3,6 @@
 #include "shared/text/VbFormat.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 
 namespace kx::run {
 
@@ -11,18 +10,17 @@ namespace {
 int gCalls = 0;
 }
 
-void showCount(QLabel* label, std::int64_t count) {
-    if (label)
-        label->setText(vbFormat(static_cast<double>(count), QStringLiteral("##,##0")));
+void showCount(PhaseLines& lines, int line, std::int64_t count) {
+    lines.showText(line, vbFormat(static_cast<double>(count), QStringLiteral("##,##0")));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }
 
-void SP_Count_Disp(QLabel* label, std::int64_t count, int every) {
+void SP_Count_Disp(PhaseLines& lines, int line, std::int64_t count, int every) {
     ++gCalls;
     if (gCalls == every || every == 0) {
         gCalls = 0;
-        showCount(label, count);
+        showCount(lines, line, count);
     }
 }
 

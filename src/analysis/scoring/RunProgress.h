@@ -1,11 +1,11 @@
 #pragma once
 // What the import and the scoring need of a run's progress window: open the
-// next phase line, and show counts on its count label now and then.
+// next phase line, and show counts on its count column now and then. The
+// window stands behind this interface (a line number and a text), so the
+// scoring needs no widgets.
 
 #include <QString>
 #include <cstdint>
-
-class QLabel;
 
 namespace kx::run {
 
@@ -13,16 +13,18 @@ class PhaseLines {
 public:
     virtual ~PhaseLines() = default;
     // Opens the next line with the phase text and an empty count; returns its
-    // count label (nullptr when the window has no line left).
-    virtual QLabel* openLine(const QString& phaseText) = 0;
+    // number, from 1 (0 when the window has no line left).
+    virtual int openLine(const QString& phaseText) = 0;
+    // Shows the text in the count column of the line (line 0: nowhere).
+    virtual void showText(int line, const QString& text) = 0;
 };
 
-// Shows count formatted "##,##0" on the label on every every-th call (at once
+// Shows count formatted "##,##0" on the line on every every-th call (at once
 // when every is 0) and lets pending events run. One call counter for the
 // whole program, never reset by a new phase.
-void SP_Count_Disp(QLabel* label, std::int64_t count, int every);
+void SP_Count_Disp(PhaseLines& lines, int line, std::int64_t count, int every);
 // The count shown at once, as the phases do at their end.
-void showCount(QLabel* label, std::int64_t count);
+void showCount(PhaseLines& lines, int line, std::int64_t count);
 // Back to a fresh program (tests only).
 void resetCountDisp();
 

@@ -47,12 +47,12 @@ struct Messages {
 // Progress lines that note the engine while the sheets are written.
 struct Lines : run::PhaseLines {
     QStringList phases;
-    QLabel label;
-    QLabel* openLine(const QString& text) override {
+    int openLine(const QString& text) override {
         phases << text;
         kx::test::OfficeEnvironment::noteEngine();
-        return &label;
+        return 1;
     }
+    void showText(int, const QString&) override {}
 };
 
 struct ReportRun {

@@ -7,6 +7,7 @@
 #include "shared/startup/SysCm.h"
 
 #include <gtest/gtest.h>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 

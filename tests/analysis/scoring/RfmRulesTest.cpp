@@ -1,10 +1,11 @@
+#include "support/RunTestSupport.h"
+
 #include "analysis/scoring/DecileScore.h"
 #include "analysis/scoring/RfmCells.h"
 #include "analysis/scoring/RfmRanks.h"
 #include "analysis/scoring/RunProgress.h"
 
 #include <gtest/gtest.h>
-#include <QLabel>
 
 using namespace kx::rfm;
 
@@ -109,19 +110,21 @@ TEST(DecileSize, HalfToEvenAndAtLeastOne) {
 
 TEST(CountDisp, ShowsEveryNthCallAndAtOnceWithZero) {
     kx::run::resetCountDisp();
-    QLabel label;
+    kx::test::RecordedLines lines;
+    const int line = lines.openLine(QStringLiteral("phase"));
+    const auto shownText = [&] { return lines.count(0); };
     QStringList shown;
     for (int i = 1; i <= 25; ++i) {
-        kx::run::SP_Count_Disp(&label, i, 10);
-        if (!label.text().isEmpty() && (shown.isEmpty() || shown.last() != label.text()))
-            shown << label.text();
+        kx::run::SP_Count_Disp(lines, line, i, 10);
+        if (!shownText().isEmpty() && (shown.isEmpty() || shown.last() != shownText()))
+            shown << shownText();
     }
     EXPECT_EQ(shown, (QStringList{QStringLiteral("10"), QStringLiteral("20")}));
-    kx::run::SP_Count_Disp(&label, 300000, 0);
-    EXPECT_EQ(label.text(), QStringLiteral("300,000"));
+    kx::run::SP_Count_Disp(lines, line, 300000, 0);
+    EXPECT_EQ(shownText(), QStringLiteral("300,000"));
     for (int i = 1; i <= 9; ++i)
-        kx::run::SP_Count_Disp(&label, i, 10);
-    EXPECT_EQ(label.text(), QStringLiteral("300,000"));
-    kx::run::SP_Count_Disp(&label, 0, 10);
-    EXPECT_EQ(label.text(), QStringLiteral("0"));
+        kx::run::SP_Count_Disp(lines, line, i, 10);
+    EXPECT_EQ(shownText(), QStringLiteral("300,000"));
+    kx::run::SP_Count_Disp(lines, line, 0, 10);
+    EXPECT_EQ(shownText(), QStringLiteral("0"));
 }

@@ -117,7 +117,7 @@ TEST_F(ScoringTest, DecilesTakeTheSizesTheRuleImplies) {
         decile::DecileTallies t;
         ASSERT_TRUE(decile::SP_Decile_Score(db, kWorkTable, customers, lines, t));
         EXPECT_EQ(t.decNinzu, expected) << n;
-        EXPECT_EQ(lines.labels.back()->text(),
+        EXPECT_EQ(lines.counts.last(),
                   QString::number(n).replace(QStringLiteral("1006"), QStringLiteral("1,006")));
         std::int64_t total = 0;
         for (auto a : t.decKingaku)
