@@ -29,7 +29,7 @@ ReportSettings reportSettingsFrom(const typAnalysisParam& p) {
     const int outputs = std::clamp<int>(p.intRtaM1TitSu, 0, kParamOutCols);
     for (int j = 1; j <= outputs; ++j) {
         const auto i = static_cast<std::size_t>(j);
-        s.extraColumns.push_back({p.strRtaM1Sitei[i], run::columnPosition(p.intRtaM1Sitei[i], p.strRtaM1Sitei[i], 1)});
+        s.extraColumns.push_back({p.strRtaM1Sitei[i], run::columnPosition(p, p.intRtaM1Sitei[i], p.strRtaM1Sitei[i], 1)});
     }
     s.outBook = p.strSprOutBokN;
     return s;

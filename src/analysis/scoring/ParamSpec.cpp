@@ -7,11 +7,11 @@
 
 namespace kx::run {
 
-int columnPosition(const QString& storedPosition, const QString& title, int side) {
+int columnPosition(const typAnalysisParam& p, const QString& storedPosition, const QString& title, int side) {
     const int stored = SP_CLng(storedPosition);
     if (stored >= 1 && stored <= kMaxFields)
         return stored;
-    return title.isEmpty() ? 0 : SP_Column_Index(side, title);
+    return title.isEmpty() ? 0 : SP_Column_Index(p, side, title);
 }
 
 ImportSpec importSpecFrom(const typAnalysisParam& p, RunKind kind, const SourceStrings& workFiles) {
@@ -28,20 +28,20 @@ ImportSpec importSpecFrom(const typAnalysisParam& p, RunKind kind, const SourceS
         for (std::size_t k = 0; k < 3; ++k) {
             s.keys[i][k].used = !titles[k]->isEmpty();
             if (s.keys[i][k].used)
-                s.keys[i][k].position = columnPosition(*positions[k], *titles[k], side);
+                s.keys[i][k].position = columnPosition(p, *positions[k], *titles[k], side);
         }
     }
     const int amountSide = s.twoFiles ? 2 : 1;
-    s.amountPosition = columnPosition(p.intSprRetSi20, p.strSprRetSi20, amountSide);
+    s.amountPosition = columnPosition(p, p.intSprRetSi20, p.strSprRetSi20, amountSide);
     s.hasQuantity = !p.strSprRetSi30.isEmpty();
     if (s.hasQuantity)
-        s.quantityPosition = columnPosition(p.intSprRetSi30, p.strSprRetSi30, amountSide);
+        s.quantityPosition = columnPosition(p, p.intSprRetSi30, p.strSprRetSi30, amountSide);
     if (kind == RunKind::Rfm)
-        s.datePosition = columnPosition(QString::number(p.intRfmRfmHizk), p.strRfmRfmHizk, amountSide);
+        s.datePosition = columnPosition(p, QString::number(p.intRfmRfmHizk), p.strRfmRfmHizk, amountSide);
     const int outputs = std::clamp<int>(p.intRtaM1TitSu, 0, kParamOutCols);
     for (int n = 1; n <= outputs; ++n) {
         const auto ni = static_cast<std::size_t>(n);
-        const int pos = columnPosition(p.intRtaM1Sitei[ni], p.strRtaM1Sitei[ni], 1);
+        const int pos = columnPosition(p, p.intRtaM1Sitei[ni], p.strRtaM1Sitei[ni], 1);
         if (std::find(s.outputPositions.begin(), s.outputPositions.end(), pos) == s.outputPositions.end())
             s.outputPositions.push_back(pos);
     }

@@ -9,8 +9,8 @@ namespace kx::run {
 
 // The column position of a field: the stored position when it is a column
 // the import can read (1..255), else the first column of the side whose title
-// equals the title (in the program's record), else 0.
-int columnPosition(const QString& storedPosition, const QString& title, int side);
+// equals the title (in the record p), else 0.
+int columnPosition(const typAnalysisParam& p, const QString& storedPosition, const QString& title, int side);
 
 // The import's settings. The stored column positions decide which column is
 // read, so where two columns share a title the one the user picked is used;

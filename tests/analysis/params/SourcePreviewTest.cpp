@@ -128,8 +128,7 @@ TEST(SourcePreview, ColumnNames) {
 }
 
 TEST(SourcePreview, ColumnIndexComparesExactly) {
-    typAnalysisParam& p = analysisParam();
-    const typAnalysisParam saved = p;
+    typAnalysisParam p;
     p.intSprGaiRetS[2] = 3;
     p.strSprGaiRetN[2][1] = "金額";
     p.strSprGaiRetN[2][2] = "Date";
@@ -148,9 +147,8 @@ TEST(SourcePreview, ColumnIndexComparesExactly) {
                                                      {2, "beyond", 0},
                                                      {1, "金額", 0},
                                                      {3, "金額", 0}}) {
-        EXPECT_EQ(SP_Column_Index(c.side, c.title), c.expected) << c.title.toStdString();
+        EXPECT_EQ(SP_Column_Index(p, c.side, c.title), c.expected) << c.title.toStdString();
     }
-    p = saved;
 }
 
 TEST(SourcePreview, BrowseFillsTheBoxOnlyWhenAFileIsChosen) {

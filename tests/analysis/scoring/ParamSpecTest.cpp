@@ -9,7 +9,7 @@ using namespace kx::run;
 // The stored positions decide which column is read; a title is looked up only
 // where no usable position was stored.
 TEST(ParamSpec, StoredPositionsDecideAndTitlesFillIn) {
-    typAnalysisParam& p = analysisParam();
+    typAnalysisParam p;
     SP_Param_Init(p);
     p.strSprKobSyKb = QStringLiteral("1");
     p.intSprGaiRetS[1] = 5;
@@ -52,5 +52,4 @@ TEST(ParamSpec, StoredPositionsDecideAndTitlesFillIn) {
     EXPECT_TRUE(two.hasQuantity);
     EXPECT_EQ(two.quantityPosition, 7);
     EXPECT_EQ(two.datePosition, 0);  // the decile run reads no date
-    SP_Param_Init(p);
 }
