@@ -8,15 +8,25 @@ function(suite_add_library name)
   target_link_libraries(${name} PRIVATE suite_settings ${ARG_LIBS} PUBLIC ${ARG_PUBLIC_LIBS})
 endfunction()
 
-# suite_add_program(ID SOURCES ... [LIBS ...])
+# suite_add_program(ID SOURCES main.cpp [LIB_SOURCES ...] [LIBS ...])
 # A program of the suite: an executable named exactly by its bare program id,
-# built into the program folder beside every other program.
+# built into the program folder beside every other program. SOURCES is the
+# few lines of main.cpp; LIB_SOURCES is the program's own code (its forms and
+# window-free logic), built into the static library kx_<id in lower case>
+# that the executable and the program's tests link. LIBS are what that code
+# uses.
 function(suite_add_program id)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIB_SOURCES;LIBS" ${ARGN})
   add_executable(${id} ${ARG_SOURCES})
   set_target_properties(${id} PROPERTIES OUTPUT_NAME ${id}
                         RUNTIME_OUTPUT_DIRECTORY ${SUITE_PROGRAM_DIR})
-  target_link_libraries(${id} PRIVATE suite_settings ${ARG_LIBS})
+  if(ARG_LIB_SOURCES)
+    string(TOLOWER ${id} lower)
+    suite_add_library(kx_${lower} SOURCES ${ARG_LIB_SOURCES} PUBLIC_LIBS ${ARG_LIBS})
+    target_link_libraries(${id} PRIVATE suite_settings kx_${lower})
+  else()
+    target_link_libraries(${id} PRIVATE suite_settings ${ARG_LIBS})
+  endif()
   set_property(GLOBAL APPEND PROPERTY SUITE_PROGRAMS ${id})
   install(TARGETS ${id} RUNTIME DESTINATION lib/kxsuite)
 endfunction()
