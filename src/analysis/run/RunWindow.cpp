@@ -2,7 +2,7 @@
 
 #include "platform/app/Clock.h"
 #include "shared/text/VbFormat.h"
-#include "shared/ui/Twips.h"
+#include "shared/ui/Form.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -13,20 +13,6 @@
 #include <QTimer>
 
 namespace kx::run {
-
-namespace {
-
-using ui::twipsToPixels;
-
-QLabel* makeLabel(QWidget* parent, const QString& name, int x, int y, int w, int h, Qt::Alignment align) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setGeometry(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
-    l->setAlignment(align | Qt::AlignVCenter);
-    return l;
-}
-
-}  // namespace
 
 RunWindowLayout rfmWindowLayout() {
     return {QStringLiteral("FRM_RKARRUN1"),
@@ -52,7 +38,7 @@ RunWindow::RunWindow(const RunWindowLayout& layout, QWidget* parent) : QWidget(p
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     const int width = 9000;
     int top = 120;
-    auto* title = makeLabel(this, QStringLiteral("lblTitle"), 120, top, width - 240, 420, Qt::AlignLeft);
+    auto* title = ui::label(this, QStringLiteral("lblTitle"), QString(), {120, top, width - 240, 420});
     title->setText(layout.title);
     QFont big = title->font();
     big.setPointSize(14);
@@ -60,26 +46,26 @@ RunWindow::RunWindow(const RunWindowLayout& layout, QWidget* parent) : QWidget(p
     title->setFont(big);
     top += 480;
     if (!layout.subtitle.isEmpty()) {
-        auto* sub = makeLabel(this, QStringLiteral("lblSubTitle"), 120, top, width - 240, 330, Qt::AlignLeft);
+        auto* sub = ui::label(this, QStringLiteral("lblSubTitle"), QString(), {120, top, width - 240, 330});
         sub->setText(layout.subtitle);
         top += 390;
     }
-    auto* hd = makeLabel(this, QStringLiteral("imgHDCopy"), width - 600, 120, 420, 420, Qt::AlignCenter);
-    hd->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(twipsToPixels(420)));
+    auto* hd = ui::label(this, QStringLiteral("imgHDCopy"), QString(), {width - 600, 120, 420, 420}, Qt::AlignCenter);
+    hd->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(ui::twipsToPixels(420)));
 
     lblPas << nullptr;
     lblKen << nullptr;
-    lblTim << makeLabel(this, QStringLiteral("lblTim_0"), 0, 0, 10, 10, Qt::AlignLeft);
+    lblTim << ui::label(this, QStringLiteral("lblTim_0"), QString(), {0, 0, 10, 10});
     lblTim[0]->hide();
     top += 120;
     for (int i = 1; i <= layout.lines; ++i) {
         const int y = top + (i - 1) * 360;
-        lblPas << makeLabel(this, QStringLiteral("lblPas_%1").arg(i), 240, y, 5400, 315, Qt::AlignLeft);
-        lblKen << makeLabel(this, QStringLiteral("lblKen_%1").arg(i), 5700, y, 1500, 315, Qt::AlignRight);
+        lblPas << ui::label(this, QStringLiteral("lblPas_%1").arg(i), QString(), {240, y, 5400, 315});
+        lblKen << ui::label(this, QStringLiteral("lblKen_%1").arg(i), QString(), {5700, y, 1500, 315}, Qt::AlignRight);
         lblPas[i]->hide();
         lblKen[i]->hide();
         if (layout.withTime) {
-            lblTim << makeLabel(this, QStringLiteral("lblTim_%1").arg(i), 7500, y, 1200, 315, Qt::AlignLeft);
+            lblTim << ui::label(this, QStringLiteral("lblTim_%1").arg(i), QString(), {7500, y, 1200, 315});
             lblTim[i]->hide();
         }
     }
@@ -92,8 +78,8 @@ RunWindow::RunWindow(const RunWindowLayout& layout, QWidget* parent) : QWidget(p
     time_ = new QLabel(bar);
     bar->addWidget(date_, 1);
     bar->addWidget(time_, 1);
-    bar->setGeometry(0, twipsToPixels(top), twipsToPixels(width), twipsToPixels(330));
-    setFixedSize(twipsToPixels(width), twipsToPixels(top + 330));
+    bar->setGeometry(ui::toPixels({0, top, width, 330}));
+    ui::setFormSize(this, width, top + 330);
     tick();
     auto* clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this, &RunWindow::tick);

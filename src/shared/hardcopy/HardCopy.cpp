@@ -3,7 +3,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/app/Clock.h"
 #include "shared/text/VbFormat.h"
-#include "shared/ui/Twips.h"
+#include "shared/ui/Form.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,13 +21,8 @@
 namespace kx {
 namespace {
 
-using ui::kTwipsPerPixel;
-constexpr int px(int twips) {
-    return ui::twipsToPixels(twips);
-}
-
 // Where the date stamp stands on the form, in pixels.
-const QPoint kStampAt(px(9240), px(105));
+const QPoint kStampAt = ui::toPixels({9240, 105, 0, 0}).topLeft();
 
 QString& chosenPrinter() {
     static QString name;
@@ -37,14 +32,6 @@ QString& chosenPrinter() {
 QString& pdfTarget() {
     static QString path;
     return path;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(px(x), px(y), px(w), px(h));
-    b->setAutoDefault(false);
-    return b;
 }
 
 bool clipboardHasPicture() {
@@ -84,7 +71,7 @@ FRM_HDCOPY::FRM_HDCOPY(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FRM_HDCOPY"));
     setWindowTitle(QStringLiteral("ハードコピー"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
-    setFixedSize(px(11880), px(8970));
+    ui::setFormSize(this, 11880, 8970);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -93,35 +80,29 @@ FRM_HDCOPY::FRM_HDCOPY(QWidget* parent) : QDialog(parent) {
     f.setPointSize(12);
     setFont(f);
 
-    cmdExit = button(this, "cmdExit", QStringLiteral("キャンセル"), 90, 60, 1455, 345);
-    cmdPrint = button(this, "cmdPrint", QStringLiteral("この画面を印刷する"), 1605, 60, 2430, 345);
-    cmdClip = button(this, "cmdClip", QStringLiteral("クリップボード内容"), 4080, 60, 2430, 345);
-    cmdPrnSel = button(this, "cmdPrnSel", QStringLiteral("プリンタ選択"), 6540, 60, 1770, 345);
+    cmdExit = ui::button(this, "cmdExit", QStringLiteral("キャンセル"), {90, 60, 1455, 345});
+    cmdPrint = ui::button(this, "cmdPrint", QStringLiteral("この画面を印刷する"), {1605, 60, 2430, 345});
+    cmdClip = ui::button(this, "cmdClip", QStringLiteral("クリップボード内容"), {4080, 60, 2430, 345});
+    cmdPrnSel = ui::button(this, "cmdPrnSel", QStringLiteral("プリンタ選択"), {6540, 60, 1770, 345});
     setTabOrder(cmdPrint, cmdExit);
 
     lblDate = new QLabel(QStringLiteral("Label1"), this);
     lblDate->setObjectName(QStringLiteral("lblDate"));
     lblDate->move(kStampAt);
-    lblState = new QLabel(QStringLiteral("Label1"), this);
-    lblState->setObjectName(QStringLiteral("lblState"));
-    lblState->setGeometry(px(10380), px(60), px(1095), px(255));
+    lblState = ui::label(this, "lblState", QStringLiteral("Label1"), {10380, 60, 1095, 255});
     lblState->hide();
 
-    imgPRE = new QLabel(this);
-    imgPRE->setObjectName(QStringLiteral("imgPRE"));
-    imgPRE->setGeometry(px(60), px(420), px(11745), px(8475));
+    imgPRE = ui::label(this, "imgPRE", QString(), {60, 420, 11745, 8475});
     imgPRE->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     picPrnSel = new QFrame(this);
     picPrnSel->setObjectName(QStringLiteral("picPrnSel"));
     picPrnSel->setFrameShape(QFrame::Box);
     picPrnSel->setAutoFillBackground(true);
-    picPrnSel->setGeometry(px(2400), px(2280), px(6915), px(3075));
-    lstPrnSel = new QListWidget(picPrnSel);
-    lstPrnSel->setObjectName(QStringLiteral("lstPrnSel"));
-    lstPrnSel->setGeometry(0, 0, px(6855), px(2700));
-    Command1 = button(picPrnSel, "Command1", QStringLiteral("ｷｬﾝｾﾙ"), 0, 2700, 795, 315);
-    Command2 = button(picPrnSel, "Command2", QStringLiteral("設定"), 6060, 2700, 795, 315);
+    picPrnSel->setGeometry(ui::toPixels({2400, 2280, 6915, 3075}));
+    lstPrnSel = ui::list(picPrnSel, "lstPrnSel", {0, 0, 6855, 2700});
+    Command1 = ui::button(picPrnSel, "Command1", QStringLiteral("ｷｬﾝｾﾙ"), {0, 2700, 795, 315});
+    Command2 = ui::button(picPrnSel, "Command2", QStringLiteral("設定"), {6060, 2700, 795, 315});
     picPrnSel->hide();
 
     connect(cmdPrint, &QPushButton::clicked, this, [this] {

@@ -2,8 +2,7 @@
 
 #include "platform/ui/MessageBox.h"
 #include "shared/text/VbFormat.h"
-#include "shared/ui/Twips.h"
-#include "shared/ui/WindowPlacement.h"
+#include "shared/ui/Form.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,9 +21,6 @@ QString strTyudan;
 namespace {
 
 using ui::kTwipsPerPixel;
-constexpr int px(int twips) {
-    return ui::twipsToPixels(twips);
-}
 
 // Centred on the display; the progress window stands in the left half of a
 // double-width display.
@@ -38,12 +34,10 @@ void centre(QWidget* w, bool leftHalfOnWideScreen) {
         w->move(s.x() + *left, w->y());
 }
 
+// A label of the form in its own type size.
 QLabel* label(QWidget* parent, const char* name, int x, int y, int w, int h, Qt::Alignment align,
               int points) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(px(x), px(y), px(w), px(h));
-    l->setAlignment(align | Qt::AlignVCenter);
+    QLabel* l = ui::label(parent, name, QString(), {x, y, w, h}, align);
     QFont f = l->font();
     f.setPointSize(points);
     l->setFont(f);
@@ -53,7 +47,7 @@ QLabel* label(QWidget* parent, const char* name, int x, int y, int w, int h, Qt:
 QProgressBar* bar(QWidget* parent, const char* name, int x, int y, int w, int h) {
     auto* b = new QProgressBar(parent);
     b->setObjectName(QLatin1String(name));
-    b->setGeometry(px(x), px(y), px(w), px(h));
+    b->setGeometry(ui::toPixels({x, y, w, h}));
     b->setRange(0, 100);
     b->setValue(0);
     b->setTextVisible(false);
@@ -90,11 +84,9 @@ Frm_excelRun::Frm_excelRun(QWidget* parent) : QDialog(parent, kNoControlBox) {
     QFont f = font();
     f.setPointSize(12);
     setFont(f);
-    setFixedSize(px(8955), px(1680));
+    ui::setFormSize(this, 8955, 1680);
 
-    fraExcel = new QGroupBox(QStringLiteral("Excel実行中"), this);
-    fraExcel->setObjectName(QStringLiteral("fraExcel"));
-    fraExcel->setGeometry(0, 0, width(), height());
+    fraExcel = ui::frame(this, "fraExcel", QStringLiteral("Excel実行中"), {0, 0, 8955, 1680});
 
     lblKey1 = label(this, "lblKey1", 60, 60, 8475, 315, Qt::AlignHCenter, 12);
     lblKey2 = label(this, "lblKey2", 60, 450, 8805, 615, Qt::AlignHCenter, 12);
@@ -111,10 +103,7 @@ Frm_excelRun::Frm_excelRun(QWidget* parent) : QDialog(parent, kNoControlBox) {
     lblKen2->setText(QStringLiteral("1/1"));
     proBAR2 = bar(this, "proBAR2", 0, 1680, 7395, 210);
 
-    Command1 = new QPushButton(QStringLiteral("中断"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(px(8250), px(30), px(675), px(375));
-    Command1->setAutoDefault(false);
+    Command1 = ui::button(this, "Command1", QStringLiteral("中断"), {8250, 30, 675, 375});
     connect(Command1, &QPushButton::clicked, this, &Frm_excelRun::askToStop);
 
     centre(this, true);
@@ -164,7 +153,7 @@ void SP_Syorityu_Disp(std::int32_t done, std::int32_t total) {
     Frm_excelRun& w = excelRunWindow();
     const int outer = w.frameGeometry().height();
     if (outer * kTwipsPerPixel >= 2295)
-        w.setFixedHeight(w.height() - (outer - px(2040)));
+        w.setFixedHeight(w.height() - (outer - ui::twipsToPixels(2040)));
     w.lblKen1->setText(countText(done, total));
     w.lblKen2->clear();
     setBar(w.proBAR, done, total);
@@ -174,7 +163,7 @@ void SP_Syorityu_Disp(std::int32_t done, std::int32_t total) {
 OMATIINI::OMATIINI(QWidget* parent) : QDialog(parent, kNoControlBox) {
     setObjectName(QStringLiteral("OMATIINI"));
     setWindowTitle(QStringLiteral("処理の準備中"));
-    setFixedSize(px(3480), px(825));
+    ui::setFormSize(this, 3480, 825);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xFF));

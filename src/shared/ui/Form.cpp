@@ -1,0 +1,85 @@
+#include "shared/ui/Form.h"
+
+#include "shared/controls/ImDate.h"
+#include "shared/controls/ImText.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kx::ui {
+
+namespace {
+
+template <typename Control>
+Control* placed(Control* c, QAnyStringView name, const TwipsRect& r) {
+    c->setObjectName(name);
+    c->setGeometry(toPixels(r));
+    return c;
+}
+
+}  // namespace
+
+void setFormSize(QWidget* form, int width, int height) {
+    form->setFixedSize(twipsToPixels(width), twipsToPixels(height));
+}
+
+QLabel* label(QWidget* parent, QAnyStringView name, const QString& caption, const TwipsRect& r,
+              Qt::Alignment align) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    l->setAlignment(align | Qt::AlignVCenter);
+    if (r.width == 0) {
+        l->move(toPixels(r).topLeft());
+        l->adjustSize();
+    } else {
+        l->setGeometry(toPixels(r));
+    }
+    return l;
+}
+
+QLabel* band(QWidget* parent, QAnyStringView name, const QString& caption, const TwipsRect& r,
+             const QColor& background) {
+    QLabel* l = label(parent, name, caption, r);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, background);
+    l->setPalette(p);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, QAnyStringView name, const QString& caption, const TwipsRect& r) {
+    auto* b = placed(new QPushButton(caption, parent), name, r);
+    b->setAutoDefault(false);
+    return b;
+}
+
+controls::ImText* textBox(QWidget* parent, QAnyStringView name, const TwipsRect& r) {
+    return placed(new controls::ImText(parent), name, r);
+}
+
+controls::ImDate* dateBox(QWidget* parent, QAnyStringView name, const TwipsRect& r) {
+    return placed(new controls::ImDate(parent), name, r);
+}
+
+QRadioButton* option(QWidget* parent, QAnyStringView name, const QString& caption, const TwipsRect& r) {
+    return placed(new QRadioButton(caption, parent), name, r);
+}
+
+QCheckBox* checkBox(QWidget* parent, QAnyStringView name, const QString& caption, const TwipsRect& r) {
+    return placed(new QCheckBox(caption, parent), name, r);
+}
+
+QGroupBox* frame(QWidget* parent, QAnyStringView name, const QString& caption, const TwipsRect& r) {
+    return placed(new QGroupBox(caption, parent), name, r);
+}
+
+QListWidget* list(QWidget* parent, QAnyStringView name, const TwipsRect& r) {
+    return placed(new QListWidget(parent), name, r);
+}
+
+}  // namespace kx::ui
