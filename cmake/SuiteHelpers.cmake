@@ -31,14 +31,16 @@ function(suite_add_program id)
   install(TARGETS ${id} RUNTIME DESTINATION lib/kxsuite)
 endfunction()
 
-# suite_add_test(name SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [LABELS ...] [ENGINE])
+# suite_add_test(name SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [LABELS ...] [DEPENDS ...] [ENGINE] [STUBS])
 # A GoogleTest binary run by CTest with the offscreen Qt platform and a fixed
 # UTF-8 locale, so results never depend on the developer's desktop.
 # ENGINE marks a test that starts the spreadsheet engine. Such tests never run
 # at the same time: one of them stands in for the user's own running office,
 # which every other engine test would rightly take for the user's.
+# STUBS: the test starts the stub program (tests/support/stubs), built before
+# it and named to it by STUB_PROGRAM.
 function(suite_add_test name)
-  cmake_parse_arguments(ARG "ENGINE" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "ENGINE;STUBS" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
@@ -48,6 +50,10 @@ function(suite_add_test name)
     SUITE_PROGRAM_DIR="${SUITE_PROGRAM_DIR}")
   if(ARG_DEPENDS)
     add_dependencies(${name} ${ARG_DEPENDS})
+  endif()
+  if(ARG_STUBS)
+    add_dependencies(${name} kx_stub_program)
+    target_compile_definitions(${name} PRIVATE STUB_PROGRAM="$<TARGET_FILE:kx_stub_program>")
   endif()
   add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)

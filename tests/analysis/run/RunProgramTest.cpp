@@ -2,6 +2,7 @@
 // APPDATA: they score, save their report workbook, hand back to a stub
 // RKADFMT and hand the workbook to a stand-in spreadsheet program.
 
+#include "support/Engines.h"
 #include "support/RunFixture.h"
 
 #include "support/stubs/StubPrograms.h"
@@ -17,7 +18,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QHash>
 #include <QTemporaryDir>
 
 #include <sys/prctl.h>
@@ -80,7 +80,7 @@ protected:
         p.start(programs.filePath(id), {});
         EXPECT_TRUE(p.waitForFinished(60000)) << id.toStdString();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(enginesLeft(), QList<qint64>{}) << "an engine outlived " << id.toStdString();
+        EXPECT_EQ(test::enginesLeft(), QList<qint64>{}) << "an engine outlived " << id.toStdString();
         return QString::fromUtf8(test::readBytes(log)).split(u'\n', Qt::SkipEmptyParts);
     }
     // RKADFMT started and the saved workbook handed to the spreadsheet program
@@ -91,38 +91,6 @@ protected:
         EXPECT_EQ(calls, (QStringList{QStringLiteral("RKADFMT"), QStringLiteral("soffice --calc ") + result()}));
     }
     QString dbPath() const { return appData.analysis() + QStringLiteral("分析WORK.MDB"); }
-    // Engine processes (launcher or engine) descending from this test: the
-    // programs have ended, so any such process is one they left behind. The
-    // test adopts orphans (see SetUp), so an engine whose parents went first
-    // still counts; engines of other programs on the machine do not.
-    static QList<qint64> enginesLeft() {
-        struct Proc {
-            qint64 parent = 0;
-            bool engine = false;
-        };
-        QHash<qint64, Proc> all;
-        for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(name));
-            if (name.toLongLong() <= 0 || !stat.open(QIODevice::ReadOnly)) continue;
-            // pid (comm) state ppid ...
-            const QByteArray line = stat.readAll();
-            const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
-            if (open < 0 || close < 0) continue;
-            const QByteArray comm = line.mid(open + 1, close - open - 1);
-            const QList<QByteArray> rest = line.mid(close + 2).split(' ');
-            if (rest.size() < 2 || rest[0] == "Z") continue;
-            all.insert(name.toLongLong(), {rest[1].toLongLong(), comm == "soffice.bin" || comm == "oosplash"});
-        }
-        QList<qint64> left;
-        const qint64 self = ::getpid();
-        for (auto it = all.cbegin(); it != all.cend(); ++it) {
-            if (!it->engine) continue;
-            qint64 up = it->parent;
-            for (int depth = 0; depth < 8 && up > 1 && up != self; ++depth) up = all.value(up).parent;
-            if (up == self) left << it.key();
-        }
-        return left;
-    }
     QTemporaryDir programs;
     QTemporaryDir stubs;
     QString spreadsheet;
