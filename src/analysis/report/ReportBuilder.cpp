@@ -210,11 +210,16 @@ public:
     }
 
     // Template sheets that no output sheet came from go; a book left with no
-    // sheet of the report keeps one empty sheet, as a new book has.
+    // sheet of the report keeps one empty sheet, as a new book has. A sheet
+    // that cannot go is named, as the other sheet failures are, and the
+    // report goes on.
     void removeTemplateSheets() {
         if (made_.isEmpty()) out_.addSheet(QStringLiteral("Sheet1"), 0);
-        for (const QString& name : templateSheets_)
-            if (!made_.contains(name) && out_.hasSheet(name)) out_.deleteSheet(name);
+        for (const QString& name : templateSheets_) {
+            if (made_.contains(name) || !out_.hasSheet(name)) continue;
+            const office::Status st = out_.deleteSheet(name);
+            if (!st) ui::showMessage(st.error + kCr + name);
+        }
     }
 
 private:

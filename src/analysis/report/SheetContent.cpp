@@ -1,15 +1,6 @@
 #include "analysis/report/SheetContent.h"
 
-#include "shared/excel/CellAddress.h"
-
 namespace kx::report {
-
-QString cellName(int row, int col) { return SP_Col_Letters(col + 1) + QString::number(row + 1); }
-
-QString rangeName(int firstRow, int firstCol, int lastRow, int lastCol) {
-    if (firstRow == lastRow && firstCol == lastCol) return cellName(firstRow, firstCol);
-    return cellName(firstRow, firstCol) + u':' + cellName(lastRow, lastCol);
-}
 
 office::Row thresholdRow(const rfm::Thresholds& t) {
     office::Row row(8, QString());

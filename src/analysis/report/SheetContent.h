@@ -5,6 +5,7 @@
 
 #include "analysis/scoring/RfmRanks.h"
 #include "platform/office/Types.h"
+#include "shared/excel/CellAddress.h"
 
 #include <QString>
 #include <vector>
@@ -65,10 +66,9 @@ struct SheetContent {
     bool autofit = false;
 };
 
-// "C12" from 0-based row and column.
-QString cellName(int row, int col);
-// "C12:E12" (or "C12" when both corners are one cell).
-QString rangeName(int firstRow, int firstCol, int lastRow, int lastCol);
+// Cell names from 0-based rows and columns (shared/excel/CellAddress.h).
+using kx::cellName;
+using kx::rangeName;
 
 }  // namespace kx::report
 

@@ -1,5 +1,6 @@
 #pragma once
-// Cell addresses in the A1 reference style, built from row and column numbers.
+// Cell addresses in the A1 reference style, built from row and column numbers:
+// the one place the suite makes them.
 
 #include <QString>
 
@@ -14,5 +15,10 @@ QString SP_Col_Letters(qint32 col);
 // two-corner form ("A1:A1").
 void SP_Range_Text(qint32 row1, qint32 col1, qint32 row2, qint32 col2, QString& text);
 QString SP_Range_Text(qint32 row1, qint32 col1, qint32 row2, qint32 col2);
+
+// "C12" from 0-based row and column, as the office layer counts them.
+QString cellName(int row, int col);
+// "C12:E12" from 0-based corners, or "C12" when both corners are one cell.
+QString rangeName(int firstRow, int firstCol, int lastRow, int lastCol);
 
 }  // namespace kx

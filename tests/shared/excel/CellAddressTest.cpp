@@ -27,4 +27,13 @@ TEST(CellAddress, RangeTextAlwaysHasTwoCorners) {
     EXPECT_EQ(text, QStringLiteral("C12:C12"));
 }
 
+// The office layer's 0-based rows and columns; one cell keeps one corner.
+TEST(CellAddress, CellAndRangeNamesFromZeroBasedNumbers) {
+    EXPECT_EQ(kx::cellName(0, 0), QStringLiteral("A1"));
+    EXPECT_EQ(kx::cellName(11, 2), QStringLiteral("C12"));
+    EXPECT_EQ(kx::cellName(65535, 255), QStringLiteral("IV65536"));
+    EXPECT_EQ(kx::rangeName(11, 2, 11, 2), QStringLiteral("C12"));
+    EXPECT_EQ(kx::rangeName(11, 2, 11, 4), QStringLiteral("C12:E12"));
+}
+
 }  // namespace
