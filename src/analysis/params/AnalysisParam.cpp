@@ -1,8 +1,6 @@
 #include "analysis/params/AnalysisParam.h"
 
-#include "shared/startup/SysCm.h"
-
-#include "shared/paths/Paths.h"
+#include <algorithm>
 
 namespace kx {
 
@@ -30,12 +28,6 @@ typAnalysisParam& analysisParam() {
 SourceStrings& strWrkFile() {
     static SourceStrings files;
     return files;
-}
-
-QString paramDataFolder() {
-    // The start-up check sets the program's data folder; before it (tools and
-    // tests that never start up) it is the same analysis data folder.
-    return SysCm::strDataFolder.isEmpty() ? analysisDataFolder() : SysCm::strDataFolder;
 }
 
 void SP_Param_Init(typAnalysisParam& p) {
@@ -74,10 +66,14 @@ void SP_Param_Init(typAnalysisParam& p) {
         s->clear();
 }
 
-void SP_WorkFile_Set() {
-    const QString folder = paramDataFolder();
-    strWrkFile()[1] = folder + QStringLiteral("RKAWRK1.$$$");
-    strWrkFile()[2] = folder + QStringLiteral("RKAWRK2.$$$");
+int SP_Column_Index(const typAnalysisParam& p, int side, const QString& title) {
+    if (side < 1 || side > kParamSources)
+        return 0;
+    const int n = std::clamp<int>(p.intSprGaiRetS[side], 0, kParamNames);
+    for (int i = 1; i <= n; ++i)
+        if (p.strSprGaiRetN[side][i] == title)
+            return i;
+    return 0;
 }
 
 }  // namespace kx

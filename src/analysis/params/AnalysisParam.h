@@ -95,9 +95,6 @@ typAnalysisParam& analysisParam();
 // The two work CSV files, [1] customer data (or the only data), [2] purchase data.
 SourceStrings& strWrkFile();
 
-// The analysis data folder, with its trailing "/".
-QString paramDataFolder();
-
 // Sets the defaults. The one-or-two-files choice and the sheet and column
 // lists are kept: they describe the source files, which new settings reuse.
 void SP_Param_Init(typAnalysisParam& p);
@@ -105,7 +102,8 @@ inline void SP_Param_Init() {
     SP_Param_Init(analysisParam());
 }
 
-// strWrkFile()[1] and [2] := the data folder + "RKAWRK1.$$$" / "RKAWRK2.$$$".
-void SP_WorkFile_Set();
+// The position 1 .. intSprGaiRetS(side) of title among the column titles of
+// source side in the record (exact comparison), or 0.
+int SP_Column_Index(const typAnalysisParam& p, int side, const QString& title);
 
 }  // namespace kx

@@ -6,6 +6,7 @@
 // the other way round, so the layout is fixed.
 
 #include "analysis/params/AnalysisParam.h"
+#include "analysis/params/ParamFolder.h"
 
 #include <QString>
 #include <QStringList>

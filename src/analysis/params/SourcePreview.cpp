@@ -119,16 +119,6 @@ void SP_Column_Names(const QString& titleFlag, const QString& path, int& count, 
     }
 }
 
-int SP_Column_Index(const typAnalysisParam& p, int side, const QString& title) {
-    if (side < 1 || side > kParamSources)
-        return 0;
-    const int n = std::clamp<int>(p.intSprGaiRetS[side], 0, kParamNames);
-    for (int i = 1; i <= n; ++i)
-        if (p.strSprGaiRetN[side][i] == title)
-            return i;
-    return 0;
-}
-
 int SP_Column_Index(int side, const QString& title) { return SP_Column_Index(analysisParam(), side, title); }
 
 void SP_Browse_Source(QLineEdit* textBox, const QString& kind) {

@@ -13,8 +13,6 @@ class QTreeWidget;
 
 namespace kx {
 
-struct typAnalysisParam;
-
 inline constexpr int kPreviewMaxLines = 100;
 inline constexpr int kPreviewMaxColumns = 255;
 
@@ -43,10 +41,7 @@ void SP_ListView_Preview(int lineCount, const QString& titleFlag, QTreeWidget* l
 // end are not taken.
 void SP_Column_Names(const QString& titleFlag, const QString& path, int& count, std::span<QString> names);
 
-// The position 1 .. intSprGaiRetS(side) of title among the column titles of
-// source side in the record (exact comparison), or 0.
-int SP_Column_Index(const typAnalysisParam& p, int side, const QString& title);
-// The same in the program's record.
+// SP_Column_Index(record, side, title) (AnalysisParam.h) in the program's record.
 int SP_Column_Index(int side, const QString& title);
 
 // Lets the user choose an existing source file of the data kind ("1"

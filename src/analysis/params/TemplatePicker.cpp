@@ -3,6 +3,7 @@
 #include "shared/ui/WindowPlacement.h"
 
 #include "analysis/params/AnalysisParam.h"
+#include "analysis/params/ParamFolder.h"
 #include "shared/controls/ImText.h"
 #include "shared/ui/FunctionKeys.h"
 

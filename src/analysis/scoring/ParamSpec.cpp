@@ -1,6 +1,5 @@
 #include "analysis/scoring/ParamSpec.h"
 
-#include "analysis/params/SourcePreview.h"
 #include "shared/text/TextHelpers.h"
 
 #include <algorithm>
