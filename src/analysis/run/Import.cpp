@@ -222,7 +222,11 @@ bool Importer::readLines(int file, std::vector<QByteArrayView>& out, QByteArray&
     if (!bytes)
         return fail(why);
     data = std::move(*bytes);
-    out = io::splitLines(data, io::LineRule::Csv);
+    int openQuote = 0;
+    out = io::splitLines(data, io::LineRule::Csv, &openQuote);
+    if (openQuote)
+        return fail((file == 0 ? QStringLiteral("外部データ１の") : QStringLiteral("外部データ２の")) +
+                    io::openQuoteMessage(openQuote));
     if (spec_.titleLine[static_cast<std::size_t>(file)] && !out.empty())
         out.erase(out.begin());
     if (out.size() > static_cast<std::size_t>(kMaxImportLines)) {

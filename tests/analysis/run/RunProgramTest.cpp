@@ -8,6 +8,7 @@
 
 #include "analysis/run/RunFrame.h"
 #include "analysis/run/RunWarnings.h"
+#include "platform/codec/Cp932.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -179,27 +180,39 @@ TEST_F(RunProgramTest, AWorkDatabaseThatCannotBeCreatedIsReportedAndHandedBack) 
 }
 
 // The engine is launched as the run begins; a run that ends before its
-// report takes it along.
+// report takes it along, and hands back.
 TEST_F(RunProgramTest, ARunEndingBeforeItsReportLeavesNoEngine) {
+    const QString cr = QStringLiteral("\\r");  // as the message log writes a carriage return
     const struct {
         const char* name;
         const char* program;
         bool badBaseDate;
+        const char* purchases;  // nullptr: no purchase file; empty: the fixture's
         QString message;
     } cases[] = {
-        {"purchases missing", "RKADRUN", false, run::kImportFailedMessage},
-        {"base date no date", "RKARRUN", true, run::kBadBaseDateMessage},
+        {"purchases missing", "RKADRUN", false, nullptr, run::kImportFailedMessage},
+        {"base date no date", "RKARRUN", true, "", run::kBadBaseDateMessage},
+        {"quote left open", "RKARRUN", false, "会員番号,区分,単価,数量,購買日\nC001,A,\"1000,2,2010/06/29\nC002,A,1,1,2010/06/01\n",
+         run::kImportFailedMessage + cr + QStringLiteral("外部データ２の2行目で始まる引用符（\"）が閉じられていません")},
     };
+    int handedBack = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         typAnalysisParam p = params();
         if (c.badBaseDate) p.strRfmKijyunB = QStringLiteral("20230230");
         test::writeTwelveCustomerRun(appData.analysis(), p);
-        if (!c.badBaseDate) QFile::remove(appData.analysis() + QStringLiteral("RKAWRK2.$$$"));
+        const QString purchases = appData.analysis() + QStringLiteral("RKAWRK2.$$$");
+        if (!c.purchases)
+            QFile::remove(purchases);
+        else if (*c.purchases)
+            test::writeBytes(purchases, cp932::encodeLossy(QString::fromUtf8(c.purchases)));
         const QStringList shown = run(QString::fromLatin1(c.program));
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown.first().startsWith(c.message)) << shown.first().toStdString();
         EXPECT_FALSE(QFile::exists(result()));
+        ++handedBack;
+        EXPECT_EQ(test::startedPrograms(appData.analysis(), handedBack),
+                  QStringList(handedBack, QStringLiteral("RKADFMT")));
     }
 }
 
