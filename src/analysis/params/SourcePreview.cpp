@@ -20,7 +20,9 @@ namespace kx {
 namespace {
 
 // The first lines of a CSV file, reading no more of it than they need:
-// sources may be large and a preview wants only their head.
+// sources may be large and a preview wants only their head. A quote left open
+// at the end of the file has swallowed the lines after it: the preview ends
+// before the line it began in.
 QStringList headLines(const QString& path, int count) {
     QStringList out;
     if (count <= 0 || !isReadableFile(path))
@@ -33,7 +35,10 @@ QStringList headLines(const QString& path, int count) {
         const QByteArray chunk = f.read(64 * 1024);
         data += chunk;
         const bool atEnd = chunk.isEmpty();
-        const auto lines = io::splitLines(data, io::LineRule::Csv);
+        int openQuote = 0;
+        auto lines = io::splitLines(data, io::LineRule::Csv, &openQuote);
+        if (atEnd && openQuote)
+            lines.pop_back();
         // Every line but the last one split is complete: it was ended by a line end.
         if (atEnd || static_cast<int>(lines.size()) > count) {
             const int n = std::min<int>(count, static_cast<int>(lines.size()));

@@ -323,6 +323,7 @@ bool SP_Xls_Report(const ReportInput& in, const ReportHooks& hooks) {
     }
     if (in.keyMissing) ui::showMessage(run::kKeyMissWarning1 + kCr + run::kKeyMissWarning2 + kCr);
     if (in.kind == ReportKind::Rfm && in.badDate) ui::showMessage(run::kBadDateWarning1 + kCr + run::kBadDateWarning2);
+    if (in.badAmount) ui::showMessage(run::kBadAmountWarning);
     if (in.linesCut) ui::showMessage(run::kLineCutWarning1 + kCr + run::kLineCutWarning2);
     handBack();
     if (!launch::openWorkbook(built.path)) ui::showMessage(kOpenFailed + kCr + built.path);

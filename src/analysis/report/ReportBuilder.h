@@ -32,6 +32,7 @@ struct ReportInput {
     // Warnings collected by the import.
     bool keyMissing = false;
     bool badDate = false;  // shown by the RFM run only
+    bool badAmount = false;
     bool linesCut = false;
 };
 

@@ -42,6 +42,7 @@ bool importAll(RunState& s) {
     s.customers = r.customers;
     s.strKeyMissFlg = r.keyMiss ? QStringLiteral("ARI") : QStringLiteral("NAS");
     s.strBadDateFlg = r.badDate ? QStringLiteral("ARI") : QStringLiteral("NAS");
+    s.strBadAmountFlg = r.badAmount ? QStringLiteral("ARI") : QStringLiteral("NAS");
     s.strLineCutFlg = r.cut[0] || r.cut[1] ? QStringLiteral("ARI") : QStringLiteral("NAS");
     return true;
 }

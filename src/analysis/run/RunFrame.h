@@ -22,6 +22,7 @@ struct RunState {
     std::int64_t customers = 0;
     QString strKeyMissFlg = QStringLiteral("NAS");  // a purchase found no customer
     QString strBadDateFlg = QStringLiteral("NAS");  // RFM: a purchase date was not a date
+    QString strBadAmountFlg = QStringLiteral("NAS");  // an amount too large to hold counted as 0
     QString strLineCutFlg = QStringLiteral("NAS");  // a work file had more than 300000 lines
     rfm::RfmTallies rfm;
     decile::DecileTallies decile;

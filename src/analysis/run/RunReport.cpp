@@ -53,6 +53,7 @@ void runReportStep(run::RunKind kind, const QString& table) {
     in.lines = state.window.data();
     in.keyMissing = state.strKeyMissFlg == u"ARI";
     in.badDate = state.strBadDateFlg == u"ARI";
+    in.badAmount = state.strBadAmountFlg == u"ARI";
     in.linesCut = state.strLineCutFlg == u"ARI";
     ReportHooks hooks;
     hooks.officeGuard = [] { return static_cast<int>(SP_Excel_RunChk()); };

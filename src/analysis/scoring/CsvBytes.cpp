@@ -1,5 +1,8 @@
 #include "analysis/scoring/CsvBytes.h"
 
+#include "platform/codec/Cp932.h"
+#include "shared/csv/CsvFields.h"
+
 #include <cstring>
 
 namespace kx::run {
@@ -11,68 +14,57 @@ int CsvBytes::split(QByteArrayView line, int maxFields) {
     if (n > 0 && std::memchr(p, '"', static_cast<std::size_t>(n)))
         return splitQuoted(line, maxFields);
     // Without quotes every field is a plain stretch of the line.
+    struct Sink {
+        std::vector<std::pair<qsizetype, qsizetype>>& ranges;
+        qsizetype start = 0;
+        void keep(qsizetype) {}
+        void dropQuote(qsizetype) {}
+        void endField(qsizetype end) {
+            ranges.emplace_back(start, end);
+            start = end + 1;
+        }
+    } sink{ranges_};
     base_ = p;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (p[i] != ',')
-            continue;
-        if (maxFields >= 0 && count() >= maxFields)
-            return count();
-        ranges_.emplace_back(start, i);
-        start = i + 1;
-    }
-    // No field after a final comma; an empty line is one empty field.
-    const bool endedWithSeparator = n > 0 && p[n - 1] == ',';
-    if (!endedWithSeparator && !(maxFields >= 0 && count() >= maxFields))
-        ranges_.emplace_back(start, n);
-    return count();
+    return csv::splitFields(p, n, maxFields, sink);
 }
 
 int CsvBytes::splitQuoted(QByteArrayView line, int maxFields) {
     buffer_.resize(0);  // keeps the capacity from line to line
     buffer_.reserve(line.size());
-    bool inQuotes = false;
-    bool atFieldStart = true;
-    bool endedWithSeparator = false;
-    const char* p = line.data();
-    const qsizetype n = line.size();
-    qsizetype start = 0;
-    auto full = [&] { return maxFields >= 0 && count() >= maxFields; };
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = p[i];
-        endedWithSeparator = false;
-        if (c == '"') {
-            const bool doubled = i + 1 < n && p[i + 1] == '"';
-            if (inQuotes) {
-                if (doubled) {
-                    buffer_.append('"');
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
-            } else if (doubled && !atFieldStart) {
-                buffer_.append('"');
-                ++i;
-            } else {
-                inQuotes = true;
+    // The line decoded whole reads a lead byte just before a quote as a bad
+    // byte of its own. Once the quote is removed, the byte after it must not
+    // complete that lead byte into a character the line never held: the lead
+    // byte is then replaced by a byte that decodes alone as the same bad byte.
+    struct Sink {
+        const char* line;
+        QByteArray& buffer;
+        std::vector<std::pair<qsizetype, qsizetype>>& ranges;
+        qsizetype start = 0;    // of the field, in buffer
+        qsizetype segment = 0;  // the text since the last removed quote begins a character here
+        qsizetype joined = -1;  // start of the text before a removed quote, while the next byte may join it
+        void keep(qsizetype i) {
+            const char c = line[i];
+            if (joined >= 0) {
+                if (cp932::endsInsideChar(QByteArrayView(buffer).sliced(joined)))
+                    buffer.back() = cp932::kLoneBadByte;
+                joined = -1;
             }
-            atFieldStart = false;
-        } else if (c == ',' && !inQuotes) {
-            if (full())
-                break;
-            ranges_.emplace_back(start, buffer_.size());
-            start = buffer_.size();
-            atFieldStart = true;
-            endedWithSeparator = true;
-        } else {
-            buffer_.append(c);
-            atFieldStart = false;
+            buffer.append(c);
         }
-    }
-    if (!endedWithSeparator && !full())
-        ranges_.emplace_back(start, buffer_.size());
+        void dropQuote(qsizetype) {
+            if (buffer.size() > segment)
+                joined = segment;
+            segment = buffer.size();
+        }
+        void endField(qsizetype) {
+            ranges.emplace_back(start, buffer.size());
+            start = segment = buffer.size();
+            joined = -1;
+        }
+    } sink{line.data(), buffer_, ranges_};
+    const int count = csv::splitFields(line.data(), line.size(), maxFields, sink);
     base_ = buffer_.constData();
-    return count();
+    return count;
 }
 
 }  // namespace kx::run

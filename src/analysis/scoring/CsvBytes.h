@@ -1,8 +1,8 @@
 #pragma once
-// The fields of one CP932 CSV line as bytes, split by the same rules as
-// SP_Csv_Split, so a long import decodes only the fields it uses. Splitting
-// bytes is safe in CP932: a double-byte character never has '"' or ',' as its
-// second byte.
+// The fields of one CP932 CSV line as bytes, split by the suite's quote rule
+// (shared/csv/CsvFields.h), so a long import decodes only the fields it uses.
+// Each field decodes to exactly the field SP_Csv_Split gives for the line
+// decoded whole, also where the line holds bytes that are no CP932.
 
 #include <QByteArray>
 #include <QByteArrayView>

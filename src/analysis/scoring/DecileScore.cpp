@@ -1,6 +1,7 @@
 #include "analysis/scoring/DecileScore.h"
 
 #include "platform/workdb/WorkDatabase.h"
+#include "shared/text/TextHelpers.h"
 
 #include <cmath>
 #include <vector>
@@ -48,7 +49,8 @@ bool SP_Decile_Score(workdb::WorkDatabase& db, const QString& table, std::int64_
             j = 0;
         }
         ++t.decNinzu[static_cast<std::size_t>(i - 1)];
-        t.decKingaku[static_cast<std::size_t>(i - 1)] += amount;
+        auto& sum = t.decKingaku[static_cast<std::size_t>(i - 1)];
+        sum = saturatingAdd(sum, amount);
         ++j;
         write->bind(1, QStringLiteral("%1").arg(i, 2, 10, QChar(u'0')));
         write->bind(2, rowid);

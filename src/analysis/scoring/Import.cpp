@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,16 +41,6 @@ constexpr std::int32_t kBadDate = 20000101;
 constexpr std::size_t kDateCacheLimit = 100000;
 const QByteArray kNoKey = QByteArrayLiteral("D");
 
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-
-std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
-    std::int64_t r;
-    if (__builtin_add_overflow(a, b, &r))
-        return b > 0 ? kMax : kMin;
-    return r;
-}
-
 bool isAscii(QByteArrayView b) {
     for (char c : b)
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -59,8 +49,8 @@ bool isAscii(QByteArrayView b) {
 }
 
 // An amount field: plain digits are read directly, anything else goes
-// through the suite's money conversion.
-std::int64_t money(QByteArrayView b) {
+// through the suite's money conversion. Nothing when it is too large to hold.
+std::optional<std::int64_t> money(QByteArrayView b) {
     if (!b.isEmpty() && b.size() <= 18) {
         std::int64_t v = 0;
         bool plain = true;
@@ -157,7 +147,7 @@ public:
     ImportResult run();
 
 private:
-    std::int64_t lineAmount() const;
+    std::int64_t lineAmount();
     std::int32_t lineDate();
     bool readLines(int file, std::vector<QByteArrayView>& out, QByteArray& data);
     bool importFile1();
@@ -184,15 +174,22 @@ private:
     std::unordered_map<std::string, std::int32_t, TextHash, std::equal_to<>> dateCache_;
 };
 
-std::int64_t Importer::lineAmount() const {
-    const std::int64_t price = money(fields_.field(spec_.amountPosition));
-    if (!spec_.hasQuantity)
-        return price;
-    const std::int64_t quantity = money(fields_.field(spec_.quantityPosition));
-    std::int64_t product;
-    if (__builtin_mul_overflow(price, quantity, &product))
-        return (price < 0) != (quantity < 0) ? kMin : kMax;
-    return product;
+// An amount (or unit price times quantity) beyond 64 bits counts as 0 and is
+// reported: a stand-in near the limit would fill any sum it joins.
+std::int64_t Importer::lineAmount() {
+    std::optional<std::int64_t> amount = money(fields_.field(spec_.amountPosition));
+    if (amount && spec_.hasQuantity) {
+        const std::optional<std::int64_t> quantity = money(fields_.field(spec_.quantityPosition));
+        std::int64_t product;
+        if (quantity && !__builtin_mul_overflow(*amount, *quantity, &product))
+            amount = product;
+        else
+            amount.reset();
+    }
+    if (amount)
+        return *amount;
+    result_.badAmount = true;
+    return 0;
 }
 
 std::int32_t Importer::lineDate() {
@@ -222,7 +219,11 @@ bool Importer::readLines(int file, std::vector<QByteArrayView>& out, QByteArray&
     if (!bytes)
         return fail(why);
     data = std::move(*bytes);
-    out = io::splitLines(data, io::LineRule::Csv);
+    int openQuote = 0;
+    out = io::splitLines(data, io::LineRule::Csv, &openQuote);
+    if (openQuote)
+        return fail((file == 0 ? QStringLiteral("外部データ１の") : QStringLiteral("外部データ２の")) +
+                    io::openQuoteMessage(openQuote));
     if (spec_.titleLine[static_cast<std::size_t>(file)] && !out.empty())
         out.erase(out.begin());
     if (out.size() > static_cast<std::size_t>(kMaxImportLines)) {

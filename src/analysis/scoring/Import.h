@@ -55,6 +55,7 @@ struct ImportResult {
     std::int64_t customers = 0;
     bool keyMiss = false;       // a purchase found no customer
     bool badDate = false;       // a purchase date was not a date (RFM)
+    bool badAmount = false;     // an amount beyond 64 bits was counted as 0
     std::array<bool, 2> cut{};  // work file i had more than 300000 data lines
 };
 

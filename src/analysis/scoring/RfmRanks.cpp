@@ -81,9 +81,14 @@ double thousandsHalfEven(std::int64_t amountYen) {
     return std::nearbyint(static_cast<double>(amountYen) / 1000.0);
 }
 
+namespace {
+QChar rankByThousands(double thousands, const std::array<double, 5>& t) {
+    return rankBy([&](int i) { return thousands >= t[static_cast<std::size_t>(i)]; });
+}
+}  // namespace
+
 QChar rankByAmount(std::int64_t amountYen, const std::array<double, 5>& t) {
-    const double v = thousandsHalfEven(amountYen);
-    return rankBy([&](int i) { return v >= t[static_cast<std::size_t>(i)]; });
+    return rankByThousands(thousandsHalfEven(amountYen), t);
 }
 
 void SP_Rank_R(const QString& baseDate, const QString& lastDate, const Thresholds& t, QString& rank,
@@ -100,7 +105,9 @@ void SP_Rank_F(const QString& count, const Thresholds& t, QString& rank) {
 }
 
 void SP_Rank_M(const QString& amountYen, const Thresholds& t, QString& rank) {
-    rank = rankByAmount(static_cast<std::int64_t>(leadingNumber(amountYen)), thresholdValues(t));
+    // Whole yen as the table holds them, without a conversion to 64 bits that
+    // a text beyond their range would overflow.
+    rank = rankByThousands(std::nearbyint(std::trunc(leadingNumber(amountYen)) / 1000.0), thresholdValues(t));
 }
 
 }  // namespace kx::rfm

@@ -2,6 +2,7 @@
 
 #include "platform/workdb/WorkDatabase.h"
 #include "shared/text/Dates.h"
+#include "shared/text/TextHelpers.h"
 
 #include <vector>
 
@@ -94,12 +95,12 @@ bool SP_Rfm_Score(workdb::WorkDatabase& db, const QString& table, const RfmSetti
 
         const auto cell = static_cast<std::size_t>(SP_Rfm_CodeToIdx(code) - 1);
         ++t.celNinzu[cell];
-        t.celAmountYen[cell] += amount;
+        t.celAmountYen[cell] = saturatingAdd(t.celAmountYen[cell], amount);
         if (const int g = groupIndex(group)) {
             const auto gi = static_cast<std::size_t>(g - 1);
             ++t.grpNinzu[gi];
-            t.grpKingaku[gi] += amount;
-            t.grpRaiten[gi] += purchases;
+            t.grpKingaku[gi] = saturatingAdd(t.grpKingaku[gi], amount);
+            t.grpRaiten[gi] = saturatingAdd(t.grpRaiten[gi], purchases);
         }
         if (n % 100 == 0)
             run::showCount(lines, countLine, n);

@@ -49,6 +49,26 @@ public:
         return true;
     }
 
+    // True when the input ends in a sequence that its end cuts off; an invalid
+    // sequence before it is stepped over one byte at a time, as run does.
+    bool endsCut(const char* in, size_t inLen) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char scratch[256];
+        char* src = const_cast<char*>(in);
+        size_t srcLeft = inLen;
+        while (srcLeft > 0) {
+            char* dst = scratch;
+            size_t dstLeft = sizeof scratch;
+            if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1)) return false;
+            if (errno == EINVAL) return true;
+            if (errno == EILSEQ) {
+                ++src;
+                --srcLeft;
+            }
+        }
+        return false;
+    }
+
 private:
     iconv_t cd_;
 };
@@ -131,6 +151,11 @@ std::optional<QByteArray> encode(QStringView text) { return encodeImpl(text, fal
 QByteArray encodeLossy(QStringView text) { return *encodeImpl(text, true); }
 std::optional<QString> decode(QByteArrayView bytes) { return decodeImpl(bytes, false); }
 QString decodeLossy(QByteArrayView bytes) { return *decodeImpl(bytes, true); }
+
+bool endsInsideChar(QByteArrayView bytes) {
+    if (bytes.isEmpty() || !isLeadByte(static_cast<unsigned char>(bytes.back()))) return false;
+    return fromCp932().endsCut(bytes.data(), static_cast<size_t>(bytes.size()));
+}
 
 qsizetype cutAtCharBoundary(QByteArrayView bytes, qsizetype maxBytes) {
     if (bytes.size() <= maxBytes) return bytes.size();

@@ -37,7 +37,7 @@ QByteArray stampOf(const QString& engineProgram) {
     const QFileInfo engine(dir.filePath(QStringLiteral("soffice.bin")));
     QFile versions(dir.filePath(QStringLiteral("versionrc")));
     const QByteArray versionText = versions.open(QIODevice::ReadOnly) ? versions.readAll() : QByteArray();
-    return QByteArray("seed 2\n") + program.filePath().toUtf8() + '\n' + QByteArray::number(engine.size()) + ' ' +
+    return QByteArray("seed 3\n") + program.filePath().toUtf8() + '\n' + QByteArray::number(engine.size()) + ' ' +
            QByteArray::number(engine.lastModified().toMSecsSinceEpoch()) + '\n' +
            QCryptographicHash::hash(versionText, QCryptographicHash::Sha256).toHex() + '\n';
 }
@@ -45,6 +45,12 @@ QByteArray stampOf(const QString& engineProgram) {
 bool stampMatches(const QString& folder, const QString& engineProgram) {
     QFile stamp(folder + QLatin1Char('/') + kStampName);
     return stamp.open(QIODevice::ReadOnly) && stamp.readAll() == stampOf(engineProgram);
+}
+
+// A folder of a profile: for the user alone, as the engine makes its own.
+bool makeFolder(const QString& path) {
+    return QFileInfo(path).isDir() ||
+           QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // Plain folders and files only: a link could point the engine at any
@@ -61,9 +67,9 @@ bool copyTree(const QString& from, const QString& to, bool leaveOut) {
         const QString target = to + QLatin1Char('/') + relative;
         if (entry.isSymLink()) return false;
         if (entry.isDir()) {
-            if (!QDir().mkpath(target)) return false;
+            if (!makeFolder(target)) return false;
         } else if (entry.isFile()) {
-            if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(entry.filePath(), target)) return false;
+            if (!makeFolder(QFileInfo(target).path()) || !QFile::copy(entry.filePath(), target)) return false;
         } else {
             return false;
         }
@@ -71,20 +77,33 @@ bool copyTree(const QString& from, const QString& to, bool leaveOut) {
     return true;
 }
 
-// The settings a seed starts an engine with: the version the profile has
-// already met, nothing else.
+// Settings every private engine runs with. The buffered overlay of a view
+// (the selection's highlight) is repainted from a timer of the engine's main
+// thread even when no one sees the view, and under load that timer now and
+// then crashes the engine while a sheet with charts is imported or printed.
+const QByteArray kEngineSettings =
+    "<item oor:path=\"/org.openoffice.Office.Common/Drawinglayer\"><prop oor:name=\"OverlayBuffer\" "
+    "oor:op=\"fuse\"><value>false</value></prop></item>\n"
+    "<item oor:path=\"/org.openoffice.Office.Common/Drawinglayer\"><prop oor:name=\"OverlayBuffer_Calc\" "
+    "oor:op=\"fuse\"><value>false</value></prop></item>\n";
+
+// The settings file of a profile: the engine settings, and the version the
+// profile has already met when it is known.
 bool writeSettings(const QString& profileFolder, const QString& engineVersion) {
     static const QRegularExpression kVersion(QStringLiteral("^[0-9]{1,4}(\\.[0-9]{1,4}){0,3}$"));
-    if (!kVersion.match(engineVersion).hasMatch()) return true;  // nothing to say
+    QByteArray items = kEngineSettings;
+    if (kVersion.match(engineVersion).hasMatch())
+        items += "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+                 "oor:op=\"fuse\"><value>" + engineVersion.toLatin1() + "</value></prop></item>\n";
+    if (!makeFolder(profileFolder + QStringLiteral("/user"))) return false;
     QFile file(profileFolder + QStringLiteral("/user/registrymodifications.xcu"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
     const QByteArray text =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-        "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\">"
-        "<value>" + engineVersion.toLatin1() + "</value></prop></item>\n"
-        "</oor:items>\n";
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n" + items + "</oor:items>\n";
     return file.write(text) == text.size() && file.flush();
 }
 
@@ -106,10 +125,13 @@ QString seedFolder() {
 
 bool plant(const QString& profileFolder, const QString& engineProgram) {
     const QString seed = seedFolder();
-    if (seed.isEmpty() || !QFileInfo::exists(seed)) return false;
-    if (stampMatches(seed, engineProgram) && copyTree(seed, profileFolder, false)) return true;
-    emptyFolder(profileFolder);
-    discard();
+    if (!seed.isEmpty() && QFileInfo::exists(seed)) {
+        if (stampMatches(seed, engineProgram) && copyTree(seed, profileFolder, false)) return true;
+        emptyFolder(profileFolder);
+        discard();
+    }
+    // A fresh profile: the engine builds the rest of it around our settings.
+    writeSettings(profileFolder, QString());
     return false;
 }
 

@@ -15,13 +15,14 @@ QString seedFolder();
 // Fills the empty profile folder from the seed made by this engine
 // installation. Without a usable seed (none, another installation's, a file
 // that cannot be read or is no plain file or folder) the seed is dropped,
-// the profile folder is left empty and the answer is false.
+// the profile folder holds only the settings every private engine runs with
+// and the answer is false.
 bool plant(const QString& profileFolder, const QString& engineProgram);
 
 // Keeps the profile of an engine that ended in order as the seed, unless a
 // seed of this installation is there already. Settings and recent documents
-// stay behind. The seed's settings say only that the profile has met the
-// engine's version (`engineVersion`, "7.4"), so that the engine does not run
+// stay behind. The seed's settings are those every private engine runs with
+// and that the profile has met the engine's version (`engineVersion`, "7.4"), so that the engine does not run
 // its once-per-version start-up checks (about a second) on every start.
 // Failures leave no seed and are not errors.
 void keep(const QString& profileFolder, const QString& engineProgram, const QString& engineVersion);

@@ -1,5 +1,6 @@
 #include "platform/office/Session.h"
 
+#include "platform/office/EngineLog.h"
 #include "platform/office/OfficeProcesses.h"
 #include "platform/office/ProfileSeed.h"
 #include "platform/office/SessionState.h"
@@ -26,6 +27,8 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdlib>
 
@@ -41,25 +44,34 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 30000;
 
-// The engine's version ("7.4"), as its settings give it; empty if they do not.
-QString engineVersion(const Reference<uno::XComponentContext>& context) {
+// A value of the engine's settings as text; empty if there is none.
+QString configValue(const Reference<uno::XComponentContext>& context, const QString& nodePath, const QString& name) {
     try {
         Reference<lang::XMultiServiceFactory> provider(
             context->getServiceManager()->createInstanceWithContext(
                 A("com.sun.star.configuration.ConfigurationProvider"), context),
             UNO_QUERY_THROW);
         uno::Sequence<uno::Any> args(1);
-        args.getArray()[0] <<= prop("nodepath", uno::Any(A("/org.openoffice.Setup/Product")));
-        Reference<container::XNameAccess> product(
+        args.getArray()[0] <<= prop("nodepath", uno::Any(ou(nodePath)));
+        Reference<container::XNameAccess> node(
             provider->createInstanceWithArguments(A("com.sun.star.configuration.ConfigurationAccess"), args),
             UNO_QUERY_THROW);
-        rtl::OUString version;
-        product->getByName(A("ooSetupVersion")) >>= version;
-        return qs(version);
+        const uno::Any value = node->getByName(ou(name));
+        rtl::OUString text;
+        if (value >>= text) return qs(text);
+        bool flag = false;
+        if (value >>= flag) return flag ? QStringLiteral("true") : QStringLiteral("false");
+        return {};
     } catch (...) {
         return {};
     }
 }
+
+// The engine's version ("7.4"), as its settings give it; empty if they do not.
+QString engineVersion(const Reference<uno::XComponentContext>& context) {
+    return configValue(context, QStringLiteral("/org.openoffice.Setup/Product"), QStringLiteral("ooSetupVersion"));
+}
+
 constexpr int kExitWaitMs = 5000;
 
 QString detectedFilter(const Reference<lang::XComponent>& doc) {
@@ -114,10 +126,12 @@ SessionState& Session::state() { return *d_; }
 void Session::setVisible(bool visible) { d_->visible = visible; }
 
 QString Session::engineProgram() {
-    QString p = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (p.isEmpty()) p = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
-    return p;
+    // The installation the suite was built against, never whatever PATH names.
+    const QFileInfo program(QStringLiteral(KX_LO_PROGRAM_DIR "/soffice"));
+    return program.isFile() && program.isExecutable() ? program.filePath() : QString();
 }
+
+QString Session::logPath() const { return d_->logPath; }
 
 bool Session::isRunning() const { return d_->desktop.is(); }
 
@@ -159,9 +173,14 @@ Status Session::launch() {
     d_->process = std::make_unique<QProcess>();
     d_->process->setProgram(program);
     d_->process->setArguments(args);
-    // The engine's launcher chatters about optional parts (Java) on its outputs.
-    d_->process->setStandardOutputFile(QProcess::nullDevice());
-    d_->process->setStandardErrorFile(QProcess::nullDevice());
+    // What the engine says on its outputs (chatter about optional parts, and
+    // the last words of a crash) goes to the session's log.
+    d_->logPath = engine_log::begin(program, d_->profile->path());
+    d_->process->setProcessChannelMode(QProcess::MergedChannels);
+    d_->process->setStandardOutputFile(d_->logPath.isEmpty() ? QProcess::nullDevice() : d_->logPath,
+                                       QIODevice::Append);
+    // The profile and the pipe hold the user's data: for the user alone.
+    d_->process->setChildProcessModifier([] { ::umask(077); });
     // From here on the engine may exist: it goes with the program whatever happens.
     if (d_->cleanupId < 0) d_->cleanupId = app::addCleanup([this] {
         d_->cleanupId = -1;  // a clean-up runs once; a later start registers anew
@@ -369,6 +388,11 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
         }
     }
     return fail(QStringLiteral("ブックを開けません。") + path);
+}
+
+QString Session::engineSetting(const QString& nodePath, const QString& name) {
+    if (!d_->context.is()) return {};
+    return configValue(d_->context, nodePath, name);
 }
 
 QStringList Session::printers() {

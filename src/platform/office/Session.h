@@ -56,8 +56,15 @@ public:
     // Names of the printers the engine can print to; empty without any.
     QStringList printers();
 
-    // The engine program, or empty when none is installed.
+    // The engine program of the installation the suite was built against, or
+    // empty when it is not installed.
     static QString engineProgram();
+    // The log file of the last launch, where the engine's outputs go; empty
+    // when no log could be made.
+    QString logPath() const;
+    // A value of the engine's settings ("false", "7.4"), read from the running
+    // engine; empty when it is not running or has no such value.
+    QString engineSetting(const QString& nodePath, const QString& name);
 
     SessionState& state();
 

@@ -15,6 +15,7 @@ struct SessionState {
     std::unique_ptr<QTemporaryDir> profile;
     std::unique_ptr<QProcess> process;
     QString pipeName;
+    QString logPath;  // the engine's outputs of the last launch
     QElapsedTimer launched;
     bool seeded = false;  // the profile of the last launch was copied from the seed
     QString productVersion;  // the engine's own version, read when its profile may become the seed

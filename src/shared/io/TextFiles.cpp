@@ -7,12 +7,15 @@
 
 namespace kx::io {
 
-std::vector<QByteArrayView> splitLines(QByteArrayView data, LineRule rule) {
+std::vector<QByteArrayView> splitLines(QByteArrayView data, LineRule rule, int* openQuoteLine) {
     std::vector<QByteArrayView> lines;
     const char* p = data.data();
     const qsizetype n = data.size();
     qsizetype start = 0;
     bool inQuotes = false;
+    int line = 1;            // as an editor counts them: every line end counts
+    int quoteLine = 0;       // where the quote now open began
+    bool quotedLf = false;   // the open quote has taken in a lone LF
     // CP932 trail bytes are never CR, LF or '"', so splitting bytes is safe.
     for (qsizetype i = 0; i < n; ++i) {
         const char c = p[i];
@@ -21,17 +24,30 @@ std::vector<QByteArrayView> splitLines(QByteArrayView data, LineRule rule) {
             if (i + 1 < n && p[i + 1] == '\n') ++i;
             start = i + 1;
             inQuotes = false;
-        } else if (rule == LineRule::Csv) {
-            if (c == '"') {
-                inQuotes = !inQuotes;
-            } else if (c == '\n' && !inQuotes) {
+            ++line;
+        } else if (c == '\n') {
+            if (rule == LineRule::Csv && inQuotes) {
+                quotedLf = true;
+            } else if (rule == LineRule::Csv) {
                 lines.emplace_back(p + start, i - start);
                 start = i + 1;
+            }
+            ++line;
+        } else if (c == '"' && rule == LineRule::Csv) {
+            inQuotes = !inQuotes;
+            if (inQuotes) {
+                quoteLine = line;
+                quotedLf = false;
             }
         }
     }
     if (start < n) lines.emplace_back(p + start, n - start);
+    if (openQuoteLine) *openQuoteLine = inQuotes && quotedLf ? quoteLine : 0;
     return lines;
+}
+
+QString openQuoteMessage(int line) {
+    return QStringLiteral("%1行目で始まる引用符（\"）が閉じられていません").arg(line);
 }
 
 std::optional<QByteArray> readWholeFile(const QString& path, QString* error) {
@@ -51,7 +67,12 @@ std::optional<QStringList> readCp932Lines(const QString& path, LineRule rule, QS
     auto data = readWholeFile(path, error);
     if (!data) return std::nullopt;
     QStringList out;
-    const auto lines = splitLines(*data, rule);
+    int openQuote = 0;
+    const auto lines = splitLines(*data, rule, &openQuote);
+    if (openQuote) {
+        if (error) *error = openQuoteMessage(openQuote) + QStringLiteral(": ") + path;
+        return std::nullopt;
+    }
     out.reserve(static_cast<qsizetype>(lines.size()));
     for (auto l : lines) out.push_back(cp932::decodeLossy(l));
     return out;

@@ -20,12 +20,21 @@ enum class LineRule { Param, Csv };
 
 // The lines of the data, without their line ends (views into data). A last
 // line without a line end counts; a file ending in a line end has no empty last line.
-std::vector<QByteArrayView> splitLines(QByteArrayView data, LineRule rule);
+// CSV data whose last quoted field is still open at its end after taking in a
+// lone LF is damaged: the field has swallowed the lines after it. Then
+// *openQuoteLine (when given) is the line where that quote began, counting
+// every line end as an editor does, and that field's line is the last one
+// returned; otherwise it is 0.
+std::vector<QByteArrayView> splitLines(QByteArrayView data, LineRule rule, int* openQuoteLine = nullptr);
+
+// The message for CSV data damaged by a quote left open at the given line.
+QString openQuoteMessage(int line);
 
 // The whole content of a regular file (never a folder or a FIFO), or nothing.
 std::optional<QByteArray> readWholeFile(const QString& path, QString* error = nullptr);
 
-// The lines of a CP932 file; invalid bytes read as U+FFFD. Nothing when the file cannot be read.
+// The lines of a CP932 file; invalid bytes read as U+FFFD. Nothing when the
+// file cannot be read, or when it is CSV data damaged by an open quote.
 std::optional<QStringList> readCp932Lines(const QString& path, LineRule rule, QString* error = nullptr);
 
 // The lines as CP932, each ended with CR LF. A character CP932 cannot hold is

@@ -32,12 +32,16 @@ QString SP_Format_Pad(double value, const QString& format) {
     return r;
 }
 
-std::optional<std::int64_t> parseInteger(QStringView text, std::int64_t min, std::int64_t max) {
+namespace {
+
+enum class Parsed { Number, NoNumber, OutOfRange };
+
+Parsed parseWithin(QStringView text, std::int64_t min, std::int64_t max, std::int64_t& value) {
     qsizetype i = 0, n = text.size();
     auto blank = [](QChar c) { return c == QChar(' ') || c == QChar('\t') || c == QChar(0x3000); };
     while (i < n && blank(text[i])) ++i;
     while (n > i && blank(text[n - 1])) --n;
-    if (i >= n) return std::nullopt;
+    if (i >= n) return Parsed::NoNumber;
 
     bool negative = false;
     if (text[i] == QChar('+') || text[i] == QChar('-')) {
@@ -51,9 +55,8 @@ std::optional<std::int64_t> parseInteger(QStringView text, std::int64_t min, std
     for (; i < n; ++i) {
         QChar c = text[i];
         if (c.isDigit() && c.unicode() < 0x80) {
-            whole = whole * 10 + static_cast<unsigned>(c.unicode() - '0');
-            if (whole > 1000000000000000000ULL) overflow = true;
-            if (overflow) whole = 0;
+            overflow = overflow || __builtin_mul_overflow(whole, 10u, &whole) ||
+                       __builtin_add_overflow(whole, static_cast<unsigned>(c.unicode() - '0'), &whole);
             ++digits;
         } else if (c == QChar(',') && digits > 0) {
             continue;
@@ -73,22 +76,40 @@ std::optional<std::int64_t> parseInteger(QStringView text, std::int64_t min, std
             else if (d != 0) restNonZero = true;
         }
     }
-    if (digits == 0 && fracDigits == 0) return std::nullopt;
+    if (digits == 0 && fracDigits == 0) return Parsed::NoNumber;
+    // 2^63: the first value beyond the 64-bit range, exact in a double.
+    constexpr double kBeyond = 9223372036854775808.0;
     if (i < n && (text[i] == QChar('e') || text[i] == QChar('E'))) {
         // Rare in data; an exponent goes through floating point.
         bool ok = false;
         double v = text.mid(0, n).toString().remove(QChar(',')).trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(v)) return std::nullopt;
+        if (std::isinf(v)) return Parsed::OutOfRange;
+        if (!ok || !std::isfinite(v)) return Parsed::NoNumber;
         double r = std::nearbyint(v);  // default rounding mode: half to even
-        if (r < static_cast<double>(min) || r > static_cast<double>(max)) return std::nullopt;
-        return static_cast<std::int64_t>(r);
+        if (r < -kBeyond || r >= kBeyond) return Parsed::OutOfRange;
+        const auto whole64 = static_cast<std::int64_t>(r);
+        if (whole64 < min || whole64 > max) return Parsed::OutOfRange;
+        value = whole64;
+        return Parsed::Number;
     }
-    if (i != n) return std::nullopt;
-    if (overflow) return std::nullopt;
+    if (i != n) return Parsed::NoNumber;
 
-    if (firstFrac > 5 || (firstFrac == 5 && (restNonZero || (whole & 1)))) whole += 1;
-    const auto v = negative ? -static_cast<std::int64_t>(whole) : static_cast<std::int64_t>(whole);
-    if (v < min || v > max) return std::nullopt;
+    if (firstFrac > 5 || (firstFrac == 5 && (restNonZero || (whole & 1))))
+        overflow = overflow || __builtin_add_overflow(whole, 1u, &whole);
+    // The magnitude of the most negative value is one more than that of the most positive.
+    const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+    if (overflow || whole > limit) return Parsed::OutOfRange;
+    const auto v = negative ? static_cast<std::int64_t>(0 - whole) : static_cast<std::int64_t>(whole);
+    if (v < min || v > max) return Parsed::OutOfRange;
+    value = v;
+    return Parsed::Number;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> parseInteger(QStringView text, std::int64_t min, std::int64_t max) {
+    std::int64_t v = 0;
+    if (parseWithin(text, min, max, v) != Parsed::Number) return std::nullopt;
     return v;
 }
 
@@ -115,10 +136,15 @@ QString withoutMoneySigns(QStringView text) {
 
 std::int32_t SP_Money_CLng(QStringView text) { return SP_CLng(withoutMoneySigns(text)); }
 
-std::int64_t moneyToInt64(QStringView text) {
-    return parseInteger(withoutMoneySigns(text), std::numeric_limits<std::int64_t>::min() / 2,
-                        std::numeric_limits<std::int64_t>::max() / 2)
-        .value_or(0);
+std::optional<std::int64_t> moneyToInt64(QStringView text) {
+    std::int64_t v = 0;
+    switch (parseWithin(withoutMoneySigns(text), std::numeric_limits<std::int64_t>::min(),
+                        std::numeric_limits<std::int64_t>::max(), v)) {
+        case Parsed::Number: return v;
+        case Parsed::NoNumber: return 0;
+        case Parsed::OutOfRange: break;
+    }
+    return std::nullopt;
 }
 
 void SP_Sort_Pair(QStringList& keys, QStringList& companions, int n) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace kx {
@@ -30,8 +31,19 @@ std::int16_t SP_CInt(QStringView text);
 
 // A money text: every "\" (the yen sign of the Japanese code page) and "$" removed, then SP_CLng.
 std::int32_t SP_Money_CLng(QStringView text);
-// The same in 64 bits, for amounts that are summed (0 when it does not convert).
-std::int64_t moneyToInt64(QStringView text);
+// The same in 64 bits, for amounts that are summed: 0 when it is no number.
+// A number beyond the 64-bit range is an amount no sum can hold: nothing, so
+// that the caller can say so instead of counting it as 0 without a word.
+std::optional<std::int64_t> moneyToInt64(QStringView text);
+
+// Sums of amounts stop at the 64-bit limits instead of wrapping round to the
+// other sign.
+inline std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t r;
+    if (__builtin_add_overflow(a, b, &r))
+        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return r;
+}
 
 // Sets a control's Number from a text; 0 when the control refuses it.
 // The control offers bool setNumberText(const QString&) and setNumber(qint64).

@@ -69,6 +69,17 @@ TEST(SourcePreview, FirstLineFixesTheWidth) {
               (QList<QStringList>{{"a", "b", "c"}, {"1", "", ""}, {"1", "2", "3"}, {"x", "", ""}}));
 }
 
+// A quote left open at the end of an LF file swallowed the lines after it:
+// the preview ends before its line. With CR LF ends it holds its line only.
+TEST(SourcePreview, AQuoteLeftOpenEndsThePreviewBeforeItsLine) {
+    QTemporaryDir dir;
+    QTreeWidget view;
+    SP_ListView_Preview(30, "0", &view, writeCsv(dir, "lf.csv", "a,b\n1,\"2\n3,4\n5,6\n"));
+    EXPECT_EQ(rows(view), (QList<QStringList>{{"a", "b"}}));
+    SP_ListView_Preview(30, "0", &view, writeCsv(dir, "crlf.csv", "a,b\r\n1,\"2\r\n3,4\r\n"));
+    EXPECT_EQ(rows(view), (QList<QStringList>{{"a", "b"}, {"1", "2"}, {"3", "4"}}));
+}
+
 TEST(SourcePreview, OneTitleLineGivesHeadersOnly) {
     QTemporaryDir dir;
     const QString path = writeCsv(dir, "t.csv", "x,y\r\n");

@@ -2,6 +2,7 @@
 
 #include "analysis/run/DaoRoutines.h"
 #include "analysis/run/RunFrame.h"
+#include "platform/codec/Cp932.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/launch/Launcher.h"
 #include "shared/startup/SysCm.h"
@@ -120,6 +121,36 @@ TEST_F(RunFrameTest, StopsWithAMessageBeforeTheWorkIsDone) {
     runState().dbWork.close();
     EXPECT_EQ(test::dumpRfmTable(appData.analysis() + kWorkDbName).value(0).left(8),
               QStringLiteral("no table"));
+}
+
+// A quote left open at the end of an LF work file swallowed the purchases
+// after it: the import stops, names the line, and nothing stays in the table.
+// With CR LF ends the quote holds only its own line, and the run goes on.
+TEST_F(RunFrameTest, AQuoteLeftOpenStopsTheImportOfAnLfFileOnly) {
+    for (const QString& end : {QStringLiteral("\n"), QStringLiteral("\r\n")}) {
+        SCOPED_TRACE(end == u"\n" ? "LF" : "CR LF");
+        messages.clear();
+        start(RunKind::Rfm, test::twelveCustomerParams());
+        QStringList purchases = test::twelveCustomerPurchases();
+        purchases[5] = QStringLiteral("C003,,\"800,1,1999/03/01");  // line 6; no quote after it
+        test::writeBytes(appData.analysis() + QStringLiteral("RKAWRK2.$$$"),
+                         cp932::encodeLossy(purchases.join(end) + end));
+        bool reported = false;
+        SP_Run_Main([&](const QString&) { reported = true; });
+        runState().dbWork.close();
+        const QStringList table = test::dumpRfmTable(appData.analysis() + kWorkDbName);
+        if (end == u"\n") {
+            EXPECT_FALSE(reported);
+            EXPECT_EQ(messages.texts(),
+                      QStringList{kImportFailedMessage + QChar(u'\r') +
+                                  QStringLiteral("外部データ２の6行目で始まる引用符（\"）が閉じられていません")});
+            EXPECT_EQ(table.value(0).left(8), QStringLiteral("no table"));
+        } else {
+            EXPECT_TRUE(reported);
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
+            EXPECT_EQ(table.size(), 12);
+        }
+    }
 }
 
 TEST_F(RunFrameTest, WindowIgnoresKeysAndItsFrame) {

@@ -9,6 +9,7 @@
 
 #include "analysis/run/RunFrame.h"
 #include "analysis/scoring/RunWarnings.h"
+#include "platform/codec/Cp932.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -127,6 +128,37 @@ TEST_F(RunProgramTest, RfmRunLeavesTheGoldenTableSavesItsReportAndHandsBack) {
     EXPECT_EQ(test::startedPrograms(appData.analysis(), 4).size(), 4);
 }
 
+// Amounts at and beyond the 64-bit limit: the run says it counted some as 0,
+// and no amount of the work table or number of the report turns negative.
+TEST_F(RunProgramTest, AmountsBeyond64BitsAreReportedAndNoSumTurnsNegative) {
+    test::writeTwelveCustomerRun(appData.analysis(), params());
+    QStringList purchases = test::twelveCustomerPurchases();
+    purchases << QStringLiteral("C001,A,9223372036854775807,1,2010/06/29")  // fills group A's sums
+              << QStringLiteral("C005,B,9223372036854775807,1,2010/06/29")  // group A too
+              << QStringLiteral("C002,A,9223372036854775807,2,2010/06/29")  // a product beyond
+              << QStringLiteral("C003,,12345678901234567890,1,2010/06/29");  // 20 digits
+    test::writeCp932(appData.analysis() + QStringLiteral("RKAWRK2.$$$"), purchases);
+    const QString cr = QStringLiteral("\\r");
+    EXPECT_EQ(run(QStringLiteral("RKARRUN")),
+              (QStringList{run::kKeyMissWarning1 + cr + run::kKeyMissWarning2 + cr,
+                           run::kBadDateWarning1 + cr + run::kBadDateWarning2, run::kBadAmountWarning}));
+    expectHandedBackAndOpened();
+    {
+        workdb::WorkDatabase db;
+        ASSERT_TRUE(db.open(dbPath()));
+        EXPECT_EQ(test::queryRows(db, QStringLiteral("SELECT T1KeyData1, T1SakRgk FROM WrkInDat1 WHERE "
+                                                     "T1KeyData1 IN ('C001', 'C002', 'C003') OR T1SakRgk < 0 "
+                                                     "ORDER BY T1KeyData1")),
+                  (QStringList{QStringLiteral("C001|9223372036854775807"), QStringLiteral("C002|4294967294"),
+                               QStringLiteral("C003|800")}));
+    }
+    const QString groupA = QStringLiteral("グループ値!D3");
+    const QJsonObject book = readResult({groupA});
+    const QJsonObject cell = book[QStringLiteral("cells")].toObject()[groupA].toObject();
+    EXPECT_EQ(cell[QStringLiteral("value")].toDouble(), 9223372036854775807.0);
+    EXPECT_GE(book[QStringLiteral("smallest")].toDouble(-1), 0.0);
+}
+
 TEST_F(RunProgramTest, DecileRunSavesItsReportAndHandsBack) {
     test::writeTwelveCustomerRun(appData.analysis(), params());
     run(QStringLiteral("RKADRUN"));
@@ -147,27 +179,41 @@ TEST_F(RunProgramTest, AWorkDatabaseThatCannotBeCreatedIsReportedAndHandedBack) 
 }
 
 // The engine is launched as the run begins; a run that ends before its
-// report takes it along.
+// report takes it along, and hands back.
 TEST_F(RunProgramTest, ARunEndingBeforeItsReportLeavesNoEngine) {
+    const QString cr = QStringLiteral("\\r");  // as the message log writes a carriage return
     const struct {
         const char* name;
         const char* program;
         bool badBaseDate;
+        const char* purchases;  // nullptr: no purchase file; empty: the fixture's
         QString message;
     } cases[] = {
-        {"purchases missing", "RKADRUN", false, run::kImportFailedMessage},
-        {"base date no date", "RKARRUN", true, run::kBadBaseDateMessage},
+        {"purchases missing", "RKADRUN", false, nullptr, run::kImportFailedMessage},
+        {"base date no date", "RKARRUN", true, "", run::kBadBaseDateMessage},
+        {"quote left open", "RKARRUN", false,
+         "会員番号,区分,単価,数量,購買日\nC001,A,\"1000,2,2010/06/29\nC002,A,1,1,2010/06/01\n",
+         run::kImportFailedMessage + cr + QStringLiteral("外部データ２の2行目で始まる") +
+             QStringLiteral("引用符（\"）が閉じられていません")},
     };
+    int handedBack = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         typAnalysisParam p = params();
         if (c.badBaseDate) p.strRfmKijyunB = QStringLiteral("20230230");
         test::writeTwelveCustomerRun(appData.analysis(), p);
-        if (!c.badBaseDate) QFile::remove(appData.analysis() + QStringLiteral("RKAWRK2.$$$"));
+        const QString purchases = appData.analysis() + QStringLiteral("RKAWRK2.$$$");
+        if (!c.purchases)
+            QFile::remove(purchases);
+        else if (*c.purchases)
+            test::writeBytes(purchases, cp932::encodeLossy(QString::fromUtf8(c.purchases)));
         const QStringList shown = run(QString::fromLatin1(c.program));
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown.first().startsWith(c.message)) << shown.first().toStdString();
         EXPECT_FALSE(QFile::exists(result()));
+        ++handedBack;
+        EXPECT_EQ(test::startedPrograms(appData.analysis(), handedBack),
+                  QStringList(handedBack, QStringLiteral("RKADFMT")));
     }
 }
 

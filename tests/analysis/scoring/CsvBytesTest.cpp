@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-// The byte splitter of the import must give exactly the fields of the
-// suite's CSV splitter, including in CP932 text with double-byte characters.
+// The byte splitter of the import must give exactly the fields the previews
+// show (the line decoded whole, then split), also for double-byte characters
+// and for bytes that are no CP932.
 TEST(CsvBytes, SplitsAsTheSuiteSplitterDoes) {
-    const char* lines[] = {
+    const QByteArray lines[] = {
         "",
         "a",
         "a,b,c",
@@ -20,18 +21,30 @@ TEST(CsvBytes, SplitsAsTheSuiteSplitterDoes) {
         "\"open,never closed",
         "\"\"",
         "\"a\"b,c",
-        "表,\"ソ,ト\",能",  // 0x5C and 0x7C as second bytes
+        *kx::cp932::encode(QStringLiteral("表,\"ソ,ト\",能")),  // 0x5C and 0x7C as second bytes
         "\\1,980,$12",
+        // A stray lead byte before a quote is a bad byte of its own, never the
+        // first half of a character with the byte after the quote.
+        "a,\x8d\"r\"",
+        "\"a\x8d\"r,b",
+        "\x8d\"\"r",
+        // 語 ends in 0xEA, a lead byte value: the character stays whole.
+        "\"\x8c\xea\"A",
+        // 0x85 0x81 is no character: 0x81 starts one, cut off by the quote.
+        "\"\x85\x81\"\x40",
+        "\x8d\"\",\"r",
+        "\xff\"A\"",
     };
     kx::run::CsvBytes bytes;
     QStringList fields;
-    for (const char* utf8 : lines) {
-        const QByteArray cp932 = *kx::cp932::encode(QString::fromUtf8(utf8));
+    for (const QByteArray& line : lines) {
+        const QString text = kx::cp932::decodeLossy(line);
         for (int max : {-1, 255, 1, 2}) {
-            const int n = kx::SP_Csv_Split(QString::fromUtf8(utf8), fields, max);
-            ASSERT_EQ(bytes.split(cp932, max), n) << utf8 << " max " << max;
+            const int n = kx::SP_Csv_Split(text, fields, max);
+            ASSERT_EQ(bytes.split(line, max), n) << line.toHex(' ').toStdString() << " max " << max;
             for (int i = 1; i <= n; ++i)
-                EXPECT_EQ(kx::cp932::decodeLossy(bytes.field(i)), fields[i - 1]) << utf8 << " field " << i;
+                EXPECT_EQ(kx::cp932::decodeLossy(bytes.field(i)), fields[i - 1])
+                    << line.toHex(' ').toStdString() << " field " << i;
             EXPECT_TRUE(bytes.field(n + 1).isEmpty());
         }
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
+#include <limits>
 
 using namespace kx;
 using namespace kx::run;
@@ -141,6 +142,45 @@ TEST_F(ImportTest, OddFilesNeverFailHalfway) {
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_TRUE(dump().value(0).startsWith(QStringLiteral("no table")));
+}
+
+// An amount (or a product of price and quantity) beyond 64 bits counts as 0
+// and is reported; sums stop at the limits instead of changing sign.
+TEST_F(ImportTest, AmountsAtThe64BitLimits) {
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        const char* name;
+        QByteArray lines;  // key, amount[, quantity]
+        bool quantity;
+        std::int64_t sum;
+        bool bad;
+    } cases[] = {
+        {"19 digits that fit", "a,9223372036854775807\n", false, max, false},
+        {"the most negative", "a,-9223372036854775808\n", false, min, false},
+        {"19 digits beyond", "a,9223372036854775808\n", false, 0, true},
+        {"20 digits", "a,12345678901234567890\n", false, 0, true},
+        {"one bad line among good ones", "a,100\na,99999999999999999999\na,5\n", false, 105, true},
+        {"the sum stops at the top", "a,9223372036854775807\na,9223372036854775807\n", false, max, false},
+        {"the sum stops at the bottom", "a,-9223372036854775807\na,-9223372036854775807\n", false, min, false},
+        {"a product beyond", "a,9223372036854775807,2\n", true, 0, true},
+        {"a product beyond, negative", "a,-4611686018427387905,2\n", true, 0, true},
+        {"a product at the limit", "a,4611686018427387903,2\n", true, 9223372036854775806, false},
+        {"a quantity beyond", "a,1,99999999999999999999\n", true, 0, true},
+    };
+    spec.kind = RunKind::Decile;
+    spec.keys[0][0] = {true, 1};
+    spec.amountPosition = 2;
+    spec.quantityPosition = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        spec.hasQuantity = c.quantity;
+        test::writeBytes(spec.workFile[0], c.lines);
+        const ImportResult r = SP_Import_Main(db, spec, lines);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.badAmount, c.bad);
+        EXPECT_EQ(dump(), QStringList{QStringLiteral("a|D|D|%1").arg(c.sum)});
+    }
 }
 
 TEST_F(ImportTest, StopsAfter300000LinesAndSaysSo) {

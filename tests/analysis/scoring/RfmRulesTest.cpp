@@ -71,7 +71,8 @@ TEST(RfmRanks, RankRulesAtTheirBoundaries) {
                        QStringLiteral("50")};
     const std::pair<const char*, const char*> mc[] = {{"1499", "2"}, {"1500", "3"},  {"2500", "3"},
                                                       {"2501", "4"}, {"49499", "4"}, {"49500", "5"},
-                                                      {"499", "1"},  {"-1500", "1"}};
+                                                      {"499", "1"},  {"-1500", "1"},
+                                                      {"9223372036854775807", "5"}, {"99999999999999999999", "5"}};
     for (auto [amount, rank] : mc) {
         QString got;
         SP_Rank_M(QString::fromLatin1(amount), m, got);

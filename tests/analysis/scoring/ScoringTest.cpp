@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
+#include <limits>
 
 using namespace kx;
 using namespace kx::run;
@@ -96,6 +97,47 @@ TEST_F(ScoringTest, RfmOnAnEmptyTableLeavesEveryTallyAtZero) {
     EXPECT_EQ(t.celNinzuMax, 0);
     EXPECT_EQ(t.celAmountYenMax, 0);
     EXPECT_EQ(lines.count(1), QStringLiteral("0"));
+}
+
+// Customers whose amounts reach the 64-bit limit: every sum of the scoring
+// stops there, so no amount of the table or the tallies turns negative.
+TEST_F(ScoringTest, SumsAtThe64BitLimitStayThere) {
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    const QStringList csv{
+        QStringLiteral("a,9223372036854775807,2010/05/30"), QStringLiteral("b,9223372036854775807,2010/05/30"),
+        QStringLiteral("c,4611686018427387904,2010/05/30"), QStringLiteral("c,4611686018427387904,2010/05/30"),
+        QStringLiteral("d,12345678901234567890,2010/05/30"),
+    };
+    load(csv);
+    rfm::RfmTallies t;
+    ASSERT_TRUE(rfm::SP_Rfm_Score(db, kWorkTable,
+                                  rfm::RfmSettings{QStringLiteral("20100531"), {}, {}, {}, {}}, lines, t));
+    EXPECT_EQ(column(QStringLiteral("SELECT T1KeyData1, T1SakRgk FROM WrkInDat1 ORDER BY T1KeyData1")),
+              (QStringList{QStringLiteral("a|%1").arg(max), QStringLiteral("b|%1").arg(max),
+                           QStringLiteral("c|%1").arg(max), QStringLiteral("d|0")}));
+    const QStringList codes = column(QStringLiteral("SELECT DISTINCT RFM値 FROM WrkInDat1"));
+    ASSERT_EQ(codes.size(), 1);  // empty thresholds: one cell, no group
+    const auto cell = static_cast<std::size_t>(rfm::SP_Rfm_CodeToIdx(codes.first()) - 1);
+    EXPECT_EQ(t.celAmountYen[cell], max);
+    EXPECT_EQ(t.celAmountYenMax, max);
+    EXPECT_GT(t.celKingaku(static_cast<int>(cell) + 1), 0.0);
+
+    rfm::RfmSettings grouped{QStringLiteral("20100531"), {}, {}, {}, {}};
+    grouped.groups.fill(QStringLiteral("A"));
+    ASSERT_TRUE(rfm::SP_Rfm_Score(db, kWorkTable, grouped, lines, t));
+    EXPECT_EQ(t.grpKingaku[0], max);
+
+    // Twenty such customers: two in each decile.
+    spec.kind = RunKind::Decile;
+    QStringList twenty;
+    for (int i = 1; i <= 20; ++i)
+        twenty << QStringLiteral("k%1,9223372036854775807").arg(i);
+    load(twenty);
+    decile::DecileTallies d;
+    ASSERT_TRUE(decile::SP_Decile_Score(db, kWorkTable, customers, lines, d));
+    std::array<std::int64_t, 10> all;
+    all.fill(max);
+    EXPECT_EQ(d.decKingaku, all);
 }
 
 TEST_F(ScoringTest, DecilesTakeTheSizesTheRuleImplies) {

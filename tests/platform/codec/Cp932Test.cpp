@@ -52,3 +52,21 @@ TEST(Cp932, CutsAtCharacterBoundary) {
     EXPECT_EQ(cp932::cutAtCharBoundary(b, 2), 1);
     EXPECT_EQ(cp932::cutAtCharBoundary(b, 9), 5);
 }
+
+TEST(Cp932, TellsWhetherBytesEndInsideACharacter) {
+    const struct {
+        const char* bytes;
+        bool inside;
+    } cases[] = {
+        {"", false},
+        {"41", false},
+        {"8D", true},           // a lead byte cut off
+        {"8C EA", false},       // 語: its second byte has a lead byte's value
+        {"85 81", true},        // no character: 0x81 starts the next one
+        {"41 8C EA 8D", true},
+        {"41 A0", false},       // half-width range, no lead byte
+    };
+    for (const auto& c : cases) EXPECT_EQ(cp932::endsInsideChar(test::hex(c.bytes)), c.inside) << c.bytes;
+    // The stand-in for a cut-off lead byte never takes the byte after it along.
+    EXPECT_EQ(cp932::decodeLossy(QByteArray(1, cp932::kLoneBadByte) + "r"), QString(QChar(0xFFFD)) + u'r');
+}

@@ -15,6 +15,7 @@
 #include "support/Fixtures.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -217,9 +218,11 @@ TEST_F(SessionLaunch, AnEngineThatEndedInOrderSeedsTheProfilesOfLaterOnes) {
     useEngine();
     ASSERT_TRUE(QFileInfo(seed + QStringLiteral("/user")).isDir());
     // The settings and recent documents of the session stay behind; the
-    // seed's settings hold the engine version the profile has met, alone.
+    // seed's settings hold the engine version the profile has met and the
+    // settings every engine runs with.
     const QByteArray settings = kx::test::readBytes(seed + QStringLiteral("/user/registrymodifications.xcu"));
-    EXPECT_EQ(settings.count("<item "), 1) << settings.constData();
+    EXPECT_EQ(settings.count("<item "), 3) << settings.constData();
+    EXPECT_EQ(settings.count("<value>false</value>"), 2) << settings.constData();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("\"ooSetupLastVersion\" oor:op=\"fuse\"><value>\\d+\\.\\d+</value>"))
                     .match(QString::fromUtf8(settings))
                     .hasMatch())
@@ -243,6 +246,50 @@ TEST_F(SessionLaunch, AnEngineThatEndedInOrderSeedsTheProfilesOfLaterOnes) {
     EXPECT_FALSE(QFileInfo::exists(profile + checksLog));
     useEngine();
     EXPECT_TRUE(QFileInfo::exists(seed + QStringLiteral("/user/seed-mark")));  // kept, not made again
+}
+
+// On a fresh profile and on the seed alike: the engine runs without the
+// buffered view overlay (its repaint timer crashed the engine under load),
+// its profile is the user's alone, and what it says goes to the session's
+// log, a crash's last words included.
+TEST_F(SessionLaunch, EveryEngineRunsWithItsSettingsAndLogsItsOutputs) {
+    Session& s = Session::instance();
+    for (const bool seeded : {false, true}) {
+        SCOPED_TRACE(seeded ? "seeded" : "fresh");
+        ASSERT_EQ(QFileInfo::exists(seed), seeded);
+        ASSERT_TRUE(s.start().ok);
+        const QString node = QStringLiteral("/org.openoffice.Office.Common/Drawinglayer");
+        EXPECT_EQ(s.engineSetting(node, QStringLiteral("OverlayBuffer")), QStringLiteral("false"));
+        EXPECT_EQ(s.engineSetting(node, QStringLiteral("OverlayBuffer_Calc")), QStringLiteral("false"));
+        EXPECT_EQ(s.engineSetting(node, QStringLiteral("OverlayBuffer_Writer")), QStringLiteral("true"));
+
+        const QString profile = profileHere();
+        ASSERT_FALSE(profile.isEmpty());
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                            QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(QFileInfo(profile).permissions() & others, QFile::Permissions{});
+        QDirIterator it(profile, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            EXPECT_EQ(it.fileInfo().permissions() & others, QFile::Permissions{}) << it.filePath().toStdString();
+        }
+
+        const QString log = s.logPath();
+        ASSERT_TRUE(log.startsWith(root.path())) << log.toStdString();
+        EXPECT_TRUE(kx::test::readBytes(log).contains(profile.toUtf8()));
+        if (seeded) {
+            const qint64 pid = s.enginePid();
+            ASSERT_GT(pid, 0);
+            ::kill(static_cast<pid_t>(pid), SIGSEGV);
+            QElapsedTimer t;
+            t.start();
+            while (QFile::exists(QStringLiteral("/proc/%1/cmdline").arg(pid)) && t.elapsed() < 10000) QThread::msleep(50);
+            s.shutdown();
+            const QByteArray said = kx::test::readBytes(log);
+            EXPECT_TRUE(said.contains("Fatal exception")) << said.constData();
+        }
+        s.shutdown();
+    }
 }
 
 TEST_F(SessionLaunch, ABadSeedIsDroppedAndTheEngineStartsOnAFreshProfile) {

@@ -29,6 +29,39 @@ TEST(LineSplit, CsvRule) {
               (QStringList{"1,\"x\ny\",2", "3,4"}));
 }
 
+// A quote still open at the end after taking in a lone LF has swallowed the
+// lines after it; one that a CR ends (CR LF files) holds only its own line.
+TEST(LineSplit, CsvQuoteLeftOpenAtTheEnd) {
+    const struct {
+        const char* data;
+        QStringList lines;
+        int openQuoteLine;
+    } cases[] = {
+        {"1,\"x\n2\n3", {"1,\"x\n2\n3"}, 1},
+        {"a\n1,\"x\n2\n", {"a", "1,\"x\n2\n"}, 2},
+        {"\"a\nb\",\"c\nd\n", {"\"a\nb\",\"c\nd\n"}, 2},
+        {"a\r\n\r\n1,\"x\n", {"a", "", "1,\"x\n"}, 3},
+        {"a\r\n1,\"x\r\n2\r\n", {"a", "1,\"x", "2"}, 0},
+        {"a\n1,\"x", {"a", "1,\"x"}, 0},
+        {"1,\"x\ny\"\n2", {"1,\"x\ny\"", "2"}, 0},
+    };
+    for (const auto& c : cases) {
+        int open = -1;
+        EXPECT_EQ(asStrings(io::splitLines(c.data, io::LineRule::Csv, &open)), c.lines) << c.data;
+        EXPECT_EQ(open, c.openQuoteLine) << c.data;
+        io::splitLines(c.data, io::LineRule::Param, &open);
+        EXPECT_EQ(open, 0) << c.data;
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.csv"));
+    test::writeBytes(path, "a\n1,\"x\n2\n");
+    QString error;
+    EXPECT_FALSE(io::readCp932Lines(path, io::LineRule::Csv, &error));
+    EXPECT_EQ(error, io::openQuoteMessage(2) + QStringLiteral(": ") + path);
+    EXPECT_TRUE(io::readCp932Lines(path, io::LineRule::Param));
+}
+
 TEST(TextFiles, Cp932CsvWithLfEndsAndQuotedBreak) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("w.csv"));

@@ -39,6 +39,36 @@ TEST(Numbers, MoneyTexts) {
     EXPECT_EQ(moneyToInt64(QStringLiteral("\\5,000,000,000")), 5000000000LL);
 }
 
+// Amounts use the whole 64-bit range; beyond it a number is no amount the suite
+// can hold, which the caller must be able to tell from a text that is no number.
+TEST(Numbers, MoneyAtThe64BitLimits) {
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        const char* text;
+        std::optional<std::int64_t> value;
+    } cases[] = {
+        {"9223372036854775807", max},
+        {"\\9,223,372,036,854,775,807", max},
+        {"-9223372036854775808", min},
+        {"1000000000000000001", 1000000000000000001},
+        {"9223372036854775806.5", 9223372036854775806},  // half to even
+        {"9223372036854775807.5", std::nullopt},
+        {"9223372036854775808", std::nullopt},
+        {"-9223372036854775809", std::nullopt},
+        {"12345678901234567890", std::nullopt},
+        {"123456789012345678901234567890", std::nullopt},
+        {"1e19", std::nullopt},
+        {"1e999", std::nullopt},
+        {"-1e18", -1000000000000000000},
+        {"abc", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(moneyToInt64(QString::fromUtf8(c.text)), c.value) << c.text;
+    EXPECT_EQ(SP_CLng(QStringLiteral("9223372036854775807")), 0);
+    EXPECT_EQ(SP_CLng(QStringLiteral("12345678901234567890")), 0);
+}
+
 TEST(SortPair, DescendingWithCompanions) {
     QStringList keys{"B", "C", "A"}, comp{"b", "c", "a"};
     SP_Sort_Pair(keys, comp, 3);

@@ -1,0 +1,19 @@
+#pragma once
+// The engine's outputs, kept for after the fact: a log file for each launch
+// in the user's cache folder, the newest few kept. An engine that crashes
+// leaves its last words there instead of nowhere.
+
+#include <QString>
+
+namespace kx::office::engine_log {
+
+// Makes the log file of a launch with a first line naming the program, the
+// profile and the time, and drops the oldest logs beyond the few kept.
+// Returns the file's path, or empty when no log can be made (the outputs are
+// then discarded).
+QString begin(const QString& engineProgram, const QString& profileFolder);
+
+// Where the logs are kept.
+QString folder();
+
+}  // namespace kx::office::engine_log
