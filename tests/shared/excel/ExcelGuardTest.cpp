@@ -7,10 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QTest>
 #include <QTimer>
 
@@ -150,26 +147,11 @@ TEST_F(ExcelGuard, InstalledProbeStartsAndReleasesTheEngine) {
     office::Session::instance().shutdown();
 }
 
-// The user's own office, stood in for by one on a profile of its own.
 TEST_F(ExcelGuard, RealProbesSeeAndCloseTheUsersIdleOffice) {
     // Never close a real office of whoever runs the tests.
     if (office::userOfficeRunning()) GTEST_SKIP() << "an office of this user is running";
-    QTemporaryDir profile(QDir::tempPath() + QStringLiteral("/user-office-XXXXXX"));
-    QProcess user;
-    user.setStandardOutputFile(QProcess::nullDevice());
-    user.setStandardErrorFile(QProcess::nullDevice());
-    user.start(office::Session::engineProgram(),
-               {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
-                QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString()});
-    ASSERT_TRUE(user.waitForStarted());
-    const auto userPid = [&] {
-        for (const auto& p : office::engineProcesses())
-            if (p.cmdline.contains(profile.path())) return p.pid;
-        return qint64(0);
-    };
-    for (int i = 0; i < 200 && userPid() == 0; ++i) QTest::qWait(50);
-    ASSERT_GT(userPid(), 0);
-    QTest::qWait(4000);  // a fresh profile restarts once before it listens for a second start
+    kx::test::UserOfficeStandIn user;
+    ASSERT_GT(user.pid(), 0);
 
     EXPECT_EQ(SP_Excel_IsRun(), 1);
     Scenario s{{Choice::AutoQuit}, {true}, {}};
@@ -179,9 +161,8 @@ TEST_F(ExcelGuard, RealProbesSeeAndCloseTheUsersIdleOffice) {
     excel_guard::setProbes(p);
     EXPECT_EQ(SP_Excel_RunChk(), 3);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
-    EXPECT_EQ(userPid(), 0);
+    EXPECT_EQ(user.pid(), 0);
     EXPECT_EQ(SP_Excel_IsRun(), 0);
-    if (!user.waitForFinished(5000)) user.kill();
 }
 
 TEST(Frm_excel2jyuForm, ControlsAndTheButtonThatHidesIt) {
