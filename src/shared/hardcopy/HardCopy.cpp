@@ -44,6 +44,9 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, int 
     b->setObjectName(QLatin1String(name));
     b->setGeometry(px(x), px(y), px(w), px(h));
     b->setAutoDefault(false);
+    QFont f = b->font();
+    f.setPointSizeF(11.25);
+    b->setFont(f);
     return b;
 }
 
@@ -89,7 +92,7 @@ FRM_HDCOPY::FRM_HDCOPY(QWidget* parent) : QDialog(parent) {
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
-    QFont f = font();
+    QFont f(QStringLiteral("ＭＳ 明朝"));
     f.setPointSize(12);
     setFont(f);
 
@@ -238,7 +241,7 @@ bool printPicture(const QPixmap& picture, const QString& stamp, QString& error) 
     // area, the picture at its top-left corner and the stamp over it.
     const QScreen* screen = QGuiApplication::primaryScreen();
     QSize area = screen ? screen->availableSize() : picture.size();
-    QFont font = painter.font();
+    QFont font(QStringLiteral("ＭＳ 明朝"));  // as the preview shows the stamp
     font.setPixelSize(16);
     painter.setFont(font);
     const QFontMetrics metrics(font);
