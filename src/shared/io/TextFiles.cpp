@@ -1,6 +1,7 @@
 #include "shared/io/TextFiles.h"
 
 #include "platform/codec/Cp932.h"
+#include "platform/ui/FailureReasons.h"
 #include "shared/paths/Paths.h"
 
 #include <QFile>
@@ -42,7 +43,7 @@ std::optional<QByteArray> readWholeFile(const QString& path, QString* error) {
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
+        if (error) *error = reasons::ofQtFileError(f.errorString());
         return std::nullopt;
     }
     return f.readAll();
@@ -61,16 +62,16 @@ std::optional<QStringList> readCp932Lines(const QString& path, LineRule rule, QS
 bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
-        if (error) *error = f.errorString();
+        if (error) *error = reasons::ofQtFileError(f.errorString());
         return false;
     }
     if (f.write(bytes.data(), bytes.size()) != bytes.size()) {
-        if (error) *error = f.errorString();
+        if (error) *error = reasons::ofQtFileError(f.errorString());
         f.cancelWriting();
         return false;
     }
     if (!f.commit()) {
-        if (error) *error = f.errorString();
+        if (error) *error = reasons::ofQtFileError(f.errorString());
         return false;
     }
     return true;
