@@ -19,15 +19,29 @@ TEST(FailureReasons, CommonFileErrorsAreInOurWordsAndOthersStandOnTheirOwnLine) 
         QByteArray write;  // written after opening, when not empty
         QString message;
     } cases[] = {
-        {"not found", dir.filePath("missing.txt"), QIODevice::ReadOnly, {}, "保存できません。ファイルが見つかりません。"},
-        {"no folder", dir.filePath("no/such.txt"), QIODevice::WriteOnly, {}, "保存できません。ファイルが見つかりません。"},
+        {"not found",
+         dir.filePath("missing.txt"),
+         QIODevice::ReadOnly,
+         {},
+         "保存できません。ファイルが見つかりません。"},
+        {"no folder",
+         dir.filePath("no/such.txt"),
+         QIODevice::WriteOnly,
+         {},
+         "保存できません。ファイルが見つかりません。"},
         // A read-only attribute file refuses writing even to the superuser.
-        {"no permission", "/sys/devices/system/cpu/online", QIODevice::WriteOnly, {},
+        {"no permission",
+         "/sys/devices/system/cpu/online",
+         QIODevice::WriteOnly,
+         {},
          "保存できません。アクセスする権限がありません。"},
         {"disk full", "/dev/full", QIODevice::WriteOnly | QIODevice::Unbuffered, "x",
          "保存できません。ディスクの空き容量が足りません。"},
         // A running program's file cannot be written.
-        {"in use", QCoreApplication::applicationFilePath(), QIODevice::ReadWrite, {},
+        {"in use",
+         QCoreApplication::applicationFilePath(),
+         QIODevice::ReadWrite,
+         {},
          "保存できません。ファイルが他のプログラムで使用中です。"},
         {"other", dir.path(), QIODevice::WriteOnly, {}, "保存できません。\rIs a directory"},
     };
@@ -40,7 +54,8 @@ TEST(FailureReasons, CommonFileErrorsAreInOurWordsAndOthersStandOnTheirOwnLine) 
             EXPECT_EQ(f.write(c.write), -1);
         }
         const QString reason = reasons::ofQtFileError(f.errorString());
-        EXPECT_EQ(reasons::withReason(QStringLiteral("保存できません。"), reason).toStdString(), c.message.toStdString());
+        EXPECT_EQ(reasons::withReason(QStringLiteral("保存できません。"), reason).toStdString(),
+                  c.message.toStdString());
     }
 }
 
