@@ -104,6 +104,7 @@ public:
     Status setCharts(const QString& sheet, const std::vector<ChartSetup>& setups);
     Status setChartType(const QString& sheet, const QString& chart, int typeCode);
     std::optional<int> chartType(const QString& sheet, const QString& chart) const;
+    std::optional<ChartTexts> chartTexts(const QString& sheet, const QString& chart) const;
     Status setValueAxisScale(const QString& sheet, const QString& chart, double minimum, double maximum);
     Status setPointFillRgb(const QString& sheet, const QString& chart, int series, int point, quint32 rgb);
     Status setPointFillColorIndex(const QString& sheet, const QString& chart, int series, int point, int colorIndex);
