@@ -95,9 +95,9 @@ public:
     Status addChart(const QString& sheet, const QString& name, const QString& dataRange,
                     int x, int y, int width, int height);
     Status renameChart(const QString& sheet, const QString& oldName, const QString& newName);
-    // Type, scale, point colours and series axis of one chart at once: the
-    // chart is found once and drawn again once at the end. Stops at the first
-    // setting that fails.
+    // Every setting of ChartSettings for one chart at once: the chart is
+    // found once and drawn again once at the end. Stops at the first setting
+    // that fails.
     Status setChart(const QString& sheet, const QString& chart, const ChartSettings& settings);
     // Several charts of one sheet, in the given order; stops at the first
     // chart that fails.
