@@ -26,7 +26,9 @@ endfunction()
 # UTF-8 locale, so results never depend on the developer's desktop.
 # ENGINE marks a test that starts the spreadsheet engine. Such tests never run
 # at the same time: one of them stands in for the user's own running office,
-# which every other engine test would rightly take for the user's.
+# which every other engine test would rightly take for the user's. They carry
+# the label `engine`; the others are gathered in the target
+# suite_tests_without_engine, which the sanitizer build builds alone.
 function(suite_add_test name)
   cmake_parse_arguments(ARG "ENGINE" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -43,11 +45,13 @@ function(suite_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=Asia/Tokyo;${ARG_ENV}")
+  set(env QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=Asia/Tokyo ${SUITE_SANITIZER_ENV} ${ARG_ENV})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
   if(ARG_ENGINE)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK spreadsheet_engine)
+    list(APPEND ARG_LABELS engine)
+  else()
+    set_property(GLOBAL APPEND PROPERTY SUITE_TESTS_WITHOUT_ENGINE ${name})
   endif()
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
