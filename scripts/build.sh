@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds the suite into ./build (or $BUILD_DIR).
 # Arguments are passed to the configure step (-DSUITE_WERROR=ON, ...); a
-# target to build alone may be given in $BUILD_TARGET.
+# target to build alone may be given in $BUILD_TARGET, the number of compile
+# jobs in $CMAKE_BUILD_PARALLEL_LEVEL (all cores unless given).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
