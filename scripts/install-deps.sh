@@ -13,6 +13,8 @@ packages=(
   xdg-utils
   # test only
   xvfb xauth python3-xlrd poppler-utils sqlite3
+  # the formatting check: the style is fixed for this version
+  clang-format-14
 )
 
 sudo=()

@@ -540,7 +540,7 @@ TEST(ReportBuilder, FailuresHandBackWithoutAnEngineLeft) {
     const QString missingTemplate = QStringLiteral("/nonexistent/RKARRUNX.EXL");
     QTemporaryDir junk;
     const QString damaged = junk.filePath(QStringLiteral("RKARRUNX.EXL"));
-    kx::test::writeBytes(damaged, QByteArray("PK\x03\x04 not really a workbook", 30));
+    kx::test::writeBytes(damaged, QByteArray("PK\x03\x04 not really a workbook"));
     const struct {
         const char* what;
         QString templatePath;
