@@ -80,4 +80,11 @@ void SP_WorkFile_Set() {
     strWrkFile()[2] = folder + QStringLiteral("RKAWRK2.$$$");
 }
 
+bool resultReplacesAny(const QString& outBook, const QStringList& files) {
+    const QString result = resultBookPath(outBook);
+    for (const QString& f : files)
+        if (isSameFile(result, f)) return true;
+    return false;
+}
+
 }  // namespace kx

@@ -9,6 +9,7 @@
 // Fields named int... that are QString hold a column position as decimal digits.
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -107,5 +108,10 @@ inline void SP_Param_Init() {
 
 // strWrkFile()[1] and [2] := the data folder + "RKAWRK1.$$$" / "RKAWRK2.$$$".
 void SP_WorkFile_Set();
+
+// True when the result book named as typed (strSprOutBokN) would replace one
+// of the files: the book is never saved over what the analysis reads.
+bool resultReplacesAny(const QString& outBook, const QStringList& files);
+inline const QString kResultIsSourceMessage = QStringLiteral("外部データのファイルと同じファイル名は指定できません");
 
 }  // namespace kx

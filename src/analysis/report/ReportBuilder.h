@@ -52,6 +52,9 @@ struct BuildResult {
     QString path;  // where it was saved
 };
 
+// The report template beside the programs.
+QString reportTemplatePath(ReportKind kind);
+
 // Makes and saves the workbook; messages for a missing template, a failed
 // sheet copy, an over-long customer list and a failed save. The session is
 // ended before it returns.

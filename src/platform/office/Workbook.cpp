@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QUuid>
 
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -547,12 +546,15 @@ QString filterFor(SaveFormat format, const QString& loadedWith) {
     return loadedWith.isEmpty() ? QStringLiteral("calc8") : loadedWith;
 }
 
-// A name in the target's folder for the engine to write first, so that the
-// target is replaced only by a complete file.
-QString siblingTemp(const QString& target) {
-    const QFileInfo fi(target);
-    return fi.absolutePath() + QStringLiteral("/.~kx") + QUuid::createUuid().toString(QUuid::Id128) +
-           QStringLiteral(".") + fi.suffix();
+// A folder of our own in the target's folder for the engine to write in: the
+// target is replaced only by a complete file, by a rename on the same disk,
+// and what the engine leaves beside the file it writes when it fails or dies
+// (its lock file, its own temporary files) goes with the folder, never
+// touching anyone else's files in the user's folder.
+QTemporaryDir saveFolder(const QFileInfo& target, const QString& what) {
+    QTemporaryDir dir(target.absolutePath() + QStringLiteral("/.~kx-XXXXXX"));
+    if (!dir.isValid()) throw LayerError{what + target.filePath()};
+    return dir;
 }
 
 }  // namespace
@@ -572,20 +574,14 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                                          .arg(name)};
             }
         }
-        const QString temp = siblingTemp(path);
+        const QTemporaryDir work = saveFolder(fi, QStringLiteral("ブックを保存できません。"));
+        const QString temp = work.filePath(fi.fileName());
         Reference<frame::XStorable> st(d_->doc, UNO_QUERY_THROW);
-        try {
-            std::vector<beans::PropertyValue> args{prop("FilterName", Any(ou(filter))), prop("Overwrite", Any(true))};
-            if (!password.isEmpty()) args.push_back(prop("Password", Any(ou(password))));
-            st->storeToURL(fileUrl(temp), props(args));
-        } catch (...) {
-            QFile::remove(temp);
-            throw;
-        }
-        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0) {
-            QFile::remove(temp);
+        std::vector<beans::PropertyValue> args{prop("FilterName", Any(ou(filter))), prop("Overwrite", Any(true))};
+        if (!password.isEmpty()) args.push_back(prop("Password", Any(ou(password))));
+        st->storeToURL(fileUrl(temp), props(args));
+        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0)
             throw LayerError{QStringLiteral("ブックを保存できません。") + path};
-        }
         d_->path = fi.absoluteFilePath();
         d_->filter = filter;
         Reference<util::XModifiable> mod(d_->doc, UNO_QUERY);
@@ -630,8 +626,7 @@ Status Workbook::saveSheetAsCsv(const QString& sheetName, const QString& path) {
         const int index = d_->sheetIndex(sheetName);
         const QFileInfo fi(path);
         if (!fi.absoluteDir().exists()) throw LayerError{QStringLiteral("保存先のフォルダがありません。") + path};
-        QTemporaryDir dir(fi.absolutePath() + QStringLiteral("/.~kxcsv-XXXXXX"));
-        if (!dir.isValid()) throw LayerError{QStringLiteral("作業ファイルを作成できません。") + path};
+        const QTemporaryDir dir = saveFolder(fi, QStringLiteral("作業ファイルを作成できません。"));
         // Comma, double quote, UTF-8, cells as shown, one sheet by its number.
         const QString options = QStringLiteral("44,34,76,1,,0,false,true,true,false,false,%1").arg(index + 1);
         Reference<frame::XStorable> store(d_->doc, UNO_QUERY_THROW);
