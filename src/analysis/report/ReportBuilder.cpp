@@ -13,6 +13,7 @@
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
+#include "shared/app/ProgramEnd.h"
 #include "shared/launch/Documents.h"
 #include "shared/launch/Shell.h"
 #include "shared/paths/Paths.h"
@@ -270,6 +271,8 @@ BuildResult buildReport(const ReportInput& in) {
         // The engine edits a private copy of the template; the file beside
         // the programs is only read.
         QTemporaryDir work;
+        // A program ended by a signal takes its copy along too.
+        const app::FolderCleanup workGoes(work.isValid() ? work.path() : QString());
         const QString copy = work.filePath(QFileInfo(tmplPath).fileName());
         office::Status st;
         std::unique_ptr<office::Workbook> out;
