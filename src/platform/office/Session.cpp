@@ -177,6 +177,8 @@ Status Session::launch() {
 
 Status Session::start() {
     if (d_->desktop.is()) return Status::success();
+    // The program is ending: an engine now would only outlive it.
+    if (app::terminating()) return Status::failure(QStringLiteral("表計算ソフトを起動できません。"));
     // An engine launched ahead may have died before anyone connected to it
     // (killed, or out of memory): that is worth one fresh start.
     const bool launchedAhead = d_->process != nullptr;

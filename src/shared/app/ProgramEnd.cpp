@@ -46,6 +46,7 @@ Registry& registry() {
 // by the event loop, the other wakes the watchdog.
 int eventPipe[2] = {-1, -1};
 int watchPipe[2] = {-1, -1};
+volatile std::sig_atomic_t signalled = 0;
 
 std::mutex endingMutex;
 std::condition_variable endingBegun;
@@ -66,6 +67,7 @@ bool waitForEnding(std::chrono::seconds time) {
 
 void onSignal(int sig) {
     const int saved = errno;
+    signalled = 1;
     const unsigned char number = static_cast<unsigned char>(sig);
     // Nothing can be done about a full pipe here: a signal is already on its way.
     if (::write(eventPipe[1], &number, 1) < 0) {}
@@ -195,6 +197,8 @@ void endProgram(int code) {
     std::fflush(nullptr);
     std::exit(code);
 }
+
+bool terminating() { return signalled != 0; }
 
 FolderCleanup::FolderCleanup(const QString& folder)
     : id_(folder.isEmpty() ? -1 : addCleanup([folder] { QDir(folder).removeRecursively(); })) {}

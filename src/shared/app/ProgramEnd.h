@@ -34,6 +34,10 @@ void runCleanups();
 int addInterrupt(std::function<void()> interrupt);
 void removeInterrupt(int id);
 
+// A termination signal has come: the program is about to end, and starts
+// nothing new (an engine that was ended by an interrupt is not started again).
+bool terminating();
+
 // A folder removed with everything in it by the clean-ups, for as long as
 // the object lives.
 class FolderCleanup {
