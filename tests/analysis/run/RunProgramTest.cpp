@@ -90,7 +90,13 @@ protected:
     // Runs the program to its end; the messages it showed, one per line.
     QStringList run(const QString& id) {
         const auto p = start(id);
-        EXPECT_TRUE(p->waitForFinished(60000)) << id.toStdString();
+        if (!p->waitForFinished(60000)) {
+            ADD_FAILURE() << id.toStdString() << " did not end";
+            // Ended as the desktop would end it, so that its engine goes too
+            // and cannot stand for the user's office in the next run.
+            p->terminate();
+            p->waitForFinished(30000);
+        }
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(enginesLeft(), QList<qint64>{}) << "an engine outlived " << id.toStdString();
         return QString::fromUtf8(test::readBytes(messageLog())).split(u'\n', Qt::SkipEmptyParts);
