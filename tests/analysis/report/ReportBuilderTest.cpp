@@ -27,6 +27,7 @@
 
 #include <csignal>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <thread>
@@ -627,11 +628,15 @@ TEST(ReportBuilder, EngineKilledWhileSavingLeavesNothingInTheResultFolder) {
     QString seen;
     {
         KillWhileSaving killer(r.dir.path());
-        // The last sheet's line opens with the engine that will save.
+        // The last sheet's line opens with the engine that will save. On a
+        // busy machine the engine yields to the watch, which must see the
+        // save's first file before the save is over.
         struct LastLine : Lines {
             KillWhileSaving* killer = nullptr;
             QLabel* openLine(const QString& text) override {
-                killer->engine = office::Session::instance().enginePid();
+                const qint64 pid = office::Session::instance().enginePid();
+                if (pid != killer->engine) ::setpriority(PRIO_PROCESS, static_cast<id_t>(pid), 19);
+                killer->engine = pid;
                 return Lines::openLine(text);
             }
         } lines;
