@@ -76,4 +76,11 @@ int SP_Column_Index(const typAnalysisParam& p, int side, const QString& title) {
     return 0;
 }
 
+bool resultReplacesAny(const QString& outBook, const QStringList& files) {
+    const QString result = resultBookPath(outBook);
+    for (const QString& f : files)
+        if (isSameFile(result, f)) return true;
+    return false;
+}
+
 }  // namespace kx

@@ -173,4 +173,19 @@ QString completeWithDocuments(const QString& pathOrName) {
     return documentsFolder() + QChar('/') + pathOrName;
 }
 
+QString resultBookPath(const QString& typed) {
+    if (typed.isEmpty()) return {};
+    QString path = QDir(documentsFolder()).absoluteFilePath(typed);
+    if (!QFileInfo(path).fileName().contains(QChar('.'))) path += QStringLiteral(".xls");
+    return QDir::cleanPath(path);
+}
+
+bool isSameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    const QFileInfo fa(a), fb(b);
+    if (QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath())) return true;
+    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+    return !ca.isEmpty() && ca == cb;
+}
+
 }  // namespace kx

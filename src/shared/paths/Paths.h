@@ -51,4 +51,13 @@ QString programFolder();
 // A bare name without a folder completed with the documents folder.
 QString completeWithDocuments(const QString& pathOrName);
 
+// The absolute path a result book name (strSprOutBokN, kept as typed) stands
+// for: a bare name or a relative path lies in the documents folder, and a file
+// name without "." gets ".xls". Empty for an empty name.
+QString resultBookPath(const QString& typed);
+
+// True when the two paths name one file: equal as absolute paths or, where
+// both exist, once their links are resolved. Empty paths name no file.
+bool isSameFile(const QString& a, const QString& b);
+
 }  // namespace kx

@@ -16,6 +16,8 @@
 #include "support/Fixtures.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,6 +27,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
+
+#include <csignal>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <thread>
+#include <unistd.h>
 
 namespace kx::report {
 namespace {
@@ -47,12 +57,15 @@ struct Messages {
     ~Messages() { ui::setMessageHandler(previous); }
 };
 
-// Progress lines that note the engine while the sheets are written.
+// Progress lines that note the engine while the sheets are written; the
+// engine can be killed as a line opens, as a crash would end it.
 struct Lines : run::PhaseLines {
     QStringList phases;
+    QString killAt;
     int openLine(const QString& text) override {
         phases << text;
         kx::test::OfficeEnvironment::noteEngine();
+        if (text == killAt) ::kill(static_cast<pid_t>(office::Session::instance().enginePid()), SIGKILL);
         return 1;
     }
     void showText(int, const QString&) override {}
@@ -586,6 +599,137 @@ TEST(ReportBuilder, GuardStopHandsBackAndStartsNothing) {
     EXPECT_EQ(handBacks, 1);
     EXPECT_FALSE(office::Session::instance().isRunning());
     EXPECT_FALSE(QFile::exists(r.input.settings.outBook));
+}
+
+// The files and folders under a folder, "sub/name" for those of a
+// subfolder, sorted and joined with "|".
+std::string entriesUnder(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out.join(u'|').toStdString();
+}
+
+// An engine that dies while the report is built ends the build there: one
+// message says the result was not saved and why, the earlier result stays as
+// it was, and the run hands back.
+TEST(ReportBuilder, EngineKilledMidReportGivesOneMessageAndKeepsTheEarlierResult) {
+    for (const char* phase : {"シート作成中：グループ値", "シート作成中：顧客一覧", "シート作成中：RFM分析(M)[金額]"}) {
+        SCOPED_TRACE(phase);
+        ReportRun r(ReportKind::Rfm);
+        const QString path = r.input.settings.outBook;
+        kx::test::writeBytes(path, "the earlier result");
+        r.lines.killAt = QString::fromUtf8(phase);
+        EXPECT_FALSE(r.go());
+        ASSERT_EQ(r.messages.texts.size(), 1) << r.messages.texts.join(u'|').toStdString();
+        EXPECT_TRUE(r.messages.texts[0].startsWith(kSaveFailed1 + u'\r' + path + u'\r'))
+            << r.messages.texts[0].toStdString();
+        EXPECT_EQ(r.handBacks, 1);
+        EXPECT_TRUE(r.launcher.calls().isEmpty());
+        // The build stopped at the sheet whose line opened.
+        EXPECT_EQ(r.lines.phases.last(), QString::fromUtf8(phase));
+        EXPECT_EQ(kx::test::readBytes(path), QByteArray("the earlier result"));
+        EXPECT_EQ(entriesUnder(r.dir.path()), "work.db|結果.xls");
+        expectNoEngineLeft();
+    }
+}
+
+// Kills the engine as soon as it has put its lock file or one of its own
+// temporary files anywhere under the folder: the engine is then saving.
+class KillWhileSaving {
+public:
+    explicit KillWhileSaving(const QString& folder)
+        : inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), stop_(eventfd(0, EFD_CLOEXEC)) {
+        watch(folder);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~KillWhileSaving() {
+        const std::uint64_t one = 1;
+        if (::write(stop_, &one, sizeof one) < 0) {}
+        thread_.join();
+        ::close(inotify_);
+        ::close(stop_);
+    }
+    std::atomic<qint64> engine{0};  // set before the save begins
+    std::atomic<bool> killed{false};
+    QString seen;                   // what was seen, once the object is gone
+
+private:
+    static bool engineFile(const QString& name) {
+        return name.startsWith(QLatin1String(".~lock.")) ||
+               (name.startsWith(QLatin1String("lu")) && name.endsWith(QLatin1String(".tmp")));
+    }
+    void watch(const QString& folder) {
+        folders_[inotify_add_watch(inotify_, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO)] = folder;
+        // What came before the watch.
+        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            found(f);
+    }
+    void found(const QFileInfo& f) {
+        if (killed) return;
+        if (f.isDir()) {
+            watch(f.filePath());
+        } else if (engineFile(f.fileName()) && engine > 0) {
+            ::kill(static_cast<pid_t>(engine.load()), SIGKILL);
+            seen = f.fileName();
+            killed = true;
+        }
+    }
+    void run() {
+        pollfd fds[2] = {{inotify_, POLLIN, 0}, {stop_, POLLIN, 0}};
+        alignas(inotify_event) char buffer[4096];
+        while (::poll(fds, 2, -1) > 0 && !(fds[1].revents & POLLIN)) {
+            const ssize_t n = ::read(inotify_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len > 0 && folders_.contains(e->wd))
+                    found(QFileInfo(folders_[e->wd] + u'/' + QFile::decodeName(e->name)));
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+    }
+    int inotify_;
+    int stop_;
+    QHash<int, QString> folders_;
+    std::thread thread_;
+};
+
+// An engine that dies in the middle of the save leaves its lock file and
+// temporary files beside what it was writing: none of them stays in the
+// user's folder, and the earlier result is as it was.
+TEST(ReportBuilder, EngineKilledWhileSavingLeavesNothingInTheResultFolder) {
+    ReportRun r(ReportKind::Rfm);
+    const QString path = r.input.settings.outBook;
+    kx::test::writeBytes(path, "the earlier result");
+    QString seen;
+    {
+        KillWhileSaving killer(r.dir.path());
+        // The last sheet's line opens with the engine that will save. On a
+        // busy machine the engine yields to the watch, which must see the
+        // save's first file before the save is over.
+        struct LastLine : Lines {
+            KillWhileSaving* killer = nullptr;
+            int openLine(const QString& text) override {
+                const qint64 pid = office::Session::instance().enginePid();
+                if (pid != killer->engine) ::setpriority(PRIO_PROCESS, static_cast<id_t>(pid), 19);
+                killer->engine = pid;
+                return Lines::openLine(text);
+            }
+        } lines;
+        lines.killer = &killer;
+        r.input.lines = &lines;
+        EXPECT_FALSE(r.go());
+        ASSERT_TRUE(killer.killed) << "the engine saved before it could be killed";
+        seen = killer.seen;
+    }
+    ASSERT_EQ(r.messages.texts.size(), 1) << r.messages.texts.join(u'|').toStdString();
+    EXPECT_TRUE(r.messages.texts[0].startsWith(kSaveFailed1 + u'\r' + path + u'\r')) << r.messages.texts[0].toStdString();
+    EXPECT_EQ(r.handBacks, 1);
+    EXPECT_EQ(kx::test::readBytes(path), QByteArray("the earlier result"));
+    EXPECT_EQ(entriesUnder(r.dir.path()), "work.db|結果.xls") << "killed on " << seen.toStdString();
+    expectNoEngineLeft();
 }
 
 }  // namespace
