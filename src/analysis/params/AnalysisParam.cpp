@@ -1,5 +1,7 @@
 #include "analysis/params/AnalysisParam.h"
 
+#include "shared/paths/Paths.h"
+
 #include <algorithm>
 
 namespace kx {

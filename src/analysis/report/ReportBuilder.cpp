@@ -13,7 +13,7 @@
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
-#include "shared/app/ProgramEnd.h"
+#include "platform/app/ProgramEnd.h"
 #include "shared/launch/Documents.h"
 #include "shared/launch/Shell.h"
 #include "shared/paths/Paths.h"

@@ -553,7 +553,7 @@ QString filterFor(SaveFormat format, const QString& loadedWith) {
 // touching anyone else's files in the user's folder.
 QTemporaryDir saveFolder(const QFileInfo& target, const QString& what) {
     QTemporaryDir dir(target.absolutePath() + QStringLiteral("/.~kx-XXXXXX"));
-    if (!dir.isValid()) throw LayerError{what + target.filePath()};
+    if (!dir.isValid()) throw LayerError{reasons::withReason(what, reasons::ofQtFileError(dir.errorString()))};
     return dir;
 }
 

@@ -322,8 +322,9 @@ TEST(Workbook, RefusedInputLeavesBookAndFilesAlone) {
     EXPECT_EQ(book->sheetNames(), QStringList{s});
     EXPECT_FALSE(book->setValues(s, CellPos{0, 0}, Block{{1.0, 2.0}, {1.0}}).ok);
     EXPECT_FALSE(book->deleteSheet(s).ok);
-    // The engine's own refusal to write reaches the user in our words.
-    EXPECT_EQ(book->saveAs(QStringLiteral("/proc/kx.xls"), SaveFormat::Xls).error.toStdString(),
+    // A folder that refuses what is written in it: the refusal reaches the
+    // user in our words.
+    EXPECT_EQ(book->saveAs(QStringLiteral("/sys/kx.xls"), SaveFormat::Xls).error.toStdString(),
               "ブックを保存できません。アクセスする権限がありません。");
 
     // More rows than the 97-2003 format holds: refused before anything is written.
