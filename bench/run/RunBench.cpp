@@ -150,7 +150,8 @@ ProjectRun runProject(run::RunKind kind, const QString& dir, const run::ImportSp
     workdb::WorkDatabase db;
     if (!db.create(dir + QStringLiteral("/分析WORK.MDB")))
         qFatal("create failed");
-    const run::ImportResult r = run::SP_Import_Main(db, spec, window);
+    run::WorkRows rows;
+    const run::ImportResult r = run::SP_Import_Read(spec, window, rows);
     if (!r.ok)
         qFatal("import failed: %s", qPrintable(r.error));
     if (kind == run::RunKind::Rfm) {
@@ -164,11 +165,11 @@ ProjectRun runProject(run::RunKind kind, const QString& dir, const run::ImportSp
                    QStringLiteral("80")};
         s.groups.fill(QStringLiteral("C"));
         rfm::RfmTallies t;
-        if (!rfm::SP_Rfm_Score(db, r.table, s, window, t))
+        if (!rfm::SP_Rfm_Score(db, rows, s, window, t))
             qFatal("scoring failed");
     } else {
         decile::DecileTallies t;
-        if (!decile::SP_Decile_Score(db, r.table, r.customers, window, t))
+        if (!decile::SP_Decile_Score(db, rows, window, t))
             qFatal("scoring failed");
     }
     ProjectRun out;

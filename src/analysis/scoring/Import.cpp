@@ -9,7 +9,6 @@
 #include "shared/text/TextHelpers.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -19,14 +18,6 @@
 namespace kx::run {
 
 namespace {
-
-struct Customer {
-    std::array<QByteArray, 3> keys;  // UTF-8, as stored
-    std::int64_t amount = 0;
-    std::int64_t purchases = 0;
-    std::int32_t lastDate = 0;        // YYYYMMDD (RFM)
-    std::vector<QByteArray> outputs;  // UTF-8
-};
 
 // A field as UTF-8 text; ASCII needs no conversion.
 QByteArray utf8Field(QByteArrayView b) {
@@ -48,22 +39,11 @@ bool isAscii(QByteArrayView b) {
     return true;
 }
 
-// An amount field: plain digits are read directly, anything else goes
-// through the suite's money conversion. Nothing when it is too large to hold.
+// An amount field by the suite's money rule, read from its bytes unless it
+// holds CP932 characters. Nothing when it is too large to hold.
 std::optional<std::int64_t> money(QByteArrayView b) {
-    if (!b.isEmpty() && b.size() <= 18) {
-        std::int64_t v = 0;
-        bool plain = true;
-        for (char c : b) {
-            if (c < '0' || c > '9') {
-                plain = false;
-                break;
-            }
-            v = v * 10 + (c - '0');
-        }
-        if (plain)
-            return v;
-    }
+    if (isAscii(b))
+        return moneyToInt64Ascii(std::string_view(b.data(), static_cast<std::size_t>(b.size())));
     return moneyToInt64(cp932::decodeLossy(b));
 }
 
@@ -141,8 +121,12 @@ private:
 
 class Importer {
 public:
-    Importer(workdb::WorkDatabase& db, const ImportSpec& spec, PhaseLines& lines)
-        : db_(db), spec_(spec), lines_(lines) {}
+    Importer(const ImportSpec& spec, PhaseLines& lines, WorkRows& rows)
+        : spec_(spec), lines_(lines), customers_(rows.rows) {
+        rows.kind = spec.kind;
+        rows.outputPositions = spec.outputPositions;
+        customers_.clear();
+    }
 
     ImportResult run();
 
@@ -152,18 +136,16 @@ private:
     bool readLines(int file, std::vector<QByteArrayView>& out, QByteArray& data);
     bool importFile1();
     bool importFile2();
-    bool writeRows();
     bool fail(const QString& why) {
         result_.error = why;
         return false;
     }
 
-    workdb::WorkDatabase& db_;
     const ImportSpec& spec_;
     PhaseLines& lines_;
     ImportResult result_;
     CsvBytes fields_;
-    std::vector<Customer> customers_;
+    std::vector<WorkRow>& customers_;
     CustomerIndex index_;
     std::vector<std::string> foldedKeys_;  // per customer, for the index
     struct TextHash {
@@ -267,7 +249,7 @@ bool Importer::importFile1() {
         if (added) {
             index_.insertAt(slot, hash, static_cast<std::uint32_t>(customers_.size()));
             foldedKeys_.push_back(folded);
-            Customer c;
+            WorkRow c;
             for (std::size_t k = 0; k < 3; ++k)
                 c.keys[k] = utf8Field(keys[k]);
             if (!spec_.twoFiles) {
@@ -283,7 +265,7 @@ bool Importer::importFile1() {
                 c.outputs.push_back(SP_Hizk_Format(cp932::decodeLossy(fields_.field(p))).toUtf8());
             customers_.push_back(std::move(c));
         } else if (!spec_.twoFiles) {
-            Customer& c = customers_[existing];
+            WorkRow& c = customers_[existing];
             c.amount = saturatingAdd(c.amount, lineAmount());
             ++c.purchases;
             if (rfm)
@@ -322,7 +304,7 @@ bool Importer::importFile2() {
         if (found == CustomerIndex::kNone) {
             result_.keyMiss = true;
         } else {
-            Customer& c = customers_[found];
+            WorkRow& c = customers_[found];
             c.amount = saturatingAdd(c.amount, lineAmount());
             if (rfm) {
                 // The marker date stands only for "no purchase yet": the first
@@ -340,71 +322,34 @@ bool Importer::importFile2() {
     return true;
 }
 
-bool Importer::writeRows() {
-    const bool rfm = spec_.kind == RunKind::Rfm;
-    const QStringList cols = workTableColumns(spec_.kind, spec_.outputPositions);
-    QStringList quoted;
-    QStringList marks;
-    for (const QString& c : cols) {
-        quoted << workdb::quoteIdentifier(c);
-        marks << QStringLiteral("?");
-    }
-    auto insert = db_.prepare(QStringLiteral("INSERT INTO ") + workdb::quoteIdentifier(kWorkTable) +
-                              QStringLiteral(" (") + quoted.join(u',') + QStringLiteral(") VALUES (") +
-                              marks.join(u',') + QStringLiteral(")"));
-    if (!insert)
-        return fail(db_.lastError());
-    for (const Customer& c : customers_) {
-        int pos = 1;
-        for (const QByteArray& k : c.keys)
-            insert->bindUtf8(pos++, k.constData(), static_cast<int>(k.size()));
-        if (rfm) {
-            insert->bindUtf8(pos++, "", 0);
-            insert->bindUtf8(pos++, "", 0);
-            insert->bindUtf8(pos++, "", 0);
-            insert->bind(pos++, c.amount);
-            insert->bind(pos++, c.purchases);
-            char date[16];
-            const int len = std::snprintf(date, sizeof date, "%08d", c.lastDate);
-            insert->bindUtf8(pos++, date, len);
-        } else {
-            insert->bind(pos++, c.amount);
-            insert->bindUtf8(pos++, "", 0);
-        }
-        for (const QByteArray& v : c.outputs)
-            insert->bindUtf8(pos++, v.constData(), static_cast<int>(v.size()));
-        if (!insert->run())
-            return fail(db_.lastError());
-    }
-    return true;
-}
-
 ImportResult Importer::run() {
     result_.table = kWorkTable;
-    db_.exec(QStringLiteral("DROP TABLE IF EXISTS ") + workdb::quoteIdentifier(kWorkTable));
-    if (!db_.begin()) {
-        fail(db_.lastError());
-        return result_;
-    }
-    // The index is built once the rows are in: one sort instead of a tree
-    // insertion per row. The rows are unique by key already.
-    const bool ok = db_.exec(createTableSql(spec_.kind, spec_.outputPositions)) && importFile1() &&
-                    (!spec_.twoFiles || importFile2()) && writeRows() && db_.exec(createIndexSql()) &&
-                    db_.commit();
-    if (!ok) {
-        if (result_.error.isEmpty())
-            result_.error = db_.lastError();
-        db_.rollback();
-        return result_;
-    }
-    result_.ok = true;
+    result_.ok = importFile1() && (!spec_.twoFiles || importFile2());
     return result_;
 }
 
 }  // namespace
 
+ImportResult SP_Import_Read(const ImportSpec& spec, PhaseLines& lines, WorkRows& rows) {
+    return Importer(spec, lines, rows).run();
+}
+
 ImportResult SP_Import_Main(workdb::WorkDatabase& db, const ImportSpec& spec, PhaseLines& lines) {
-    return Importer(db, spec, lines).run();
+    // A failed import leaves no table of an earlier one behind.
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + workdb::quoteIdentifier(kWorkTable));
+    WorkRows rows;
+    ImportResult r = SP_Import_Read(spec, lines, rows);
+    if (!r.ok)
+        return r;
+    WorkTableWriter writer(db, rows.kind, rows.outputPositions);
+    bool ok = writer.begin();
+    for (auto row = rows.rows.begin(); ok && row != rows.rows.end(); ++row)
+        ok = writer.add(*row, {});
+    if (!ok || !writer.finish()) {
+        r.ok = false;
+        r.error = writer.fail();
+    }
+    return r;
 }
 
 }  // namespace kx::run

@@ -3,6 +3,8 @@
 #include "platform/workdb/KeyCollation.h"
 #include "platform/workdb/WorkDatabase.h"
 
+#include <cstdio>
+
 namespace kx::run {
 
 using workdb::quoteIdentifier;
@@ -47,6 +49,75 @@ QString createTableSql(RunKind kind, const std::vector<int>& outputPositions) {
 QString createIndexSql() {
     return QStringLiteral("CREATE UNIQUE INDEX ") + quoteIdentifier(kKeyIndex) + QStringLiteral(" ON ") +
            quoteIdentifier(kWorkTable) + QStringLiteral(" (\"T1KeyData1\", \"T1KeyData2\", \"T1KeyData3\")");
+}
+
+WorkTableWriter::WorkTableWriter(workdb::WorkDatabase& db, RunKind kind, const std::vector<int>& outputPositions)
+    : db_(db), kind_(kind), outputPositions_(outputPositions) {}
+
+WorkTableWriter::~WorkTableWriter() {
+    if (open_)
+        fail();
+}
+
+bool WorkTableWriter::begin() {
+    db_.exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(kWorkTable));
+    if (!db_.begin())
+        return false;
+    open_ = true;
+    if (!db_.exec(createTableSql(kind_, outputPositions_)))
+        return false;
+    QStringList quoted;
+    QStringList marks;
+    for (const QString& c : workTableColumns(kind_, outputPositions_)) {
+        quoted << quoteIdentifier(c);
+        marks << QStringLiteral("?");
+    }
+    insert_ = db_.prepare(QStringLiteral("INSERT INTO ") + quoteIdentifier(kWorkTable) + QStringLiteral(" (") +
+                          quoted.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') +
+                          QStringLiteral(")"));
+    return insert_ != nullptr;
+}
+
+bool WorkTableWriter::add(const WorkRow& row, const RowScores& scores) {
+    int pos = 1;
+    // An empty view has no data, which the engine would store as NULL.
+    const auto text = [&](QByteArrayView v) {
+        insert_->bindUtf8(pos++, v.isEmpty() ? "" : v.data(), static_cast<int>(v.size()));
+    };
+    for (const QByteArray& k : row.keys)
+        text(k);
+    if (kind_ == RunKind::Rfm) {
+        for (QByteArrayView v : scores)
+            text(v);
+        insert_->bind(pos++, row.amount);
+        insert_->bind(pos++, row.purchases);
+        char date[16];
+        const int len = std::snprintf(date, sizeof date, "%08d", row.lastDate);
+        text(QByteArrayView(date, len));
+    } else {
+        insert_->bind(pos++, row.amount);
+        text(scores[0]);
+    }
+    for (const QByteArray& v : row.outputs)
+        text(v);
+    return insert_->run();
+}
+
+bool WorkTableWriter::finish() {
+    insert_.reset();
+    if (!db_.exec(createIndexSql()) || !db_.commit())
+        return false;
+    open_ = false;
+    return true;
+}
+
+QString WorkTableWriter::fail() {
+    const QString why = db_.lastError();
+    insert_.reset();
+    if (open_)
+        db_.rollback();
+    open_ = false;
+    return why;
 }
 
 }  // namespace kx::run

@@ -9,9 +9,19 @@
 // 列NNN is one column per distinct column position NNN of work file 1 chosen
 // for the customer list.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
+
+namespace kx::workdb {
+class WorkDatabase;
+class Statement;
+}  // namespace kx::workdb
 
 namespace kx::run {
 
@@ -29,5 +39,49 @@ QStringList workTableColumns(RunKind kind, const std::vector<int>& outputPositio
 // CREATE TABLE and CREATE UNIQUE INDEX texts; identifiers quoted, no data.
 QString createTableSql(RunKind kind, const std::vector<int>& outputPositions);
 QString createIndexSql();
+
+// One customer as the import gathers it, before its row is written.
+struct WorkRow {
+    std::array<QByteArray, 3> keys;  // UTF-8, as stored
+    std::int64_t amount = 0;
+    std::int64_t purchases = 0;       // RFM
+    std::int32_t lastDate = 0;        // RFM: YYYYMMDD
+    std::vector<QByteArray> outputs;  // UTF-8, one per output position
+};
+
+// The work table in memory: one row per customer, in the order the customers
+// first appear in work file 1 (the order of the rows in the table).
+struct WorkRows {
+    RunKind kind = RunKind::Rfm;
+    std::vector<int> outputPositions;
+    std::vector<WorkRow> rows;
+};
+
+// The scores of a row, as stored: RFM値, グループ, 日数 (RFM) or DesiruTi
+// (decile, the first only); empty before the scoring.
+using RowScores = std::array<QByteArrayView, 3>;
+
+// Writes a new work table: the table, then its rows one by one, then the
+// unique index (one sort instead of a tree insertion per row; the rows are
+// unique by key already), all in one transaction.
+class WorkTableWriter {
+public:
+    WorkTableWriter(workdb::WorkDatabase& db, RunKind kind, const std::vector<int>& outputPositions);
+    ~WorkTableWriter();
+    // Drops an old table, begins the transaction and creates the table.
+    bool begin();
+    bool add(const WorkRow& row, const RowScores& scores);
+    // Builds the index and commits.
+    bool finish();
+    // Rolls back what was written; the engine's reason for the failure.
+    QString fail();
+
+private:
+    workdb::WorkDatabase& db_;
+    RunKind kind_;
+    const std::vector<int>& outputPositions_;
+    std::unique_ptr<workdb::Statement> insert_;
+    bool open_ = false;
+};
 
 }  // namespace kx::run
