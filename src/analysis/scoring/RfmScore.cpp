@@ -147,7 +147,7 @@ bool SP_Rfm_Score(workdb::WorkDatabase& db, const QString& table, const RfmSetti
         if (!write->run())
             return fail(db.lastError());
         if (n % 100 == 0)
-            run::showCount(lines, countLine, n);
+            run::showCount(lines, countLine, n, false);
     }
     if (!db.commit())
         return fail(db.lastError());
@@ -177,7 +177,7 @@ bool SP_Rfm_Score(workdb::WorkDatabase& db, const run::WorkRows& rows, const Rfm
         const std::size_t cell = static_cast<std::size_t>(s.group - t.kaiGroup.data());
         ok = writer.add(*row, {QByteArrayView(code, 3), groups[cell], QByteArrayView(days, daysLen)});
         if (n % 100 == 0)
-            run::showCount(lines, countLine, n);
+            run::showCount(lines, countLine, n, false);
     }
     if (!ok || !writer.finish()) {
         const QString why = writer.fail();
