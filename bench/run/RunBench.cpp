@@ -172,6 +172,7 @@ ProjectRun runProject(run::RunKind kind, const QString& dir, const run::ImportSp
         if (!decile::SP_Decile_Score(db, rows, window, t))
             qFatal("scoring failed");
     }
+    rows = run::WorkRows{};  // as the run lets them go once they are written
     ProjectRun out;
     out.seconds = seconds(timer);
     out.peakMb = peakMb();
@@ -329,8 +330,13 @@ int main(int argc, char** argv) {
     std::uint64_t sink = 0;
     QByteArray rfmCheck, decCheck, peerCheck;
     for (int i = 0; i < rounds; ++i) {
-        const ProjectRun r = runProject(run::RunKind::Rfm, dir.path(), spec);
-        const ProjectRun d = runProject(run::RunKind::Decile, dir.path(), spec);
+        // The first run of a round pays for memory the other then reuses:
+        // each kind goes first in every other round.
+        const bool rfmFirst = i % 2 == 0;
+        const ProjectRun first = runProject(rfmFirst ? run::RunKind::Rfm : run::RunKind::Decile, dir.path(), spec);
+        const ProjectRun second = runProject(rfmFirst ? run::RunKind::Decile : run::RunKind::Rfm, dir.path(), spec);
+        const ProjectRun& r = rfmFirst ? first : second;
+        const ProjectRun& d = rfmFirst ? second : first;
         const PeerRun s = runPeer(dir.path(), customers, purchases);
         const double f = runFloor(customers, purchases, sink);
         if (s.seconds < 0)

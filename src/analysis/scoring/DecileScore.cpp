@@ -116,7 +116,7 @@ bool SP_Decile_Score(workdb::WorkDatabase& db, const run::WorkRows& rows, run::P
     std::int64_t k = 0;
     for (std::size_t i = 0; ok && i < all.size(); ++i) {
         ++k;
-        ok = writer.add(all[i], {texts[decile[i]], {}, {}});
+        ok = writer.add(rows, all[i], {texts[decile[i]], {}, {}});
         run::SP_Count_Disp(lines, countLine, k, 100);
     }
     if (!ok || !writer.finish()) {

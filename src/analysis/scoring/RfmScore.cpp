@@ -175,7 +175,7 @@ bool SP_Rfm_Score(workdb::WorkDatabase& db, const run::WorkRows& rows, const Rfm
         char days[24];
         const int daysLen = std::snprintf(days, sizeof days, "%lld", static_cast<long long>(s.days));
         const std::size_t cell = static_cast<std::size_t>(s.group - t.kaiGroup.data());
-        ok = writer.add(*row, {QByteArrayView(code, 3), groups[cell], QByteArrayView(days, daysLen)});
+        ok = writer.add(rows, *row, {QByteArrayView(code, 3), groups[cell], QByteArrayView(days, daysLen)});
         if (n % 100 == 0)
             run::showCount(lines, countLine, n, false);
     }

@@ -78,14 +78,14 @@ bool WorkTableWriter::begin() {
     return insert_ != nullptr;
 }
 
-bool WorkTableWriter::add(const WorkRow& row, const RowScores& scores) {
+bool WorkTableWriter::add(const WorkRows& rows, const WorkRow& row, const RowScores& scores) {
     int pos = 1;
     // An empty view has no data, which the engine would store as NULL.
     const auto text = [&](QByteArrayView v) {
-        insert_->bindUtf8(pos++, v.isEmpty() ? "" : v.data(), static_cast<int>(v.size()));
+        insert_->bindUtf8InPlace(pos++, v.isEmpty() ? "" : v.data(), static_cast<int>(v.size()));
     };
-    for (const QByteArray& k : row.keys)
-        text(k);
+    for (const TextSpan& k : row.keys)
+        text(rows.text(k));
     if (kind_ == RunKind::Rfm) {
         for (QByteArrayView v : scores)
             text(v);
@@ -98,8 +98,8 @@ bool WorkTableWriter::add(const WorkRow& row, const RowScores& scores) {
         insert_->bind(pos++, row.amount);
         text(scores[0]);
     }
-    for (const QByteArray& v : row.outputs)
-        text(v);
+    for (std::size_t i = 0; i < outputPositions_.size(); ++i)
+        text(rows.text(rows.outputs[row.firstOutput + i]));
     return insert_->run();
 }
 

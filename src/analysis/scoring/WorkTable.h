@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kx::workdb {
@@ -40,21 +41,37 @@ QStringList workTableColumns(RunKind kind, const std::vector<int>& outputPositio
 QString createTableSql(RunKind kind, const std::vector<int>& outputPositions);
 QString createIndexSql();
 
+// A text kept in WorkRows::texts.
+struct TextSpan {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+};
+
 // One customer as the import gathers it, before its row is written.
 struct WorkRow {
-    std::array<QByteArray, 3> keys;  // UTF-8, as stored
     std::int64_t amount = 0;
-    std::int64_t purchases = 0;       // RFM
-    std::int32_t lastDate = 0;        // RFM: YYYYMMDD
-    std::vector<QByteArray> outputs;  // UTF-8, one per output position
+    std::int64_t purchases = 0;        // RFM
+    std::int32_t lastDate = 0;         // RFM: YYYYMMDD
+    std::array<TextSpan, 3> keys;      // UTF-8, as stored
+    std::size_t firstOutput = 0;       // of its values in WorkRows::outputs
 };
 
 // The work table in memory: one row per customer, in the order the customers
-// first appear in work file 1 (the order of the rows in the table).
+// first appear in work file 1 (the order of the rows in the table). The texts
+// of all rows lie in one buffer: no allocation per value to make or free.
 struct WorkRows {
     RunKind kind = RunKind::Rfm;
     std::vector<int> outputPositions;
     std::vector<WorkRow> rows;
+    std::vector<TextSpan> outputs;  // UTF-8, one per output position and row
+    std::string texts;
+
+    TextSpan keep(QByteArrayView utf8) {
+        const TextSpan span{texts.size(), static_cast<std::size_t>(utf8.size())};
+        texts.append(utf8.data(), span.size);
+        return span;
+    }
+    QByteArrayView text(TextSpan span) const { return QByteArrayView(texts.data() + span.offset, static_cast<qsizetype>(span.size)); }
 };
 
 // The scores of a row, as stored: RFM値, グループ, 日数 (RFM) or DesiruTi
@@ -70,7 +87,7 @@ public:
     ~WorkTableWriter();
     // Drops an old table, begins the transaction and creates the table.
     bool begin();
-    bool add(const WorkRow& row, const RowScores& scores);
+    bool add(const WorkRows& rows, const WorkRow& row, const RowScores& scores);
     // Builds the index and commits.
     bool finish();
     // Rolls back what was written; the engine's reason for the failure.
