@@ -96,9 +96,10 @@ private:
     QDate base_;
 };
 
+// The stored last purchase date (its eight digits) as a calendar date.
 std::optional<QDate> ymdDate(std::int32_t ymd) {
     const QDate d(ymd / 10000, ymd / 100 % 100, ymd % 100);
-    if (ymd < 10000000 || !d.isValid())
+    if (!d.isValid())
         return std::nullopt;
     return d;
 }
