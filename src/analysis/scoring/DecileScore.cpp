@@ -119,7 +119,7 @@ bool SP_Decile_Score(workdb::WorkDatabase& db, const run::WorkRows& rows, run::P
         ok = writer.add(rows, all[i], {texts[decile[i]], {}, {}});
         run::SP_Count_Disp(lines, countLine, k, 100);
     }
-    if (!ok || !writer.finish()) {
+    if (!ok || !writer.finish(rows)) {
         const QString why = writer.fail();
         if (error)
             *error = why;

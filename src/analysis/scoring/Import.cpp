@@ -390,7 +390,7 @@ ImportResult SP_Import_Main(workdb::WorkDatabase& db, const ImportSpec& spec, Ph
     bool ok = writer.begin();
     for (auto row = rows.rows.begin(); ok && row != rows.rows.end(); ++row)
         ok = writer.add(rows, *row, {});
-    if (!ok || !writer.finish()) {
+    if (!ok || !writer.finish(rows)) {
         r.ok = false;
         r.error = writer.fail();
     }

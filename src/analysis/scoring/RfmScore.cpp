@@ -180,7 +180,7 @@ bool SP_Rfm_Score(workdb::WorkDatabase& db, const run::WorkRows& rows, const Rfm
         if (n % 100 == 0)
             run::showCount(lines, countLine, n, false);
     }
-    if (!ok || !writer.finish()) {
+    if (!ok || !writer.finish(rows)) {
         const QString why = writer.fail();
         if (error)
             *error = why;

@@ -78,9 +78,10 @@ struct WorkRows {
 // (decile, the first only); empty before the scoring.
 using RowScores = std::array<QByteArrayView, 3>;
 
-// Writes a new work table: the table, then its rows one by one, then the
-// unique index (one sort instead of a tree insertion per row; the rows are
-// unique by key already), all in one transaction.
+// Writes a new work table: the table, then its rows, then the unique index
+// (one sort instead of a tree insertion per row; the rows are unique by key
+// already), all in one transaction. Rows go in many at a time, in their order;
+// the rows and their texts must stay as they are until finish.
 class WorkTableWriter {
 public:
     WorkTableWriter(workdb::WorkDatabase& db, RunKind kind, const std::vector<int>& outputPositions);
@@ -88,16 +89,30 @@ public:
     // Drops an old table, begins the transaction and creates the table.
     bool begin();
     bool add(const WorkRows& rows, const WorkRow& row, const RowScores& scores);
-    // Builds the index and commits.
-    bool finish();
+    // Writes the rows still waiting, builds the index and commits.
+    bool finish(const WorkRows& rows);
     // Rolls back what was written; the engine's reason for the failure.
     QString fail();
 
 private:
+    struct Pending {
+        const WorkRow* row = nullptr;
+        std::array<std::string, 3> scores;
+    };
+    // Rows per statement, and the bound values a statement may hold.
+    static constexpr int kBatchRows = 64;
+    static constexpr int kMaxBound = 999;
+    void bind(workdb::Statement& insert, int first, const WorkRows& rows, const Pending& p);
+
     workdb::WorkDatabase& db_;
     RunKind kind_;
     const std::vector<int>& outputPositions_;
-    std::unique_ptr<workdb::Statement> insert_;
+    std::unique_ptr<workdb::Statement> insert_;  // one row
+    std::unique_ptr<workdb::Statement> batch_;   // batchRows_ rows
+    int columns_ = 0;
+    int batchRows_ = 1;
+    std::vector<Pending> pending_;
+    int count_ = 0;
     bool open_ = false;
 };
 

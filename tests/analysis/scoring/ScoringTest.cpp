@@ -183,6 +183,10 @@ TEST_F(ScoringTest, DecilesTakeTheSizesTheRuleImplies) {
 // import followed by the scoring of the table.
 TEST(ScoringInMemory, GivesWhatTheScoringOfTheTableGives) {
     const auto text = [](const QStringList& l) { return l.join(u'\n').toStdString(); };
+    // More rows than one insert statement takes, and some left over.
+    QStringList many;
+    for (int i = 0; i < 150; ++i)
+        many << QStringLiteral("m%1,%2,2010/%3/%4,x%1").arg(i % 140).arg(i * 37 % 1000).arg(i % 12 + 1).arg(i % 28 + 1);
     const struct {
         const char* name;
         RunKind kind;
@@ -213,6 +217,8 @@ TEST(ScoringInMemory, GivesWhatTheScoringOfTheTableGives) {
          true,
          {QStringLiteral("p"), QStringLiteral("q"), QStringLiteral("r")},
          {QStringLiteral("q,5"), QStringLiteral("p,9"), QStringLiteral("Q,4"), QStringLiteral("x,1")}},
+        {"RFM, many rows", RunKind::Rfm, false, many, {}},
+        {"decile, many rows", RunKind::Decile, false, many, {}},
     };
     rfm::RfmSettings settings;
     settings.baseDate = QStringLiteral("20100531");
