@@ -30,6 +30,8 @@ const QChar kCr(u'\r');
 
 QString copyFailText(const QString& templateSheet) {
     if (templateSheet == u"表紙") return QStringLiteral("元ブック に 表紙という名前のシートがない");
+    // A name that already says "シート" is not told twice.
+    if (templateSheet == u"元シート") return QStringLiteral("元ブック に 元シートがない");
     return QStringLiteral("元ブック に ") + templateSheet + QStringLiteral("シートがない");
 }
 
@@ -51,12 +53,14 @@ public:
     // Turns a template sheet into an output sheet by renaming it; on a
     // failure the message, and an empty name.
     QString makeSheet(const QString& templateSheet, const QString& outputName) {
-        office::Status st;
+        // A missing sheet is told by the writer's own text alone: the
+        // engine's reason would only say the same again.
         if (!templateSheets_.contains(templateSheet)) {
-            st = office::Status::failure(QStringLiteral("シートがありません。") + templateSheet);
-        } else if (templateSheet != outputName) {
-            st = out_.renameSheet(templateSheet, outputName);
+            ui::showMessage(copyFailText(templateSheet));
+            return {};
         }
+        office::Status st;
+        if (templateSheet != outputName) st = out_.renameSheet(templateSheet, outputName);
         if (!st) {
             ui::showMessage(st.error + kCr + copyFailText(templateSheet));
             return {};

@@ -228,7 +228,7 @@ Status Session::connectEngine() {
     } catch (...) {
         const QString why = currentExceptionText();
         shutdown();
-        return Status::failure(QStringLiteral("表計算ソフトに接続できません。") + why);
+        return Status::failure(reasons::withReason(QStringLiteral("表計算ソフトに接続できません。"), why));
     }
     d_->startMs = d_->launched.elapsed();
     d_->lastPid = enginePid();
@@ -323,7 +323,7 @@ std::unique_ptr<Workbook> Session::newWorkbook(Status* status) {
                 shutdown();
                 continue;
             }
-            if (status) *status = Status::failure(QStringLiteral("新しいブックを作成できません。") + why);
+            if (status) *status = Status::failure(reasons::withReason(QStringLiteral("新しいブックを作成できません。"), why));
             return nullptr;
         }
     }

@@ -638,7 +638,7 @@ Status Workbook::saveSheetAsCsv(const QString& sheetName, const QString& path) {
     if (!st) return st;
     QString error;
     if (!io::writeWholeFile(path, bytes, &error))
-        return Status::failure(QStringLiteral("CSV ファイルを保存できません。") + error);
+        return Status::failure(reasons::withReason(QStringLiteral("CSV ファイルを保存できません。"), error));
     return Status::success();
 }
 

@@ -1,6 +1,7 @@
 #include "shared/io/TextFiles.h"
 
 #include "platform/codec/Cp932.h"
+#include "platform/ui/FailureReasons.h"
 #include "shared/paths/Paths.h"
 
 #include <QFile>
@@ -75,7 +76,7 @@ std::optional<QByteArray> readWholeFile(const QString& path, QString* error) {
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
+        if (error) *error = reasons::ofQtFileError(f.errorString());
         return std::nullopt;
     }
     return f.readAll();

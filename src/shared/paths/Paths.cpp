@@ -85,8 +85,10 @@ void SP_Folder_Chk(const QString& mode, const QString& folder, QString& result) 
         result = QStringLiteral("NG");
         return;
     }
+    // The suite creates only its data folders this way, and they hold the
+    // customers' data: for the user alone.
     QDir d;
-    if (!fi.exists() && d.mkdir(folder)) {
+    if (!fi.exists() && d.mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         result = QStringLiteral("GN");
         if (QCoreApplication::instance()) QCoreApplication::processEvents();
     } else {

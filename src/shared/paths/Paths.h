@@ -15,7 +15,8 @@ void SP_Path_SplitExt(const QString& path, QString& folder, QString& baseName, Q
 // "OK" when the path can be read as an existing file or created as a new one; else "NG".
 void SP_FileName_Chk(const QString& path, QString& result);
 
-// "OK" when the folder exists; "GN" when it was created (mode other than "CHK");
+// "OK" when the folder exists; "GN" when it was created, for the user alone
+// (mode other than "CHK");
 // "NG" when it is missing (mode "CHK") or cannot be created.
 void SP_Folder_Chk(const QString& mode, const QString& folder, QString& result);
 

@@ -1,8 +1,10 @@
 // Whole reports made with the real engine from a small work table, then read
 // back through the office layer and with an independent .xls reader.
+#include "analysis/report/GroupColors.h"
 #include "analysis/report/ListWidths.h"
 #include "analysis/report/ReportBuilder.h"
 #include "analysis/report/TemplateDesign.h"
+#include "analysis/report/ValueContent.h"
 #include "analysis/scoring/WorkTable.h"
 #include "support/OfficeTestEnv.h"
 #include "platform/office/Session.h"
@@ -22,6 +24,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace kx::report {
 namespace {
@@ -333,6 +336,7 @@ TEST(ReportBuilder, DecileReport) {
         EXPECT_EQ(std::get<double>((*c)[static_cast<std::size_t>(i)][3]), running[i]) << i;
     }
     EXPECT_EQ(b->cellEdges(QStringLiteral("デシル値"), QStringLiteral("F12")), (office::Workbook::CellEdges{true, true, true, true}));
+    EXPECT_EQ(b->displayText(QStringLiteral("デシル値"), QStringLiteral("C3")), QStringLiteral("9,000"));
     const QStringList charts = b->chartNames("デシル値");
     ASSERT_EQ(charts.size(), 1);
     EXPECT_EQ(b->chartType("デシル値", charts[0]), office::chart_type::Pie);
@@ -343,6 +347,58 @@ TEST(ReportBuilder, DecileReport) {
     EXPECT_EQ(b->displayText("デシル顧客一覧", "C2"), QStringLiteral("9,000 "));
     b.reset();
     office::Session::instance().shutdown();
+}
+
+// Whatever kind the user chose, "グループ値" names its charts and shows the
+// groups: the left chart each group as a series in its colour, the right
+// ones each part labelled.
+TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
+    const QStringList groups{"A", "B", "C", "D", "E", "X（分類外）"};
+    const struct {
+        const char* left;
+        int leftType;
+        const char* right;
+        int rightType;
+    } cases[] = {{"1", kGroupChartOwnType, "3", office::chart_type::BarClustered},
+                 {"2", office::chart_type::ColumnClustered, "1", office::chart_type::Pie},
+                 {"3", office::chart_type::ColumnStacked100, "5", office::chart_type::LineMarkers}};
+    std::set<int> leftTypes;
+    for (const auto& c : cases) leftTypes.insert(c.leftType);
+    EXPECT_EQ(leftTypes.size(), std::size(cases));  // the template's own type is a choice of its own
+    for (const auto& c : cases) {
+        ReportRun r(ReportKind::Rfm);
+        r.input.settings.rfmSwitches.fill(QStringLiteral("0"));
+        r.input.settings.rfmSwitches[1] = QStringLiteral("1");
+        r.input.settings.chartLeft = QString::fromLatin1(c.left);
+        r.input.settings.chartRight = QString::fromLatin1(c.right);
+        ASSERT_TRUE(r.go()) << r.messages.texts.join(u'|').toStdString();
+        auto b = reopen(r.input.settings.outBook);
+        ASSERT_TRUE(b);
+        const QString sheet = QStringLiteral("グループ値");
+        const QStringList charts = b->chartNames(sheet);
+        ASSERT_EQ(charts.size(), 4) << c.left;
+        EXPECT_EQ(b->chartType(sheet, charts[0]), c.leftType) << c.left;
+        const auto left = b->chartTexts(sheet, charts[0]);
+        ASSERT_TRUE(left) << c.left;
+        EXPECT_EQ(left->title, QStringLiteral("人数")) << c.left;
+        EXPECT_TRUE(left->legend) << c.left;
+        EXPECT_EQ(left->seriesNames, groups) << c.left;
+        for (int g = 0; g < 6; ++g)
+            EXPECT_EQ(b->pointFillRgb(sheet, charts[0], g, 0), office::paletteRgb(pointColorIndex(groups[g].left(1))))
+                << c.left << " " << g;
+        const QString titles[3] = {QStringLiteral("人数"), QStringLiteral("購買金額"), QStringLiteral("購買回数")};
+        for (int i = 1; i < 4; ++i) {
+            EXPECT_EQ(b->chartType(sheet, charts[i]), c.rightType) << c.right << " " << i;
+            const auto right = b->chartTexts(sheet, charts[i]);
+            ASSERT_TRUE(right) << c.right << " " << i;
+            EXPECT_EQ(right->title, titles[i - 1]) << c.right << " " << i;
+            EXPECT_TRUE(right->categoryLabels) << c.right << " " << i;
+        }
+        EXPECT_EQ(b->displayText(sheet, QStringLiteral("D3")), QStringLiteral("1,234,000"));
+        b.reset();
+        office::Session::instance().shutdown();
+    }
+    expectNoEngineLeft();
 }
 
 TEST(ReportBuilder, TemplatesHoldWhatTheWritersLookUp) {
@@ -389,7 +445,7 @@ TEST(ReportBuilder, OutputChoicesAndOddSettings) {
     EXPECT_TRUE(r.messages.texts.isEmpty()) << r.messages.texts.join(u'|').toStdString();
     const QStringList charts = b->chartNames("グループ値");
     ASSERT_EQ(charts.size(), 4);
-    EXPECT_EQ(b->chartType("グループ値", charts[0]), office::chart_type::ColumnClustered);
+    EXPECT_EQ(b->chartType("グループ値", charts[0]), kGroupChartOwnType);
     EXPECT_EQ(b->chartType("グループ値", charts[1]), office::chart_type::Pie);
     b.reset();
     office::Session::instance().shutdown();
@@ -415,33 +471,55 @@ TEST(ReportBuilder, OutputChoicesAndOddSettings) {
 }
 
 TEST(ReportBuilder, TemplateSheetMissingSkipsOnlyThatSheet) {
-    QTemporaryDir dir;
-    const QString broken = dir.filePath(QStringLiteral("RKARRUNX.EXL"));
-    {
-        auto t = reopen(QDir(kTemplateDir).filePath(kRfmTemplateName));
-        ASSERT_TRUE(t);
-        ASSERT_TRUE(t->deleteSheet(QStringLiteral("元Ｇ１")));
-        ASSERT_TRUE(t->saveAs(broken, office::SaveFormat::Ods));
+    // The writer's own text, once, and the other sheets as chosen.
+    const struct {
+        ReportKind kind;
+        const char* missing;
+        const char* message;
+        QStringList sheets;
+        const char* unlinkedRow;  // the cover's row of the missing sheet
+        const char* unlinkedText;
+        const char* linkedRow;  // the cover's row of the other sheet made from the template
+        const char* link;
+    } cases[] = {
+        {ReportKind::Rfm, "元Ｇ１", "元ブック に 元Ｇ１シートがない", {"表紙", "RFM解析パラメータ", "ＲＦＭ顧客一覧"},
+         "B4", "グループ値", "B5", "#ＲＦＭ顧客一覧.B1"},
+        {ReportKind::Rfm, "元シート", "元ブック に 元シートがない", {"表紙", "RFM解析パラメータ", "グループ値"},
+         "B5", "ＲＦＭ顧客一覧", "B4", "#グループ値.B1"},
+        {ReportKind::Decile, "元シート", "元ブック に 元シートがない", {"デシル値"}, nullptr, nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString name = c.kind == ReportKind::Rfm ? kRfmTemplateName : kDecileTemplateName;
+        const QString broken = dir.filePath(name);
+        {
+            auto t = reopen(QDir(kTemplateDir).filePath(name));
+            ASSERT_TRUE(t);
+            ASSERT_TRUE(t->deleteSheet(QString::fromUtf8(c.missing)));
+            ASSERT_TRUE(t->saveAs(broken, office::SaveFormat::Ods));
+        }
+        office::Session::instance().shutdown();
+        ReportRun r(c.kind);
+        r.input.templatePath = broken;
+        r.input.settings.rfmSwitches.fill(QStringLiteral("0"));
+        r.input.settings.rfmSwitches[0] = QStringLiteral("1");
+        r.input.settings.rfmSwitches[1] = QStringLiteral("1");
+        r.input.settings.rfmSwitches[2] = QStringLiteral("1");
+        ASSERT_TRUE(r.go()) << c.missing;
+        EXPECT_EQ(r.messages.texts, QStringList{QString::fromUtf8(c.message)}) << c.missing;
+        auto b = reopen(r.input.settings.outBook);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->sheetNames(), c.sheets) << c.missing;
+        if (c.unlinkedRow) {
+            // The cover still lists every chosen sheet; the missing one has no link.
+            EXPECT_EQ(text(*b, "表紙", QString::fromLatin1(c.unlinkedRow)), QString::fromUtf8(c.unlinkedText)) << c.missing;
+            EXPECT_TRUE(b->links("表紙", QString::fromLatin1(c.unlinkedRow)).isEmpty()) << c.missing;
+            EXPECT_EQ(b->links("表紙", QString::fromLatin1(c.linkedRow)), QStringList{QString::fromUtf8(c.link)}) << c.missing;
+            EXPECT_EQ(b->links("表紙", "B3"), QStringList{QStringLiteral("#RFM解析パラメータ.B1")}) << c.missing;
+        }
+        b.reset();
+        office::Session::instance().shutdown();
     }
-    office::Session::instance().shutdown();
-    ReportRun r(ReportKind::Rfm);
-    r.input.templatePath = broken;
-    r.input.settings.rfmSwitches.fill(QStringLiteral("0"));
-    r.input.settings.rfmSwitches[0] = QStringLiteral("1");
-    r.input.settings.rfmSwitches[1] = QStringLiteral("1");
-    r.input.settings.rfmSwitches[2] = QStringLiteral("1");
-    ASSERT_TRUE(r.go());
-    ASSERT_EQ(r.messages.texts.size(), 1);
-    EXPECT_TRUE(r.messages.texts[0].endsWith(QStringLiteral("\r元ブック に 元Ｇ１シートがない"))) << r.messages.texts[0].toStdString();
-    auto b = reopen(r.input.settings.outBook);
-    ASSERT_TRUE(b);
-    EXPECT_EQ(b->sheetNames(), (QStringList{"表紙", "RFM解析パラメータ", "ＲＦＭ顧客一覧"}));
-    // The cover still lists every chosen sheet; the missing one has no link.
-    EXPECT_EQ(text(*b, "表紙", "B4"), QStringLiteral("グループ値"));
-    EXPECT_TRUE(b->links("表紙", "B4").isEmpty());
-    EXPECT_EQ(b->links("表紙", "B5"), QStringList{QStringLiteral("#ＲＦＭ顧客一覧.B1")});
-    b.reset();
-    office::Session::instance().shutdown();
     expectNoEngineLeft();
 }
 
@@ -462,7 +540,7 @@ TEST(ReportBuilder, FailuresHandBackWithoutAnEngineLeft) {
     const QString missingTemplate = QStringLiteral("/nonexistent/RKARRUNX.EXL");
     QTemporaryDir junk;
     const QString damaged = junk.filePath(QStringLiteral("RKARRUNX.EXL"));
-    kx::test::writeBytes(damaged, QByteArray("PK\x03\x04 not really a workbook", 30));
+    kx::test::writeBytes(damaged, QByteArray("PK\x03\x04 not really a workbook"));
     const struct {
         const char* what;
         QString templatePath;

@@ -5,6 +5,8 @@
 #include "support/Engines.h"
 #include "support/RunFixture.h"
 
+#include "support/OfficeTestEnv.h"
+#include "platform/office/UserOffice.h"
 #include "support/stubs/StubPrograms.h"
 
 #include "analysis/run/RunFrame.h"
@@ -67,8 +69,9 @@ protected:
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
     }
-    // Runs the program to its end; the messages it showed, one per line.
-    QStringList run(const QString& id) {
+    // Runs the program to its end, answering its messages with answers (as
+    // KX_MESSAGE_ANSWERS takes them); the messages it showed, one per line.
+    QStringList run(const QString& id, const QString& answers = QString()) {
         const QString log = appData.root() + QStringLiteral("/messages.log");
         QFile::remove(log);
         QProcess p;
@@ -77,11 +80,12 @@ protected:
         env.insert(QStringLiteral("KX_MESSAGE_LOG"), log);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("KX_SPREADSHEET_PROGRAM"), spreadsheet);
+        if (!answers.isEmpty()) env.insert(QStringLiteral("KX_MESSAGE_ANSWERS"), answers);
         p.setProcessEnvironment(env);
         p.start(programs.filePath(id), {});
         EXPECT_TRUE(p.waitForFinished(60000)) << id.toStdString();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(test::enginesLeft(), QList<qint64>{}) << "an engine outlived " << id.toStdString();
+        EXPECT_EQ(test::enginesLeft(standInProfile), QList<qint64>{}) << "an engine outlived " << id.toStdString();
         return QString::fromUtf8(test::readBytes(log)).split(u'\n', Qt::SkipEmptyParts);
     }
     // RKADFMT started and the saved workbook handed to the spreadsheet program
@@ -95,6 +99,7 @@ protected:
     QTemporaryDir programs;
     QTemporaryDir stubs;
     QString spreadsheet;
+    QString standInProfile;
     test::TempAppData appData;
 };
 
@@ -214,6 +219,40 @@ TEST_F(RunProgramTest, ARunEndingBeforeItsReportLeavesNoEngine) {
         ++handedBack;
         EXPECT_EQ(test::startedPrograms(appData.analysis(), handedBack),
                   QStringList(handedBack, QStringLiteral("RKADFMT")));
+    }
+}
+
+// An unattended run that meets the user's office is answered through the
+// message seam: the guard's screen is logged and takes its turn in the answers.
+// The cases share one stand-in office; the last one lets the run close it.
+TEST_F(RunProgramTest, TheOfficeGuardsScreenIsAnsweredLikeAMessage) {
+    if (office::userOfficeRunning()) GTEST_SKIP() << "an office of this user is running";
+    test::UserOfficeStandIn user;
+    ASSERT_GT(user.pid(), 0);
+    standInProfile = user.profilePath();
+    const QString screen = QStringLiteral(
+        "ＥＸＣＥＬ２重起動\\rExcelが起動しています。\\rこの処理はExcelが起動している場合は行えません。"
+        "\\rExcelを終了させてください。");
+    const QString cr = QStringLiteral("\\r");
+    const QString keyMissWarning = run::kKeyMissWarning1 + cr + run::kKeyMissWarning2 + cr;
+    const struct {
+        const char* answers;
+        QStringList shown;
+        bool saved;
+    } cases[] = {
+        {"Tyudan", {screen}, false},
+        {"Zokkou,Ok,Tyudan", {screen, QStringLiteral("Excel はまだ起動しています"), screen}, false},
+        {"AutoQuit", {screen, keyMissWarning}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers);
+        QDir(appData.analysis()).removeRecursively();
+        test::writeTwelveCustomerRun(appData.analysis(), params());
+        EXPECT_EQ(run(QStringLiteral("RKADRUN"), QString::fromLatin1(c.answers)), c.shown);
+        EXPECT_EQ(QFile::exists(result()), c.saved);
+        EXPECT_EQ(user.pid() == 0, c.saved) << "the user's office is closed only when the screen says so";
+        if (c.saved) expectHandedBackAndOpened();
+        else EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKADFMT")});
     }
 }
 
