@@ -45,9 +45,7 @@ constexpr int kCustomers = 50000;
 constexpr int kPurchases = 300000;
 const char* const kShell = "/usr/bin/sqlite3";
 
-QByteArray sjis(const QString& text) {
-    return cp932::encode(text).value_or(QByteArray());
-}
+QByteArray sjis(const QString& text) { return cp932::encode(text).value_or(QByteArray()); }
 
 QByteArray grouped(int v) {
     QByteArray s = QByteArray::number(v);
@@ -64,8 +62,8 @@ void makeFiles(const QString& customers, const QString& purchases) {
     char key[16];
     for (int i = 0; i < kCustomers; ++i) {
         std::snprintf(key, sizeof key, "M%06d", i);
-        c += key + QByteArray(",") + name + QByteArray::number(i) + ',' + town + QByteArray::number(i % 9 + 1) +
-             block + "\r\n";
+        c += key + QByteArray(",") + name + QByteArray::number(i) + ',' + town +
+             QByteArray::number(i % 9 + 1) + block + "\r\n";
     }
     io::writeWholeFile(customers, c);
 
@@ -89,8 +87,7 @@ void makeFiles(const QString& customers, const QString& purchases) {
             amount = grouped(v);
         else
             amount = QByteArray::number(v);
-        if (amount.contains(','))
-            amount = '"' + amount + '"';
+        if (amount.contains(',')) amount = '"' + amount + '"';
         const QDate d = first.addDays((static_cast<qint64>(i) * 7919) % 730);
         const QByteArray y = QByteArray::number(d.year()), m = QByteArray::number(d.month()),
                          dd = QByteArray::number(d.day());
@@ -112,23 +109,18 @@ void makeFiles(const QString& customers, const QString& purchases) {
 // sum of the latest dates as numbers.
 using Check = QByteArray;
 
-double seconds(const QElapsedTimer& t) {
-    return static_cast<double>(t.nsecsElapsed()) / 1e9;
-}
+double seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
 
 // The peak resident size since the last reset, in MB.
 void resetPeak() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 double peakMb() {
     QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
+    if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
 
@@ -152,8 +144,7 @@ ProjectRun runProject(run::RunKind kind, const QString& dir, const run::ImportSp
         qFatal("create failed");
     run::WorkRows rows;
     const run::ImportResult r = run::SP_Import_Read(spec, window, rows);
-    if (!r.ok)
-        qFatal("import failed: %s", qPrintable(r.error));
+    if (!r.ok) qFatal("import failed: %s", qPrintable(r.error));
     if (kind == run::RunKind::Rfm) {
         rfm::RfmSettings s;
         s.baseDate = QStringLiteral("20101231");
@@ -165,12 +156,10 @@ ProjectRun runProject(run::RunKind kind, const QString& dir, const run::ImportSp
                    QStringLiteral("80")};
         s.groups.fill(QStringLiteral("C"));
         rfm::RfmTallies t;
-        if (!rfm::SP_Rfm_Score(db, rows, s, window, t))
-            qFatal("scoring failed");
+        if (!rfm::SP_Rfm_Score(db, rows, s, window, t)) qFatal("scoring failed");
     } else {
         decile::DecileTallies t;
-        if (!decile::SP_Decile_Score(db, rows, window, t))
-            qFatal("scoring failed");
+        if (!decile::SP_Decile_Score(db, rows, window, t)) qFatal("scoring failed");
     }
     rows = run::WorkRows{};  // as the run lets them go once they are written
     ProjectRun out;
@@ -238,8 +227,7 @@ PeerRun runPeer(const QString& dir, const QString& customers, const QString& pur
     QElapsedTimer timer;
     timer.start();
     shell.start(QString::fromLatin1(kShell), {db});
-    if (!shell.waitForStarted())
-        return {};
+    if (!shell.waitForStarted()) return {};
     shell.write(script);
     shell.closeWriteChannel();
     shell.waitForFinished(-1);
@@ -262,9 +250,9 @@ double runFloor(const QString& customers, const QString& purchases, std::uint64_
         const char* const end = p + data.size();
         p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))) + 1;
         while (p < end) {
-            const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            if (!lineEnd)
-                lineEnd = end;
+            const char* lineEnd =
+                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (!lineEnd) lineEnd = end;
             fields.clear();
             bool quoted = false;
             const char* start = p;
@@ -333,14 +321,15 @@ int main(int argc, char** argv) {
         // The first run of a round pays for memory the other then reuses:
         // each kind goes first in every other round.
         const bool rfmFirst = i % 2 == 0;
-        const ProjectRun first = runProject(rfmFirst ? run::RunKind::Rfm : run::RunKind::Decile, dir.path(), spec);
-        const ProjectRun second = runProject(rfmFirst ? run::RunKind::Decile : run::RunKind::Rfm, dir.path(), spec);
+        const ProjectRun first =
+            runProject(rfmFirst ? run::RunKind::Rfm : run::RunKind::Decile, dir.path(), spec);
+        const ProjectRun second =
+            runProject(rfmFirst ? run::RunKind::Decile : run::RunKind::Rfm, dir.path(), spec);
         const ProjectRun& r = rfmFirst ? first : second;
         const ProjectRun& d = rfmFirst ? second : first;
         const PeerRun s = runPeer(dir.path(), customers, purchases);
         const double f = runFloor(customers, purchases, sink);
-        if (s.seconds < 0)
-            qFatal("the sqlite3 shell did not start: %s", kShell);
+        if (s.seconds < 0) qFatal("the sqlite3 shell did not start: %s", kShell);
         rfm.push_back(r.seconds);
         dec.push_back(d.seconds);
         peer.push_back(s.seconds);
@@ -364,9 +353,10 @@ int main(int argc, char** argv) {
     // The peer's totals are the RFM table's; the decile table holds the same amounts.
     const QList<QByteArray> p = peerCheck.split('|');
     const bool same = rfmCheck == peerCheck && p.size() == 4 && decCheck == p[0] + '|' + p[1];
-    out << "totals (customers|amounts|purchases|sum of latest dates): project " << rfmCheck << ", sqlite3 shell "
-        << peerCheck << (same ? " - the same\n" : " - DIFFERENT\n");
-    out << QStringLiteral("median times: RFM %1 s, decile %2 s, sqlite3 shell %3 s, floor %4 s (target <= 0.25 s)\n")
+    out << "totals (customers|amounts|purchases|sum of latest dates): project " << rfmCheck
+        << ", sqlite3 shell " << peerCheck << (same ? " - the same\n" : " - DIFFERENT\n");
+    out << QStringLiteral(
+               "median times: RFM %1 s, decile %2 s, sqlite3 shell %3 s, floor %4 s (target <= 0.25 s)\n")
                .arg(median(rfm), 0, 'f', 3)
                .arg(median(dec), 0, 'f', 3)
                .arg(median(peer), 0, 'f', 3)

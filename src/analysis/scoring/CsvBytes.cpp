@@ -52,8 +52,7 @@ int CsvBytes::splitQuoted(QByteArrayView line, int maxFields) {
             out[size++] = line[i];
         }
         void dropQuote(qsizetype) {
-            if (size > segment)
-                joined = segment;
+            if (size > segment) joined = segment;
             segment = size;
         }
         void endField(qsizetype) {

@@ -74,8 +74,7 @@ bool SP_Decile_Score(workdb::WorkDatabase& db, const QString& table, std::int64_
     if (read->failed())
         return fail(db.lastError());
     read.reset();
-    if (!db.begin())
-        return fail(db.lastError());
+    if (!db.begin()) return fail(db.lastError());
     std::int64_t k = 0;
     for (const auto& [rowid, amount] : rows) {
         ++k;
@@ -121,8 +120,7 @@ bool SP_Decile_Score(workdb::WorkDatabase& db, const run::WorkRows& rows, run::P
     }
     if (!ok || !writer.finish(rows)) {
         const QString why = writer.fail();
-        if (error)
-            *error = why;
+        if (error) *error = why;
         return false;
     }
     t.rows = k;

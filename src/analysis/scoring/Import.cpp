@@ -19,7 +19,6 @@ namespace kx::run {
 
 namespace {
 
-
 constexpr std::int32_t kNoPurchaseDate = 20010101;
 constexpr std::int32_t kBadDate = 20000101;
 constexpr std::size_t kDateCacheLimit = 100000;
@@ -40,8 +39,7 @@ TextSpan keepUtf8(WorkRows& rows, QByteArrayView b) {
 // An amount field by the suite's money rule, read from its bytes unless it
 // holds CP932 characters. Nothing when it is too large to hold.
 std::optional<std::int64_t> money(QByteArrayView b) {
-    if (isAscii(b))
-        return moneyToInt64Ascii(std::string_view(b.data(), static_cast<std::size_t>(b.size())));
+    if (isAscii(b)) return moneyToInt64Ascii(std::string_view(b.data(), static_cast<std::size_t>(b.size())));
     return moneyToInt64(cp932::decodeLossy(b));
 }
 
@@ -187,8 +185,7 @@ std::int64_t Importer::counted(std::optional<std::int64_t> amount) {
 
 // A purchase date that is no date counts as 2000/01/01 and is reported.
 std::int32_t Importer::counted(std::int32_t date) {
-    if (date != 0)
-        return date;
+    if (date != 0) return date;
     result_.badDate = true;
     return kBadDate;
 }
@@ -272,21 +269,20 @@ bool Importer::importFile1() {
             if (!spec_.twoFiles) {
                 c.amount = counted(lineAmount());
                 c.purchases = 1;
-                if (rfm)
-                    c.lastDate = counted(lineDate());
+                if (rfm) c.lastDate = counted(lineDate());
             } else if (rfm) {
                 c.lastDate = kNoPurchaseDate;
             }
             c.firstOutput = rows_.outputs.size();
             for (int p : spec_.outputPositions)
-                rows_.outputs.push_back(rows_.keep(SP_Hizk_Format(cp932::decodeLossy(fields_.field(p))).toUtf8()));
+                rows_.outputs.push_back(
+                    rows_.keep(SP_Hizk_Format(cp932::decodeLossy(fields_.field(p))).toUtf8()));
             customers_.push_back(c);
         } else if (!spec_.twoFiles) {
             WorkRow& c = customers_[existing];
             c.amount = saturatingAdd(c.amount, counted(lineAmount()));
             ++c.purchases;
-            if (rfm)
-                c.lastDate = std::max(c.lastDate, counted(lineDate()));
+            if (rfm) c.lastDate = std::max(c.lastDate, counted(lineDate()));
         }
         SP_Count_Disp(lines_, countLine, static_cast<std::int64_t>(customers_.size()), 10);
     }
@@ -354,8 +350,7 @@ bool Importer::importFile2() {
                     // The marker date stands only for "no purchase yet": the first
                     // purchase replaces it whatever its year.
                     const std::int32_t d = counted(p.date);
-                    if (c.purchases == 0 || c.lastDate < d)
-                        c.lastDate = d;
+                    if (c.purchases == 0 || c.lastDate < d) c.lastDate = d;
                 }
                 ++c.purchases;
             }
@@ -384,8 +379,7 @@ ImportResult SP_Import_Main(workdb::WorkDatabase& db, const ImportSpec& spec, Ph
     db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + workdb::quoteIdentifier(kWorkTable));
     WorkRows rows;
     ImportResult r = SP_Import_Read(spec, lines, rows);
-    if (!r.ok)
-        return r;
+    if (!r.ok) return r;
     WorkTableWriter writer(db, rows.kind, rows.outputPositions);
     bool ok = writer.begin();
     for (auto row = rows.rows.begin(); ok && row != rows.rows.end(); ++row)

@@ -83,10 +83,8 @@ public:
     void finish(std::int64_t rows) {
         t_.rows = rows;
         for (std::size_t i = 0; i < kCellCount; ++i) {
-            if (t_.celNinzu[i] > t_.celNinzuMax)
-                t_.celNinzuMax = t_.celNinzu[i];
-            if (t_.celAmountYen[i] > t_.celAmountYenMax)
-                t_.celAmountYenMax = t_.celAmountYen[i];
+            if (t_.celNinzu[i] > t_.celNinzuMax) t_.celNinzuMax = t_.celNinzu[i];
+            if (t_.celAmountYen[i] > t_.celAmountYenMax) t_.celAmountYenMax = t_.celAmountYen[i];
         }
     }
 
@@ -99,8 +97,7 @@ private:
 // The stored last purchase date (its eight digits) as a calendar date.
 std::optional<QDate> ymdDate(std::int32_t ymd) {
     const QDate d(ymd / 10000, ymd / 100 % 100, ymd % 100);
-    if (!d.isValid())
-        return std::nullopt;
+    if (!d.isValid()) return std::nullopt;
     return d;
 }
 
@@ -145,10 +142,8 @@ bool SP_Rfm_Score(workdb::WorkDatabase& db, const QString& table, const RfmSetti
         write->bind(2, *s.group);
         write->bind(3, QString::number(s.days));
         write->bind(4, row.rowid);
-        if (!write->run())
-            return fail(db.lastError());
-        if (n % 100 == 0)
-            run::showCount(lines, countLine, n, false);
+        if (!write->run()) return fail(db.lastError());
+        if (n % 100 == 0) run::showCount(lines, countLine, n, false);
     }
     if (!db.commit())
         return fail(db.lastError());
@@ -177,13 +172,11 @@ bool SP_Rfm_Score(workdb::WorkDatabase& db, const run::WorkRows& rows, const Rfm
         const int daysLen = std::snprintf(days, sizeof days, "%lld", static_cast<long long>(s.days));
         const std::size_t cell = static_cast<std::size_t>(s.group - t.kaiGroup.data());
         ok = writer.add(rows, *row, {QByteArrayView(code, 3), groups[cell], QByteArrayView(days, daysLen)});
-        if (n % 100 == 0)
-            run::showCount(lines, countLine, n, false);
+        if (n % 100 == 0) run::showCount(lines, countLine, n, false);
     }
     if (!ok || !writer.finish(rows)) {
         const QString why = writer.fail();
-        if (error)
-            *error = why;
+        if (error) *error = why;
         return false;
     }
     scorer.finish(n);

@@ -18,8 +18,7 @@ constexpr qint64 kEventsEveryMs = 50;
 QElapsedTimer gSinceEvents;
 
 void runEvents(bool atOnce) {
-    if (!atOnce && gSinceEvents.isValid() && gSinceEvents.elapsed() < kEventsEveryMs)
-        return;
+    if (!atOnce && gSinceEvents.isValid() && gSinceEvents.elapsed() < kEventsEveryMs) return;
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     gSinceEvents.start();

@@ -52,21 +52,19 @@ QString createIndexSql() {
            quoteIdentifier(kWorkTable) + QStringLiteral(" (\"T1KeyData1\", \"T1KeyData2\", \"T1KeyData3\")");
 }
 
-WorkTableWriter::WorkTableWriter(workdb::WorkDatabase& db, RunKind kind, const std::vector<int>& outputPositions)
+WorkTableWriter::WorkTableWriter(workdb::WorkDatabase& db, RunKind kind,
+                                 const std::vector<int>& outputPositions)
     : db_(db), kind_(kind), outputPositions_(outputPositions) {}
 
 WorkTableWriter::~WorkTableWriter() {
-    if (open_)
-        fail();
+    if (open_) fail();
 }
 
 bool WorkTableWriter::begin() {
     db_.exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(kWorkTable));
-    if (!db_.begin())
-        return false;
+    if (!db_.begin()) return false;
     open_ = true;
-    if (!db_.exec(createTableSql(kind_, outputPositions_)))
-        return false;
+    if (!db_.exec(createTableSql(kind_, outputPositions_))) return false;
     const QStringList cols = workTableColumns(kind_, outputPositions_);
     columns_ = static_cast<int>(cols.size());
     batchRows_ = std::max(1, std::min(kBatchRows, kMaxBound / columns_));
@@ -76,8 +74,8 @@ bool WorkTableWriter::begin() {
         quoted << quoteIdentifier(c);
         marks << QStringLiteral("?");
     }
-    const QString insert = QStringLiteral("INSERT INTO ") + quoteIdentifier(kWorkTable) + QStringLiteral(" (") +
-                           quoted.join(u',') + QStringLiteral(") VALUES ");
+    const QString insert = QStringLiteral("INSERT INTO ") + quoteIdentifier(kWorkTable) +
+                           QStringLiteral(" (") + quoted.join(u',') + QStringLiteral(") VALUES ");
     const QString values = QStringLiteral("(") + marks.join(u',') + QStringLiteral(")");
     QStringList batch;
     for (int i = 0; i < batchRows_; ++i)
@@ -94,8 +92,7 @@ bool WorkTableWriter::add(const WorkRows& rows, const WorkRow& row, const RowSco
     p.row = &row;
     for (std::size_t i = 0; i < scores.size(); ++i)
         p.scores[i].assign(scores[i].begin(), scores[i].end());
-    if (count_ < batchRows_)
-        return true;
+    if (count_ < batchRows_) return true;
     count_ = 0;
     for (int i = 0; i < batchRows_; ++i)
         bind(*batch_, i * columns_, rows, pending_[static_cast<std::size_t>(i)]);
@@ -135,14 +132,12 @@ void WorkTableWriter::bind(workdb::Statement& insert, int first, const WorkRows&
 bool WorkTableWriter::finish(const WorkRows& rows) {
     for (int i = 0; i < count_; ++i) {
         bind(*insert_, 0, rows, pending_[static_cast<std::size_t>(i)]);
-        if (!insert_->run())
-            return false;
+        if (!insert_->run()) return false;
     }
     count_ = 0;
     insert_.reset();
     batch_.reset();
-    if (!db_.exec(createIndexSql()) || !db_.commit())
-        return false;
+    if (!db_.exec(createIndexSql()) || !db_.commit()) return false;
     open_ = false;
     return true;
 }
@@ -151,8 +146,7 @@ QString WorkTableWriter::fail() {
     const QString why = db_.lastError();
     insert_.reset();
     batch_.reset();
-    if (open_)
-        db_.rollback();
+    if (open_) db_.rollback();
     open_ = false;
     return why;
 }

@@ -50,10 +50,10 @@ struct TextSpan {
 // One customer as the import gathers it, before its row is written.
 struct WorkRow {
     std::int64_t amount = 0;
-    std::int64_t purchases = 0;        // RFM
-    std::int32_t lastDate = 0;         // RFM: YYYYMMDD
-    std::array<TextSpan, 3> keys;      // UTF-8, as stored
-    std::size_t firstOutput = 0;       // of its values in WorkRows::outputs
+    std::int64_t purchases = 0;    // RFM
+    std::int32_t lastDate = 0;     // RFM: YYYYMMDD
+    std::array<TextSpan, 3> keys;  // UTF-8, as stored
+    std::size_t firstOutput = 0;   // of its values in WorkRows::outputs
 };
 
 // The work table in memory: one row per customer, in the order the customers
@@ -71,7 +71,9 @@ struct WorkRows {
         texts.append(utf8.data(), span.size);
         return span;
     }
-    QByteArrayView text(TextSpan span) const { return QByteArrayView(texts.data() + span.offset, static_cast<qsizetype>(span.size)); }
+    QByteArrayView text(TextSpan span) const {
+        return QByteArrayView(texts.data() + span.offset, static_cast<qsizetype>(span.size));
+    }
 };
 
 // The scores of a row, as stored: RFM値, グループ, 日数 (RFM) or DesiruTi

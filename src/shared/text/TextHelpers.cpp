@@ -39,7 +39,9 @@ enum class Parsed { Number, NoNumber, OutOfRange };
 
 // The code unit at i: UTF-16 text, or bytes read as Latin-1.
 char16_t unitAt(QStringView t, qsizetype i) { return t[i].unicode(); }
-char16_t unitAt(std::string_view t, qsizetype i) { return static_cast<unsigned char>(t[static_cast<std::size_t>(i)]); }
+char16_t unitAt(std::string_view t, qsizetype i) {
+    return static_cast<unsigned char>(t[static_cast<std::size_t>(i)]);
+}
 QString toText(QStringView t) { return t.toString(); }
 QString toText(std::string_view t) { return QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size())); }
 
@@ -48,8 +50,10 @@ Parsed parseWithin(Text text, std::int64_t min, std::int64_t max, std::int64_t& 
     qsizetype i = 0, n = static_cast<qsizetype>(text.size());
     const auto at = [&](qsizetype k) { return unitAt(text, k); };
     auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == 0x3000; };
-    while (i < n && blank(at(i))) ++i;
-    while (n > i && blank(at(n - 1))) --n;
+    while (i < n && blank(at(i)))
+        ++i;
+    while (n > i && blank(at(n - 1)))
+        --n;
     if (i >= n) return Parsed::NoNumber;
 
     bool negative = false;
@@ -159,7 +163,9 @@ std::optional<std::int64_t> money64(Text withoutSigns) {
 }
 }  // namespace
 
-std::optional<std::int64_t> moneyToInt64(QStringView text) { return money64(QStringView(withoutMoneySigns(text))); }
+std::optional<std::int64_t> moneyToInt64(QStringView text) {
+    return money64(QStringView(withoutMoneySigns(text)));
+}
 
 std::optional<std::int64_t> moneyToInt64Ascii(std::string_view text) {
     char kept[64];
@@ -167,8 +173,7 @@ std::optional<std::int64_t> moneyToInt64Ascii(std::string_view text) {
     for (const char c : text) {
         if (n == sizeof kept)
             return moneyToInt64(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-        if (c != '\\' && c != '$')
-            kept[n++] = c;
+        if (c != '\\' && c != '$') kept[n++] = c;
     }
     return money64(std::string_view(kept, n));
 }

@@ -186,7 +186,11 @@ TEST(ScoringInMemory, GivesWhatTheScoringOfTheTableGives) {
     // More rows than one insert statement takes, and some left over.
     QStringList many;
     for (int i = 0; i < 150; ++i)
-        many << QStringLiteral("m%1,%2,2010/%3/%4,x%1").arg(i % 140).arg(i * 37 % 1000).arg(i % 12 + 1).arg(i % 28 + 1);
+        many << QStringLiteral("m%1,%2,2010/%3/%4,x%1")
+                    .arg(i % 140)
+                    .arg(i * 37 % 1000)
+                    .arg(i % 12 + 1)
+                    .arg(i % 28 + 1);
     const struct {
         const char* name;
         RunKind kind;
@@ -236,7 +240,8 @@ TEST(ScoringInMemory, GivesWhatTheScoringOfTheTableGives) {
         ImportSpec spec;
         spec.kind = c.kind;
         spec.twoFiles = c.twoFiles;
-        spec.workFile = {dir.filePath(QStringLiteral("RKAWRK1.$$$")), dir.filePath(QStringLiteral("RKAWRK2.$$$"))};
+        spec.workFile = {dir.filePath(QStringLiteral("RKAWRK1.$$$")),
+                         dir.filePath(QStringLiteral("RKAWRK2.$$$"))};
         test::writeCp932(spec.workFile[0], c.file1);
         test::writeCp932(spec.workFile[1], c.file2);
         spec.keys[0][0] = {true, 1};

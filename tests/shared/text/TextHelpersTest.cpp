@@ -101,7 +101,9 @@ TEST(Numbers, MoneyFromBytesReadsAsTheText) {
         {"9223372036854775808", std::nullopt},
         {"\\9,223,372,036,854,775,808", std::nullopt},
         {"0000000000000000000000000000000000000000000000000000000000000000000000001", 1},
-        {"\xa5" "100", 0},  // a byte above 0x7F is no part of a number
+        {"\xa5"
+         "100",
+         0},  // a byte above 0x7F is no part of a number
     };
     for (const auto& c : cases) {
         EXPECT_EQ(moneyToInt64Ascii(c.text), c.value) << c.text;
