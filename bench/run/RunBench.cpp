@@ -240,7 +240,11 @@ PeerRun runPeer(const QString& dir, const QString& customers, const QString& pur
 // One pass over the same bytes doing the least the job needs: the lines and
 // their fields split (quotes honoured), the amount read from its bytes ("\",
 // "$" and commas skipped, 0 when anything else is in it), the key hashed.
-double runFloor(const QString& customers, const QString& purchases, std::uint64_t& sink) {
+// What the floor's pass makes, kept where the compiler must assume it is read.
+volatile std::uint64_t gFloorSink = 0;
+
+double runFloor(const QString& customers, const QString& purchases) {
+    std::uint64_t sink = 0;
     QElapsedTimer timer;
     timer.start();
     std::vector<std::string_view> fields;
@@ -280,6 +284,7 @@ double runFloor(const QString& customers, const QString& purchases, std::uint64_
             p = lineEnd + 1;
         }
     }
+    gFloorSink = sink;
     return seconds(timer);
 }
 
@@ -315,7 +320,6 @@ int main(int argc, char** argv) {
         << " customers, CP932, two files; medians of " << rounds << " rounds on a shared machine\n";
     std::vector<double> rfm, dec, peer, floor, rfmPeer, rfmFloor, decPeer, decFloor;
     double peak = 0;
-    std::uint64_t sink = 0;
     QByteArray rfmCheck, decCheck, peerCheck;
     for (int i = 0; i < rounds; ++i) {
         // The first run of a round pays for memory the other then reuses:
@@ -328,7 +332,7 @@ int main(int argc, char** argv) {
         const ProjectRun& r = rfmFirst ? first : second;
         const ProjectRun& d = rfmFirst ? second : first;
         const PeerRun s = runPeer(dir.path(), customers, purchases);
-        const double f = runFloor(customers, purchases, sink);
+        const double f = runFloor(customers, purchases);
         if (s.seconds < 0) qFatal("the sqlite3 shell did not start: %s", kShell);
         rfm.push_back(r.seconds);
         dec.push_back(d.seconds);
@@ -363,12 +367,11 @@ int main(int argc, char** argv) {
                .arg(median(floor), 0, 'f', 3);
     out << QStringLiteral(
                "median ratios: RFM/shell %1, RFM/floor %2, decile/shell %3, decile/floor %4 "
-               "(targets <= 0.35 and <= 2.5); peak memory %5 MB (target <= 100 MB)%6\n")
+               "(targets <= 0.35 and <= 2.5); peak memory %5 MB (target <= 100 MB)\n")
                .arg(median(rfmPeer), 0, 'f', 2)
                .arg(median(rfmFloor), 0, 'f', 2)
                .arg(median(decPeer), 0, 'f', 2)
                .arg(median(decFloor), 0, 'f', 2)
-               .arg(peak, 0, 'f', 1)
-               .arg(sink == 0 ? QStringLiteral(" ") : QString());
+               .arg(peak, 0, 'f', 1);
     return same ? 0 : 1;
 }

@@ -4,7 +4,7 @@
 #include "shared/text/Dates.h"
 #include "shared/text/TextHelpers.h"
 
-#include <cstdio>
+#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -169,7 +169,7 @@ bool SP_Rfm_Score(workdb::WorkDatabase& db, const run::WorkRows& rows, const Rfm
         const char code[3] = {static_cast<char>(s.code[0].unicode()), static_cast<char>(s.code[1].unicode()),
                               static_cast<char>(s.code[2].unicode())};
         char days[24];
-        const int daysLen = std::snprintf(days, sizeof days, "%lld", static_cast<long long>(s.days));
+        const auto daysLen = std::to_chars(days, days + sizeof days, s.days).ptr - days;
         const std::size_t cell = static_cast<std::size_t>(s.group - t.kaiGroup.data());
         ok = writer.add(rows, *row, {QByteArrayView(code, 3), groups[cell], QByteArrayView(days, daysLen)});
         if (n % 100 == 0) run::showCount(lines, countLine, n, false);

@@ -4,7 +4,6 @@
 #include "platform/workdb/WorkDatabase.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace kx::run {
 
@@ -118,9 +117,12 @@ void WorkTableWriter::bind(workdb::Statement& insert, int first, const WorkRows&
             copied(v);
         insert.bind(pos++, row.amount);
         insert.bind(pos++, row.purchases);
-        char date[16];
-        const int len = std::snprintf(date, sizeof date, "%08d", row.lastDate);
-        insert.bindUtf8(pos++, date, len);
+        // YYYYMMDD: eight digits, leading zeros kept.
+        char date[8];
+        std::int32_t v = row.lastDate;
+        for (int i = 7; i >= 0; --i, v /= 10)
+            date[i] = static_cast<char>('0' + v % 10);
+        insert.bindUtf8(pos++, date, 8);
     } else {
         insert.bind(pos++, row.amount);
         copied(p.scores[0]);
