@@ -36,7 +36,7 @@ bool SP_Param_Read() {
 bool importAll(RunState& s) {
     SP_WorkFile_Set();
     const ImportSpec spec = importSpecFrom(analysisParam(), s.kind, strWrkFile());
-    const ImportResult r = SP_Import_Main(s.dbWork, spec, *s.window);
+    const ImportResult r = SP_Import_Read(spec, *s.window, s.rows);
     if (!r.ok) {
         ui::showMessage(kImportFailedMessage + QChar(u'\r') + r.error);
         return false;
@@ -96,8 +96,9 @@ void SP_Run_Main(const ReportStep& report, const ReportPrepare& prepare) {
     QString why;
     const bool scored =
         s.kind == RunKind::Rfm
-            ? rfm::SP_Rfm_Score(s.dbWork, s.table, rfmSettingsFrom(analysisParam()), *s.window, s.rfm, &why)
-            : decile::SP_Decile_Score(s.dbWork, s.table, s.customers, *s.window, s.decile, &why);
+            ? rfm::SP_Rfm_Score(s.dbWork, s.rows, rfmSettingsFrom(analysisParam()), *s.window, s.rfm, &why)
+            : decile::SP_Decile_Score(s.dbWork, s.rows, *s.window, s.decile, &why);
+    s.rows = WorkRows{};
     if (!scored) {
         ui::showMessage(kScoringFailedMessage + QChar(u'\r') + why);
         return;

@@ -20,6 +20,7 @@ struct RunState {
     QPointer<RunWindow> window;
     QString table;
     std::int64_t customers = 0;
+    WorkRows rows;                                  // the imported customers until the scoring writes them
     QString strKeyMissFlg = QStringLiteral("NAS");  // a purchase found no customer
     QString strBadDateFlg = QStringLiteral("NAS");  // RFM: a purchase date was not a date
     QString strBadAmountFlg = QStringLiteral("NAS");  // an amount too large to hold counted as 0

@@ -167,6 +167,10 @@ void Statement::bindUtf8(int pos, const char* data, int size) {
     sqlite3_bind_text(stmt_, pos, data, size, SQLITE_TRANSIENT);
 }
 
+void Statement::bindUtf8InPlace(int pos, const char* data, int size) {
+    sqlite3_bind_text(stmt_, pos, data, size, SQLITE_STATIC);
+}
+
 void Statement::bind(int pos, std::int64_t value) {
     sqlite3_bind_int64(stmt_, pos, value);
 }
