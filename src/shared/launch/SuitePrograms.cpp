@@ -27,20 +27,15 @@ const QStringList& suiteProgramIds() {
     return ids;
 }
 
-bool isSuiteProgramId(QStringView id) {
-    return suiteProgramIds().contains(id);
-}
+bool isSuiteProgramId(QStringView id) { return suiteProgramIds().contains(id); }
 
 QString suiteProgramFolder() {
     QString f = folderOverride().isEmpty() ? programFolder() : folderOverride();
-    if (!f.endsWith(QChar('/')))
-        f += QChar('/');
+    if (!f.endsWith(QChar('/'))) f += QChar('/');
     return f;
 }
 
-void setSuiteProgramFolder(const QString& folder) {
-    folderOverride() = folder;
-}
+void setSuiteProgramFolder(const QString& folder) { folderOverride() = folder; }
 
 bool isExecutableFile(const QString& path) {
     const QFileInfo fi(path);
@@ -48,8 +43,7 @@ bool isExecutableFile(const QString& path) {
 }
 
 QString suiteProgramPath(QStringView id) {
-    if (!isSuiteProgramId(id))
-        return {};
+    if (!isSuiteProgramId(id)) return {};
     const QString path = suiteProgramFolder() + id.toString();
     return isExecutableFile(path) ? path : QString();
 }
