@@ -5,15 +5,6 @@
 #include <QFileInfo>
 
 namespace kx::launch {
-namespace {
-
-QString& folderOverride() {
-    static QString f;
-    return f;
-}
-
-}  // namespace
-
 const QStringList& suiteProgramIds() {
     static const QStringList ids = {
         QStringLiteral("RKAMENU"), QStringLiteral("RKAGATE"), QStringLiteral("RKAINIT"),
@@ -32,14 +23,11 @@ bool isSuiteProgramId(QStringView id) {
 }
 
 QString suiteProgramFolder() {
-    QString f = folderOverride().isEmpty() ? programFolder() : folderOverride();
-    if (!f.endsWith(QChar('/')))
-        f += QChar('/');
-    return f;
+    return programFolder();
 }
 
 void setSuiteProgramFolder(const QString& folder) {
-    folderOverride() = folder;
+    setProgramFolder(folder);
 }
 
 bool isExecutableFile(const QString& path) {
