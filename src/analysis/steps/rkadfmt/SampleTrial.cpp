@@ -40,7 +40,7 @@ QString SP_Sample_Prepare(const QString& programFolder, const QString& kind, typ
     QString result;
     SP_FileIo_Syori(QStringLiteral("RED"), path, result, sample);
     if (result != QStringLiteral("OK"))
-        return missing(QStringLiteral("サンプルパラメータ"));
+        return QStringLiteral("実行に必要な サンプルパラメータがありません");
     sample.strSprParmNam = QStringLiteral("サンプル");
     sample.strSprGaiFnam[1] = customers;
     sample.strSprGaiFnam[2] = purchases;
