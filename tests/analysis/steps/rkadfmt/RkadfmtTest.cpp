@@ -532,3 +532,20 @@ TEST_F(Rkadfmt, F12WhileTheFirstIsServedHandsOverOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keyboard walks the screen as it reads, top to bottom, left to right;
+// the end-to-end walks rely on this order.
+TEST_F(Rkadfmt, TabWalksTheScreenInReadingOrder) {
+    auto step = open();
+    QStringList walk{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(ui::playKeys(QStringLiteral("Tab")));
+        walk << QApplication::focusWidget()->objectName();
+    }
+    // An option group is one stop, at its selected option; disabled controls are passed by.
+    EXPECT_EQ(walk.join(u' '), QStringLiteral("optNew optXLS Command1 cmdF12 cmdEsc optNew optXLS Command1 cmdF12"));
+}
+
+}  // namespace
