@@ -175,6 +175,19 @@ bool FRM_RKADFMT1::engineReadyFor(const QString& format) {
     return false;
 }
 
+void FRM_RKADFMT1::handOn(const typAnalysisParam& record, bool write) {
+    if (!engineReadyFor(record.strSprFormatS))
+        return;
+    if (write) {
+        analysisParam() = record;
+        QString path, result;
+        SP_FileIo_Syori(QStringLiteral("WRT"), path, result);
+        if (result != QStringLiteral("OK"))
+            return;  // the writer has said why; the next step must not read stale parameters
+    }
+    SP_Go_Next();
+}
+
 void FRM_RKADFMT1::SP_Step_Run() {
     typAnalysisParam handedOn = analysisParam();
     if (optUpd->isChecked()) {
@@ -198,16 +211,7 @@ void FRM_RKADFMT1::SP_Step_Run() {
         SP_Param_Init(handedOn);
         handedOn.strSprFormatS = optCsv->isChecked() ? QStringLiteral("2") : QStringLiteral("1");
     }
-    if (!engineReadyFor(handedOn.strSprFormatS))
-        return;
-    if (!optCur->isChecked()) {
-        analysisParam() = handedOn;
-        QString path, result;
-        SP_FileIo_Syori(QStringLiteral("WRT"), path, result);
-        if (result != QStringLiteral("OK"))
-            return;
-    }
-    SP_Go_Next();
+    handOn(handedOn, !optCur->isChecked());
 }
 
 void FRM_RKADFMT1::SP_Result_Show() {
@@ -223,14 +227,7 @@ void FRM_RKADFMT1::SP_Sample_Run() {
         ui::showMessage(failure);
         return;
     }
-    if (!engineReadyFor(sample.strSprFormatS))
-        return;
-    analysisParam() = sample;
-    QString path, result;
-    SP_FileIo_Syori(QStringLiteral("WRT"), path, result);
-    if (result != QStringLiteral("OK"))
-        return;
-    SP_Go_Next();
+    handOn(sample, true);
 }
 
 void FRM_RKADFMT1::SP_Form_Unload() {

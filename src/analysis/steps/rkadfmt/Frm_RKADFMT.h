@@ -52,6 +52,8 @@ private:
     void showFormat(const QString& format);
     // The engine check of a workbook format: false after the message.
     static bool engineReadyFor(const QString& format);
+    // After the engine check, the record written (when write) and the hand-over.
+    void handOn(const typAnalysisParam& record, bool write);
 
     FRM_RKADFMT2* sample_;
     std::optional<typAnalysisParam> picked_;  // the template read at the pick

@@ -1,8 +1,8 @@
 // The real RKADFMT, offscreen, in a temporary program and data folder, driven
 // by the key script: the refused start, the sample trial and ESC.
 
-#include "support/Engines.h"
 #include "support/Fixtures.h"
+#include "support/ProgramRun.h"
 #include "support/stubs/StubPrograms.h"
 
 #include "support/StartupTestSupport.h"
@@ -15,8 +15,6 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <sys/prctl.h>
@@ -39,28 +37,13 @@ protected:
     }
     // Runs RKADFMT with the key line to its end; the messages it showed.
     QStringList run(const QString& keys) {
-        const QString log = appData.root() + QStringLiteral("/messages.log");
         const QString script = appData.root() + QStringLiteral("/keys.txt");
-        QFile::remove(log);
         test::writeBytes(script, (QStringLiteral("RKADFMT: ") + keys + QChar('\n')).toUtf8());
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("APPDATA"), appData.root());
-        for (const auto& [name, value] : home.environment())
-            env.insert(name, value);
-        env.insert(QStringLiteral("KX_MESSAGE_LOG"), log);
-        env.insert(QStringLiteral("KX_KEY_SCRIPT"), script);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.start(programs.filePath(QStringLiteral("RKADFMT")), {});
-        EXPECT_TRUE(p.waitForFinished(120000));
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished();
-        }
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(test::enginesLeft(), QList<qint64>{}) << "an engine outlived RKADFMT";
-        return QString::fromUtf8(test::readBytes(log)).split(u'\n', Qt::SkipEmptyParts);
+        QList<std::pair<QString, QString>> env = home.environment();
+        env << std::pair{QStringLiteral("APPDATA"), appData.root()}
+            << std::pair{QStringLiteral("KX_KEY_SCRIPT"), script};
+        return test::runProgramToEnd(programs.filePath(QStringLiteral("RKADFMT")),
+                                     appData.root() + QStringLiteral("/messages.log"), env, 120000);
     }
     // What the menu leaves behind when it starts the step.
     void startedFromTheMenu(const QString& kind) {

@@ -3,9 +3,9 @@
 // hold, the same bytes on every build, and an analysis of each that runs
 // through without a single warning.
 
-#include "support/Engines.h"
 #include "support/Fixtures.h"
 #include "support/OfficeTestEnv.h"
+#include "support/ProgramRun.h"
 #include "support/RunFixture.h"
 #include "support/stubs/StubPrograms.h"
 
@@ -203,20 +203,10 @@ TEST(SampleFiles, BothSamplesAnalyseWithoutAWarning) {
         SP_FileIo_Syori(QStringLiteral("WRT"), to, result, p);
         ASSERT_EQ(result, QStringLiteral("OK"));
 
-        const QString log = appData.root() + QStringLiteral("/messages.log");
-        QFile::remove(log);
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("APPDATA"), appData.root());
-        env.insert(QStringLiteral("KX_MESSAGE_LOG"), log);
-        env.insert(QStringLiteral("KX_SPREADSHEET_PROGRAM"), spreadsheet);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        run.setProcessEnvironment(env);
-        run.start(programs.filePath(QString::fromLatin1(r.program)), {});
-        ASSERT_TRUE(run.waitForFinished(300000));
-        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(test::enginesLeft(), QList<qint64>{});
-        EXPECT_EQ(QString::fromUtf8(test::readBytes(log)), QString()) << "no message at all";
+        const QStringList messages = test::runProgramToEnd(
+            programs.filePath(QString::fromLatin1(r.program)), appData.root() + QStringLiteral("/messages.log"),
+            {{QStringLiteral("APPDATA"), appData.root()}, {QStringLiteral("KX_SPREADSHEET_PROGRAM"), spreadsheet}});
+        EXPECT_EQ(messages, QStringList{}) << "no message at all";
         EXPECT_TRUE(QFile::exists(book));
 
         const QString db = folder + QStringLiteral("分析WORK.MDB");
