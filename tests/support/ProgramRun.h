@@ -5,11 +5,11 @@
 #include "support/Engines.h"
 #include "support/Fixtures.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
-#include <gtest/gtest.h>
 #include <utility>
 
 namespace kx::test {

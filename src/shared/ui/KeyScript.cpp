@@ -101,11 +101,13 @@ bool clickNamed(const QString& name) {
     QPointer<QWidget> c = control;
     const QPointF local = QRectF(c->rect()).center();
     const QPointF global = c->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(c, &press);
     if (!c)
         return true;
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QCoreApplication::sendEvent(c, &release);
     return true;
 }
@@ -126,7 +128,9 @@ class Player : public QObject {
 public:
     Player(QStringList items, QObject* parent) : QObject(parent), items_(std::move(items)) {}
     std::function<void(bool)> done;
-    void start() { QTimer::singleShot(0, this, [this] { next(); }); }
+    void start() {
+        QTimer::singleShot(0, this, [this] { next(); });
+    }
 
 private:
     void next() {

@@ -51,14 +51,10 @@ TEST(KeyScript, PlaysKeysTextAndClicksIntoTheActiveWindow) {
         const char* text;     // what the box holds
         bool played;
     } cases[] = {
-        {"Tab*2 Space", "cmdThird", "", true},
-        {"\"日本語ＡＢ\"", "", "日本語ＡＢ", true},
-        {"@cmdF9", "cmdF9", "", true},
-        {"F9", "cmdF9", "", true},
-        {"Tab Backtab \"x\"", "", "x", true},
-        {"@cmdNone Space", "", "", false},
-        {"Tab Hop Space", "", "", false},
-        {"\"open", "", "", false},
+        {"Tab*2 Space", "cmdThird", "", true}, {"\"日本語ＡＢ\"", "", "日本語ＡＢ", true},
+        {"@cmdF9", "cmdF9", "", true},         {"F9", "cmdF9", "", true},
+        {"Tab Backtab \"x\"", "", "x", true},  {"@cmdNone Space", "", "", false},
+        {"Tab Hop Space", "", "", false},      {"\"open", "", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -105,8 +105,8 @@ private:
 void setKindLabel(QLabel* lblDoko, const QString& kind);
 
 struct StepStart {
-    bool setWorkFiles = false;   // RKAFLDS, RKARFMS, RKADOUT
-    bool launchEngine = false;   // steps that read workbooks start the engine ahead
+    bool setWorkFiles = false;  // RKAFLDS, RKARFMS, RKADOUT
+    bool launchEngine = false;  // steps that read workbooks start the engine ahead
 };
 
 // The program's start: application name, start check, work files, engine,

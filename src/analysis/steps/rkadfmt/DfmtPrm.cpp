@@ -15,7 +15,8 @@ QString readSavedFormat(const QString& path) {
     return rec.at(kFormatOffset) == '\0' ? QString() : records::fixedText(rec, kFormatOffset, 1);
 }
 
-bool writeScreenState(const QString& path, const QString& format, const QString& mode, const QString& tmpName) {
+bool writeScreenState(const QString& path, const QString& format, const QString& mode,
+                      const QString& tmpName) {
     QByteArray rec;
     // An unreadable file is replaced as a new one would be: its filler is lost with it.
     records::readRecord(path, kPrmLength, rec, '\0');

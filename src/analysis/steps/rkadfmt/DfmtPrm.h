@@ -23,6 +23,7 @@ QString readSavedFormat(const QString& path);
 
 // Writes the three fields over record 1; the filler and any bytes after the
 // record stay as the file held them (zero bytes in a new file). Whole or not at all.
-bool writeScreenState(const QString& path, const QString& format, const QString& mode, const QString& tmpName);
+bool writeScreenState(const QString& path, const QString& format, const QString& mode,
+                      const QString& tmpName);
 
 }  // namespace kx::rkadfmt

@@ -50,16 +50,20 @@ FRM_RKADFMT1::FRM_RKADFMT1(QWidget* parent)
     cmdEsc->setText(QStringLiteral("ESC:メニューへ"));
 
     Frame1 = ui::frame(this, "Frame1", QStringLiteral("新規／修正"), {480, 840, 8640, 2460});
-    optNew = ui::option(Frame1, "optNew", QStringLiteral("新規にパラメータを設定して分析を行う"), {300, 360, 6600, 330});
+    optNew = ui::option(Frame1, "optNew", QStringLiteral("新規にパラメータを設定して分析を行う"),
+                        {300, 360, 6600, 330});
     optUpd = ui::option(Frame1, "optUpd", QStringLiteral("前に分析したパラメータを修正しながら分析する"),
                         {300, 900, 5100, 330});
-    cmdTeplate = ui::button(Frame1, "cmdTeplate", QStringLiteral("パラメータファイル読込"), {5580, 900, 2760, 420});
+    cmdTeplate =
+        ui::button(Frame1, "cmdTeplate", QStringLiteral("パラメータファイル読込"), {5580, 900, 2760, 420});
     lblUpdFnm = ui::label(Frame1, "lblUpdFnm", QString(), {660, 1380, 7200, 330});
     optCur = ui::option(Frame1, "optCur", QStringLiteral("直前のパラメータのまま"), {300, 1920, 6600, 330});
 
     Frame2 = ui::frame(this, "Frame2", QStringLiteral("データの形式の指定"), {480, 3480, 8640, 1320});
-    optXLS = ui::option(Frame2, "optXLS", QStringLiteral("外部データは、Excelブック(xls)"), {300, 360, 6600, 330});
-    optCsv = ui::option(Frame2, "optCsv", QStringLiteral("外部データは、ｃｓｖデータ(csv)"), {300, 780, 6600, 330});
+    optXLS =
+        ui::option(Frame2, "optXLS", QStringLiteral("外部データは、Excelブック(xls)"), {300, 360, 6600, 330});
+    optCsv = ui::option(Frame2, "optCsv", QStringLiteral("外部データは、ｃｓｖデータ(csv)"),
+                        {300, 780, 6600, 330});
 
     Command1 = ui::button(this, "Command1", QStringLiteral("サンプルデータにて試用"), {480, 5040, 3300, 480});
     cmdZen = ui::button(this, "cmdZen", QStringLiteral("直前の実行結果を表示"), {5820, 5040, 3300, 480});
@@ -198,8 +202,9 @@ void FRM_RKADFMT1::SP_Step_Run() {
         }
         QString path = SysCm::strDataFolder + trimHalfWidthBlanks(lblUpdFnm->text()) + QStringLiteral(".T01");
         if (!fileThere(path)) {
-            ui::showMessage(QStringLiteral("パラメータが削除されています\r"
-                                           "パラメータ読込ボタンで再度パラメータを読み込んでください"));
+            ui::showMessage(
+                QStringLiteral("パラメータが削除されています\r"
+                               "パラメータ読込ボタンで再度パラメータを読み込んでください"));
             SP_Focus_Set(cmdTeplate);
             return;
         }

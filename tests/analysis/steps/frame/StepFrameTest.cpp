@@ -18,15 +18,15 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
-#include <QCloseEvent>
-#include <QSpontaneKeyEvent>
 
 using namespace kx;
 using namespace kx::steps;
@@ -41,22 +41,60 @@ TEST(StepNavigation, OneTableForTheEightSteps) {
         StepKey key;
         const char* byFormat[4];
     } rows[] = {
-        {"RKADFMT", StepKey::F12, {"RKASRCF|RKASRCF|RKASRCF", "RKASRCF|RKASRCF|RKASRCF", "RKASRCF|RKASRCF|RKASRCF", "RKASRCF|RKASRCF|RKASRCF"}},
+        {"RKADFMT",
+         StepKey::F12,
+         {"RKASRCF|RKASRCF|RKASRCF", "RKASRCF|RKASRCF|RKASRCF", "RKASRCF|RKASRCF|RKASRCF",
+          "RKASRCF|RKASRCF|RKASRCF"}},
         {"RKADFMT", StepKey::Esc, {"||", "||", "||", "||"}},
         {"RKASRCF", StepKey::F12, {"RKASHET|RKASHET|RKASHET", "RKAHEAD|RKAHEAD|RKAHEAD", "||", "||"}},
-        {"RKASRCF", StepKey::Esc, {"RKADFMT|RKADFMT|RKADFMT", "RKADFMT|RKADFMT|RKADFMT", "RKADFMT|RKADFMT|RKADFMT", "RKADFMT|RKADFMT|RKADFMT"}},
-        {"RKASHET", StepKey::F12, {"RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS"}},
-        {"RKASHET", StepKey::Esc, {"RKASRCF|RKASRCF|RKASRCF", "RKASRCF|RKASRCF|RKASRCF", "RKASRCF|RKASRCF|RKASRCF", "RKASRCF|RKASRCF|RKASRCF"}},
-        {"RKAHEAD", StepKey::F12, {"RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS"}},
-        {"RKAHEAD", StepKey::Esc, {"RKASRCF|RKASRCF|RKASRCF", "RKASRCF|RKASRCF|RKASRCF", "RKASRCF|RKASRCF|RKASRCF", "RKASRCF|RKASRCF|RKASRCF"}},
-        {"RKAFLDS", StepKey::F12, {"RKADOUT|RKARFMS|RKARFMS", "RKADOUT|RKARFMS|RKARFMS", "RKADOUT|RKARFMS|RKARFMS", "RKADOUT|RKARFMS|RKARFMS"}},
+        {"RKASRCF",
+         StepKey::Esc,
+         {"RKADFMT|RKADFMT|RKADFMT", "RKADFMT|RKADFMT|RKADFMT", "RKADFMT|RKADFMT|RKADFMT",
+          "RKADFMT|RKADFMT|RKADFMT"}},
+        {"RKASHET",
+         StepKey::F12,
+         {"RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS",
+          "RKAFLDS|RKAFLDS|RKAFLDS"}},
+        {"RKASHET",
+         StepKey::Esc,
+         {"RKASRCF|RKASRCF|RKASRCF", "RKASRCF|RKASRCF|RKASRCF", "RKASRCF|RKASRCF|RKASRCF",
+          "RKASRCF|RKASRCF|RKASRCF"}},
+        {"RKAHEAD",
+         StepKey::F12,
+         {"RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS",
+          "RKAFLDS|RKAFLDS|RKAFLDS"}},
+        {"RKAHEAD",
+         StepKey::Esc,
+         {"RKASRCF|RKASRCF|RKASRCF", "RKASRCF|RKASRCF|RKASRCF", "RKASRCF|RKASRCF|RKASRCF",
+          "RKASRCF|RKASRCF|RKASRCF"}},
+        {"RKAFLDS",
+         StepKey::F12,
+         {"RKADOUT|RKARFMS|RKARFMS", "RKADOUT|RKARFMS|RKARFMS", "RKADOUT|RKARFMS|RKARFMS",
+          "RKADOUT|RKARFMS|RKARFMS"}},
         {"RKAFLDS", StepKey::Esc, {"RKASHET|RKASHET|RKASHET", "RKAHEAD|RKAHEAD|RKAHEAD", "||", "||"}},
-        {"RKADOUT", StepKey::F12, {"RKABOOK|RKABOOK|RKABOOK", "RKABOOK|RKABOOK|RKABOOK", "RKABOOK|RKABOOK|RKABOOK", "RKABOOK|RKABOOK|RKABOOK"}},
-        {"RKADOUT", StepKey::Esc, {"RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS"}},
-        {"RKARFMS", StepKey::F12, {"RKABOOK|RKABOOK|RKABOOK", "RKABOOK|RKABOOK|RKABOOK", "RKABOOK|RKABOOK|RKABOOK", "RKABOOK|RKABOOK|RKABOOK"}},
-        {"RKARFMS", StepKey::Esc, {"RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS"}},
-        {"RKABOOK", StepKey::F12, {"RKADRUN|RKARRUN|", "RKADRUN|RKARRUN|", "RKADRUN|RKARRUN|", "RKADRUN|RKARRUN|"}},
-        {"RKABOOK", StepKey::Esc, {"RKADOUT|RKARFMS|RKARFMS", "RKADOUT|RKARFMS|RKARFMS", "RKADOUT|RKARFMS|RKARFMS", "RKADOUT|RKARFMS|RKARFMS"}},
+        {"RKADOUT",
+         StepKey::F12,
+         {"RKABOOK|RKABOOK|RKABOOK", "RKABOOK|RKABOOK|RKABOOK", "RKABOOK|RKABOOK|RKABOOK",
+          "RKABOOK|RKABOOK|RKABOOK"}},
+        {"RKADOUT",
+         StepKey::Esc,
+         {"RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS",
+          "RKAFLDS|RKAFLDS|RKAFLDS"}},
+        {"RKARFMS",
+         StepKey::F12,
+         {"RKABOOK|RKABOOK|RKABOOK", "RKABOOK|RKABOOK|RKABOOK", "RKABOOK|RKABOOK|RKABOOK",
+          "RKABOOK|RKABOOK|RKABOOK"}},
+        {"RKARFMS",
+         StepKey::Esc,
+         {"RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS", "RKAFLDS|RKAFLDS|RKAFLDS",
+          "RKAFLDS|RKAFLDS|RKAFLDS"}},
+        {"RKABOOK",
+         StepKey::F12,
+         {"RKADRUN|RKARRUN|", "RKADRUN|RKARRUN|", "RKADRUN|RKARRUN|", "RKADRUN|RKARRUN|"}},
+        {"RKABOOK",
+         StepKey::Esc,
+         {"RKADOUT|RKARFMS|RKARFMS", "RKADOUT|RKARFMS|RKARFMS", "RKADOUT|RKARFMS|RKARFMS",
+          "RKADOUT|RKARFMS|RKARFMS"}},
     };
     const QString formats[] = {"1", "2", "3", ""};
     const QString kinds[] = {"1", "2", ""};
@@ -64,9 +102,10 @@ TEST(StepNavigation, OneTableForTheEightSteps) {
         for (int f = 0; f < 4; ++f) {
             const QStringList expected = QString::fromLatin1(r.byFormat[f]).split(u'|');
             for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(SP_Next_Program(QString::fromLatin1(r.program), r.key, formats[f], kinds[k]), expected[k])
-                    << r.program << (r.key == StepKey::F12 ? " F12" : " ESC") << " format '" << formats[f].toStdString()
-                    << "' kind '" << kinds[k].toStdString() << "'";
+                EXPECT_EQ(SP_Next_Program(QString::fromLatin1(r.program), r.key, formats[f], kinds[k]),
+                          expected[k])
+                    << r.program << (r.key == StepKey::F12 ? " F12" : " ESC") << " format '"
+                    << formats[f].toStdString() << "' kind '" << kinds[k].toStdString() << "'";
         }
     }
 }
@@ -74,7 +113,9 @@ TEST(StepNavigation, OneTableForTheEightSteps) {
 // A small step: a box, a list and a button between the frame's bands.
 class DemoStep : public StepScreen {
 public:
-    DemoStep() : StepScreen(QStringLiteral("RKASRCF"), QStringLiteral("DEMO1"), QStringLiteral("テスト"), 9000, 5400) {
+    DemoStep()
+        : StepScreen(QStringLiteral("RKASRCF"), QStringLiteral("DEMO1"), QStringLiteral("テスト"), 9000,
+                     5400) {
         txtBox = ui::textBox(this, "txtBox", {600, 1200, 3000, 360});
         lstList = ui::list(this, "lstList", {600, 1800, 3000, 1200});
         cmdButton = ui::button(this, "cmdButton", QStringLiteral("ボタン"), {600, 3300, 1800, 420});
@@ -201,8 +242,10 @@ TEST_F(StepFrame, F12AndEscapeRunTheirSequencesOnce) {
         const char* message;
     } cases[] = {
         {"F12 with the check OK", "F12", nullptr, Next, true, nullptr},
-        {"F12 with the check NG", "F12", [](DemoStep& s) { s.check = QStringLiteral("NG"); }, Stays, false, "入力エラー"},
-        {"F12 with its button disabled", "F12", [](DemoStep& s) { s.cmdF12->setEnabled(false); }, Stays, false, nullptr},
+        {"F12 with the check NG", "F12", [](DemoStep& s) { s.check = QStringLiteral("NG"); }, Stays, false,
+         "入力エラー"},
+        {"F12 with its button disabled", "F12", [](DemoStep& s) { s.cmdF12->setEnabled(false); }, Stays,
+         false, nullptr},
         {"Escape in the box", "Escape", [](DemoStep& s) { s.txtBox->setFocus(); }, Back, false, nullptr},
         {"Escape in the list", "Escape", [](DemoStep& s) { s.lstList->setFocus(); }, Back, false, nullptr},
         {"Escape on a button", "Escape", [](DemoStep& s) { s.cmdButton->setFocus(); }, Back, false, nullptr},

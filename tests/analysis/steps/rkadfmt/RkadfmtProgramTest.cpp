@@ -27,8 +27,8 @@ class RkadfmtProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-        for (const char* file : {"RKADFMT", "サンプル_顧客情報.exl", "サンプル_購買情報.exl", "サンプルパラメータ1.EXL",
-                                 "サンプルパラメータ2.EXL"})
+        for (const char* file : {"RKADFMT", "サンプル_顧客情報.exl", "サンプル_購買情報.exl",
+                                 "サンプルパラメータ1.EXL", "サンプルパラメータ2.EXL"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/") + QString::fromUtf8(file),
                                     programs.filePath(QString::fromUtf8(file))));
         for (const char* id : {"RKASRCF", "RKAMENU"})

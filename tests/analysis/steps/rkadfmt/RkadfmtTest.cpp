@@ -38,9 +38,10 @@ using namespace kx::rkadfmt;
 
 namespace {
 
-const QString kCritical = QStringLiteral("Excelがインスツールされていない、または\r"
-                                         "Excelのバージョンを認識できません。\r"
-                                         "この処理は実行できません。");
+const QString kCritical = QStringLiteral(
+    "Excelがインスツールされていない、または\r"
+    "Excelのバージョンを認識できません。\r"
+    "この処理は実行できません。");
 
 class Rkadfmt : public ::testing::Test {
 public:  // the case tables prepare through the fixture
@@ -51,7 +52,8 @@ public:  // the case tables prepare through the fixture
         analysisParam() = typAnalysisParam{};
         SP_Param_Init(analysisParam());
         launch::setSuiteProgramFolder(programs.path());
-        previousHandOver = launch::setHandOver([this](const QString& id, launch::AfterStart) { handedTo << id; });
+        previousHandOver =
+            launch::setHandOver([this](const QString& id, launch::AfterStart) { handedTo << id; });
         excel_guard::Probes probes;
         probes.isInstalled = [this] { return engine; };
         previousProbes = excel_guard::setProbes(probes);
@@ -173,11 +175,12 @@ TEST_F(Rkadfmt, OpensOnTheParametersThereAre) {
          },
          Cur, false, false, 0},
         {"a parameter file without its end line",
-         [](Rkadfmt& t) { test::writeBytes(t.paramPath(), "[strSprFormatS]:0000:2\r\n"); }, New, false, false, 1},
-        {"a folder in the parameter file's place", [](Rkadfmt& t) { QDir().mkpath(t.paramPath()); }, New, false,
-         false, 0},
-        {"CSV saved at the last exit, no parameters",
-         [](Rkadfmt& t) { test::writeBytes(t.prm(), "2"); }, New, true, false, 0},
+         [](Rkadfmt& t) { test::writeBytes(t.paramPath(), "[strSprFormatS]:0000:2\r\n"); }, New, false, false,
+         1},
+        {"a folder in the parameter file's place", [](Rkadfmt& t) { QDir().mkpath(t.paramPath()); }, New,
+         false, false, 0},
+        {"CSV saved at the last exit, no parameters", [](Rkadfmt& t) { test::writeBytes(t.prm(), "2"); }, New,
+         true, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,13 +250,15 @@ TEST_F(Rkadfmt, TheStateFileKeepsItsLayoutAndWhatItHolds) {
         EXPECT_EQ(bytes.mid(258, 3838), QByteArray(3838, char(0xAB)));
         EXPECT_EQ(bytes.mid(4096), QByteArray("TAIL"));
         // 255 bytes of whole characters, then one blank: no half character.
-        EXPECT_EQ(bytes.mid(2, 256), cp932::encodeLossy(QStringLiteral("A") + QString(127, QChar(0x6708))) + " ");
+        EXPECT_EQ(bytes.mid(2, 256),
+                  cp932::encodeLossy(QStringLiteral("A") + QString(127, QChar(0x6708))) + " ");
     }
 }
 
 TEST_F(Rkadfmt, F12HandsOnTheParametersOfTheChosenSource) {
-    const QString deleted = QStringLiteral("パラメータが削除されています\r"
-                                           "パラメータ読込ボタンで再度パラメータを読み込んでください");
+    const QString deleted = QStringLiteral(
+        "パラメータが削除されています\r"
+        "パラメータ読込ボタンで再度パラメータを読み込んでください");
     const QString tmpl = QStringLiteral("月次");
     struct Case {
         const char* name;
@@ -265,38 +270,70 @@ TEST_F(Rkadfmt, F12HandsOnTheParametersOfTheChosenSource) {
         bool written;
     };
     const Case cases[] = {
-        {"new parameters in CSV without an engine", "1",
+        {"new parameters in CSV without an engine",
+         "1",
          [](Rkadfmt&, FRM_RKADFMT1& s) {
              s.optNew->click();
              s.optCsv->setChecked(true);
          },
-         false, {}, true, true},
-        {"new parameters in Excel without an engine", "2",
+         false,
+         {},
+         true,
+         true},
+        {"new parameters in Excel without an engine",
+         "2",
          [](Rkadfmt&, FRM_RKADFMT1& s) {
              s.optNew->click();
              s.optXLS->setChecked(true);
          },
-         false, {kCritical}, false, false},
+         false,
+         {kCritical},
+         false,
+         false},
         {"the last CSV parameters without an engine", "2", nullptr, false, {}, true, false},
         {"the last Excel parameters without an engine", "1", nullptr, false, {kCritical}, false, false},
-        {"a template source without a template", "1", [](Rkadfmt&, FRM_RKADFMT1& s) { s.optUpd->click(); }, true,
-         {QStringLiteral("パラメータを指定してください")}, false, false},
-        {"a template deleted after the pick", "1",
+        {"a template source without a template",
+         "1",
+         [](Rkadfmt&, FRM_RKADFMT1& s) { s.optUpd->click(); },
+         true,
+         {QStringLiteral("パラメータを指定してください")},
+         false,
+         false},
+        {"a template deleted after the pick",
+         "1",
          [tmpl](Rkadfmt& t, FRM_RKADFMT1& s) {
              s.optUpd->click();
              t.pick(s, tmpl);
              t.messages.clear();
              QFile::remove(t.appData.analysis() + tmpl + QStringLiteral(".T01"));
          },
-         true, {deleted}, false, false},
-        {"a template that lost its end line after the pick", "1",
+         true,
+         {deleted},
+         false,
+         false},
+        {"a template that lost its end line after the pick",
+         "1",
          [tmpl](Rkadfmt& t, FRM_RKADFMT1& s) {
              s.optUpd->click();
              t.pick(s, tmpl);
              t.messages.clear();
-             test::writeBytes(t.appData.analysis() + tmpl + QStringLiteral(".T01"), "[strSprFormatS]:0000:2\r\n");
+             test::writeBytes(t.appData.analysis() + tmpl + QStringLiteral(".T01"),
+                              "[strSprFormatS]:0000:2\r\n");
          },
-         true, {QStringLiteral("*")}, false, false},
+         true,
+         {QStringLiteral("*")},
+         false,
+         false},
+        {"a parameter file that cannot be written",
+         nullptr,
+         [](Rkadfmt& t, FRM_RKADFMT1& s) {
+             s.optCsv->setChecked(true);
+             QDir().mkpath(t.paramPath());  // a folder in its place
+         },
+         false,
+         {QStringLiteral("*")},
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,7 +351,7 @@ TEST_F(Rkadfmt, F12HandsOnTheParametersOfTheChosenSource) {
         engine = c.engine;
         EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
         if (c.messages == QStringList{QStringLiteral("*")}) {
-            EXPECT_EQ(messages.shown().size(), 1);  // the reader's own message
+            EXPECT_EQ(messages.shown().size(), 1);  // the reader's or the writer's own message
         } else {
             EXPECT_EQ(messages.texts(), c.messages);
         }
@@ -326,7 +363,8 @@ TEST_F(Rkadfmt, F12HandsOnTheParametersOfTheChosenSource) {
             EXPECT_EQ(test::readBytes(paramPath()), before);
             continue;
         }
-        const QStringList lines = cp932::decodeLossy(test::readBytes(paramPath())).split(QStringLiteral("\r\n"));
+        const QStringList lines =
+            cp932::decodeLossy(test::readBytes(paramPath())).split(QStringLiteral("\r\n"));
         EXPECT_TRUE(lines.contains(QStringLiteral("[strSprFormatS]:0000:2")));
         EXPECT_TRUE(lines.contains(QStringLiteral("[strSprVerSion]:0000:V1.0")));
         const typAnalysisParam written = readParams(paramPath());
@@ -416,15 +454,18 @@ TEST_F(Rkadfmt, TheSampleTrialCopiesTheWorkbooksAndHandsOnItsParameters) {
         EXPECT_EQ(messages.texts(), QStringList{});
         EXPECT_EQ(handedTo, QStringList{QStringLiteral("RKASRCF")});
         const QString docs = home.documents() + QChar('/');
-        EXPECT_EQ(test::readBytes(docs + QStringLiteral("サンプル_顧客情報.XLS")), QByteArray("customer book"));
-        EXPECT_EQ(test::readBytes(docs + QStringLiteral("サンプル_購買情報.XLS")), QByteArray("purchase book"));
+        EXPECT_EQ(test::readBytes(docs + QStringLiteral("サンプル_顧客情報.XLS")),
+                  QByteArray("customer book"));
+        EXPECT_EQ(test::readBytes(docs + QStringLiteral("サンプル_購買情報.XLS")),
+                  QByteArray("purchase book"));
         const typAnalysisParam p = readParams(paramPath());
         EXPECT_EQ(p.strRfmKijyunB, QStringLiteral("kind ") + (c.kind == QByteArray("1") ? "1" : "2"));
         EXPECT_EQ(p.strSprParmNam, QStringLiteral("サンプル"));
         EXPECT_EQ(p.strSprGaiFnam[1], docs + QStringLiteral("サンプル_顧客情報.XLS"));
         EXPECT_EQ(p.strSprGaiFnam[2], docs + QStringLiteral("サンプル_購買情報.XLS"));
         EXPECT_EQ(p.strSprOutBokN, docs + QStringLiteral("サンプル_分析結果.xls"));
-        EXPECT_TRUE(cp932::decodeLossy(test::readBytes(paramPath())).contains(QStringLiteral("[strSprParmNam]:0000:サンプル")));
+        EXPECT_TRUE(cp932::decodeLossy(test::readBytes(paramPath()))
+                        .contains(QStringLiteral("[strSprParmNam]:0000:サンプル")));
     }
     {
         SCOPED_TRACE("Escape on the sample window, then the main screen");
@@ -460,7 +501,8 @@ TEST_F(Rkadfmt, TheSampleTrialCopiesTheWorkbooksAndHandsOnItsParameters) {
 TEST_F(Rkadfmt, TheLastResultGoesToTheSpreadsheetProgram) {
     qputenv("KX_SPREADSHEET_PROGRAM", QFile::encodeName(programs.path() + QStringLiteral("/soffice")));
     test::writeBytes(programs.path() + QStringLiteral("/soffice"), "#!/bin/sh\n");
-    QFile::setPermissions(programs.path() + QStringLiteral("/soffice"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(programs.path() + QStringLiteral("/soffice"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const struct {
         const char* name;
         const char* file;
@@ -484,7 +526,8 @@ TEST_F(Rkadfmt, TheLastResultGoesToTheSpreadsheetProgram) {
             EXPECT_EQ(messages.texts(), QStringList{});
         } else {
             EXPECT_EQ(launcher.calls().size(), 0);
-            EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("直前の実行結果を表示できません。\r") + path});
+            EXPECT_EQ(messages.texts(),
+                      QStringList{QStringLiteral("直前の実行結果を表示できません。\r") + path});
         }
         EXPECT_TRUE(step->isVisible());
     }
@@ -545,7 +588,8 @@ TEST_F(Rkadfmt, TabWalksTheScreenInReadingOrder) {
         walk << QApplication::focusWidget()->objectName();
     }
     // An option group is one stop, at its selected option; disabled controls are passed by.
-    EXPECT_EQ(walk.join(u' '), QStringLiteral("optNew optXLS Command1 cmdF12 cmdEsc optNew optXLS Command1 cmdF12"));
+    EXPECT_EQ(walk.join(u' '),
+              QStringLiteral("optNew optXLS Command1 cmdF12 cmdEsc optNew optXLS Command1 cmdF12"));
 }
 
 }  // namespace

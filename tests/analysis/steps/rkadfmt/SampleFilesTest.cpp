@@ -45,8 +45,10 @@ TEST(SampleFiles, TheWorkbooksHoldBelievableMembersAndPurchases) {
     auto purchases = session.open(kPurchases, office::OpenMode::ReadOnly, &st);
     ASSERT_TRUE(purchases) << st.error.toStdString();
     // 97-2003 workbooks (the ".exl" name makes the engine call them templates).
-    EXPECT_TRUE(customers->filterName().startsWith(QStringLiteral("MS Excel 97"))) << customers->filterName().toStdString();
-    EXPECT_TRUE(purchases->filterName().startsWith(QStringLiteral("MS Excel 97"))) << purchases->filterName().toStdString();
+    EXPECT_TRUE(customers->filterName().startsWith(QStringLiteral("MS Excel 97")))
+        << customers->filterName().toStdString();
+    EXPECT_TRUE(purchases->filterName().startsWith(QStringLiteral("MS Excel 97")))
+        << purchases->filterName().toStdString();
     EXPECT_EQ(customers->sheetNames(), (QStringList{QStringLiteral("顧客情報"), QStringLiteral("説明")}));
     EXPECT_EQ(purchases->sheetNames(), QStringList{QStringLiteral("購買情報")});
 
@@ -85,7 +87,8 @@ TEST(SampleFiles, TheWorkbooksHoldBelievableMembersAndPurchases) {
         ++m.first;
         m.second += std::get<double>(row[7]);
     }
-    EXPECT_EQ(purchases->displayText(QStringLiteral("購買情報"), QStringLiteral("C2")).size(), 10);  // yyyy/mm/dd
+    EXPECT_EQ(purchases->displayText(QStringLiteral("購買情報"), QStringLiteral("C2")).size(),
+              10);  // yyyy/mm/dd
     int heavy = 0, once = 0;
     for (const auto& m : perMember) {
         heavy += m.first >= 50 && m.second > 1000000;
@@ -158,7 +161,8 @@ TEST(SampleFiles, BothSamplesAnalyseWithoutAWarning) {
     test::TempAppData appData;
     QTemporaryDir programs, stubs;
     for (const char* file : {"RKARRUN", "RKADRUN", "RKARRUNX.EXL", "RKADRUNX.EXL"})
-        ASSERT_TRUE(QFile::copy(kPrograms + QString::fromLatin1(file), programs.filePath(QString::fromLatin1(file))));
+        ASSERT_TRUE(
+            QFile::copy(kPrograms + QString::fromLatin1(file), programs.filePath(QString::fromLatin1(file))));
     ASSERT_FALSE(test::installStub(programs.path(), QStringLiteral("RKADFMT")).isEmpty());
     const QString spreadsheet = test::installStub(stubs.path(), QStringLiteral("soffice"));
     const QString folder = appData.analysis();
@@ -175,7 +179,8 @@ TEST(SampleFiles, BothSamplesAnalyseWithoutAWarning) {
         ASSERT_TRUE(book);
         const auto used = book->usedRange(QStringLiteral("購買情報"));
         ASSERT_TRUE(used);
-        const auto column = book->values(QStringLiteral("購買情報"), office::RangePos{1, 7, used->lastRow, 7});
+        const auto column =
+            book->values(QStringLiteral("購買情報"), office::RangePos{1, 7, used->lastRow, 7});
         ASSERT_TRUE(column);
         for (const auto& row : *column)
             amounts += std::get<double>(row[0]);
@@ -203,9 +208,11 @@ TEST(SampleFiles, BothSamplesAnalyseWithoutAWarning) {
         SP_FileIo_Syori(QStringLiteral("WRT"), to, result, p);
         ASSERT_EQ(result, QStringLiteral("OK"));
 
-        const QStringList messages = test::runProgramToEnd(
-            programs.filePath(QString::fromLatin1(r.program)), appData.root() + QStringLiteral("/messages.log"),
-            {{QStringLiteral("APPDATA"), appData.root()}, {QStringLiteral("KX_SPREADSHEET_PROGRAM"), spreadsheet}});
+        const QStringList messages =
+            test::runProgramToEnd(programs.filePath(QString::fromLatin1(r.program)),
+                                  appData.root() + QStringLiteral("/messages.log"),
+                                  {{QStringLiteral("APPDATA"), appData.root()},
+                                   {QStringLiteral("KX_SPREADSHEET_PROGRAM"), spreadsheet}});
         EXPECT_EQ(messages, QStringList{}) << "no message at all";
         EXPECT_TRUE(QFile::exists(book));
 
@@ -215,7 +222,8 @@ TEST(SampleFiles, BothSamplesAnalyseWithoutAWarning) {
         if (QString::fromLatin1(r.kind) == QStringLiteral("2")) {
             QSet<QChar> places[3];
             QSet<QString> groups;
-            for (const QString& line : test::queryRows(wdb, QStringLiteral("SELECT RFM値, グループ FROM WrkInDat1"))) {
+            for (const QString& line :
+                 test::queryRows(wdb, QStringLiteral("SELECT RFM値, グループ FROM WrkInDat1"))) {
                 const QStringList f = line.split(u'|');
                 ASSERT_EQ(f.size(), 2) << line.toStdString();
                 for (int i = 0; i < 3 && i < f[0].size(); ++i)

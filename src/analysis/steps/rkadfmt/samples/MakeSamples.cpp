@@ -48,13 +48,14 @@ QString column(int position) {
 }
 
 // Number formats of whole columns below the title row.
-office::Status formatColumns(office::Workbook& book, const QString& sheet, int rows, const QStringList& titles,
-                             const QStringList& which, const QString& format) {
+office::Status formatColumns(office::Workbook& book, const QString& sheet, int rows,
+                             const QStringList& titles, const QStringList& which, const QString& format) {
     office::Status st;
     for (const QString& t : which) {
         const QString c = column(int(titles.indexOf(t)) + 1);
         if (st)
-            st = book.setNumberFormat(sheet, c + QStringLiteral("2:") + c + QString::number(rows + 1), format);
+            st =
+                book.setNumberFormat(sheet, c + QStringLiteral("2:") + c + QString::number(rows + 1), format);
     }
     return st;
 }
@@ -119,8 +120,10 @@ int main(int argc, char** argv) {
     // The parameter files' header carries the time of writing: fixed, so
     // every build gives the same bytes.
     clock::setFixedNow(QDateTime(QDate(2024, 4, 1), QTime(9, 0)));
-    if (!writeParams(folder + rkadfmt::sampleParamFileName(QStringLiteral("1")), samples::sampleParams(QStringLiteral("1"))) ||
-        !writeParams(folder + rkadfmt::sampleParamFileName(QStringLiteral("2")), samples::sampleParams(QStringLiteral("2")))) {
+    if (!writeParams(folder + rkadfmt::sampleParamFileName(QStringLiteral("1")),
+                     samples::sampleParams(QStringLiteral("1"))) ||
+        !writeParams(folder + rkadfmt::sampleParamFileName(QStringLiteral("2")),
+                     samples::sampleParams(QStringLiteral("2")))) {
         std::fprintf(stderr, "the sample parameter files cannot be written\n");
         return 1;
     }
@@ -131,9 +134,9 @@ int main(int argc, char** argv) {
                                   samples::kCustomerSheet, samples::customerColumns(), books.customers,
                                   {QStringLiteral("生年月日"), QStringLiteral("入会日")}, {}, books.notes);
     if (st)
-        st = writeBook(session, folder + rkadfmt::kSamplePurchases + QStringLiteral(".exl"), samples::kPurchaseSheet,
-                       samples::purchaseColumns(), books.purchases, {QStringLiteral("購入日")},
-                       {QStringLiteral("単価"), QStringLiteral("金額")}, {});
+        st = writeBook(session, folder + rkadfmt::kSamplePurchases + QStringLiteral(".exl"),
+                       samples::kPurchaseSheet, samples::purchaseColumns(), books.purchases,
+                       {QStringLiteral("購入日")}, {QStringLiteral("単価"), QStringLiteral("金額")}, {});
     session.shutdown();
     if (!st) {
         std::fprintf(stderr, "%s\n", st.error.toUtf8().constData());

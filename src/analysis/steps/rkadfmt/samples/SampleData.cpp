@@ -35,22 +35,24 @@ struct Named {
 };
 
 constexpr Named kFamilies[] = {
-    {"佐藤", "サトウ"},   {"鈴木", "スズキ"},     {"高橋", "タカハシ"}, {"田中", "タナカ"},   {"伊藤", "イトウ"},
-    {"渡辺", "ワタナベ"}, {"山本", "ヤマモト"},   {"中村", "ナカムラ"}, {"小林", "コバヤシ"}, {"加藤", "カトウ"},
-    {"吉田", "ヨシダ"},   {"山田", "ヤマダ"},     {"佐々木", "ササキ"}, {"山口", "ヤマグチ"}, {"松本", "マツモト"},
-    {"井上", "イノウエ"}, {"木村", "キムラ"},     {"林", "ハヤシ"},     {"斎藤", "サイトウ"}, {"清水", "シミズ"},
-    {"山崎", "ヤマザキ"}, {"森", "モリ"},         {"池田", "イケダ"},   {"橋本", "ハシモト"}, {"阿部", "アベ"},
-    {"石川", "イシカワ"}, {"前田", "マエダ"},     {"藤田", "フジタ"},   {"岡田", "オカダ"},   {"後藤", "ゴトウ"},
+    {"佐藤", "サトウ"},   {"鈴木", "スズキ"},   {"高橋", "タカハシ"}, {"田中", "タナカ"},
+    {"伊藤", "イトウ"},   {"渡辺", "ワタナベ"}, {"山本", "ヤマモト"}, {"中村", "ナカムラ"},
+    {"小林", "コバヤシ"}, {"加藤", "カトウ"},   {"吉田", "ヨシダ"},   {"山田", "ヤマダ"},
+    {"佐々木", "ササキ"}, {"山口", "ヤマグチ"}, {"松本", "マツモト"}, {"井上", "イノウエ"},
+    {"木村", "キムラ"},   {"林", "ハヤシ"},     {"斎藤", "サイトウ"}, {"清水", "シミズ"},
+    {"山崎", "ヤマザキ"}, {"森", "モリ"},       {"池田", "イケダ"},   {"橋本", "ハシモト"},
+    {"阿部", "アベ"},     {"石川", "イシカワ"}, {"前田", "マエダ"},   {"藤田", "フジタ"},
+    {"岡田", "オカダ"},   {"後藤", "ゴトウ"},
 };
 constexpr Named kMen[] = {
-    {"翔", "ショウ"},     {"大輔", "ダイスケ"}, {"健一", "ケンイチ"}, {"誠", "マコト"},     {"隆", "タカシ"},
-    {"浩", "ヒロシ"},     {"拓也", "タクヤ"},   {"和也", "カズヤ"},   {"直樹", "ナオキ"},   {"修", "オサム"},
-    {"茂", "シゲル"},     {"博之", "ヒロユキ"}, {"亮", "リョウ"},     {"健太", "ケンタ"},   {"剛", "ツヨシ"},
+    {"翔", "ショウ"}, {"大輔", "ダイスケ"}, {"健一", "ケンイチ"}, {"誠", "マコト"},   {"隆", "タカシ"},
+    {"浩", "ヒロシ"}, {"拓也", "タクヤ"},   {"和也", "カズヤ"},   {"直樹", "ナオキ"}, {"修", "オサム"},
+    {"茂", "シゲル"}, {"博之", "ヒロユキ"}, {"亮", "リョウ"},     {"健太", "ケンタ"}, {"剛", "ツヨシ"},
 };
 constexpr Named kWomen[] = {
-    {"陽子", "ヨウコ"},   {"恵子", "ケイコ"},   {"美穂", "ミホ"},     {"由美", "ユミ"},     {"智子", "トモコ"},
-    {"真由美", "マユミ"}, {"明美", "アケミ"},   {"久美子", "クミコ"}, {"彩", "アヤ"},       {"美咲", "ミサキ"},
-    {"裕子", "ユウコ"},   {"直美", "ナオミ"},   {"幸子", "サチコ"},   {"愛", "アイ"},       {"千尋", "チヒロ"},
+    {"陽子", "ヨウコ"},   {"恵子", "ケイコ"}, {"美穂", "ミホ"},     {"由美", "ユミ"}, {"智子", "トモコ"},
+    {"真由美", "マユミ"}, {"明美", "アケミ"}, {"久美子", "クミコ"}, {"彩", "アヤ"},   {"美咲", "ミサキ"},
+    {"裕子", "ユウコ"},   {"直美", "ナオミ"}, {"幸子", "サチコ"},   {"愛", "アイ"},   {"千尋", "チヒロ"},
 };
 
 struct Town {
@@ -59,14 +61,14 @@ struct Town {
     int postal;  // the first three digits of the town's postal codes
 };
 constexpr Town kTowns[] = {
-    {"北海道", "札幌市中央区大通西", 60},      {"宮城県", "仙台市青葉区一番町", 980},
-    {"東京都", "世田谷区桜新町", 154},         {"東京都", "杉並区阿佐谷北", 166},
-    {"東京都", "練馬区石神井町", 177},         {"神奈川県", "横浜市港北区日吉本町", 223},
-    {"神奈川県", "川崎市中原区小杉町", 211},   {"埼玉県", "さいたま市浦和区高砂", 330},
-    {"千葉県", "船橋市本町", 273},             {"静岡県", "静岡市葵区呉服町", 420},
-    {"愛知県", "名古屋市千種区今池", 464},     {"京都府", "京都市左京区下鴨本町", 606},
-    {"大阪府", "大阪市天王寺区上本町", 543},   {"兵庫県", "神戸市灘区六甲台町", 657},
-    {"広島県", "広島市中区紙屋町", 730},       {"福岡県", "福岡市中央区天神", 810},
+    {"北海道", "札幌市中央区大通西", 60},    {"宮城県", "仙台市青葉区一番町", 980},
+    {"東京都", "世田谷区桜新町", 154},       {"東京都", "杉並区阿佐谷北", 166},
+    {"東京都", "練馬区石神井町", 177},       {"神奈川県", "横浜市港北区日吉本町", 223},
+    {"神奈川県", "川崎市中原区小杉町", 211}, {"埼玉県", "さいたま市浦和区高砂", 330},
+    {"千葉県", "船橋市本町", 273},           {"静岡県", "静岡市葵区呉服町", 420},
+    {"愛知県", "名古屋市千種区今池", 464},   {"京都府", "京都市左京区下鴨本町", 606},
+    {"大阪府", "大阪市天王寺区上本町", 543}, {"兵庫県", "神戸市灘区六甲台町", 657},
+    {"広島県", "広島市中区紙屋町", 730},     {"福岡県", "福岡市中央区天神", 810},
 };
 
 struct Product {
@@ -76,14 +78,22 @@ struct Product {
     bool premium;
 };
 constexpr Product kProducts[] = {
-    {"T001", "煎茶「若葉」100g", 1080, false},        {"T002", "深蒸し茶 100g", 1296, false},
-    {"T003", "玉露「白露」50g", 2160, true},          {"T004", "ほうじ茶 200g", 864, false},
-    {"T005", "玄米茶 200g", 756, false},              {"T006", "抹茶「雲海」30g", 2700, true},
-    {"T007", "和紅茶 50g", 1188, false},              {"T008", "季節の茶詰合せ", 4320, true},
-    {"S001", "本練り羊羹 1本", 1620, false},          {"S002", "栗きんとん 6個入", 2376, false},
-    {"S003", "最中詰合せ 10個入", 2160, false},       {"S004", "どら焼き 5個入", 1350, false},
-    {"S005", "季節の上生菓子 6個入", 3240, true},     {"S006", "干菓子詰合せ", 1944, false},
-    {"G001", "贈答用 茶と菓子の詰合せ", 5400, true},  {"G002", "特撰 玉露と羊羹の詰合せ", 8640, true},
+    {"T001", "煎茶「若葉」100g", 1080, false},
+    {"T002", "深蒸し茶 100g", 1296, false},
+    {"T003", "玉露「白露」50g", 2160, true},
+    {"T004", "ほうじ茶 200g", 864, false},
+    {"T005", "玄米茶 200g", 756, false},
+    {"T006", "抹茶「雲海」30g", 2700, true},
+    {"T007", "和紅茶 50g", 1188, false},
+    {"T008", "季節の茶詰合せ", 4320, true},
+    {"S001", "本練り羊羹 1本", 1620, false},
+    {"S002", "栗きんとん 6個入", 2376, false},
+    {"S003", "最中詰合せ 10個入", 2160, false},
+    {"S004", "どら焼き 5個入", 1350, false},
+    {"S005", "季節の上生菓子 6個入", 3240, true},
+    {"S006", "干菓子詰合せ", 1944, false},
+    {"G001", "贈答用 茶と菓子の詰合せ", 5400, true},
+    {"G002", "特撰 玉露と羊羹の詰合せ", 8640, true},
 };
 
 template <typename T, std::size_t N>
@@ -133,8 +143,9 @@ const QStringList& customerColumns() {
 
 const QStringList& purchaseColumns() {
     static const QStringList c = {
-        QStringLiteral("受注番号"), QStringLiteral("会員番号"), QStringLiteral("購入日"), QStringLiteral("商品コード"),
-        QStringLiteral("商品名"),   QStringLiteral("単価"),     QStringLiteral("数量"),   QStringLiteral("金額"),
+        QStringLiteral("受注番号"),   QStringLiteral("会員番号"), QStringLiteral("購入日"),
+        QStringLiteral("商品コード"), QStringLiteral("商品名"),   QStringLiteral("単価"),
+        QStringLiteral("数量"),       QStringLiteral("金額"),
     };
     return c;
 }
@@ -157,8 +168,10 @@ SampleBooks makeSampleBooks() {
     const auto add = [&](Habit h, int count) {
         for (int i = 0; i < count; ++i) {
             Buying b{h, 20, 2};
-            if (h == Habit::Heavy) b = {h, 70, 5};
-            if (h == Habit::Regular) b = {h, d.between(0, 8) * 10, std::array{2, 3, 4, 6, 8}[d.below(5)]};
+            if (h == Habit::Heavy)
+                b = {h, 70, 5};
+            if (h == Habit::Regular)
+                b = {h, d.between(0, 8) * 10, std::array{2, 3, 4, 6, 8}[d.below(5)]};
             buying.push_back(b);
         }
     };
@@ -187,27 +200,40 @@ SampleBooks makeSampleBooks() {
             QString::fromUtf8(family.kana) + QStringLiteral("　") + QString::fromUtf8(given.kana),
             man ? QStringLiteral("男") : QStringLiteral("女"),
             d.dateBetween(QDate(1945, 1, 1), QDate(2000, 12, 31)),
-            QStringLiteral("%1-%2").arg(town.postal, 3, 10, QChar('0')).arg(d.below(10000), 4, 10, QChar('0')),
+            QStringLiteral("%1-%2")
+                .arg(town.postal, 3, 10, QChar('0'))
+                .arg(d.below(10000), 4, 10, QChar('0')),
             QString::fromUtf8(town.prefecture),
-            QString::fromUtf8(town.town) + QStringLiteral("%1-%2-%3").arg(d.between(1, 5)).arg(d.between(1, 30)).arg(d.between(1, 20)),
+            QString::fromUtf8(town.town) +
+                QStringLiteral("%1-%2-%3").arg(d.between(1, 5)).arg(d.between(1, 30)).arg(d.between(1, 20)),
             joined,
         });
 
         int count = 0;
         QDate first = kFirstPurchase, last = kLastPurchase;
         switch (b.habit) {
-            case Habit::Heavy: count = d.between(55, 80); last = kLastPurchase.addDays(-d.below(20)); break;
-            case Habit::Regular: count = d.between(10, 39); last = kLastPurchase.addDays(-d.below(75)); break;
+            case Habit::Heavy:
+                count = d.between(55, 80);
+                last = kLastPurchase.addDays(-d.below(20));
+                break;
+            case Habit::Regular:
+                count = d.between(10, 39);
+                last = kLastPurchase.addDays(-d.below(75));
+                break;
             case Habit::Occasional:
                 count = d.between(2, 8);
                 last = d.dateBetween(kFirstPurchase.addDays(60), kLastPurchase);
                 break;
-            case Habit::Once: count = 1; last = d.dateBetween(kFirstPurchase, kLastPurchase); break;
+            case Habit::Once:
+                count = 1;
+                last = d.dateBetween(kFirstPurchase, kLastPurchase);
+                break;
             case Habit::Lapsed:
                 count = d.between(2, 9);
                 last = d.dateBetween(kFirstPurchase.addDays(30), QDate(2022, 9, 30));
                 break;
-            case Habit::Never: break;
+            case Habit::Never:
+                break;
         }
         if (count == 0)
             continue;
@@ -248,7 +274,8 @@ SampleBooks makeSampleBooks() {
     books.notes = {
         QStringLiteral("この見本について"),
         QStringLiteral("お茶と和菓子の通信販売を営む小さなお店の会員と購買の見本データです。"),
-        QStringLiteral("「顧客情報」シートに会員の一覧があり、会員番号で「サンプル_購買情報」の購買と結び付きます。"),
+        QStringLiteral(
+            "「顧客情報」シートに会員の一覧があり、会員番号で「サンプル_購買情報」の購買と結び付きます。"),
         QStringLiteral("氏名・住所などはすべて架空のもので、実在の人物とは関係ありません。"),
         QStringLiteral("購買の期間は2021年4月1日から2024年3月31日までです。"),
     };
@@ -294,7 +321,8 @@ typAnalysisParam sampleParams(const QString& kind) {
         p.strSprRetSi20 = title;
         p.intSprRetSi20 = QString::number(purchaseColumn(title));
         p.strSprRetSi30 = quantity;
-        p.intSprRetSi30 = quantity.isEmpty() ? QStringLiteral("0") : QString::number(purchaseColumn(quantity));
+        p.intSprRetSi30 =
+            quantity.isEmpty() ? QStringLiteral("0") : QString::number(purchaseColumn(quantity));
     };
     if (kind == one) {
         amount(QStringLiteral("単価"), QStringLiteral("数量"));
