@@ -36,7 +36,9 @@ endfunction()
 # UTF-8 locale, so results never depend on the developer's desktop.
 # ENGINE marks a test that starts the spreadsheet engine. Such tests never run
 # at the same time: one of them stands in for the user's own running office,
-# which every other engine test would rightly take for the user's.
+# which every other engine test would rightly take for the user's. They carry
+# the label `engine`; the others are gathered in the target
+# suite_tests_without_engine, which the sanitizer build builds alone.
 # STUBS: the test starts the stub program (tests/support/stubs), built before
 # it and named to it by STUB_PROGRAM.
 function(suite_add_test name)
@@ -59,11 +61,13 @@ function(suite_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=Asia/Tokyo;${ARG_ENV}")
+  set(env QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=Asia/Tokyo ${SUITE_SANITIZER_ENV} ${ARG_ENV})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
   if(ARG_ENGINE)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK spreadsheet_engine)
+    list(APPEND ARG_LABELS engine)
+  else()
+    set_property(GLOBAL APPEND PROPERTY SUITE_TESTS_WITHOUT_ENGINE ${name})
   endif()
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
@@ -87,4 +91,17 @@ function(suite_add_program_files name)
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${outputs})
   install(FILES ${outputs} DESTINATION lib/kxsuite)
+endfunction()
+
+# suite_add_bench(name SOURCES ... [LIBS ...] [DEPENDS ...])
+# A benchmark that prints its figures: built into build/bench, never into the
+# program folder, and not part of the test run.
+function(suite_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(${name} PRIVATE suite_settings ${ARG_LIBS})
+  if(ARG_DEPENDS)
+    add_dependencies(${name} ${ARG_DEPENDS})
+  endif()
 endfunction()

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the suite needs to build, run and test.
 # Does nothing when everything is present; uses sudo only when not root.
+# Also installs the suite's font mapping where fontconfig reads it.
 set -euo pipefail
 
 packages=(
   # build
   cmake g++ make pkg-config qt6-base-dev libsqlite3-dev libreoffice-dev libgtest-dev libcrypt-dev
   # run: the full Calc package (the -nogui build cannot print and crashes on visible loads)
-  libreoffice-calc libreoffice-core fonts-noto-cjk qt6-qpa-plugins libqt6printsupport6 cups-client
+  libreoffice-calc libreoffice-core fonts-noto-cjk fontconfig qt6-qpa-plugins libqt6printsupport6 cups-client
   # run: the desktop's opener for documents and web pages
   xdg-utils
   # test only
   xvfb xauth python3-xlrd poppler-utils sqlite3
+  # the formatting check: the style is fixed for this version
+  clang-format-14
 )
+
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,11 +26,19 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-echo "Installing: ${missing[*]}"
-sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The font names of the suite's windows map to the Noto CJK faces. System-wide,
+# because the spreadsheet engine, a program of its own, reads the same mapping
+# when it lays out and prints the user's workbooks.
+top=$(cd "$(dirname "$0")/.." && pwd)
+alias_conf=35-kxsuite-ms-fonts.conf
+if ! cmp -s "$top/share/fontconfig/$alias_conf" "/etc/fonts/conf.d/$alias_conf"; then
+  echo "Installing the font mapping /etc/fonts/conf.d/$alias_conf"
+  "${sudo[@]}" install -m 0644 "$top/share/fontconfig/$alias_conf" "/etc/fonts/conf.d/$alias_conf"
+fi

@@ -15,8 +15,9 @@ namespace kx::test {
 // once the programs it started have ended, any such process is one they left
 // behind. A test that makes itself the subreaper of its descendants
 // (prctl(PR_SET_CHILD_SUBREAPER)) adopts orphans, so an engine whose parents
-// went first still counts; engines of other programs on the machine do not.
-inline QList<qint64> enginesLeft() {
+// went first still counts; engines of other programs on the machine do not,
+// nor a stand-in for the user's office whose command line names `standIn`.
+inline QList<qint64> enginesLeft(const QString& standIn = QString()) {
     struct Proc {
         qint64 parent = 0;
         bool engine = false;
@@ -32,7 +33,12 @@ inline QList<qint64> enginesLeft() {
         const QByteArray comm = line.mid(open + 1, close - open - 1);
         const QList<QByteArray> rest = line.mid(close + 2).split(' ');
         if (rest.size() < 2 || rest[0] == "Z") continue;
-        all.insert(name.toLongLong(), {rest[1].toLongLong(), comm == "soffice.bin" || comm == "oosplash"});
+        bool engine = comm == "soffice.bin" || comm == "oosplash";
+        if (engine && !standIn.isEmpty()) {
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(name));
+            engine = !(cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(standIn.toLocal8Bit()));
+        }
+        all.insert(name.toLongLong(), {rest[1].toLongLong(), engine});
     }
     QList<qint64> left;
     const qint64 self = ::getpid();

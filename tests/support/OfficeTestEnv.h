@@ -5,9 +5,14 @@
 #include "platform/office/OfficeProcesses.h"
 #include "platform/office/Session.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace kx::test {
@@ -36,6 +41,42 @@ public:
         static QSet<qint64> set;
         return set;
     }
+};
+
+// The user's own office, stood in for by an idle one on a profile of its own.
+// Callers skip when a real office of whoever runs the tests is there: the
+// guard would take that one too, and it must never be closed by a test.
+class UserOfficeStandIn {
+public:
+    UserOfficeStandIn() : profile_(QDir::tempPath() + QStringLiteral("/user-office-XXXXXX")) {
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.setStandardErrorFile(QProcess::nullDevice());
+        process_.start(office::Session::engineProgram(),
+                       {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+                        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile_.path()).toString()});
+        if (!process_.waitForStarted()) return;
+        for (int i = 0; i < 200 && pid() == 0; ++i) QTest::qWait(50);
+        if (pid() != 0) QTest::qWait(4000);  // a fresh profile restarts once before it listens for a second start
+    }
+    ~UserOfficeStandIn() {
+        if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(5000)) process_.kill();
+        process_.waitForFinished(5000);
+    }
+    UserOfficeStandIn(const UserOfficeStandIn&) = delete;
+    UserOfficeStandIn& operator=(const UserOfficeStandIn&) = delete;
+
+    // The stand-in's engine, or 0 once it has gone (or never came up).
+    qint64 pid() const {
+        for (const auto& p : office::engineProcesses())
+            if (p.cmdline.contains(profile_.path())) return p.pid;
+        return 0;
+    }
+    // What the command line of each of its processes holds.
+    QString profilePath() const { return profile_.path(); }
+
+private:
+    QTemporaryDir profile_;
+    QProcess process_;
 };
 
 }  // namespace kx::test

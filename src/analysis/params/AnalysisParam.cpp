@@ -1,5 +1,7 @@
 #include "analysis/params/AnalysisParam.h"
 
+#include "shared/paths/Paths.h"
+
 #include <algorithm>
 
 namespace kx {
@@ -74,6 +76,13 @@ int SP_Column_Index(const typAnalysisParam& p, int side, const QString& title) {
         if (p.strSprGaiRetN[side][i] == title)
             return i;
     return 0;
+}
+
+bool resultReplacesAny(const QString& outBook, const QStringList& files) {
+    const QString result = resultBookPath(outBook);
+    for (const QString& f : files)
+        if (isSameFile(result, f)) return true;
+    return false;
 }
 
 }  // namespace kx

@@ -9,6 +9,7 @@
 // Fields named int... that are QString hold a column position as decimal digits.
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -105,5 +106,10 @@ inline void SP_Param_Init() {
 // The position 1 .. intSprGaiRetS(side) of title among the column titles of
 // source side in the record (exact comparison), or 0.
 int SP_Column_Index(const typAnalysisParam& p, int side, const QString& title);
+
+// True when the result book named as typed (strSprOutBokN) would replace one
+// of the files: the book is never saved over what the analysis reads.
+bool resultReplacesAny(const QString& outBook, const QStringList& files);
+inline const QString kResultIsSourceMessage = QStringLiteral("外部データのファイルと同じファイル名は指定できません");
 
 }  // namespace kx

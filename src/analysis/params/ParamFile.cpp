@@ -454,6 +454,8 @@ void applyParamLines(const QStringList& lines, typAnalysisParam& p) {
     }
 }
 
+QString paramFilePath() { return paramDataFolder() + QStringLiteral("RKAV000.RKA"); }
+
 void SP_FileIo_Syori(const QString& strFcd, QString& path, QString& result, typAnalysisParam& p) {
     const bool write = strFcd == QLatin1String("WRT");
     if (!write && strFcd != QLatin1String("RED")) {
@@ -462,7 +464,7 @@ void SP_FileIo_Syori(const QString& strFcd, QString& path, QString& result, typA
         app::endProgram(1);
     }
     if (path.isEmpty())
-        path = paramDataFolder() + QStringLiteral("RKAV000.RKA");
+        path = paramFilePath();
     if (write)
         writeFile(path, result, p);
     else

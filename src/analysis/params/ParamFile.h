@@ -23,6 +23,9 @@ inline void SP_FileIo_Syori(const QString& strFcd, QString& path, QString& resul
     SP_FileIo_Syori(strFcd, path, result, analysisParam());
 }
 
+// RKAV000.RKA in the data folder: the record as the steps hand it on.
+QString paramFilePath();
+
 // The value lines of the record in file order, without the comment line.
 QStringList paramValueLines(const typAnalysisParam& p);
 

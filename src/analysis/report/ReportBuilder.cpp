@@ -13,6 +13,7 @@
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/app/ProgramEnd.h"
 #include "shared/launch/Documents.h"
 #include "shared/launch/Shell.h"
 #include "shared/paths/Paths.h"
@@ -30,6 +31,8 @@ const QChar kCr(u'\r');
 
 QString copyFailText(const QString& templateSheet) {
     if (templateSheet == u"表紙") return QStringLiteral("元ブック に 表紙という名前のシートがない");
+    // A name that already says "シート" is not told twice.
+    if (templateSheet == u"元シート") return QStringLiteral("元ブック に 元シートがない");
     return QStringLiteral("元ブック に ") + templateSheet + QStringLiteral("シートがない");
 }
 
@@ -48,16 +51,25 @@ class Builder {
 public:
     Builder(const ReportInput& in, office::Workbook& out) : in_(in), out_(out), templateSheets_(out.sheetNames()) {}
 
+    // Why the engine was found gone, or empty. Nothing can be built or saved
+    // once it has gone: every later step is skipped, and the caller says once
+    // what failed instead of one message per sheet.
+    const QString& engineLost() const { return lost_; }
+
     // Turns a template sheet into an output sheet by renaming it; on a
     // failure the message, and an empty name.
     QString makeSheet(const QString& templateSheet, const QString& outputName) {
-        office::Status st;
+        if (!lost_.isEmpty()) return {};
+        // A missing sheet is told by the writer's own text alone: the
+        // engine's reason would only say the same again.
         if (!templateSheets_.contains(templateSheet)) {
-            st = office::Status::failure(QStringLiteral("シートがありません。") + templateSheet);
-        } else if (templateSheet != outputName) {
-            st = out_.renameSheet(templateSheet, outputName);
+            ui::showMessage(copyFailText(templateSheet));
+            return {};
         }
+        office::Status st;
+        if (templateSheet != outputName) st = out_.renameSheet(templateSheet, outputName);
         if (!st) {
+            if (gone(st)) return {};
             ui::showMessage(st.error + kCr + copyFailText(templateSheet));
             return {};
         }
@@ -84,9 +96,11 @@ public:
 
     // A failure inside a sheet leaves the sheet as far as it got; the
     // reason is shown and the report goes on with the next sheet.
-    void write(const QString& sheet, const SheetContent& content) {
-        const office::Status st = writeContent(out_, sheet, content);
-        if (!st) ui::showMessage(st.error);
+    void write(const QString& sheet, const SheetContent& content) { show(writeContent(out_, sheet, content)); }
+
+    // A failure the report goes on after; none once the engine has gone.
+    void show(const office::Status& st) {
+        if (!st && !gone(st)) ui::showMessage(st.error);
     }
 
     void finishSheet(const QString& sheet) { out_.selectCell(sheet, QStringLiteral("A1")); }
@@ -107,7 +121,7 @@ public:
     }
 
     void coverLinks() {
-        if (coverSheet_.isEmpty()) return;
+        if (coverSheet_.isEmpty() || !lost_.isEmpty()) return;
         SheetContent c;
         for (const CellLink& l : coverLinks_) {
             if (made_.contains(l.targetSheet)) {
@@ -123,6 +137,7 @@ public:
     }
 
     void param() {
+        if (!lost_.isEmpty()) return;
         const int label = openLine(QStringLiteral("シート作成中：解析パラメータ"));
         const QString sheet = makeSheet(QStringLiteral("元解析パラメータ"), rfmSheetName(RfmSheet::Param));
         if (sheet.isEmpty()) return;
@@ -133,6 +148,7 @@ public:
     }
 
     void group() {
+        if (!lost_.isEmpty()) return;
         openLine(QStringLiteral("シート作成中：グループ値"));
         const QString sheet = makeSheet(QStringLiteral("元Ｇ１"), rfmSheetName(RfmSheet::Group));
         if (sheet.isEmpty()) return;
@@ -145,6 +161,7 @@ public:
     void views(Viewpoint v, bool count, bool amount) {
         const QString letter = v == Viewpoint::R ? QStringLiteral("R") : v == Viewpoint::F ? QStringLiteral("F") : QStringLiteral("M");
         for (const ViewKind kind : kViewKinds) {
+            if (!lost_.isEmpty()) return;
             if (!(kind == ViewKind::Count ? count : amount)) continue;
             const int label = openLine(QStringLiteral("シート作成中：RFM分析(%1)[%2]")
                                          .arg(letter, kind == ViewKind::Count ? QStringLiteral("人数") : QStringLiteral("金額")));
@@ -160,6 +177,7 @@ public:
     }
 
     void decileValues() {
+        if (!lost_.isEmpty()) return;
         openLine(QStringLiteral("デシル分析シート作成中"));
         const QString sheet = makeSheet(QStringLiteral("元Ｇ１"), QStringLiteral("デシル値"));
         if (sheet.isEmpty()) return;
@@ -170,6 +188,7 @@ public:
     // The rows come from the read started with the build (none without a
     // work database).
     void customerList(ListKind kind, ListReadAhead* ahead) {
+        if (!lost_.isEmpty()) return;
         const int label = openLine(kind == ListKind::Rfm ? QStringLiteral("シート作成中：顧客一覧")
                                                        : QStringLiteral("デシル顧客一覧作成中"));
         const QString sheet = makeSheet(QStringLiteral("元シート"), kind == ListKind::Rfm ? rfmSheetName(RfmSheet::CustList)
@@ -205,7 +224,7 @@ public:
         // Worked out from the values written: the engine's own fitting would
         // measure every row again.
         if (st) st = out_.setColumnWidths(sheet, 0, widths.widths());
-        if (!st) ui::showMessage(st.error);
+        show(st);
         finishSheet(sheet);
     }
 
@@ -214,6 +233,7 @@ public:
     // that cannot go is named, as the other sheet failures are, and the
     // report goes on.
     void removeTemplateSheets() {
+        if (!lost_.isEmpty()) return;
         if (made_.isEmpty()) out_.addSheet(QStringLiteral("Sheet1"), 0);
         for (const QString& name : templateSheets_) {
             if (made_.contains(name) || !out_.hasSheet(name)) continue;
@@ -223,6 +243,13 @@ public:
     }
 
 private:
+    // Looked into only after a failure: whether the call saw the engine go
+    // (the session has ended) or not, no engine process is left.
+    bool gone(const office::Status& st) {
+        if (lost_.isEmpty() && office::Session::instance().enginePid() == 0) lost_ = st.error;
+        return !lost_.isEmpty();
+    }
+
     const ReportInput& in_;
     office::Workbook& out_;
     const QStringList templateSheets_;
@@ -230,11 +257,19 @@ private:
     QString coverSheet_;
     std::vector<CellLink> coverLinks_;
     QString coverFont_;
+    QString lost_;
 };
 
+}  // namespace
+
+QString reportTemplatePath(ReportKind kind) {
+    return QDir(programFolder()).filePath(kind == ReportKind::Rfm ? kRfmTemplateName : kDecileTemplateName);
+}
+
+namespace {
+
 QString templatePathOf(const ReportInput& in) {
-    if (!in.templatePath.isEmpty()) return in.templatePath;
-    return QDir(programFolder()).filePath(in.kind == ReportKind::Rfm ? kRfmTemplateName : kDecileTemplateName);
+    return in.templatePath.isEmpty() ? reportTemplatePath(in.kind) : in.templatePath;
 }
 
 }  // namespace
@@ -255,6 +290,8 @@ BuildResult buildReport(const ReportInput& in) {
         // The engine edits a private copy of the template; the file beside
         // the programs is only read.
         QTemporaryDir work;
+        // A program ended by a signal takes its copy along too.
+        const app::FolderCleanup workGoes(work.isValid() ? work.path() : QString());
         const QString copy = work.filePath(QFileInfo(tmplPath).fileName());
         office::Status st;
         std::unique_ptr<office::Workbook> out;
@@ -280,13 +317,16 @@ BuildResult buildReport(const ReportInput& in) {
             if (decileList) b.customerList(ListKind::Decile, ahead.get());
         }
         b.removeTemplateSheets();
-        const QString first = out->sheetNames().value(0);
-        out->activateSheet(first);
-        out->selectCell(first, QStringLiteral("A1"));
-
-        const QString path = QFileInfo(completeWithDocuments(s.outBook)).absoluteFilePath();
-        st = s.outBook.trimmed().isEmpty() ? office::Status::failure(QString())
-                                           : out->saveAs(path, office::SaveFormat::Xls);
+        const QString path = resultBookPath(s.outBook);
+        if (b.engineLost().isEmpty()) {
+            const QString first = out->sheetNames().value(0);
+            out->activateSheet(first);
+            out->selectCell(first, QStringLiteral("A1"));
+            st = s.outBook.trimmed().isEmpty() ? office::Status::failure(QString())
+                                               : out->saveAs(path, office::SaveFormat::Xls);
+        } else {
+            st = office::Status::failure(b.engineLost());
+        }
         if (st) {
             result.saved = true;
             result.path = path;

@@ -53,9 +53,14 @@ struct BuildResult {
     QString path;  // where it was saved
 };
 
+// The report template beside the programs.
+QString reportTemplatePath(ReportKind kind);
+
 // Makes and saves the workbook; messages for a missing template, a failed
-// sheet copy, an over-long customer list and a failed save. The session is
-// ended before it returns.
+// sheet copy, an over-long customer list and a failed save. An engine that
+// goes while the book is made ends the build with the one message of a
+// failed save, naming the call that failed. The session is ended before it
+// returns.
 BuildResult buildReport(const ReportInput& input);
 
 // The whole report phase: guard, buildReport, warnings, hand-back and the

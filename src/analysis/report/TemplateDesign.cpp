@@ -1,6 +1,8 @@
 #include "analysis/report/TemplateDesign.h"
 
 #include "analysis/report/ContentWriter.h"
+#include "analysis/report/GroupColors.h"
+#include "analysis/report/ValueContent.h"
 #include "analysis/report/ViewContent.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
@@ -186,10 +188,12 @@ Status addDesignedSheet(office::Workbook& book, const QString& name, const Sheet
 }
 
 // Columns wide enough for the largest amounts the writers put there: the
-// widths are fitted to a wide sample, which is then cleared again.
+// widths are fitted to a wide sample, which is then cleared again. The
+// sample is a number shown in the cells' own format: a text that reads like
+// a number would leave the cells formatted as text.
 Status widenFor(office::Workbook& book, const QString& sheet, const std::vector<QString>& ranges) {
     Status st;
-    const QString sample = QStringLiteral("99,999,999,999");
+    const double sample = 99999999999.0;
     for (const QString& r : ranges) {
         const QStringList corners = r.split(u':');
         const auto all = book.values(sheet, r);
@@ -244,33 +248,44 @@ Status importDrawn(office::Workbook& into, const QString& name, const SheetConte
 }
 
 Status drawGroupCharts(office::Workbook& book, const QString& group) {
-    // The left chart shows the customers of each group; the right ones show
-    // each group's share of customers, amount and purchases.
+    // The left chart compares the groups' customers with each group a series
+    // of its own, so that every kind the user may choose for it means
+    // something: columns in depth, side by side, or each group's share of one
+    // column. The right ones show each group's share of customers, amount and
+    // purchases, every part named, as the printed report needs.
     Status st;
     const int right = 7 * kColWidth;
     if (!(st = widenFor(book, group, {QStringLiteral("C3:E8"), QStringLiteral("C12:C17"), QStringLiteral("E12:E17")}))) return st;
-    if (!(st = book.addChart(group, QStringLiteral("グラフ 1"), QStringLiteral("B2:C8"), kColWidth, 18 * kRowHeight,
-                             6 * kColWidth - 500, 16 * kRowHeight)))
+    const QString left = QStringLiteral("グラフ 1");
+    if (!(st = book.addChart(group, left, QStringLiteral("B2:C8"), kColWidth, 18 * kRowHeight, 6 * kColWidth - 500,
+                             16 * kRowHeight)))
         return st;
-    if (!(st = book.setChartType(group, QStringLiteral("グラフ 1"), office::chart_type::ColumnClustered))) return st;
+    office::ChartSettings byGroup;
+    byGroup.seriesInRows = true;
+    byGroup.typeCode = kGroupChartOwnType;
+    byGroup.title = QStringLiteral("人数");
+    byGroup.legend = true;
+    for (int g = 0; g < 6; ++g)
+        byGroup.pointFills.push_back({g, office::kAllPoints, *office::paletteRgb(pointColorIndex(kGroupLetters[g]))});
+    if (!(st = book.setChart(group, left, byGroup))) return st;
     const struct {
         const char16_t* name;
         const char* range;
         int top;
-    } rights[3] = {{u"右１", "B2:C8", 0}, {u"右２", "B11:C17", 14}, {u"右３", "D11:E17", 28}};
+        const char16_t* title;
+    } rights[3] = {{u"右１", "B2:C8", 0, u"人数"}, {u"右２", "B11:C17", 14, u"購買金額"}, {u"右３", "D11:E17", 28, u"購買回数"}};
     for (const auto& r : rights) {
         const QString name = QString::fromUtf16(r.name);
         if (!(st = book.addChart(group, name, QString::fromLatin1(r.range), right, (r.top + 1) * kRowHeight,
                                  7 * kColWidth, 13 * kRowHeight)))
             return st;
-        if (!(st = book.setChartType(group, name, office::chart_type::Pie))) return st;
-    }
-    // Each group in its own colour, as in the other sheets.
-    for (const char16_t* chart : {u"グラフ 1", u"右１", u"右２", u"右３"}) {
-        for (int g = 0; g < 6; ++g) {
-            const int color = g == 2 ? 4 : kGroupColors[g];
-            if (!(st = book.setPointFillColorIndex(group, QString::fromUtf16(chart), 0, g, color))) return st;
-        }
+        office::ChartSettings shares;
+        shares.typeCode = office::chart_type::Pie;
+        shares.title = QString::fromUtf16(r.title);
+        shares.categoryLabels = true;
+        for (int g = 0; g < 6; ++g)
+            shares.pointFills.push_back({0, g, *office::paletteRgb(pointColorIndex(kGroupLetters[g]))});
+        if (!(st = book.setChart(group, name, shares))) return st;
     }
     return st;
 }

@@ -9,6 +9,12 @@ std::optional<int> chartTypeOfKind(const QString& kind) {
     return types[kind[0].unicode() - u'1'];
 }
 
+std::optional<int> leftChartTypeOfKind(const QString& kind) {
+    if (kind == u"2") return office::chart_type::ColumnClustered;
+    if (kind == u"3") return office::chart_type::ColumnStacked100;
+    return std::nullopt;
+}
+
 SheetContent groupContent(const rfm::RfmTallies& tallies, const QString& chartLeft, const QString& chartRight) {
     SheetContent c;
     office::Block rows;
@@ -23,8 +29,7 @@ SheetContent groupContent(const rfm::RfmTallies& tallies, const QString& chartLe
         feed.push_back({static_cast<double>(tallies.grpKingaku[g]), rfm::groupLetter(static_cast<int>(g) + 1),
                         static_cast<double>(tallies.grpRaiten[g])});
     c.blocks.push_back({{11, 2}, std::move(feed)});
-    if (chartLeft == u"2") c.chartKinds.push_back({QStringLiteral("グラフ 1"), office::chart_type::ColumnClustered});
-    if (chartLeft == u"3") c.chartKinds.push_back({QStringLiteral("グラフ 1"), office::chart_type::ColumnStacked100});
+    if (const auto type = leftChartTypeOfKind(chartLeft)) c.chartKinds.push_back({QStringLiteral("グラフ 1"), *type});
     if (const auto type = chartTypeOfKind(chartRight)) {
         for (const char16_t* name : {u"右１", u"右２", u"右３"}) c.chartKinds.push_back({QString::fromUtf16(name), *type});
     }

@@ -22,10 +22,13 @@ void events(int times = 1) {
         QCoreApplication::processEvents();
 }
 
-void SP_Param_Read() {
+// A record that did not read whole would run an analysis nobody chose; the
+// reader has said why.
+bool SP_Param_Read() {
     QString path;
     QString result;
     SP_FileIo_Syori(QStringLiteral("RED"), path, result);
+    return result == QLatin1String("OK");
 }
 
 // Import failures are not the user's to fix in the window: say what failed
@@ -33,7 +36,7 @@ void SP_Param_Read() {
 bool importAll(RunState& s) {
     SP_WorkFile_Set();
     const ImportSpec spec = importSpecFrom(analysisParam(), s.kind, strWrkFile());
-    const ImportResult r = SP_Import_Main(s.dbWork, spec, *s.window);
+    const ImportResult r = SP_Import_Read(spec, *s.window, s.rows);
     if (!r.ok) {
         ui::showMessage(kImportFailedMessage + QChar(u'\r') + r.error);
         return false;
@@ -59,7 +62,7 @@ void Main(RunKind kind, const ReportStep& report, const ReportPrepare& prepare) 
     s.kind = kind;
     events(2);
     SP_SysCm_Start(ProgramFamily::Analysis);
-    SP_Param_Read();
+    if (!SP_Param_Read()) SP_Run_Exit();
     events();
     SP_Dao_WsOpen();
     s.window = new RunWindow(kind == RunKind::Rfm ? rfmWindowLayout() : decileWindowLayout());
@@ -73,8 +76,8 @@ void Main(RunKind kind, const ReportStep& report, const ReportPrepare& prepare) 
 
 void SP_Run_Main(const ReportStep& report, const ReportPrepare& prepare) {
     RunState& s = runState();
-    if (report && prepare)
-        prepare();
+    if (report && prepare && !prepare())
+        return;
     const QString path = SysCm::strDataFolder + kWorkDbName;
     QString result;
     SP_Dao_DbCreate(path, s.dbWork, result);
@@ -93,8 +96,9 @@ void SP_Run_Main(const ReportStep& report, const ReportPrepare& prepare) {
     QString why;
     const bool scored =
         s.kind == RunKind::Rfm
-            ? rfm::SP_Rfm_Score(s.dbWork, s.table, rfmSettingsFrom(analysisParam()), *s.window, s.rfm, &why)
-            : decile::SP_Decile_Score(s.dbWork, s.table, s.customers, *s.window, s.decile, &why);
+            ? rfm::SP_Rfm_Score(s.dbWork, s.rows, rfmSettingsFrom(analysisParam()), *s.window, s.rfm, &why)
+            : decile::SP_Decile_Score(s.dbWork, s.rows, *s.window, s.decile, &why);
+    s.rows = WorkRows{};
     if (!scored) {
         ui::showMessage(kScoringFailedMessage + QChar(u'\r') + why);
         return;

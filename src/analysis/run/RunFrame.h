@@ -20,6 +20,7 @@ struct RunState {
     QPointer<RunWindow> window;
     QString table;
     std::int64_t customers = 0;
+    WorkRows rows;                                  // the imported customers until the scoring writes them
     QString strKeyMissFlg = QStringLiteral("NAS");  // a purchase found no customer
     QString strBadDateFlg = QStringLiteral("NAS");  // RFM: a purchase date was not a date
     QString strBadAmountFlg = QStringLiteral("NAS");  // an amount too large to hold counted as 0
@@ -34,9 +35,10 @@ RunState& runState();
 // either ends the program itself (after SP_Run_ExitNoEnd) or returns, and
 // then the run ends through SP_Run_Exit.
 using ReportStep = std::function<void(const QString& table)>;
-// Called as the run begins, before its import, so that what the report step
-// needs gets ready while the data is imported and scored.
-using ReportPrepare = std::function<void()>;
+// Called as the run begins, before its import and before the work database
+// is made: it gets what the report step needs ready while the data is
+// imported and scored, or refuses the run (false, after its message).
+using ReportPrepare = std::function<bool()>;
 
 // The start procedure of a run program; does not return.
 [[noreturn]] void Main(RunKind kind, const ReportStep& report, const ReportPrepare& prepare = {});

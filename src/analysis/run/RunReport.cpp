@@ -1,11 +1,13 @@
 #include "analysis/run/RunReport.h"
 
+#include "analysis/params/ParamFile.h"
 #include "analysis/report/ReportBuilder.h"
 #include "analysis/run/DaoRoutines.h"
 #include "analysis/scoring/ParamSpec.h"
 #include "analysis/run/RunFrame.h"
 #include "platform/office/Session.h"
 #include "platform/app/ProgramEnd.h"
+#include "platform/ui/MessageBox.h"
 #include "shared/excel/ExcelGuard.h"
 
 #include <algorithm>
@@ -35,16 +37,28 @@ ReportSettings reportSettingsFrom(const typAnalysisParam& p) {
     return s;
 }
 
-void launchReportEngine() {
+namespace {
+ReportKind reportKindOf(run::RunKind kind) { return kind == run::RunKind::Rfm ? ReportKind::Rfm : ReportKind::Decile; }
+}  // namespace
+
+bool prepareReportStep(run::RunKind kind) {
+    // A record from a template or edited by hand has not met the wizard's check.
+    const typAnalysisParam& p = analysisParam();
+    if (resultReplacesAny(p.strSprOutBokN, {p.strSprGaiFnam[1], p.strSprGaiFnam[2],
+                                             reportTemplatePath(reportKindOf(kind)), paramFilePath()})) {
+        ui::showMessage(kResultIsSourceMessage, ui::Buttons::Ok, ui::Icon::Critical);
+        return false;
+    }
     // A launch that fails is reported by the office guard of the report
     // step, which tries to start the engine again.
     office::Session::instance().launch();
+    return true;
 }
 
 void runReportStep(run::RunKind kind, const QString& table) {
     run::RunState& state = run::runState();
     ReportInput in;
-    in.kind = kind == run::RunKind::Rfm ? ReportKind::Rfm : ReportKind::Decile;
+    in.kind = reportKindOf(kind);
     in.settings = reportSettingsFrom(analysisParam());
     in.rfm = &state.rfm;
     in.decile = &state.decile;

@@ -10,10 +10,12 @@ namespace kx::report {
 
 ReportSettings reportSettingsFrom(const typAnalysisParam& p);
 
-// Launches the spreadsheet engine without waiting for it, so that it comes up
-// while the run imports and scores; the report step connects to it. The
-// engine ends with the program on every path, used or not.
-void launchReportEngine();
+// Refuses a result book that would replace a file the run reads (the
+// sources, the report template, the parameter file): its message and false.
+// Else launches the spreadsheet engine without waiting for it, so that it
+// comes up while the run imports and scores; the report step connects to it.
+// The engine ends with the program on every path, used or not.
+bool prepareReportStep(run::RunKind kind);
 
 // Builds the report of the run after its scoring, hands back to RKADFMT and
 // ends the program (on every path).

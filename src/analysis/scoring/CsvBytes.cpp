@@ -29,39 +29,38 @@ int CsvBytes::split(QByteArrayView line, int maxFields) {
 }
 
 int CsvBytes::splitQuoted(QByteArrayView line, int maxFields) {
-    buffer_.resize(0);  // keeps the capacity from line to line
-    buffer_.reserve(line.size());
+    // Room for every byte of the line; the fields never take more.
+    buffer_.resize(line.size());
     // The line decoded whole reads a lead byte just before a quote as a bad
     // byte of its own. Once the quote is removed, the byte after it must not
     // complete that lead byte into a character the line never held: the lead
     // byte is then replaced by a byte that decodes alone as the same bad byte.
     struct Sink {
         const char* line;
-        QByteArray& buffer;
+        char* out;
         std::vector<std::pair<qsizetype, qsizetype>>& ranges;
-        qsizetype start = 0;    // of the field, in buffer
+        qsizetype size = 0;     // bytes in out
+        qsizetype start = 0;    // of the field, in out
         qsizetype segment = 0;  // the text since the last removed quote begins a character here
         qsizetype joined = -1;  // start of the text before a removed quote, while the next byte may join it
         void keep(qsizetype i) {
-            const char c = line[i];
             if (joined >= 0) {
-                if (cp932::endsInsideChar(QByteArrayView(buffer).sliced(joined)))
-                    buffer.back() = cp932::kLoneBadByte;
+                if (cp932::endsInsideChar(QByteArrayView(out + joined, size - joined)))
+                    out[size - 1] = cp932::kLoneBadByte;
                 joined = -1;
             }
-            buffer.append(c);
+            out[size++] = line[i];
         }
         void dropQuote(qsizetype) {
-            if (buffer.size() > segment)
-                joined = segment;
-            segment = buffer.size();
+            if (size > segment) joined = segment;
+            segment = size;
         }
         void endField(qsizetype) {
-            ranges.emplace_back(start, buffer.size());
-            start = segment = buffer.size();
+            ranges.emplace_back(start, size);
+            start = segment = size;
             joined = -1;
         }
-    } sink{line.data(), buffer_, ranges_};
+    } sink{line.data(), buffer_.data(), ranges_};
     const int count = csv::splitFields(line.data(), line.size(), maxFields, sink);
     base_ = buffer_.constData();
     return count;

@@ -5,6 +5,7 @@
 // their rows; a decile boundary may fall between them.
 
 #include "analysis/scoring/RunProgress.h"
+#include "analysis/scoring/WorkTable.h"
 
 #include <QString>
 #include <array>
@@ -29,5 +30,10 @@ std::int64_t decileSize(std::int64_t customers);
 // Writes "01".."10" into DesiruTi of every row and fills the tallies.
 bool SP_Decile_Score(workdb::WorkDatabase& db, const QString& table, std::int64_t customers,
                      run::PhaseLines& lines, DecileTallies& tallies, QString* error = nullptr);
+
+// The same for the rows the import left in memory (SP_Import_Read), whose
+// number is N: each row is written into a new work table once, with its decile.
+bool SP_Decile_Score(workdb::WorkDatabase& db, const run::WorkRows& rows, run::PhaseLines& lines,
+                     DecileTallies& tallies, QString* error = nullptr);
 
 }  // namespace kx::decile

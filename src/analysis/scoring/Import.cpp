@@ -9,7 +9,6 @@
 #include "shared/text/TextHelpers.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -19,22 +18,6 @@
 namespace kx::run {
 
 namespace {
-
-struct Customer {
-    std::array<QByteArray, 3> keys;  // UTF-8, as stored
-    std::int64_t amount = 0;
-    std::int64_t purchases = 0;
-    std::int32_t lastDate = 0;        // YYYYMMDD (RFM)
-    std::vector<QByteArray> outputs;  // UTF-8
-};
-
-// A field as UTF-8 text; ASCII needs no conversion.
-QByteArray utf8Field(QByteArrayView b) {
-    for (char c : b)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return cp932::decodeLossy(b).toUtf8();
-    return b.toByteArray();
-}
 
 constexpr std::int32_t kNoPurchaseDate = 20010101;
 constexpr std::int32_t kBadDate = 20000101;
@@ -48,22 +31,15 @@ bool isAscii(QByteArrayView b) {
     return true;
 }
 
-// An amount field: plain digits are read directly, anything else goes
-// through the suite's money conversion. Nothing when it is too large to hold.
+// A field as UTF-8 text; ASCII needs no conversion.
+TextSpan keepUtf8(WorkRows& rows, QByteArrayView b) {
+    return isAscii(b) ? rows.keep(b) : rows.keep(cp932::decodeLossy(b).toUtf8());
+}
+
+// An amount field by the suite's money rule, read from its bytes unless it
+// holds CP932 characters. Nothing when it is too large to hold.
 std::optional<std::int64_t> money(QByteArrayView b) {
-    if (!b.isEmpty() && b.size() <= 18) {
-        std::int64_t v = 0;
-        bool plain = true;
-        for (char c : b) {
-            if (c < '0' || c > '9') {
-                plain = false;
-                break;
-            }
-            v = v * 10 + (c - '0');
-        }
-        if (plain)
-            return v;
-    }
+    if (isAscii(b)) return moneyToInt64Ascii(std::string_view(b.data(), static_cast<std::size_t>(b.size())));
     return moneyToInt64(cp932::decodeLossy(b));
 }
 
@@ -112,6 +88,11 @@ public:
         }
     }
     std::uint32_t customerAt(std::size_t pos) const { return slots_[pos].customer; }
+    // Memory hints ahead of find: the key's first slot, then the customer it holds.
+    void prefetchSlot(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
+    std::uint32_t firstCandidate(std::uint64_t hash) const {
+        return slots_[hash & (slots_.size() - 1)].customer;
+    }
     void insertAt(std::size_t pos, std::uint64_t hash, std::uint32_t customer) {
         slots_[pos] = {hash, customer};
         if (++count_ * 2 > slots_.size())
@@ -141,29 +122,34 @@ private:
 
 class Importer {
 public:
-    Importer(workdb::WorkDatabase& db, const ImportSpec& spec, PhaseLines& lines)
-        : db_(db), spec_(spec), lines_(lines) {}
+    Importer(const ImportSpec& spec, PhaseLines& lines, WorkRows& rows)
+        : spec_(spec), lines_(lines), rows_(rows), customers_(rows.rows) {
+        rows = WorkRows{};
+        rows.kind = spec.kind;
+        rows.outputPositions = spec.outputPositions;
+    }
 
     ImportResult run();
 
 private:
-    std::int64_t lineAmount();
+    std::optional<std::int64_t> lineAmount();
     std::int32_t lineDate();
+    std::int64_t counted(std::optional<std::int64_t> amount);
+    std::int32_t counted(std::int32_t date);
     bool readLines(int file, std::vector<QByteArrayView>& out, QByteArray& data);
     bool importFile1();
     bool importFile2();
-    bool writeRows();
     bool fail(const QString& why) {
         result_.error = why;
         return false;
     }
 
-    workdb::WorkDatabase& db_;
     const ImportSpec& spec_;
     PhaseLines& lines_;
     ImportResult result_;
     CsvBytes fields_;
-    std::vector<Customer> customers_;
+    WorkRows& rows_;
+    std::vector<WorkRow>& customers_;
     CustomerIndex index_;
     std::vector<std::string> foldedKeys_;  // per customer, for the index
     struct TextHash {
@@ -174,9 +160,8 @@ private:
     std::unordered_map<std::string, std::int32_t, TextHash, std::equal_to<>> dateCache_;
 };
 
-// An amount (or unit price times quantity) beyond 64 bits counts as 0 and is
-// reported: a stand-in near the limit would fill any sum it joins.
-std::int64_t Importer::lineAmount() {
+// The amount (or unit price times quantity) of the line; nothing beyond 64 bits.
+std::optional<std::int64_t> Importer::lineAmount() {
     std::optional<std::int64_t> amount = money(fields_.field(spec_.amountPosition));
     if (amount && spec_.hasQuantity) {
         const std::optional<std::int64_t> quantity = money(fields_.field(spec_.quantityPosition));
@@ -186,12 +171,26 @@ std::int64_t Importer::lineAmount() {
         else
             amount.reset();
     }
+    return amount;
+}
+
+// An amount beyond 64 bits counts as 0 and is reported: a stand-in near the
+// limit would fill any sum it joins.
+std::int64_t Importer::counted(std::optional<std::int64_t> amount) {
     if (amount)
         return *amount;
     result_.badAmount = true;
     return 0;
 }
 
+// A purchase date that is no date counts as 2000/01/01 and is reported.
+std::int32_t Importer::counted(std::int32_t date) {
+    if (date != 0) return date;
+    result_.badDate = true;
+    return kBadDate;
+}
+
+// The purchase date of the line as YYYYMMDD; 0 when it is no date.
 std::int32_t Importer::lineDate() {
     const QByteArrayView raw = fields_.field(spec_.datePosition);
     const std::string_view key(raw.data(), static_cast<std::size_t>(raw.size()));
@@ -207,10 +206,7 @@ std::int32_t Importer::lineDate() {
         if (dateCache_.size() < kDateCacheLimit)
             dateCache_.emplace(std::string(key), date);
     }
-    if (date != 0)
-        return date;
-    result_.badDate = true;
-    return kBadDate;
+    return date;
 }
 
 bool Importer::readLines(int file, std::vector<QByteArrayView>& out, QByteArray& data) {
@@ -267,27 +263,26 @@ bool Importer::importFile1() {
         if (added) {
             index_.insertAt(slot, hash, static_cast<std::uint32_t>(customers_.size()));
             foldedKeys_.push_back(folded);
-            Customer c;
+            WorkRow c;
             for (std::size_t k = 0; k < 3; ++k)
-                c.keys[k] = utf8Field(keys[k]);
+                c.keys[k] = keepUtf8(rows_, keys[k]);
             if (!spec_.twoFiles) {
-                c.amount = lineAmount();
+                c.amount = counted(lineAmount());
                 c.purchases = 1;
-                if (rfm)
-                    c.lastDate = lineDate();
+                if (rfm) c.lastDate = counted(lineDate());
             } else if (rfm) {
                 c.lastDate = kNoPurchaseDate;
             }
-            c.outputs.reserve(spec_.outputPositions.size());
+            c.firstOutput = rows_.outputs.size();
             for (int p : spec_.outputPositions)
-                c.outputs.push_back(SP_Hizk_Format(cp932::decodeLossy(fields_.field(p))).toUtf8());
-            customers_.push_back(std::move(c));
+                rows_.outputs.push_back(
+                    rows_.keep(SP_Hizk_Format(cp932::decodeLossy(fields_.field(p))).toUtf8()));
+            customers_.push_back(c);
         } else if (!spec_.twoFiles) {
-            Customer& c = customers_[existing];
-            c.amount = saturatingAdd(c.amount, lineAmount());
+            WorkRow& c = customers_[existing];
+            c.amount = saturatingAdd(c.amount, counted(lineAmount()));
             ++c.purchases;
-            if (rfm)
-                c.lastDate = std::max(c.lastDate, lineDate());
+            if (rfm) c.lastDate = std::max(c.lastDate, counted(lineDate()));
         }
         SP_Count_Disp(lines_, countLine, static_cast<std::int64_t>(customers_.size()), 10);
     }
@@ -305,106 +300,95 @@ bool Importer::importFile2() {
     const bool rfm = spec_.kind == RunKind::Rfm;
     const int every = rfm ? 500 : 100;
     const auto& keyCols = spec_.keys[1];
-    std::string folded;
+    // The lines go in blocks: each line of a block is read and its customer's
+    // slot asked for, then the customers themselves, before any is used, so
+    // the lookups of the block wait for memory together instead of in turn.
+    // The purchases are still added line by line, in file order.
+    struct Purchase {
+        std::string folded;
+        std::uint64_t hash = 0;
+        std::optional<std::int64_t> amount;
+        std::int32_t date = 0;
+    };
+    constexpr std::size_t kBlock = 16;
+    std::array<Purchase, kBlock> block;
     std::int64_t n = 0;
-    for (QByteArrayView line : lines) {
-        ++n;
-        fields_.split(line, kMaxFields);
-        folded.clear();
-        for (const KeyColumn& col : keyCols) {
-            // An empty key is "D" here as in work file 1, so purchases of a
-            // customer with an unused or empty key still find the customer.
-            const QByteArrayView key = col.used ? fields_.field(col.position) : QByteArrayView();
-            appendFoldedKey(folded, key.isEmpty() ? QByteArrayView(kNoKey) : key);
-        }
-        const std::uint32_t found =
-            index_.customerAt(index_.find(folded, std::hash<std::string>{}(folded), foldedKeys_));
-        if (found == CustomerIndex::kNone) {
-            result_.keyMiss = true;
-        } else {
-            Customer& c = customers_[found];
-            c.amount = saturatingAdd(c.amount, lineAmount());
-            if (rfm) {
-                // The marker date stands only for "no purchase yet": the first
-                // purchase replaces it whatever its year.
-                const std::int32_t d = lineDate();
-                if (c.purchases == 0 || c.lastDate < d)
-                    c.lastDate = d;
+    for (std::size_t first = 0; first < lines.size(); first += kBlock) {
+        const std::size_t count = std::min(kBlock, lines.size() - first);
+        for (std::size_t i = 0; i < count; ++i) {
+            Purchase& p = block[i];
+            fields_.split(lines[first + i], kMaxFields);
+            p.folded.clear();
+            for (const KeyColumn& col : keyCols) {
+                // An empty key is "D" here as in work file 1, so purchases of a
+                // customer with an unused or empty key still find the customer.
+                const QByteArrayView key = col.used ? fields_.field(col.position) : QByteArrayView();
+                appendFoldedKey(p.folded, key.isEmpty() ? QByteArrayView(kNoKey) : key);
             }
-            ++c.purchases;
+            p.hash = std::hash<std::string>{}(p.folded);
+            p.amount = lineAmount();
+            p.date = rfm ? lineDate() : 0;
+            index_.prefetchSlot(p.hash);
         }
-        SP_Count_Disp(lines_, countLine, n, every);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t c = index_.firstCandidate(block[i].hash);
+            if (c != CustomerIndex::kNone) {
+                __builtin_prefetch(&foldedKeys_[c]);
+                __builtin_prefetch(&customers_[c]);
+            }
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const Purchase& p = block[i];
+            ++n;
+            const std::uint32_t found = index_.customerAt(index_.find(p.folded, p.hash, foldedKeys_));
+            if (found == CustomerIndex::kNone) {
+                result_.keyMiss = true;
+            } else {
+                WorkRow& c = customers_[found];
+                c.amount = saturatingAdd(c.amount, counted(p.amount));
+                if (rfm) {
+                    // The marker date stands only for "no purchase yet": the first
+                    // purchase replaces it whatever its year.
+                    const std::int32_t d = counted(p.date);
+                    if (c.purchases == 0 || c.lastDate < d) c.lastDate = d;
+                }
+                ++c.purchases;
+            }
+            SP_Count_Disp(lines_, countLine, n, every);
+        }
     }
     if (!result_.cut[1])
         SP_Count_Disp(lines_, countLine, n, 0);
     return true;
 }
 
-bool Importer::writeRows() {
-    const bool rfm = spec_.kind == RunKind::Rfm;
-    const QStringList cols = workTableColumns(spec_.kind, spec_.outputPositions);
-    QStringList quoted;
-    QStringList marks;
-    for (const QString& c : cols) {
-        quoted << workdb::quoteIdentifier(c);
-        marks << QStringLiteral("?");
-    }
-    auto insert = db_.prepare(QStringLiteral("INSERT INTO ") + workdb::quoteIdentifier(kWorkTable) +
-                              QStringLiteral(" (") + quoted.join(u',') + QStringLiteral(") VALUES (") +
-                              marks.join(u',') + QStringLiteral(")"));
-    if (!insert)
-        return fail(db_.lastError());
-    for (const Customer& c : customers_) {
-        int pos = 1;
-        for (const QByteArray& k : c.keys)
-            insert->bindUtf8(pos++, k.constData(), static_cast<int>(k.size()));
-        if (rfm) {
-            insert->bindUtf8(pos++, "", 0);
-            insert->bindUtf8(pos++, "", 0);
-            insert->bindUtf8(pos++, "", 0);
-            insert->bind(pos++, c.amount);
-            insert->bind(pos++, c.purchases);
-            char date[16];
-            const int len = std::snprintf(date, sizeof date, "%08d", c.lastDate);
-            insert->bindUtf8(pos++, date, len);
-        } else {
-            insert->bind(pos++, c.amount);
-            insert->bindUtf8(pos++, "", 0);
-        }
-        for (const QByteArray& v : c.outputs)
-            insert->bindUtf8(pos++, v.constData(), static_cast<int>(v.size()));
-        if (!insert->run())
-            return fail(db_.lastError());
-    }
-    return true;
-}
-
 ImportResult Importer::run() {
     result_.table = kWorkTable;
-    db_.exec(QStringLiteral("DROP TABLE IF EXISTS ") + workdb::quoteIdentifier(kWorkTable));
-    if (!db_.begin()) {
-        fail(db_.lastError());
-        return result_;
-    }
-    // The index is built once the rows are in: one sort instead of a tree
-    // insertion per row. The rows are unique by key already.
-    const bool ok = db_.exec(createTableSql(spec_.kind, spec_.outputPositions)) && importFile1() &&
-                    (!spec_.twoFiles || importFile2()) && writeRows() && db_.exec(createIndexSql()) &&
-                    db_.commit();
-    if (!ok) {
-        if (result_.error.isEmpty())
-            result_.error = db_.lastError();
-        db_.rollback();
-        return result_;
-    }
-    result_.ok = true;
+    result_.ok = importFile1() && (!spec_.twoFiles || importFile2());
     return result_;
 }
 
 }  // namespace
 
+ImportResult SP_Import_Read(const ImportSpec& spec, PhaseLines& lines, WorkRows& rows) {
+    return Importer(spec, lines, rows).run();
+}
+
 ImportResult SP_Import_Main(workdb::WorkDatabase& db, const ImportSpec& spec, PhaseLines& lines) {
-    return Importer(db, spec, lines).run();
+    // A failed import leaves no table of an earlier one behind.
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + workdb::quoteIdentifier(kWorkTable));
+    WorkRows rows;
+    ImportResult r = SP_Import_Read(spec, lines, rows);
+    if (!r.ok) return r;
+    WorkTableWriter writer(db, rows.kind, rows.outputPositions);
+    bool ok = writer.begin();
+    for (auto row = rows.rows.begin(); ok && row != rows.rows.end(); ++row)
+        ok = writer.add(rows, *row, {});
+    if (!ok || !writer.finish(rows)) {
+        r.ok = false;
+        r.error = writer.fail();
+    }
+    return r;
 }
 
 }  // namespace kx::run

@@ -63,4 +63,8 @@ struct ImportResult {
 // one transaction; on a failure nothing of the table stays filled.
 ImportResult SP_Import_Main(workdb::WorkDatabase& db, const ImportSpec& spec, PhaseLines& lines);
 
+// The same phases, leaving the customers in rows instead of the table: the
+// scoring then writes each row once, with its scores (RfmScore.h, DecileScore.h).
+ImportResult SP_Import_Read(const ImportSpec& spec, PhaseLines& lines, WorkRows& rows);
+
 }  // namespace kx::run

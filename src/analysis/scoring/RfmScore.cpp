@@ -4,6 +4,8 @@
 #include "shared/text/Dates.h"
 #include "shared/text/TextHelpers.h"
 
+#include <charconv>
+#include <optional>
 #include <vector>
 
 namespace kx::rfm {
@@ -31,22 +33,80 @@ bool baseDateValid(const QString& yyyymmdd) {
     return parseYmd8(yyyymmdd).has_value();
 }
 
+namespace {
+
+// The scoring of one customer after another, with the tallies; one piece for
+// the rows of a table and for the rows the import left in memory.
+class RowScorer {
+public:
+    RowScorer(const RfmSettings& settings, RfmTallies& t) : t_(t) {
+        t = RfmTallies{};
+        t.kaiRankR = settings.rankR;
+        t.kaiRankF = settings.rankF;
+        t.kaiRankM = settings.rankM;
+        t.kaiKijyun = SP_Hizk_Slash(settings.baseDate);
+        t.kaiGroup = settings.groups;
+        tr_ = thresholdValues(t.kaiRankR);
+        tf_ = thresholdValues(t.kaiRankF);
+        tm_ = thresholdValues(t.kaiRankM);
+        base_ = slashToDate(t.kaiKijyun);
+    }
+
+    struct Scored {
+        QChar code[3];
+        const QString* group;
+        std::int64_t days;
+    };
+
+    // A stored date that is no calendar date counts as the import's stand-in.
+    Scored score(std::optional<QDate> lastDate, std::int64_t purchases, std::int64_t amount) {
+        const QDate last = lastDate.value_or(QDate(2000, 1, 1));
+        Scored s;
+        s.days = base_.isValid() ? last.daysTo(base_) : 0;
+        s.code[0] = rankByDays(s.days, tr_);
+        s.code[1] = rankByCount(static_cast<double>(purchases), tf_);
+        s.code[2] = rankByAmount(amount, tm_);
+        const int index = SP_Rfm_CodeToIdx(QStringView(s.code, 3));
+        const auto cell = static_cast<std::size_t>(index - 1);
+        s.group = &t_.kaiGroup[cell];
+        ++t_.celNinzu[cell];
+        t_.celAmountYen[cell] = saturatingAdd(t_.celAmountYen[cell], amount);
+        if (const int g = groupIndex(*s.group)) {
+            const auto gi = static_cast<std::size_t>(g - 1);
+            ++t_.grpNinzu[gi];
+            t_.grpKingaku[gi] = saturatingAdd(t_.grpKingaku[gi], amount);
+            t_.grpRaiten[gi] = saturatingAdd(t_.grpRaiten[gi], purchases);
+        }
+        return s;
+    }
+
+    void finish(std::int64_t rows) {
+        t_.rows = rows;
+        for (std::size_t i = 0; i < kCellCount; ++i) {
+            if (t_.celNinzu[i] > t_.celNinzuMax) t_.celNinzuMax = t_.celNinzu[i];
+            if (t_.celAmountYen[i] > t_.celAmountYenMax) t_.celAmountYenMax = t_.celAmountYen[i];
+        }
+    }
+
+private:
+    RfmTallies& t_;
+    std::array<double, 5> tr_, tf_, tm_;
+    QDate base_;
+};
+
+// The stored last purchase date (its eight digits) as a calendar date.
+std::optional<QDate> ymdDate(std::int32_t ymd) {
+    const QDate d(ymd / 10000, ymd / 100 % 100, ymd % 100);
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
 bool SP_Rfm_Score(workdb::WorkDatabase& db, const QString& table, const RfmSettings& settings,
                   run::PhaseLines& lines, RfmTallies& t, QString* error) {
     const int countLine = lines.openLine(QStringLiteral("ＲＦＭ値計算中"));
-    t = RfmTallies{};
-    t.kaiRankR = settings.rankR;
-    t.kaiRankF = settings.rankF;
-    t.kaiRankM = settings.rankM;
-    t.kaiKijyun = SP_Hizk_Slash(settings.baseDate);
-    t.kaiGroup = settings.groups;
-    const auto tr = thresholdValues(t.kaiRankR);
-    const auto tf = thresholdValues(t.kaiRankF);
-    const auto tm = thresholdValues(t.kaiRankM);
-    const QDate base = slashToDate(t.kaiKijyun);
-    // A stored date that is no calendar date counts as the import's stand-in.
-    const QDate fallback(2000, 1, 1);
-
+    RowScorer scorer(settings, t);
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
@@ -77,44 +137,50 @@ bool SP_Rfm_Score(workdb::WorkDatabase& db, const QString& table, const RfmSetti
     std::int64_t n = 0;
     for (const Row& row : rows) {
         ++n;
-        const std::int64_t rowid = row.rowid;
-        const QDate last = parseYmd8(row.lastDate).value_or(fallback);
-        const std::int64_t purchases = row.purchases;
-        const std::int64_t amount = row.amount;
-        const std::int64_t days = base.isValid() ? last.daysTo(base) : 0;
-        const QChar digits[3] = {rankByDays(days, tr), rankByCount(static_cast<double>(purchases), tf),
-                                 rankByAmount(amount, tm)};
-        const QString code(digits, 3);
-        const QString group = SP_Rfm_GroupOf(t.kaiGroup, code);
-        write->bind(1, code);
-        write->bind(2, group);
-        write->bind(3, QString::number(days));
-        write->bind(4, rowid);
-        if (!write->run())
-            return fail(db.lastError());
-
-        const auto cell = static_cast<std::size_t>(SP_Rfm_CodeToIdx(code) - 1);
-        ++t.celNinzu[cell];
-        t.celAmountYen[cell] = saturatingAdd(t.celAmountYen[cell], amount);
-        if (const int g = groupIndex(group)) {
-            const auto gi = static_cast<std::size_t>(g - 1);
-            ++t.grpNinzu[gi];
-            t.grpKingaku[gi] = saturatingAdd(t.grpKingaku[gi], amount);
-            t.grpRaiten[gi] = saturatingAdd(t.grpRaiten[gi], purchases);
-        }
-        if (n % 100 == 0)
-            run::showCount(lines, countLine, n);
+        const RowScorer::Scored s = scorer.score(parseYmd8(row.lastDate), row.purchases, row.amount);
+        write->bind(1, QStringView(s.code, 3));
+        write->bind(2, *s.group);
+        write->bind(3, QString::number(s.days));
+        write->bind(4, row.rowid);
+        if (!write->run()) return fail(db.lastError());
+        if (n % 100 == 0) run::showCount(lines, countLine, n, false);
     }
     if (!db.commit())
         return fail(db.lastError());
-    t.rows = n;
+    scorer.finish(n);
     run::showCount(lines, countLine, n);
-    for (std::size_t i = 0; i < kCellCount; ++i) {
-        if (t.celNinzu[i] > t.celNinzuMax)
-            t.celNinzuMax = t.celNinzu[i];
-        if (t.celAmountYen[i] > t.celAmountYenMax)
-            t.celAmountYenMax = t.celAmountYen[i];
+    return true;
+}
+
+bool SP_Rfm_Score(workdb::WorkDatabase& db, const run::WorkRows& rows, const RfmSettings& settings,
+                  run::PhaseLines& lines, RfmTallies& t, QString* error) {
+    const int countLine = lines.openLine(QStringLiteral("ＲＦＭ値計算中"));
+    RowScorer scorer(settings, t);
+    // The group letters as stored, made once for the 125 cells.
+    std::array<QByteArray, kCellCount> groups;
+    for (std::size_t i = 0; i < kCellCount; ++i)
+        groups[i] = t.kaiGroup[i].toUtf8();
+    run::WorkTableWriter writer(db, run::RunKind::Rfm, rows.outputPositions);
+    bool ok = writer.begin();
+    std::int64_t n = 0;
+    for (auto row = rows.rows.begin(); ok && row != rows.rows.end(); ++row) {
+        ++n;
+        const RowScorer::Scored s = scorer.score(ymdDate(row->lastDate), row->purchases, row->amount);
+        const char code[3] = {static_cast<char>(s.code[0].unicode()), static_cast<char>(s.code[1].unicode()),
+                              static_cast<char>(s.code[2].unicode())};
+        char days[24];
+        const auto daysLen = std::to_chars(days, days + sizeof days, s.days).ptr - days;
+        const std::size_t cell = static_cast<std::size_t>(s.group - t.kaiGroup.data());
+        ok = writer.add(rows, *row, {QByteArrayView(code, 3), groups[cell], QByteArrayView(days, daysLen)});
+        if (n % 100 == 0) run::showCount(lines, countLine, n, false);
     }
+    if (!ok || !writer.finish(rows)) {
+        const QString why = writer.fail();
+        if (error) *error = why;
+        return false;
+    }
+    scorer.finish(n);
+    run::showCount(lines, countLine, n);
     return true;
 }
 

@@ -20,11 +20,13 @@ public:
 };
 
 // Shows count formatted "##,##0" on the line on every every-th call (at once
-// when every is 0) and lets pending events run. One call counter for the
-// whole program, never reset by a new phase.
+// when every is 0) and lets pending events run, those of a display on every
+// every-th call no more than about 20 times a second. One call counter for
+// the whole program, never reset by a new phase.
 void SP_Count_Disp(PhaseLines& lines, int line, std::int64_t count, int every);
-// The count shown at once, as the phases do at their end.
-void showCount(PhaseLines& lines, int line, std::int64_t count);
+// Shows the count and lets pending events run: at once (as the phases do at
+// their end), or, for a count shown during a loop, when they are due.
+void showCount(PhaseLines& lines, int line, std::int64_t count, bool atOnce = true);
 // Back to a fresh program (tests only).
 void resetCountDisp();
 

@@ -3,6 +3,8 @@
 #include "platform/workdb/KeyCollation.h"
 #include "platform/workdb/WorkDatabase.h"
 
+#include <algorithm>
+
 namespace kx::run {
 
 using workdb::quoteIdentifier;
@@ -47,6 +49,108 @@ QString createTableSql(RunKind kind, const std::vector<int>& outputPositions) {
 QString createIndexSql() {
     return QStringLiteral("CREATE UNIQUE INDEX ") + quoteIdentifier(kKeyIndex) + QStringLiteral(" ON ") +
            quoteIdentifier(kWorkTable) + QStringLiteral(" (\"T1KeyData1\", \"T1KeyData2\", \"T1KeyData3\")");
+}
+
+WorkTableWriter::WorkTableWriter(workdb::WorkDatabase& db, RunKind kind,
+                                 const std::vector<int>& outputPositions)
+    : db_(db), kind_(kind), outputPositions_(outputPositions) {}
+
+WorkTableWriter::~WorkTableWriter() {
+    if (open_) fail();
+}
+
+bool WorkTableWriter::begin() {
+    db_.exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(kWorkTable));
+    if (!db_.begin()) return false;
+    open_ = true;
+    if (!db_.exec(createTableSql(kind_, outputPositions_))) return false;
+    const QStringList cols = workTableColumns(kind_, outputPositions_);
+    columns_ = static_cast<int>(cols.size());
+    batchRows_ = std::max(1, std::min(kBatchRows, kMaxBound / columns_));
+    QStringList quoted;
+    QStringList marks;
+    for (const QString& c : cols) {
+        quoted << quoteIdentifier(c);
+        marks << QStringLiteral("?");
+    }
+    const QString insert = QStringLiteral("INSERT INTO ") + quoteIdentifier(kWorkTable) +
+                           QStringLiteral(" (") + quoted.join(u',') + QStringLiteral(") VALUES ");
+    const QString values = QStringLiteral("(") + marks.join(u',') + QStringLiteral(")");
+    QStringList batch;
+    for (int i = 0; i < batchRows_; ++i)
+        batch << values;
+    insert_ = db_.prepare(insert + values);
+    batch_ = db_.prepare(insert + batch.join(u','));
+    pending_.resize(static_cast<std::size_t>(batchRows_));
+    count_ = 0;
+    return insert_ != nullptr && batch_ != nullptr;
+}
+
+bool WorkTableWriter::add(const WorkRows& rows, const WorkRow& row, const RowScores& scores) {
+    Pending& p = pending_[static_cast<std::size_t>(count_++)];
+    p.row = &row;
+    for (std::size_t i = 0; i < scores.size(); ++i)
+        p.scores[i].assign(scores[i].begin(), scores[i].end());
+    if (count_ < batchRows_) return true;
+    count_ = 0;
+    for (int i = 0; i < batchRows_; ++i)
+        bind(*batch_, i * columns_, rows, pending_[static_cast<std::size_t>(i)]);
+    return batch_->run();
+}
+
+void WorkTableWriter::bind(workdb::Statement& insert, int first, const WorkRows& rows, const Pending& p) {
+    const WorkRow& row = *p.row;
+    int pos = first + 1;
+    // The row's own texts stay where they are until the statement has run;
+    // the scores are copied. An empty view has no data, which the engine would
+    // store as NULL.
+    const auto text = [&](QByteArrayView v) {
+        insert.bindUtf8InPlace(pos++, v.isEmpty() ? "" : v.data(), static_cast<int>(v.size()));
+    };
+    const auto copied = [&](const std::string& v) {
+        insert.bindUtf8(pos++, v.data(), static_cast<int>(v.size()));
+    };
+    for (const TextSpan& k : row.keys)
+        text(rows.text(k));
+    if (kind_ == RunKind::Rfm) {
+        for (const std::string& v : p.scores)
+            copied(v);
+        insert.bind(pos++, row.amount);
+        insert.bind(pos++, row.purchases);
+        // YYYYMMDD: eight digits, leading zeros kept.
+        char date[8];
+        std::int32_t v = row.lastDate;
+        for (int i = 7; i >= 0; --i, v /= 10)
+            date[i] = static_cast<char>('0' + v % 10);
+        insert.bindUtf8(pos++, date, 8);
+    } else {
+        insert.bind(pos++, row.amount);
+        copied(p.scores[0]);
+    }
+    for (std::size_t i = 0; i < outputPositions_.size(); ++i)
+        text(rows.text(rows.outputs[row.firstOutput + i]));
+}
+
+bool WorkTableWriter::finish(const WorkRows& rows) {
+    for (int i = 0; i < count_; ++i) {
+        bind(*insert_, 0, rows, pending_[static_cast<std::size_t>(i)]);
+        if (!insert_->run()) return false;
+    }
+    count_ = 0;
+    insert_.reset();
+    batch_.reset();
+    if (!db_.exec(createIndexSql()) || !db_.commit()) return false;
+    open_ = false;
+    return true;
+}
+
+QString WorkTableWriter::fail() {
+    const QString why = db_.lastError();
+    insert_.reset();
+    batch_.reset();
+    if (open_) db_.rollback();
+    open_ = false;
+    return why;
 }
 
 }  // namespace kx::run

@@ -1,5 +1,7 @@
 #include "platform/io/WholeFile.h"
 
+#include "platform/ui/FailureReasons.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -13,7 +15,10 @@ namespace kx::io {
 
 namespace {
 
-QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString systemError(int err) {
+    if (const auto common = reasons::ofErrno(err)) return reasons::text(*common);
+    return QString::fromLocal8Bit(std::strerror(err));
+}
 
 // The file a path names, through any symbolic links.
 QString finalTarget(const QString& path) {
@@ -52,7 +57,7 @@ bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error) {
                           : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                 QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, initial)) {
-        if (error) *error = f.errorString();
+        if (error) *error = reasons::ofQtFileError(f.errorString());
         return false;
     }
     const auto fail = [&](const QString& why) {
@@ -61,9 +66,9 @@ bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error) {
         QFile::remove(temp);
         return false;
     };
-    if (f.write(bytes.data(), bytes.size()) != bytes.size() || !f.flush()) return fail(f.errorString());
+    if (f.write(bytes.data(), bytes.size()) != bytes.size() || !f.flush()) return fail(reasons::ofQtFileError(f.errorString()));
     if (::fdatasync(f.handle()) != 0) return fail(systemError(errno));
-    if (existing.exists() && !f.setPermissions(existing.permissions())) return fail(f.errorString());
+    if (existing.exists() && !f.setPermissions(existing.permissions())) return fail(reasons::ofQtFileError(f.errorString()));
     f.close();
     return replaceWithTemp(temp, target, error);
 }

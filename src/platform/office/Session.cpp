@@ -196,6 +196,8 @@ Status Session::launch() {
 
 Status Session::start() {
     if (d_->desktop.is()) return Status::success();
+    // The program is ending: an engine now would only outlive it.
+    if (app::terminating()) return Status::failure(QStringLiteral("表計算ソフトを起動できません。"));
     // An engine launched ahead may have died before anyone connected to it
     // (killed, or out of memory): that is worth one fresh start.
     const bool launchedAhead = d_->process != nullptr;
@@ -228,10 +230,18 @@ Status Session::connectEngine() {
     } catch (...) {
         const QString why = currentExceptionText();
         shutdown();
-        return Status::failure(QStringLiteral("表計算ソフトに接続できません。") + why);
+        return Status::failure(reasons::withReason(QStringLiteral("表計算ソフトに接続できません。"), why));
     }
     d_->startMs = d_->launched.elapsed();
     d_->lastPid = enginePid();
+    // A termination signal that finds the program waiting on the engine ends
+    // the engine: the call returns, and the program's clean-ups can run.
+    if (d_->interruptId < 0) {
+        const QString marker = privateProfileArgument(d_->profile->path());
+        d_->interruptId = app::addInterrupt([marker] {
+            for (const qint64 p : processesWithArgument(marker)) killPid(p);
+        });
+    }
     // A profile that may become the seed records the version it was made by.
     d_->productVersion = d_->seeded ? QString() : engineVersion(d_->context);
     return Status::success();
@@ -241,6 +251,10 @@ void Session::shutdown() {
     if (d_->cleanupId >= 0) {
         app::removeCleanup(d_->cleanupId);
         d_->cleanupId = -1;
+    }
+    if (d_->interruptId >= 0) {
+        app::removeInterrupt(d_->interruptId);
+        d_->interruptId = -1;
     }
     const qint64 pid = enginePid();
     const bool connected = d_->desktop.is();
@@ -323,7 +337,7 @@ std::unique_ptr<Workbook> Session::newWorkbook(Status* status) {
                 shutdown();
                 continue;
             }
-            if (status) *status = Status::failure(QStringLiteral("新しいブックを作成できません。") + why);
+            if (status) *status = Status::failure(reasons::withReason(QStringLiteral("新しいブックを作成できません。"), why));
             return nullptr;
         }
     }

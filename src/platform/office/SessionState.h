@@ -22,6 +22,7 @@ struct SessionState {
     qint64 startMs = 0;
     qint64 lastPid = 0;
     int cleanupId = -1;
+    int interruptId = -1;
     css::uno::Reference<css::uno::XComponentContext> context;
     css::uno::Reference<css::frame::XDesktop2> desktop;
 };

@@ -103,10 +103,26 @@ struct AxisScale {
 // Several settings of one chart made in one call, in this order; what is
 // left unset stays as it is.
 struct ChartSettings {
+    // Each row of the data range one series, named by its first cell (else
+    // each column, named by its top cell). The series are made anew: set it
+    // before anything that belongs to a series.
+    std::optional<bool> seriesInRows;
     std::optional<int> typeCode;  // see chart_type
     std::optional<AxisScale> valueScale;
     std::vector<PointFill> pointFills;
     std::optional<bool> seriesAxisReversed;
+    std::optional<QString> title;  // an empty text takes the title away
+    std::optional<bool> legend;
+    std::optional<bool> categoryLabels;  // each point labelled with its category
+};
+
+// What a chart says beside its values, as read back.
+struct ChartTexts {
+    QString title;  // empty: none
+    bool legend = false;
+    QStringList seriesNames;
+    bool categoryLabels = false;  // every series labels its points with their category
+    bool operator==(const ChartTexts&) const = default;
 };
 
 // The settings of one chart, found by its name.

@@ -1,7 +1,10 @@
 #include "platform/office/UnoUtil.h"
 
+#include "platform/ui/FailureReasons.h"
+
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
 
@@ -9,6 +12,7 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/task/ErrorCodeIOException.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
 
@@ -69,13 +73,44 @@ rtl::OUString fileUrl(const QString& path) {
     return ou(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded));
 }
 
+namespace {
+
+// The engine's file errors carry its error code: area (bits 13 to 25, 0 for
+// input and output), class (bits 8 to 12) and number (bits 0 to 7).
+std::optional<reasons::Common> commonReason(sal_Int32 errCode) {
+    const auto code = static_cast<sal_uInt32>(errCode) & 0x3ffffffu;
+    if ((code >> 13) != 0) return std::nullopt;
+    switch ((code >> 8) & 0x1fu) {
+        case 3: return reasons::Common::NotFound;       // not there (file or path)
+        case 5: return reasons::Common::NoPermission;   // access denied
+        case 7: return reasons::Common::InUse;          // lock violation
+        case 9:                                         // the space class holds more than the disk
+            if ((code & 0xffu) == 9) return reasons::Common::DiskFull;
+            return std::nullopt;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
 QString currentExceptionText() {
     try {
         throw;
     } catch (const lang::DisposedException& e) {
-        return QStringLiteral("表計算エンジンが終了しました。") + qs(e.Message);
-    } catch (const uno::Exception& e) {
+        return reasons::withReason(QStringLiteral("表計算エンジンが終了しました。"), qs(e.Message));
+    } catch (const task::ErrorCodeIOException& e) {
+        if (const auto common = commonReason(e.ErrCode)) return reasons::text(*common);
         return qs(e.Message);
+    } catch (const uno::Exception& e) {
+        // A file error passed on as another exception keeps its code only in
+        // its text: "... failed: 0x507(Error Area:Io Class:Access Code:7)".
+        const QString text = qs(e.Message);
+        static const QRegularExpression code(QStringLiteral("0x([0-9a-fA-F]{1,8})\\(Error Area:"));
+        if (const auto m = code.match(text); m.hasMatch()) {
+            if (const auto common = commonReason(static_cast<sal_Int32>(m.captured(1).toUInt(nullptr, 16))))
+                return reasons::text(*common);
+        }
+        return text;
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {

@@ -546,6 +546,17 @@ QString filterFor(SaveFormat format, const QString& loadedWith) {
     return loadedWith.isEmpty() ? QStringLiteral("calc8") : loadedWith;
 }
 
+// A folder of our own in the target's folder for the engine to write in: the
+// target is replaced only by a complete file, by a rename on the same disk,
+// and what the engine leaves beside the file it writes when it fails or dies
+// (its lock file, its own temporary files) goes with the folder, never
+// touching anyone else's files in the user's folder.
+QTemporaryDir saveFolder(const QFileInfo& target, const QString& what) {
+    QTemporaryDir dir(target.absolutePath() + QStringLiteral("/.~kx-XXXXXX"));
+    if (!dir.isValid()) throw LayerError{reasons::withReason(what, reasons::ofQtFileError(dir.errorString()))};
+    return dir;
+}
+
 }  // namespace
 
 Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& password) {
@@ -563,17 +574,12 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                                          .arg(name)};
             }
         }
-        // The engine writes a sibling first, so the target is replaced only by a complete file.
-        const QString temp = io::siblingTempName(path);
+        const QTemporaryDir work = saveFolder(fi, QStringLiteral("ブックを保存できません。"));
+        const QString temp = work.filePath(fi.fileName());
         Reference<frame::XStorable> st(d_->doc, UNO_QUERY_THROW);
-        try {
-            std::vector<beans::PropertyValue> args{prop("FilterName", Any(ou(filter))), prop("Overwrite", Any(true))};
-            if (!password.isEmpty()) args.push_back(prop("Password", Any(ou(password))));
-            st->storeToURL(fileUrl(temp), props(args));
-        } catch (...) {
-            QFile::remove(temp);
-            throw;
-        }
+        std::vector<beans::PropertyValue> args{prop("FilterName", Any(ou(filter))), prop("Overwrite", Any(true))};
+        if (!password.isEmpty()) args.push_back(prop("Password", Any(ou(password))));
+        st->storeToURL(fileUrl(temp), props(args));
         if (!io::replaceWithTemp(temp, fi.absoluteFilePath()))
             throw LayerError{QStringLiteral("ブックを保存できません。") + path};
         d_->path = fi.absoluteFilePath();
@@ -620,8 +626,7 @@ Status Workbook::saveSheetAsCsv(const QString& sheetName, const QString& path) {
         const int index = d_->sheetIndex(sheetName);
         const QFileInfo fi(path);
         if (!fi.absoluteDir().exists()) throw LayerError{QStringLiteral("保存先のフォルダがありません。") + path};
-        QTemporaryDir dir(fi.absolutePath() + QStringLiteral("/.~kxcsv-XXXXXX"));
-        if (!dir.isValid()) throw LayerError{QStringLiteral("作業ファイルを作成できません。") + path};
+        const QTemporaryDir dir = saveFolder(fi, QStringLiteral("作業ファイルを作成できません。"));
         // Comma, double quote, UTF-8, cells as shown, one sheet by its number.
         const QString options = QStringLiteral("44,34,76,1,,0,false,true,true,false,false,%1").arg(index + 1);
         Reference<frame::XStorable> store(d_->doc, UNO_QUERY_THROW);
@@ -638,7 +643,7 @@ Status Workbook::saveSheetAsCsv(const QString& sheetName, const QString& path) {
     if (!st) return st;
     QString error;
     if (!io::writeWholeFile(path, bytes, &error))
-        return Status::failure(QStringLiteral("CSV ファイルを保存できません。") + error);
+        return Status::failure(reasons::withReason(QStringLiteral("CSV ファイルを保存できません。"), error));
     return Status::success();
 }
 

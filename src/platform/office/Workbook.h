@@ -95,15 +95,16 @@ public:
     Status addChart(const QString& sheet, const QString& name, const QString& dataRange,
                     int x, int y, int width, int height);
     Status renameChart(const QString& sheet, const QString& oldName, const QString& newName);
-    // Type, scale, point colours and series axis of one chart at once: the
-    // chart is found once and drawn again once at the end. Stops at the first
-    // setting that fails.
+    // Every setting of ChartSettings for one chart at once: the chart is
+    // found once and drawn again once at the end. Stops at the first setting
+    // that fails.
     Status setChart(const QString& sheet, const QString& chart, const ChartSettings& settings);
     // Several charts of one sheet, in the given order; stops at the first
     // chart that fails.
     Status setCharts(const QString& sheet, const std::vector<ChartSetup>& setups);
     Status setChartType(const QString& sheet, const QString& chart, int typeCode);
     std::optional<int> chartType(const QString& sheet, const QString& chart) const;
+    std::optional<ChartTexts> chartTexts(const QString& sheet, const QString& chart) const;
     Status setValueAxisScale(const QString& sheet, const QString& chart, double minimum, double maximum);
     Status setPointFillRgb(const QString& sheet, const QString& chart, int series, int point, quint32 rgb);
     Status setPointFillColorIndex(const QString& sheet, const QString& chart, int series, int point, int colorIndex);

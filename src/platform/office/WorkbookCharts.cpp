@@ -9,11 +9,20 @@
 #include <com/sun/star/awt/Rectangle.hpp>
 #include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/chart/ChartDataCaption.hpp>
+#include <com/sun/star/chart/ChartDataRowSource.hpp>
 #include <com/sun/star/chart/ChartSolidType.hpp>
 #include <com/sun/star/chart/ChartSymbolType.hpp>
 #include <com/sun/star/chart/XAxisYSupplier.hpp>
 #include <com/sun/star/chart/XAxisZSupplier.hpp>
 #include <com/sun/star/chart/XDiagram.hpp>
+#include <com/sun/star/chart2/DataPointLabel.hpp>
+#include <com/sun/star/chart2/XChartDocument.hpp>
+#include <com/sun/star/chart2/XChartTypeContainer.hpp>
+#include <com/sun/star/chart2/XCoordinateSystemContainer.hpp>
+#include <com/sun/star/chart2/XDataSeriesContainer.hpp>
+#include <com/sun/star/chart2/data/XDataSource.hpp>
+#include <com/sun/star/chart2/data/XLabeledDataSequence.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -330,6 +339,22 @@ void applyType(const Reference<chart::XChartDocument>& cd, int typeCode) {
     if (kind->symbols) setIfPresent(p, "SymbolType", Any(sal_Int32(chart::ChartSymbolType::AUTO)));
 }
 
+void applySeriesInRows(const Reference<chart::XChartDocument>& cd, bool rows) {
+    propsOf(cd->getDiagram())
+        ->setPropertyValue(A("DataRowSource"), Any(rows ? chart::ChartDataRowSource_ROWS : chart::ChartDataRowSource_COLUMNS));
+}
+
+void applyTitle(const Reference<chart::XChartDocument>& cd, const QString& title) {
+    propsOf(cd)->setPropertyValue(A("HasMainTitle"), Any(!title.isEmpty()));
+    if (!title.isEmpty()) propsOf(cd->getTitle())->setPropertyValue(A("String"), Any(ou(title)));
+}
+
+// Set on the diagram, the caption reaches every series of the chart.
+void applyCategoryLabels(const Reference<chart::XChartDocument>& cd, bool on) {
+    propsOf(cd->getDiagram())
+        ->setPropertyValue(A("DataCaption"), Any(on ? chart::ChartDataCaption::TEXT : chart::ChartDataCaption::NONE));
+}
+
 void applyScale(const Reference<chart::XChartDocument>& cd, const AxisScale& scale) {
     if (!(scale.maximum > scale.minimum))
         throw LayerError{QStringLiteral("目盛の最大値は最小値より大きくしてください。")};
@@ -396,10 +421,14 @@ Status Workbook::setCharts(const QString& sheetName, const std::vector<ChartSetu
             const auto cd = chartDocument(shapes, charts, setup.chart);
             const ChartSettings& s = setup.settings;
             ChartLock lock(cd);
+            if (s.seriesInRows) applySeriesInRows(cd, *s.seriesInRows);
             if (s.typeCode) applyType(cd, *s.typeCode);
             if (s.valueScale) applyScale(cd, *s.valueScale);
             applyFills(cd, s.pointFills);
             if (s.seriesAxisReversed) applySeriesAxis(cd, setup.chart, *s.seriesAxisReversed);
+            if (s.title) applyTitle(cd, *s.title);
+            if (s.legend) propsOf(cd)->setPropertyValue(A("HasLegend"), Any(*s.legend));
+            if (s.categoryLabels) applyCategoryLabels(cd, *s.categoryLabels);
         }
     });
 }
@@ -431,6 +460,63 @@ std::optional<int> Workbook::chartType(const QString& sheetName, const QString& 
         if (readOr<bool>(p, "Percent", false)) return ColumnStacked100;
         if (readOr<bool>(p, "Stacked", false)) return ColumnStacked;
         return ColumnClustered;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+// The name of a series: the text of the label of its values.
+QString seriesName(const Reference<chart2::XDataSeries>& series) {
+    Reference<chart2::data::XDataSource> source(series, UNO_QUERY_THROW);
+    const auto sequences = source->getDataSequences();
+    for (const auto& s : sequences) {
+        if (!s.is() || !s->getValues().is() || !s->getLabel().is()) continue;
+        rtl::OUString role;
+        propsOf(s->getValues())->getPropertyValue(A("Role")) >>= role;
+        if (role != "values-y") continue;
+        QString name;
+        for (const Any& part : s->getLabel()->getData()) {
+            rtl::OUString text;
+            if (part >>= text) name += qs(text);
+        }
+        return name;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<ChartTexts> Workbook::chartTexts(const QString& sheetName, const QString& chartName) const {
+    try {
+        auto cd = d_->chart(sheetName, chartName);
+        ChartTexts t;
+        const auto doc = propsOf(cd);
+        if (readOr<bool>(doc, "HasMainTitle", false)) {
+            rtl::OUString title;
+            propsOf(cd->getTitle())->getPropertyValue(A("String")) >>= title;
+            t.title = qs(title);
+        }
+        t.legend = readOr<bool>(doc, "HasLegend", false);
+        // The series are only to be had from the engine's newer chart model.
+        Reference<chart2::XChartDocument> model(cd, UNO_QUERY_THROW);
+        Reference<chart2::XCoordinateSystemContainer> systems(model->getFirstDiagram(), UNO_QUERY_THROW);
+        bool labelled = true;
+        for (const auto& system : systems->getCoordinateSystems()) {
+            Reference<chart2::XChartTypeContainer> types(system, UNO_QUERY_THROW);
+            for (const auto& type : types->getChartTypes()) {
+                Reference<chart2::XDataSeriesContainer> container(type, UNO_QUERY_THROW);
+                for (const auto& series : container->getDataSeries()) {
+                    t.seriesNames << seriesName(series);
+                    chart2::DataPointLabel label;
+                    propsOf(series)->getPropertyValue(A("Label")) >>= label;
+                    labelled = labelled && label.ShowCategoryName;
+                }
+            }
+        }
+        t.categoryLabels = labelled && !t.seriesNames.isEmpty();
+        return t;
     } catch (...) {
         return std::nullopt;
     }

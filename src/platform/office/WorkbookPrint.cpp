@@ -55,7 +55,7 @@ Status Workbook::print(const QStringList& sheets, const QString& printer, const 
     } catch (...) {
         const QString why = currentExceptionText();
         if (engineGone()) session_.shutdown();
-        return Status::failure(QStringLiteral("印刷できません。") + why);
+        return Status::failure(reasons::withReason(QStringLiteral("印刷できません。"), why));
     }
     if (!toPrinter && !QFileInfo::exists(toFile)) return Status::failure(QStringLiteral("印刷できません。") + toFile);
     return Status::success();

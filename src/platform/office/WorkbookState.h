@@ -5,6 +5,7 @@
 #include "platform/office/Session.h"
 #include "platform/office/Types.h"
 #include "platform/office/UnoUtil.h"
+#include "platform/ui/FailureReasons.h"
 
 #include <com/sun/star/chart/XChartDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
@@ -47,7 +48,7 @@ Status guarded(Session& session, const QString& what, F&& body) {
     } catch (...) {
         const QString why = uno_util::currentExceptionText();
         if (uno_util::engineGone()) session.shutdown();
-        return Status::failure(what + why);
+        return Status::failure(reasons::withReason(what, why));
     }
 }
 

@@ -51,26 +51,30 @@ Answer fromQt(int r, Buttons b) {
 // When the suite's programs run under an end-to-end test, the test names a log
 // file in KX_MESSAGE_LOG: each message is appended to it (UTF-8, one line, its
 // carriage returns written as "\r") and answered from KX_MESSAGE_ANSWERS
-// ("Yes,No,Ok", used in turn; the close answer once they run out).
-bool logged(const Message& m, Answer& answer) {
+// ("Yes,No,Ok", used in turn; the close answer once they run out). The office
+// guard's screen takes its turn in the same log and answers.
+std::optional<QString> nextLoggedAnswer(const QString& text) {
     static const QString logPath = qEnvironmentVariable("KX_MESSAGE_LOG");
-    if (logPath.isEmpty()) return false;
+    if (logPath.isEmpty()) return std::nullopt;
     static QStringList answers = qEnvironmentVariable("KX_MESSAGE_ANSWERS").split(QChar(','), Qt::SkipEmptyParts);
     QFile f(logPath);
     if (f.open(QIODevice::Append)) {
-        f.write(QString(m.text).replace(QChar('\r'), QStringLiteral("\\r")).toUtf8() + '\n');
+        f.write(QString(text).replace(QChar('\r'), QStringLiteral("\\r")).toUtf8() + '\n');
     }
+    return answers.isEmpty() ? QString() : answers.takeFirst().trimmed().toLower();
+}
+
+bool logged(const Message& m, Answer& answer) {
+    const std::optional<QString> a = nextLoggedAnswer(m.text);
+    if (!a) return false;
     answer = closeAnswer(m.buttons);
-    if (!answers.isEmpty()) {
-        const QString a = answers.takeFirst().trimmed().toLower();
-        if (a == QLatin1String("yes")) answer = Answer::Yes;
-        else if (a == QLatin1String("no")) answer = Answer::No;
-        else if (a == QLatin1String("ok")) answer = Answer::Ok;
-        else if (a == QLatin1String("cancel")) answer = Answer::Cancel;
-        else if (a == QLatin1String("retry")) answer = Answer::Retry;
-        else if (a == QLatin1String("abort")) answer = Answer::Abort;
-        else if (a == QLatin1String("ignore")) answer = Answer::Ignore;
-    }
+    if (*a == QLatin1String("yes")) answer = Answer::Yes;
+    else if (*a == QLatin1String("no")) answer = Answer::No;
+    else if (*a == QLatin1String("ok")) answer = Answer::Ok;
+    else if (*a == QLatin1String("cancel")) answer = Answer::Cancel;
+    else if (*a == QLatin1String("retry")) answer = Answer::Retry;
+    else if (*a == QLatin1String("abort")) answer = Answer::Abort;
+    else if (*a == QLatin1String("ignore")) answer = Answer::Ignore;
     return true;
 }
 
@@ -83,6 +87,8 @@ Answer showQt(const Message& m) {
 }
 
 }  // namespace
+
+std::optional<QString> scriptedScreenAnswer(const QString& text) { return nextLoggedAnswer(text); }
 
 Answer closeAnswer(Buttons buttons) {
     switch (buttons) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -33,6 +34,12 @@ Answer closeAnswer(Buttons buttons);
 
 // Replaces the handler (nullptr restores the Qt message box); returns the old one.
 MessageHandler setMessageHandler(MessageHandler handler);
+
+// A screen of ours that asks like a message box (the office guard's) under an
+// end-to-end test: its text goes to the message log and the next answer of
+// KX_MESSAGE_ANSWERS comes back in lower case (empty once they run out), in
+// turn with the message boxes. Nothing when no log is named: show the screen.
+std::optional<QString> scriptedScreenAnswer(const QString& text);
 
 // A handler for tests: records every message and answers from a queue
 // (the box's close answer once the queue is empty). Installs itself while it lives.

@@ -1,6 +1,7 @@
 #include "platform/workdb/WorkDatabase.h"
 
 #include "platform/workdb/KeyCollation.h"
+#include "platform/ui/FailureReasons.h"
 
 #include <sqlite3.h>
 #include <QByteArray>
@@ -16,6 +17,27 @@ int keyCollation(void*, int na, const void* a, int nb, const void* b) {
                            std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(nb)));
 }
 
+// SQLite's reason for a failed call: the common ones in our words, judged by
+// its result code and the operating system's error behind it.
+QString reasonOf(sqlite3* db, int rc, const char* text = nullptr) {
+    switch (rc & 0xff) {
+        case SQLITE_FULL: return reasons::text(reasons::Common::DiskFull);
+        case SQLITE_READONLY:
+        case SQLITE_PERM: return reasons::text(reasons::Common::NoPermission);
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return reasons::text(reasons::Common::InUse);
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+            if (db) {
+                if (const auto common = reasons::ofErrno(sqlite3_system_errno(db))) return reasons::text(*common);
+            }
+            break;
+        default: break;
+    }
+    if (text) return QString::fromUtf8(text);
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+}
+
 }  // namespace
 
 WorkDatabase::~WorkDatabase() {
@@ -28,16 +50,17 @@ bool WorkDatabase::openFile(const QString& path, int flags) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        error_ = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        error_ = reasonOf(db, rc);
         sqlite3_close(db);
         return false;
     }
     db_ = db;
     path_ = path;
     sqlite3_extended_result_codes(db_, 1);
-    if (sqlite3_create_collation_v2(db_, kKeyCollation, SQLITE_UTF8, nullptr, keyCollation, nullptr) !=
-        SQLITE_OK) {
-        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+    if (const int collation =
+            sqlite3_create_collation_v2(db_, kKeyCollation, SQLITE_UTF8, nullptr, keyCollation, nullptr);
+        collation != SQLITE_OK) {
+        error_ = reasonOf(db_, collation);
         close();
         return false;
     }
@@ -96,8 +119,8 @@ bool WorkDatabase::exec(const QString& sql) {
     }
     char* msg = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_exec(db_, text.constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
-        error_ = QString::fromUtf8(msg ? msg : sqlite3_errmsg(db_));
+    if (const int rc = sqlite3_exec(db_, text.constData(), nullptr, nullptr, &msg); rc != SQLITE_OK) {
+        error_ = reasonOf(db_, rc, msg);
         sqlite3_free(msg);
         return false;
     }
@@ -111,9 +134,9 @@ std::unique_ptr<Statement> WorkDatabase::prepare(const QString& sql) {
     }
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt, nullptr) !=
-        SQLITE_OK) {
-        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+    if (const int rc = sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt, nullptr);
+        rc != SQLITE_OK) {
+        error_ = reasonOf(db_, rc);
         sqlite3_finalize(stmt);
         return nullptr;
     }
@@ -144,6 +167,10 @@ void Statement::bindUtf8(int pos, const char* data, int size) {
     sqlite3_bind_text(stmt_, pos, data, size, SQLITE_TRANSIENT);
 }
 
+void Statement::bindUtf8InPlace(int pos, const char* data, int size) {
+    sqlite3_bind_text(stmt_, pos, data, size, SQLITE_STATIC);
+}
+
 void Statement::bind(int pos, std::int64_t value) {
     sqlite3_bind_int64(stmt_, pos, value);
 }
@@ -157,7 +184,7 @@ bool Statement::next() {
         return true;
     if (rc != SQLITE_DONE) {
         failed_ = true;
-        db_.error_ = QString::fromUtf8(sqlite3_errmsg(db_.db_));
+        db_.error_ = reasonOf(db_.db_, rc);
     }
     return false;
 }

@@ -64,6 +64,9 @@ public:
 
     void bind(int pos, QStringView text);
     void bindUtf8(int pos, const char* data, int size);
+    // The same without a copy: the bytes must stay as they are until the
+    // statement has run (a bulk insert binds millions of values).
+    void bindUtf8InPlace(int pos, const char* data, int size);
     void bind(int pos, std::int64_t value);
     void bindNull(int pos);
 

@@ -7,6 +7,7 @@
 #include "shared/excel/Frm_excel2jyu.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QThread>
 #include <memory>
 
@@ -33,6 +34,15 @@ Frm_excel2jyu& loadDialog() {
     return *dialog();
 }
 
+// The screen's caption and its three lines, as an unattended run's message log
+// records them.
+QString screenText(const Frm_excel2jyu& d) {
+    QStringList lines{d.windowTitle()};
+    for (const char* name : {"Label1", "Label2", "Label3"})
+        if (const auto* l = d.findChild<QLabel*>(QLatin1String(name))) lines << l->text();
+    return lines.join(QChar('\r'));
+}
+
 }  // namespace
 
 Probes realProbes() {
@@ -56,7 +66,16 @@ Probes realProbes() {
         }
         return QuitOutcome::Refused;
     };
-    p.showDialog = [](Frm_excel2jyu& d) { d.exec(); };
+    p.showDialog = [](Frm_excel2jyu& d) {
+        if (const auto answer = ui::scriptedScreenAnswer(screenText(d))) {
+            // Pressing the button without choosing keeps the choice shown.
+            if (*answer == QLatin1String("tyudan")) d.setChoice(Frm_excel2jyu::Choice::Tyudan);
+            else if (*answer == QLatin1String("zokkou")) d.setChoice(Frm_excel2jyu::Choice::Zokkou);
+            else if (*answer == QLatin1String("autoquit")) d.setChoice(Frm_excel2jyu::Choice::AutoQuit);
+            return;
+        }
+        d.exec();
+    };
     p.wait = [](int ms) {
         QCoreApplication::processEvents();
         QThread::msleep(static_cast<unsigned long>(ms));

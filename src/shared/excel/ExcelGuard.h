@@ -31,7 +31,10 @@ struct Probes {
     std::function<bool()> isInstalled;
     std::function<bool()> isRunning;
     std::function<QuitOutcome()> quit;
-    // Shows the dialog modally; returns when it has been hidden.
+    // Shows the dialog modally; returns when it has been hidden. Under an
+    // end-to-end test (KX_MESSAGE_LOG) the real one shows nothing: it logs the
+    // screen and takes the next of KX_MESSAGE_ANSWERS, "Tyudan", "Zokkou" or
+    // "AutoQuit", as the choice (any other answer keeps the choice shown).
     std::function<void(Frm_excel2jyu&)> showDialog;
     // Lets pending events run and waits between two attempts to close.
     std::function<void(int ms)> wait;

@@ -34,6 +34,15 @@ QString& pdfTarget() {
     return path;
 }
 
+// The form's buttons are set in a smaller size than its text.
+QPushButton* button(QWidget* parent, const char* name, const QString& text, const ui::TwipsRect& r) {
+    QPushButton* b = ui::button(parent, name, text, r);
+    QFont f = b->font();
+    f.setPointSizeF(11.25);
+    b->setFont(f);
+    return b;
+}
+
 bool clipboardHasPicture() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasImage();
@@ -76,14 +85,14 @@ FRM_HDCOPY::FRM_HDCOPY(QWidget* parent) : QDialog(parent) {
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
-    QFont f = font();
+    QFont f(QStringLiteral("ＭＳ 明朝"));
     f.setPointSize(12);
     setFont(f);
 
-    cmdExit = ui::button(this, "cmdExit", QStringLiteral("キャンセル"), {90, 60, 1455, 345});
-    cmdPrint = ui::button(this, "cmdPrint", QStringLiteral("この画面を印刷する"), {1605, 60, 2430, 345});
-    cmdClip = ui::button(this, "cmdClip", QStringLiteral("クリップボード内容"), {4080, 60, 2430, 345});
-    cmdPrnSel = ui::button(this, "cmdPrnSel", QStringLiteral("プリンタ選択"), {6540, 60, 1770, 345});
+    cmdExit = button(this, "cmdExit", QStringLiteral("キャンセル"), {90, 60, 1455, 345});
+    cmdPrint = button(this, "cmdPrint", QStringLiteral("この画面を印刷する"), {1605, 60, 2430, 345});
+    cmdClip = button(this, "cmdClip", QStringLiteral("クリップボード内容"), {4080, 60, 2430, 345});
+    cmdPrnSel = button(this, "cmdPrnSel", QStringLiteral("プリンタ選択"), {6540, 60, 1770, 345});
     setTabOrder(cmdPrint, cmdExit);
 
     lblDate = new QLabel(QStringLiteral("Label1"), this);
@@ -101,8 +110,8 @@ FRM_HDCOPY::FRM_HDCOPY(QWidget* parent) : QDialog(parent) {
     picPrnSel->setAutoFillBackground(true);
     picPrnSel->setGeometry(ui::toPixels({2400, 2280, 6915, 3075}));
     lstPrnSel = ui::list(picPrnSel, "lstPrnSel", {0, 0, 6855, 2700});
-    Command1 = ui::button(picPrnSel, "Command1", QStringLiteral("ｷｬﾝｾﾙ"), {0, 2700, 795, 315});
-    Command2 = ui::button(picPrnSel, "Command2", QStringLiteral("設定"), {6060, 2700, 795, 315});
+    Command1 = button(picPrnSel, "Command1", QStringLiteral("ｷｬﾝｾﾙ"), {0, 2700, 795, 315});
+    Command2 = button(picPrnSel, "Command2", QStringLiteral("設定"), {6060, 2700, 795, 315});
     picPrnSel->hide();
 
     connect(cmdPrint, &QPushButton::clicked, this, [this] {
@@ -219,7 +228,7 @@ bool printPicture(const QPixmap& picture, const QString& stamp, QString& error) 
     // area, the picture at its top-left corner and the stamp over it.
     const QScreen* screen = QGuiApplication::primaryScreen();
     QSize area = screen ? screen->availableSize() : picture.size();
-    QFont font = painter.font();
+    QFont font(QStringLiteral("ＭＳ 明朝"));  // as the preview shows the stamp
     font.setPixelSize(16);
     painter.setFont(font);
     const QFontMetrics metrics(font);

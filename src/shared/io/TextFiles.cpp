@@ -1,9 +1,12 @@
 #include "shared/io/TextFiles.h"
 
 #include "platform/codec/Cp932.h"
+#include "platform/ui/FailureReasons.h"
 #include "shared/paths/Paths.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cstring>
 
 namespace kx::io {
 
@@ -16,8 +19,21 @@ std::vector<QByteArrayView> splitLines(QByteArrayView data, LineRule rule, int* 
     int line = 1;            // as an editor counts them: every line end counts
     int quoteLine = 0;       // where the quote now open began
     bool quotedLf = false;   // the open quote has taken in a lone LF
+    const bool csv = rule == LineRule::Csv;
     // CP932 trail bytes are never CR, LF or '"', so splitting bytes is safe.
-    for (qsizetype i = 0; i < n; ++i) {
+    // Only those three bytes matter: the scan jumps from one to the next
+    // (memchr looks at many bytes at a time), keeping where each comes next.
+    const auto find = [&](char c, qsizetype from) -> qsizetype {
+        if (from >= n) return n;
+        const void* hit = std::memchr(p + from, c, static_cast<std::size_t>(n - from));
+        return hit ? static_cast<const char*>(hit) - p : n;
+    };
+    qsizetype nextCr = find('\r', 0);
+    qsizetype nextLf = find('\n', 0);
+    qsizetype nextQuote = csv ? find('"', 0) : n;
+    for (;;) {
+        qsizetype i = std::min({nextCr, nextLf, nextQuote});
+        if (i >= n) break;
         const char c = p[i];
         if (c == '\r') {
             lines.emplace_back(p + start, i - start);
@@ -26,20 +42,23 @@ std::vector<QByteArrayView> splitLines(QByteArrayView data, LineRule rule, int* 
             inQuotes = false;
             ++line;
         } else if (c == '\n') {
-            if (rule == LineRule::Csv && inQuotes) {
+            if (csv && inQuotes) {
                 quotedLf = true;
-            } else if (rule == LineRule::Csv) {
+            } else if (csv) {
                 lines.emplace_back(p + start, i - start);
                 start = i + 1;
             }
             ++line;
-        } else if (c == '"' && rule == LineRule::Csv) {
+        } else {
             inQuotes = !inQuotes;
             if (inQuotes) {
                 quoteLine = line;
                 quotedLf = false;
             }
         }
+        if (nextCr <= i) nextCr = find('\r', i + 1);
+        if (nextLf <= i) nextLf = find('\n', i + 1);
+        if (nextQuote <= i) nextQuote = csv ? find('"', i + 1) : n;
     }
     if (start < n) lines.emplace_back(p + start, n - start);
     if (openQuoteLine) *openQuoteLine = inQuotes && quotedLf ? quoteLine : 0;
@@ -57,7 +76,7 @@ std::optional<QByteArray> readWholeFile(const QString& path, QString* error) {
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
+        if (error) *error = reasons::ofQtFileError(f.errorString());
         return std::nullopt;
     }
     return f.readAll();

@@ -6,7 +6,6 @@
 #include "shared/text/TextHelpers.h"
 
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace kx {
@@ -16,29 +15,27 @@ constexpr int kHandedOver = 33;
 constexpr int kFileNotFound = 2;
 constexpr int kNoAssociation = 31;
 
-QString findProgram(const QString& name, const QStringList& fallbacks) {
-    QString p = QStandardPaths::findExecutable(name);
-    for (const QString& f : fallbacks) {
-        if (!p.isEmpty())
-            break;
-        if (launch::isExecutableFile(f))
-            p = f;
-    }
-    return p;
+// Programs are taken from where their packages install them, never looked up
+// through PATH, so a program of the same name placed earlier on it is never
+// the one started.
+QString installed(const QString& path) {
+    return launch::isExecutableFile(path) ? path : QString();
 }
+
+// xdg-utils installs it here.
+const QString kDesktopOpener = QStringLiteral("/usr/bin/xdg-open");
 
 QString spreadsheetProgram() {
     // An end-to-end test names a stand-in for the user's spreadsheet program,
     // so that opening a result starts nothing on the tester's desktop.
     const QString standIn = qEnvironmentVariable("KX_SPREADSHEET_PROGRAM");
     if (!standIn.isEmpty())
-        return launch::isExecutableFile(standIn) ? standIn : QString();
-    return findProgram(QStringLiteral("soffice"), {QStringLiteral("/usr/bin/soffice"),
-                                                   QStringLiteral("/usr/lib/libreoffice/program/soffice")});
+        return installed(standIn);
+    return installed(QStringLiteral(KX_LO_PROGRAM_DIR "/soffice"));
 }
 
 QString desktopOpener() {
-    return findProgram(QStringLiteral("xdg-open"), {QStringLiteral("/usr/bin/xdg-open")});
+    return installed(kDesktopOpener);
 }
 
 QString unquoted(const QString& text) {
@@ -88,9 +85,11 @@ bool SP_Url_Disp(const QString& address) {
     if (!browser.isEmpty() && isWebAddress(address) &&
         launch::launcher().start(browser, {address}, QString()))
         return true;
-    ui::showMessage(
-        QStringLiteral("インターネットエクスプローラが起動できません\r") + browser + QChar(' ') + address,
-        ui::Buttons::Ok);
+    QString text = QStringLiteral("インターネットエクスプローラが起動できません\r") + browser + QChar(' ') + address;
+    if (browser.isEmpty())
+        text += QStringLiteral("\rWebページを開くプログラム ") + kDesktopOpener +
+                QStringLiteral(" がインストールされていません。");
+    ui::showMessage(text, ui::Buttons::Ok);
     return false;
 }
 

@@ -2,9 +2,11 @@
 // Opening documents and web pages with the user's own programs. There is no
 // registry of application paths here; SP_AppPath_Get knows the two programs
 // the suite asks for:
-//   "EXCEL.EXE"    -> the spreadsheet program (LibreOffice's soffice)
-//   "IEXPLORE.EXE" -> the desktop's opener (xdg-open), which hands a web
-//                     address to the user's web browser
+//   "EXCEL.EXE"    -> the spreadsheet program (soffice of the office
+//                     installation the suite was built with)
+//   "IEXPLORE.EXE" -> the desktop's opener (/usr/bin/xdg-open, as xdg-utils
+//                     installs it), which hands a web address to the user's
+//                     web browser
 // Every other name gives an empty text. Nothing is started through a shell,
 // and only existing regular files of the kinds the suite opens (.xls, .xlsx,
 // .pdf) or http(s) addresses are handed over.
@@ -21,7 +23,8 @@ QString SP_AppPath_Get(const QString& exeName);
 
 // Opens the web address (http or https) in the web browser. When that fails
 // it shows "インターネットエクスプローラが起動できません" and the command line
-// and returns false; the program goes on.
+// (and, when the opener is not installed, a line that says so) and returns
+// false; the program goes on.
 bool SP_Url_Disp(const QString& address);
 
 // Opens a document (.xls, .xlsx, .pdf; the path may come in double quotes) or

@@ -85,8 +85,10 @@ void SP_Folder_Chk(const QString& mode, const QString& folder, QString& result) 
         result = QStringLiteral("NG");
         return;
     }
+    // The suite creates only its data folders this way, and they hold the
+    // customers' data: for the user alone.
     QDir d;
-    if (!fi.exists() && d.mkdir(folder)) {
+    if (!fi.exists() && d.mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         result = QStringLiteral("GN");
         if (QCoreApplication::instance()) QCoreApplication::processEvents();
     } else {
@@ -188,6 +190,21 @@ QString programFolder() {
 QString completeWithDocuments(const QString& pathOrName) {
     if (pathOrName.contains(QChar('/'))) return pathOrName;
     return documentsFolder() + QChar('/') + pathOrName;
+}
+
+QString resultBookPath(const QString& typed) {
+    if (typed.isEmpty()) return {};
+    QString path = QDir(documentsFolder()).absoluteFilePath(typed);
+    if (!QFileInfo(path).fileName().contains(QChar('.'))) path += QStringLiteral(".xls");
+    return QDir::cleanPath(path);
+}
+
+bool isSameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    const QFileInfo fa(a), fb(b);
+    if (QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath())) return true;
+    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+    return !ca.isEmpty() && ca == cb;
 }
 
 }  // namespace kx

@@ -15,7 +15,8 @@ void SP_Path_SplitExt(const QString& path, QString& folder, QString& baseName, Q
 // "OK" when the path can be read as an existing file or created as a new one; else "NG".
 void SP_FileName_Chk(const QString& path, QString& result);
 
-// "OK" when the folder exists; "GN" when it was created (mode other than "CHK");
+// "OK" when the folder exists; "GN" when it was created, for the user alone
+// (mode other than "CHK");
 // "NG" when it is missing (mode "CHK") or cannot be created.
 void SP_Folder_Chk(const QString& mode, const QString& folder, QString& result);
 
@@ -56,5 +57,14 @@ QString ensureDocumentsFolder();
 
 // A bare name without a folder completed with the documents folder.
 QString completeWithDocuments(const QString& pathOrName);
+
+// The absolute path a result book name (strSprOutBokN, kept as typed) stands
+// for: a bare name or a relative path lies in the documents folder, and a file
+// name without "." gets ".xls". Empty for an empty name.
+QString resultBookPath(const QString& typed);
+
+// True when the two paths name one file: equal as absolute paths or, where
+// both exist, once their links are resolved. Empty paths name no file.
+bool isSameFile(const QString& a, const QString& b);
 
 }  // namespace kx

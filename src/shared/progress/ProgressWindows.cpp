@@ -36,9 +36,10 @@ void centre(QWidget* w, bool leftHalfOnWideScreen) {
 
 // A label of the form in its own type size.
 QLabel* label(QWidget* parent, const char* name, int x, int y, int w, int h, Qt::Alignment align,
-              int points) {
+              const QString& family, int points) {
     QLabel* l = ui::label(parent, name, QString(), {x, y, w, h}, align);
     QFont f = l->font();
+    f.setFamily(family);
     f.setPointSize(points);
     l->setFont(f);
     return l;
@@ -81,29 +82,33 @@ void setBar(QProgressBar* b, std::int32_t done, std::int32_t total) {
 Frm_excelRun::Frm_excelRun(QWidget* parent) : QDialog(parent, kNoControlBox) {
     setObjectName(QStringLiteral("Frm_excelRun"));
     setWindowTitle(QStringLiteral("経過表示"));
-    QFont f = font();
+    QFont f(QStringLiteral("ＭＳ ゴシック"));
     f.setPointSize(12);
     setFont(f);
     ui::setFormSize(this, 8955, 1680);
 
     fraExcel = ui::frame(this, "fraExcel", QStringLiteral("Excel実行中"), {0, 0, 8955, 1680});
 
-    lblKey1 = label(this, "lblKey1", 60, 60, 8475, 315, Qt::AlignHCenter, 12);
-    lblKey2 = label(this, "lblKey2", 60, 450, 8805, 615, Qt::AlignHCenter, 12);
+    const QString pGothic = QStringLiteral("ＭＳ Ｐゴシック");
+    lblKey1 = label(this, "lblKey1", 60, 60, 8475, 315, Qt::AlignHCenter, pGothic, 12);
+    lblKey2 = label(this, "lblKey2", 60, 450, 8805, 615, Qt::AlignHCenter, pGothic, 12);
     lblKey2->setWordWrap(true);
-    lblKey3 = label(this, "lblKey3", 60, 840, 8475, 315, Qt::AlignHCenter, 12);
-    lblD1 = label(this, "lblD1", 90, 1080, 8745, 315, Qt::AlignHCenter, 12);
-    lblKen4 = label(this, "lblKen4", 60, 1200, 8025, 315, Qt::AlignHCenter, 9);
+    lblKey3 = label(this, "lblKey3", 60, 840, 8475, 315, Qt::AlignHCenter, pGothic, 12);
+    lblD1 = label(this, "lblD1", 90, 1080, 8745, 315, Qt::AlignHCenter, pGothic, 12);
+    lblKen4 = label(this, "lblKen4", 60, 1200, 8025, 315, Qt::AlignHCenter, pGothic, 9);
     lblKen4->setStyleSheet(QStringLiteral("color: #804000;"));
     lblKen4->hide();
-    lblKen1 = label(this, "lblKen1", 7455, 1410, 1470, 255, Qt::AlignRight, 12);
+    lblKen1 = label(this, "lblKen1", 7455, 1410, 1470, 255, Qt::AlignRight, pGothic, 12);
     lblKen1->setText(QStringLiteral("2/2"));
     proBAR = bar(this, "proBAR", 0, 1440, 7245, 210);
-    lblKen2 = label(this, "lblKen2", 7485, 1680, 660, 255, Qt::AlignRight, 12);
+    lblKen2 = label(this, "lblKen2", 7485, 1680, 660, 255, Qt::AlignRight, f.family(), 12);
     lblKen2->setText(QStringLiteral("1/1"));
     proBAR2 = bar(this, "proBAR2", 0, 1680, 7395, 210);
 
     Command1 = ui::button(this, "Command1", QStringLiteral("中断"), {8250, 30, 675, 375});
+    QFont mincho(QStringLiteral("ＭＳ Ｐ明朝"));
+    mincho.setPointSizeF(11.25);
+    Command1->setFont(mincho);
     connect(Command1, &QPushButton::clicked, this, &Frm_excelRun::askToStop);
 
     centre(this, true);
@@ -168,7 +173,7 @@ OMATIINI::OMATIINI(QWidget* parent) : QDialog(parent, kNoControlBox) {
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xFF));
     setPalette(p);
-    Label1 = label(this, "Label1", 225, 300, 3030, 375, Qt::AlignHCenter, 12);
+    Label1 = label(this, "Label1", 225, 300, 3030, 375, Qt::AlignHCenter, QStringLiteral("ＭＳ 明朝"), 12);
     QFont f = Label1->font();
     f.setBold(true);
     Label1->setFont(f);

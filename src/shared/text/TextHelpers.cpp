@@ -3,6 +3,7 @@
 #include "shared/text/VbFormat.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace kx {
@@ -36,16 +37,28 @@ namespace {
 
 enum class Parsed { Number, NoNumber, OutOfRange };
 
-Parsed parseWithin(QStringView text, std::int64_t min, std::int64_t max, std::int64_t& value) {
-    qsizetype i = 0, n = text.size();
-    auto blank = [](QChar c) { return c == QChar(' ') || c == QChar('\t') || c == QChar(0x3000); };
-    while (i < n && blank(text[i])) ++i;
-    while (n > i && blank(text[n - 1])) --n;
+// The code unit at i: UTF-16 text, or bytes read as Latin-1.
+char16_t unitAt(QStringView t, qsizetype i) { return t[i].unicode(); }
+char16_t unitAt(std::string_view t, qsizetype i) {
+    return static_cast<unsigned char>(t[static_cast<std::size_t>(i)]);
+}
+QString toText(QStringView t) { return t.toString(); }
+QString toText(std::string_view t) { return QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size())); }
+
+template <class Text>
+Parsed parseWithin(Text text, std::int64_t min, std::int64_t max, std::int64_t& value) {
+    qsizetype i = 0, n = static_cast<qsizetype>(text.size());
+    const auto at = [&](qsizetype k) { return unitAt(text, k); };
+    auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == 0x3000; };
+    while (i < n && blank(at(i)))
+        ++i;
+    while (n > i && blank(at(n - 1)))
+        --n;
     if (i >= n) return Parsed::NoNumber;
 
     bool negative = false;
-    if (text[i] == QChar('+') || text[i] == QChar('-')) {
-        negative = text[i] == QChar('-');
+    if (at(i) == u'+' || at(i) == u'-') {
+        negative = at(i) == u'-';
         ++i;
     }
     // Integer part with grouping commas (a comma only after a digit).
@@ -53,12 +66,12 @@ Parsed parseWithin(QStringView text, std::int64_t min, std::int64_t max, std::in
     int digits = 0;
     bool overflow = false;
     for (; i < n; ++i) {
-        QChar c = text[i];
-        if (c.isDigit() && c.unicode() < 0x80) {
+        const char16_t c = at(i);
+        if (c >= u'0' && c <= u'9') {
             overflow = overflow || __builtin_mul_overflow(whole, 10u, &whole) ||
-                       __builtin_add_overflow(whole, static_cast<unsigned>(c.unicode() - '0'), &whole);
+                       __builtin_add_overflow(whole, static_cast<unsigned>(c - u'0'), &whole);
             ++digits;
-        } else if (c == QChar(',') && digits > 0) {
+        } else if (c == u',' && digits > 0) {
             continue;
         } else {
             break;
@@ -68,10 +81,10 @@ Parsed parseWithin(QStringView text, std::int64_t min, std::int64_t max, std::in
     int firstFrac = -1;
     bool restNonZero = false;
     int fracDigits = 0;
-    if (i < n && text[i] == QChar('.')) {
+    if (i < n && at(i) == u'.') {
         ++i;
-        for (; i < n && text[i].unicode() >= '0' && text[i].unicode() <= '9'; ++i, ++fracDigits) {
-            int d = text[i].unicode() - '0';
+        for (; i < n && at(i) >= u'0' && at(i) <= u'9'; ++i, ++fracDigits) {
+            int d = at(i) - u'0';
             if (firstFrac < 0) firstFrac = d;
             else if (d != 0) restNonZero = true;
         }
@@ -79,10 +92,10 @@ Parsed parseWithin(QStringView text, std::int64_t min, std::int64_t max, std::in
     if (digits == 0 && fracDigits == 0) return Parsed::NoNumber;
     // 2^63: the first value beyond the 64-bit range, exact in a double.
     constexpr double kBeyond = 9223372036854775808.0;
-    if (i < n && (text[i] == QChar('e') || text[i] == QChar('E'))) {
+    if (i < n && (at(i) == u'e' || at(i) == u'E')) {
         // Rare in data; an exponent goes through floating point.
         bool ok = false;
-        double v = text.mid(0, n).toString().remove(QChar(',')).trimmed().toDouble(&ok);
+        double v = toText(text).left(n).remove(QChar(',')).trimmed().toDouble(&ok);
         if (std::isinf(v)) return Parsed::OutOfRange;
         if (!ok || !std::isfinite(v)) return Parsed::NoNumber;
         double r = std::nearbyint(v);  // default rounding mode: half to even
@@ -136,15 +149,33 @@ QString withoutMoneySigns(QStringView text) {
 
 std::int32_t SP_Money_CLng(QStringView text) { return SP_CLng(withoutMoneySigns(text)); }
 
-std::optional<std::int64_t> moneyToInt64(QStringView text) {
+namespace {
+template <class Text>
+std::optional<std::int64_t> money64(Text withoutSigns) {
     std::int64_t v = 0;
-    switch (parseWithin(withoutMoneySigns(text), std::numeric_limits<std::int64_t>::min(),
+    switch (parseWithin(withoutSigns, std::numeric_limits<std::int64_t>::min(),
                         std::numeric_limits<std::int64_t>::max(), v)) {
         case Parsed::Number: return v;
         case Parsed::NoNumber: return 0;
         case Parsed::OutOfRange: break;
     }
     return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::int64_t> moneyToInt64(QStringView text) {
+    return money64(QStringView(withoutMoneySigns(text)));
+}
+
+std::optional<std::int64_t> moneyToInt64Ascii(std::string_view text) {
+    char kept[64];
+    std::size_t n = 0;
+    for (const char c : text) {
+        if (n == sizeof kept)
+            return moneyToInt64(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        if (c != '\\' && c != '$') kept[n++] = c;
+    }
+    return money64(std::string_view(kept, n));
 }
 
 void SP_Sort_Pair(QStringList& keys, QStringList& companions, int n) {

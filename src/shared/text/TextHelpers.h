@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace kx {
 
@@ -35,6 +36,10 @@ std::int32_t SP_Money_CLng(QStringView text);
 // A number beyond the 64-bit range is an amount no sum can hold: nothing, so
 // that the caller can say so instead of counting it as 0 without a word.
 std::optional<std::int64_t> moneyToInt64(QStringView text);
+// The same read straight from bytes, for the fields of a long import. Bytes
+// are read as Latin-1, which is CP932 for a field of ASCII bytes only; any
+// other CP932 field is decoded and given to moneyToInt64.
+std::optional<std::int64_t> moneyToInt64Ascii(std::string_view text);
 
 // Sums of amounts stop at the 64-bit limits instead of wrapping round to the
 // other sign.

@@ -243,12 +243,17 @@ TEST(ReportContent, GroupValuesAndChartKinds) {
 }
 
 TEST(ReportContent, ChartKindCodes) {
+    const auto none = std::nullopt;
     const struct {
         const char* kind;
         std::optional<int> type;
-    } cases[] = {{"1", 5}, {"2", 51}, {"3", 57}, {"4", -4120}, {"5", 65}, {"6", 92},
-                 {"0", std::nullopt}, {"7", std::nullopt}, {"", std::nullopt}, {"11", std::nullopt}};
-    for (const auto& x : cases) EXPECT_EQ(chartTypeOfKind(QString::fromLatin1(x.kind)), x.type) << x.kind;
+        std::optional<int> left;  // "グラフ 1" of "グループ値"
+    } cases[] = {{"1", 5, none}, {"2", 51, 51}, {"3", 57, 53}, {"4", -4120, none}, {"5", 65, none}, {"6", 92, none},
+                 {"0", none, none}, {"7", none, none}, {"", none, none}, {"11", none, none}, {"22", none, none}};
+    for (const auto& x : cases) {
+        EXPECT_EQ(chartTypeOfKind(QString::fromLatin1(x.kind)), x.type) << x.kind;
+        EXPECT_EQ(leftChartTypeOfKind(QString::fromLatin1(x.kind)), x.left) << x.kind;
+    }
 }
 
 TEST(ReportContent, DecileValuesRunningCount) {

@@ -1,8 +1,10 @@
 // Whole reports made with the real engine from a small work table, then read
 // back through the office layer and with an independent .xls reader.
+#include "analysis/report/GroupColors.h"
 #include "analysis/report/ListWidths.h"
 #include "analysis/report/ReportBuilder.h"
 #include "analysis/report/TemplateDesign.h"
+#include "analysis/report/ValueContent.h"
 #include "analysis/scoring/WorkTable.h"
 #include "support/OfficeTestEnv.h"
 #include "platform/office/Session.h"
@@ -14,6 +16,8 @@
 #include "support/Fixtures.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +26,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <set>
+
+#include <csignal>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <thread>
+#include <unistd.h>
 
 namespace kx::report {
 namespace {
@@ -44,12 +57,15 @@ struct Messages {
     ~Messages() { ui::setMessageHandler(previous); }
 };
 
-// Progress lines that note the engine while the sheets are written.
+// Progress lines that note the engine while the sheets are written; the
+// engine can be killed as a line opens, as a crash would end it.
 struct Lines : run::PhaseLines {
     QStringList phases;
+    QString killAt;
     int openLine(const QString& text) override {
         phases << text;
         kx::test::OfficeEnvironment::noteEngine();
+        if (text == killAt) ::kill(static_cast<pid_t>(office::Session::instance().enginePid()), SIGKILL);
         return 1;
     }
     void showText(int, const QString&) override {}
@@ -333,6 +349,7 @@ TEST(ReportBuilder, DecileReport) {
         EXPECT_EQ(std::get<double>((*c)[static_cast<std::size_t>(i)][3]), running[i]) << i;
     }
     EXPECT_EQ(b->cellEdges(QStringLiteral("デシル値"), QStringLiteral("F12")), (office::Workbook::CellEdges{true, true, true, true}));
+    EXPECT_EQ(b->displayText(QStringLiteral("デシル値"), QStringLiteral("C3")), QStringLiteral("9,000"));
     const QStringList charts = b->chartNames("デシル値");
     ASSERT_EQ(charts.size(), 1);
     EXPECT_EQ(b->chartType("デシル値", charts[0]), office::chart_type::Pie);
@@ -343,6 +360,58 @@ TEST(ReportBuilder, DecileReport) {
     EXPECT_EQ(b->displayText("デシル顧客一覧", "C2"), QStringLiteral("9,000 "));
     b.reset();
     office::Session::instance().shutdown();
+}
+
+// Whatever kind the user chose, "グループ値" names its charts and shows the
+// groups: the left chart each group as a series in its colour, the right
+// ones each part labelled.
+TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
+    const QStringList groups{"A", "B", "C", "D", "E", "X（分類外）"};
+    const struct {
+        const char* left;
+        int leftType;
+        const char* right;
+        int rightType;
+    } cases[] = {{"1", kGroupChartOwnType, "3", office::chart_type::BarClustered},
+                 {"2", office::chart_type::ColumnClustered, "1", office::chart_type::Pie},
+                 {"3", office::chart_type::ColumnStacked100, "5", office::chart_type::LineMarkers}};
+    std::set<int> leftTypes;
+    for (const auto& c : cases) leftTypes.insert(c.leftType);
+    EXPECT_EQ(leftTypes.size(), std::size(cases));  // the template's own type is a choice of its own
+    for (const auto& c : cases) {
+        ReportRun r(ReportKind::Rfm);
+        r.input.settings.rfmSwitches.fill(QStringLiteral("0"));
+        r.input.settings.rfmSwitches[1] = QStringLiteral("1");
+        r.input.settings.chartLeft = QString::fromLatin1(c.left);
+        r.input.settings.chartRight = QString::fromLatin1(c.right);
+        ASSERT_TRUE(r.go()) << r.messages.texts.join(u'|').toStdString();
+        auto b = reopen(r.input.settings.outBook);
+        ASSERT_TRUE(b);
+        const QString sheet = QStringLiteral("グループ値");
+        const QStringList charts = b->chartNames(sheet);
+        ASSERT_EQ(charts.size(), 4) << c.left;
+        EXPECT_EQ(b->chartType(sheet, charts[0]), c.leftType) << c.left;
+        const auto left = b->chartTexts(sheet, charts[0]);
+        ASSERT_TRUE(left) << c.left;
+        EXPECT_EQ(left->title, QStringLiteral("人数")) << c.left;
+        EXPECT_TRUE(left->legend) << c.left;
+        EXPECT_EQ(left->seriesNames, groups) << c.left;
+        for (int g = 0; g < 6; ++g)
+            EXPECT_EQ(b->pointFillRgb(sheet, charts[0], g, 0), office::paletteRgb(pointColorIndex(groups[g].left(1))))
+                << c.left << " " << g;
+        const QString titles[3] = {QStringLiteral("人数"), QStringLiteral("購買金額"), QStringLiteral("購買回数")};
+        for (int i = 1; i < 4; ++i) {
+            EXPECT_EQ(b->chartType(sheet, charts[i]), c.rightType) << c.right << " " << i;
+            const auto right = b->chartTexts(sheet, charts[i]);
+            ASSERT_TRUE(right) << c.right << " " << i;
+            EXPECT_EQ(right->title, titles[i - 1]) << c.right << " " << i;
+            EXPECT_TRUE(right->categoryLabels) << c.right << " " << i;
+        }
+        EXPECT_EQ(b->displayText(sheet, QStringLiteral("D3")), QStringLiteral("1,234,000"));
+        b.reset();
+        office::Session::instance().shutdown();
+    }
+    expectNoEngineLeft();
 }
 
 TEST(ReportBuilder, TemplatesHoldWhatTheWritersLookUp) {
@@ -389,7 +458,7 @@ TEST(ReportBuilder, OutputChoicesAndOddSettings) {
     EXPECT_TRUE(r.messages.texts.isEmpty()) << r.messages.texts.join(u'|').toStdString();
     const QStringList charts = b->chartNames("グループ値");
     ASSERT_EQ(charts.size(), 4);
-    EXPECT_EQ(b->chartType("グループ値", charts[0]), office::chart_type::ColumnClustered);
+    EXPECT_EQ(b->chartType("グループ値", charts[0]), kGroupChartOwnType);
     EXPECT_EQ(b->chartType("グループ値", charts[1]), office::chart_type::Pie);
     b.reset();
     office::Session::instance().shutdown();
@@ -415,33 +484,55 @@ TEST(ReportBuilder, OutputChoicesAndOddSettings) {
 }
 
 TEST(ReportBuilder, TemplateSheetMissingSkipsOnlyThatSheet) {
-    QTemporaryDir dir;
-    const QString broken = dir.filePath(QStringLiteral("RKARRUNX.EXL"));
-    {
-        auto t = reopen(QDir(kTemplateDir).filePath(kRfmTemplateName));
-        ASSERT_TRUE(t);
-        ASSERT_TRUE(t->deleteSheet(QStringLiteral("元Ｇ１")));
-        ASSERT_TRUE(t->saveAs(broken, office::SaveFormat::Ods));
+    // The writer's own text, once, and the other sheets as chosen.
+    const struct {
+        ReportKind kind;
+        const char* missing;
+        const char* message;
+        QStringList sheets;
+        const char* unlinkedRow;  // the cover's row of the missing sheet
+        const char* unlinkedText;
+        const char* linkedRow;  // the cover's row of the other sheet made from the template
+        const char* link;
+    } cases[] = {
+        {ReportKind::Rfm, "元Ｇ１", "元ブック に 元Ｇ１シートがない", {"表紙", "RFM解析パラメータ", "ＲＦＭ顧客一覧"},
+         "B4", "グループ値", "B5", "#ＲＦＭ顧客一覧.B1"},
+        {ReportKind::Rfm, "元シート", "元ブック に 元シートがない", {"表紙", "RFM解析パラメータ", "グループ値"},
+         "B5", "ＲＦＭ顧客一覧", "B4", "#グループ値.B1"},
+        {ReportKind::Decile, "元シート", "元ブック に 元シートがない", {"デシル値"}, nullptr, nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString name = c.kind == ReportKind::Rfm ? kRfmTemplateName : kDecileTemplateName;
+        const QString broken = dir.filePath(name);
+        {
+            auto t = reopen(QDir(kTemplateDir).filePath(name));
+            ASSERT_TRUE(t);
+            ASSERT_TRUE(t->deleteSheet(QString::fromUtf8(c.missing)));
+            ASSERT_TRUE(t->saveAs(broken, office::SaveFormat::Ods));
+        }
+        office::Session::instance().shutdown();
+        ReportRun r(c.kind);
+        r.input.templatePath = broken;
+        r.input.settings.rfmSwitches.fill(QStringLiteral("0"));
+        r.input.settings.rfmSwitches[0] = QStringLiteral("1");
+        r.input.settings.rfmSwitches[1] = QStringLiteral("1");
+        r.input.settings.rfmSwitches[2] = QStringLiteral("1");
+        ASSERT_TRUE(r.go()) << c.missing;
+        EXPECT_EQ(r.messages.texts, QStringList{QString::fromUtf8(c.message)}) << c.missing;
+        auto b = reopen(r.input.settings.outBook);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->sheetNames(), c.sheets) << c.missing;
+        if (c.unlinkedRow) {
+            // The cover still lists every chosen sheet; the missing one has no link.
+            EXPECT_EQ(text(*b, "表紙", QString::fromLatin1(c.unlinkedRow)), QString::fromUtf8(c.unlinkedText)) << c.missing;
+            EXPECT_TRUE(b->links("表紙", QString::fromLatin1(c.unlinkedRow)).isEmpty()) << c.missing;
+            EXPECT_EQ(b->links("表紙", QString::fromLatin1(c.linkedRow)), QStringList{QString::fromUtf8(c.link)}) << c.missing;
+            EXPECT_EQ(b->links("表紙", "B3"), QStringList{QStringLiteral("#RFM解析パラメータ.B1")}) << c.missing;
+        }
+        b.reset();
+        office::Session::instance().shutdown();
     }
-    office::Session::instance().shutdown();
-    ReportRun r(ReportKind::Rfm);
-    r.input.templatePath = broken;
-    r.input.settings.rfmSwitches.fill(QStringLiteral("0"));
-    r.input.settings.rfmSwitches[0] = QStringLiteral("1");
-    r.input.settings.rfmSwitches[1] = QStringLiteral("1");
-    r.input.settings.rfmSwitches[2] = QStringLiteral("1");
-    ASSERT_TRUE(r.go());
-    ASSERT_EQ(r.messages.texts.size(), 1);
-    EXPECT_TRUE(r.messages.texts[0].endsWith(QStringLiteral("\r元ブック に 元Ｇ１シートがない"))) << r.messages.texts[0].toStdString();
-    auto b = reopen(r.input.settings.outBook);
-    ASSERT_TRUE(b);
-    EXPECT_EQ(b->sheetNames(), (QStringList{"表紙", "RFM解析パラメータ", "ＲＦＭ顧客一覧"}));
-    // The cover still lists every chosen sheet; the missing one has no link.
-    EXPECT_EQ(text(*b, "表紙", "B4"), QStringLiteral("グループ値"));
-    EXPECT_TRUE(b->links("表紙", "B4").isEmpty());
-    EXPECT_EQ(b->links("表紙", "B5"), QStringList{QStringLiteral("#ＲＦＭ顧客一覧.B1")});
-    b.reset();
-    office::Session::instance().shutdown();
     expectNoEngineLeft();
 }
 
@@ -462,7 +553,7 @@ TEST(ReportBuilder, FailuresHandBackWithoutAnEngineLeft) {
     const QString missingTemplate = QStringLiteral("/nonexistent/RKARRUNX.EXL");
     QTemporaryDir junk;
     const QString damaged = junk.filePath(QStringLiteral("RKARRUNX.EXL"));
-    kx::test::writeBytes(damaged, QByteArray("PK\x03\x04 not really a workbook", 30));
+    kx::test::writeBytes(damaged, QByteArray("PK\x03\x04 not really a workbook"));
     const struct {
         const char* what;
         QString templatePath;
@@ -508,6 +599,137 @@ TEST(ReportBuilder, GuardStopHandsBackAndStartsNothing) {
     EXPECT_EQ(handBacks, 1);
     EXPECT_FALSE(office::Session::instance().isRunning());
     EXPECT_FALSE(QFile::exists(r.input.settings.outBook));
+}
+
+// The files and folders under a folder, "sub/name" for those of a
+// subfolder, sorted and joined with "|".
+std::string entriesUnder(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out.join(u'|').toStdString();
+}
+
+// An engine that dies while the report is built ends the build there: one
+// message says the result was not saved and why, the earlier result stays as
+// it was, and the run hands back.
+TEST(ReportBuilder, EngineKilledMidReportGivesOneMessageAndKeepsTheEarlierResult) {
+    for (const char* phase : {"シート作成中：グループ値", "シート作成中：顧客一覧", "シート作成中：RFM分析(M)[金額]"}) {
+        SCOPED_TRACE(phase);
+        ReportRun r(ReportKind::Rfm);
+        const QString path = r.input.settings.outBook;
+        kx::test::writeBytes(path, "the earlier result");
+        r.lines.killAt = QString::fromUtf8(phase);
+        EXPECT_FALSE(r.go());
+        ASSERT_EQ(r.messages.texts.size(), 1) << r.messages.texts.join(u'|').toStdString();
+        EXPECT_TRUE(r.messages.texts[0].startsWith(kSaveFailed1 + u'\r' + path + u'\r'))
+            << r.messages.texts[0].toStdString();
+        EXPECT_EQ(r.handBacks, 1);
+        EXPECT_TRUE(r.launcher.calls().isEmpty());
+        // The build stopped at the sheet whose line opened.
+        EXPECT_EQ(r.lines.phases.last(), QString::fromUtf8(phase));
+        EXPECT_EQ(kx::test::readBytes(path), QByteArray("the earlier result"));
+        EXPECT_EQ(entriesUnder(r.dir.path()), "work.db|結果.xls");
+        expectNoEngineLeft();
+    }
+}
+
+// Kills the engine as soon as it has put its lock file or one of its own
+// temporary files anywhere under the folder: the engine is then saving.
+class KillWhileSaving {
+public:
+    explicit KillWhileSaving(const QString& folder)
+        : inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), stop_(eventfd(0, EFD_CLOEXEC)) {
+        watch(folder);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~KillWhileSaving() {
+        const std::uint64_t one = 1;
+        if (::write(stop_, &one, sizeof one) < 0) {}
+        thread_.join();
+        ::close(inotify_);
+        ::close(stop_);
+    }
+    std::atomic<qint64> engine{0};  // set before the save begins
+    std::atomic<bool> killed{false};
+    QString seen;                   // what was seen, once the object is gone
+
+private:
+    static bool engineFile(const QString& name) {
+        return name.startsWith(QLatin1String(".~lock.")) ||
+               (name.startsWith(QLatin1String("lu")) && name.endsWith(QLatin1String(".tmp")));
+    }
+    void watch(const QString& folder) {
+        folders_[inotify_add_watch(inotify_, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO)] = folder;
+        // What came before the watch.
+        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            found(f);
+    }
+    void found(const QFileInfo& f) {
+        if (killed) return;
+        if (f.isDir()) {
+            watch(f.filePath());
+        } else if (engineFile(f.fileName()) && engine > 0) {
+            ::kill(static_cast<pid_t>(engine.load()), SIGKILL);
+            seen = f.fileName();
+            killed = true;
+        }
+    }
+    void run() {
+        pollfd fds[2] = {{inotify_, POLLIN, 0}, {stop_, POLLIN, 0}};
+        alignas(inotify_event) char buffer[4096];
+        while (::poll(fds, 2, -1) > 0 && !(fds[1].revents & POLLIN)) {
+            const ssize_t n = ::read(inotify_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len > 0 && folders_.contains(e->wd))
+                    found(QFileInfo(folders_[e->wd] + u'/' + QFile::decodeName(e->name)));
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+    }
+    int inotify_;
+    int stop_;
+    QHash<int, QString> folders_;
+    std::thread thread_;
+};
+
+// An engine that dies in the middle of the save leaves its lock file and
+// temporary files beside what it was writing: none of them stays in the
+// user's folder, and the earlier result is as it was.
+TEST(ReportBuilder, EngineKilledWhileSavingLeavesNothingInTheResultFolder) {
+    ReportRun r(ReportKind::Rfm);
+    const QString path = r.input.settings.outBook;
+    kx::test::writeBytes(path, "the earlier result");
+    QString seen;
+    {
+        KillWhileSaving killer(r.dir.path());
+        // The last sheet's line opens with the engine that will save. On a
+        // busy machine the engine yields to the watch, which must see the
+        // save's first file before the save is over.
+        struct LastLine : Lines {
+            KillWhileSaving* killer = nullptr;
+            int openLine(const QString& text) override {
+                const qint64 pid = office::Session::instance().enginePid();
+                if (pid != killer->engine) ::setpriority(PRIO_PROCESS, static_cast<id_t>(pid), 19);
+                killer->engine = pid;
+                return Lines::openLine(text);
+            }
+        } lines;
+        lines.killer = &killer;
+        r.input.lines = &lines;
+        EXPECT_FALSE(r.go());
+        ASSERT_TRUE(killer.killed) << "the engine saved before it could be killed";
+        seen = killer.seen;
+    }
+    ASSERT_EQ(r.messages.texts.size(), 1) << r.messages.texts.join(u'|').toStdString();
+    EXPECT_TRUE(r.messages.texts[0].startsWith(kSaveFailed1 + u'\r' + path + u'\r')) << r.messages.texts[0].toStdString();
+    EXPECT_EQ(r.handBacks, 1);
+    EXPECT_EQ(kx::test::readBytes(path), QByteArray("the earlier result"));
+    EXPECT_EQ(entriesUnder(r.dir.path()), "work.db|結果.xls") << "killed on " << seen.toStdString();
+    expectNoEngineLeft();
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ TEST_F(RunFrameTest, RfmRunFillsTheTableTalliesFlagsAndLines) {
                 [&] {
                     ++prepared;
                     linesWhenPrepared = lines();
+                    return true;
                 });
     EXPECT_EQ(prepared, 1);
     EXPECT_EQ(linesWhenPrepared, QStringList{});

@@ -5,8 +5,11 @@
 #include "support/Engines.h"
 #include "support/RunFixture.h"
 
+#include "support/OfficeTestEnv.h"
+#include "platform/office/UserOffice.h"
 #include "support/stubs/StubPrograms.h"
 
+#include "analysis/params/AnalysisParam.h"
 #include "analysis/run/RunFrame.h"
 #include "analysis/scoring/RunWarnings.h"
 #include "platform/codec/Cp932.h"
@@ -19,8 +22,14 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QHash>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <memory>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -67,22 +76,63 @@ protected:
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
     }
-    // Runs the program to its end; the messages it showed, one per line.
-    QStringList run(const QString& id) {
-        const QString log = appData.root() + QStringLiteral("/messages.log");
-        QFile::remove(log);
-        QProcess p;
+    QString messageLog() const { return appData.root() + QStringLiteral("/messages.log"); }
+    // Starts the program with its own temporary folder.
+    std::unique_ptr<QProcess> start(const QString& id, const QString& answers = QString()) {
+        QFile::remove(messageLog());
+        auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("APPDATA"), appData.root());
-        env.insert(QStringLiteral("KX_MESSAGE_LOG"), log);
+        env.insert(QStringLiteral("KX_MESSAGE_LOG"), messageLog());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("KX_SPREADSHEET_PROGRAM"), spreadsheet);
-        p.setProcessEnvironment(env);
-        p.start(programs.filePath(id), {});
-        EXPECT_TRUE(p.waitForFinished(60000)) << id.toStdString();
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(test::enginesLeft(), QList<qint64>{}) << "an engine outlived " << id.toStdString();
-        return QString::fromUtf8(test::readBytes(log)).split(u'\n', Qt::SkipEmptyParts);
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        if (!answers.isEmpty()) env.insert(QStringLiteral("KX_MESSAGE_ANSWERS"), answers);
+        p->setProcessEnvironment(env);
+        p->start(programs.filePath(id), {});
+        return p;
+    }
+    // Runs the program to its end, answering its messages with answers (as
+    // KX_MESSAGE_ANSWERS takes them); the messages it showed, one per line.
+    QStringList run(const QString& id, const QString& answers = QString()) {
+        const auto p = start(id, answers);
+        if (!p->waitForFinished(60000)) {
+            ADD_FAILURE() << id.toStdString() << " did not end";
+            // Ended as the desktop would end it, so that its engine goes too
+            // and cannot stand for the user's office in the next run.
+            p->terminate();
+            p->waitForFinished(30000);
+        }
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(test::enginesLeft(standInProfile), QList<qint64>{}) << "an engine outlived " << id.toStdString();
+        return QString::fromUtf8(test::readBytes(messageLog())).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // What the programs made in their temporary folder, also what is gone again.
+    class TempCreations {
+    public:
+        explicit TempCreations(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+            inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO);
+        }
+        ~TempCreations() { ::close(fd_); }
+        QStringList names() {
+            alignas(inotify_event) char buffer[4096];
+            ssize_t n = 0;
+            while ((n = ::read(fd_, buffer, sizeof buffer)) > 0) {
+                for (ssize_t at = 0; at < n;) {
+                    const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                    if (e->len > 0) names_ << QFile::decodeName(e->name);
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+                }
+            }
+            return names_;
+        }
+
+    private:
+        int fd_;
+        QStringList names_;
+    };
+    QStringList tempEntries() const {
+        return QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
     // RKADFMT started and the saved workbook handed to the spreadsheet program
     // (both run on their own, so the order of their records is not fixed).
@@ -94,7 +144,9 @@ protected:
     QString dbPath() const { return appData.analysis() + QStringLiteral("分析WORK.MDB"); }
     QTemporaryDir programs;
     QTemporaryDir stubs;
+    QTemporaryDir temp;
     QString spreadsheet;
+    QString standInProfile;
     test::TempAppData appData;
 };
 
@@ -215,6 +267,123 @@ TEST_F(RunProgramTest, ARunEndingBeforeItsReportLeavesNoEngine) {
         EXPECT_EQ(test::startedPrograms(appData.analysis(), handedBack),
                   QStringList(handedBack, QStringLiteral("RKADFMT")));
     }
+}
+
+// An unattended run that meets the user's office is answered through the
+// message seam: the guard's screen is logged and takes its turn in the answers.
+// The cases share one stand-in office; the last one lets the run close it.
+TEST_F(RunProgramTest, TheOfficeGuardsScreenIsAnsweredLikeAMessage) {
+    if (office::userOfficeRunning()) GTEST_SKIP() << "an office of this user is running";
+    test::UserOfficeStandIn user;
+    ASSERT_GT(user.pid(), 0);
+    standInProfile = user.profilePath();
+    const QString screen = QStringLiteral(
+        "ＥＸＣＥＬ２重起動\\rExcelが起動しています。\\rこの処理はExcelが起動している場合は行えません。"
+        "\\rExcelを終了させてください。");
+    const QString cr = QStringLiteral("\\r");
+    const QString keyMissWarning = run::kKeyMissWarning1 + cr + run::kKeyMissWarning2 + cr;
+    const struct {
+        const char* answers;
+        QStringList shown;
+        bool saved;
+    } cases[] = {
+        {"Tyudan", {screen}, false},
+        {"Zokkou,Ok,Tyudan", {screen, QStringLiteral("Excel はまだ起動しています"), screen}, false},
+        {"AutoQuit", {screen, keyMissWarning}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers);
+        QDir(appData.analysis()).removeRecursively();
+        test::writeTwelveCustomerRun(appData.analysis(), params());
+        EXPECT_EQ(run(QStringLiteral("RKADRUN"), QString::fromLatin1(c.answers)), c.shown);
+        EXPECT_EQ(QFile::exists(result()), c.saved);
+        EXPECT_EQ(user.pid() == 0, c.saved) << "the user's office is closed only when the screen says so";
+        if (c.saved) expectHandedBackAndOpened();
+        else EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKADFMT")});
+    }
+}
+
+// A parameter record from a template or edited by hand may name one of the
+// run's own inputs as its result: the run refuses it before anything is
+// done, starts no engine and hands back.
+TEST_F(RunProgramTest, AResultNamingAnInputIsRefusedBeforeTheImport) {
+    const QString customers = appData.root() + QStringLiteral("/顧客.csv");
+    const QString purchases = appData.root() + QStringLiteral("/購買.csv");
+    const QString link = appData.root() + QStringLiteral("/結果へのリンク.xls");
+    test::writeBytes(customers, "customers");
+    test::writeBytes(purchases, "purchases");
+    ASSERT_TRUE(QFile::link(customers, link));
+    const QString param = appData.analysis() + QStringLiteral("RKAV000.RKA");
+    const struct {
+        const char* what;
+        const char* program;
+        QString result;
+    } cases[] = {
+        {"customer file", "RKARRUN", customers},
+        {"purchase file", "RKADRUN", purchases},
+        {"RFM template", "RKARRUN", programs.filePath(QStringLiteral("RKARRUNX.EXL"))},
+        {"decile template", "RKADRUN", programs.filePath(QStringLiteral("RKADRUNX.EXL"))},
+        {"parameter file", "RKARRUN", param},
+        {"link to the source", "RKADRUN", link},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        typAnalysisParam p = params();
+        p.strSprGaiFnam[1] = customers;
+        p.strSprGaiFnam[2] = purchases;
+        p.strSprOutBokN = c.result;
+        test::writeTwelveCustomerRun(appData.analysis(), p);
+        QFile::remove(appData.analysis() + QStringLiteral("STARTED.LOG"));
+        QFile::remove(dbPath());
+        const QStringList inputs{customers, purchases, programs.filePath(QStringLiteral("RKARRUNX.EXL")),
+                                 programs.filePath(QStringLiteral("RKADRUNX.EXL")), param};
+        QList<QByteArray> before;
+        for (const QString& f : inputs) before << test::readBytes(f);
+        TempCreations created(temp.path());
+
+        EXPECT_EQ(run(QString::fromLatin1(c.program)), QStringList{kResultIsSourceMessage});
+        for (qsizetype i = 0; i < inputs.size(); ++i)
+            EXPECT_EQ(test::readBytes(inputs[i]), before[i]) << inputs[i].toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_FALSE(QFile::exists(dbPath()));
+        EXPECT_EQ(created.names().filter(QStringLiteral("kx-office-")).join(u'|').toStdString(), "") << "an engine was started";
+        EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKADFMT")});
+    }
+}
+
+// A parameter file that does not read whole stops the run with the reader's
+// message alone: nothing is imported and the run hands back.
+TEST_F(RunProgramTest, AParameterFileWithoutItsEndStopsTheRun) {
+    test::writeTwelveCustomerRun(appData.analysis(), params());
+    const QString param = appData.analysis() + QStringLiteral("RKAV000.RKA");
+    QByteArray bytes = test::readBytes(param);
+    bytes.truncate(bytes.lastIndexOf("[END]"));
+    test::writeBytes(param, bytes);
+    TempCreations created(temp.path());
+    EXPECT_EQ(run(QStringLiteral("RKADRUN")), QStringList{QStringLiteral("パラメータファイルの終わりを示す[END]がありません")});
+    EXPECT_FALSE(QFile::exists(dbPath()));
+    EXPECT_FALSE(QFile::exists(result()));
+    EXPECT_EQ(created.names().filter(QStringLiteral("kx-office-")).join(u'|').toStdString(), "") << "an engine was started";
+    EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKADFMT")});
+}
+
+// Ended by SIGTERM while it builds its report, the run takes its engine and
+// its temporary folders along.
+TEST_F(RunProgramTest, TerminatedMidReportLeavesNoEngineAndNoTemporaryFolder) {
+    test::writeTwelveCustomerRun(appData.analysis(), params());
+    const auto p = start(QStringLiteral("RKARRUN"));
+    // The report's copy of its template lies in a folder of its own.
+    QDeadlineTimer deadline(60000);
+    while (tempEntries().filter(QStringLiteral("RKARRUN-")).isEmpty() && !deadline.hasExpired() &&
+           p->state() != QProcess::NotRunning) {
+        p->waitForFinished(5);
+    }
+    ASSERT_FALSE(tempEntries().filter(QStringLiteral("RKARRUN-")).isEmpty()) << "the report never began";
+    ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+    ASSERT_TRUE(p->waitForFinished(60000));
+    EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(test::enginesLeft(standInProfile), QList<qint64>{});
+    EXPECT_EQ(tempEntries().filter(QRegularExpression(QStringLiteral("^(RKARRUN-|kx-office-)"))).join(u'|').toStdString(), "");
 }
 
 }  // namespace

@@ -177,3 +177,128 @@ TEST_F(ScoringTest, DecilesTakeTheSizesTheRuleImplies) {
 }
 
 }  // namespace
+
+// The run scores the rows the import left in memory and writes each row once;
+// the table it leaves, its tallies and its progress lines are those of the
+// import followed by the scoring of the table.
+TEST(ScoringInMemory, GivesWhatTheScoringOfTheTableGives) {
+    const auto text = [](const QStringList& l) { return l.join(u'\n').toStdString(); };
+    // More rows than one insert statement takes, and some left over.
+    QStringList many;
+    for (int i = 0; i < 150; ++i)
+        many << QStringLiteral("m%1,%2,2010/%3/%4,x%1")
+                    .arg(i % 140)
+                    .arg(i * 37 % 1000)
+                    .arg(i % 12 + 1)
+                    .arg(i % 28 + 1);
+    const struct {
+        const char* name;
+        RunKind kind;
+        bool twoFiles;
+        QStringList file1;
+        QStringList file2;
+    } cases[] = {
+        {"RFM, one file",
+         RunKind::Rfm,
+         false,
+         {QStringLiteral("a,50000,2010/05/30,東京"), QStringLiteral("A,\"\\1,500\",2010/05/01,大阪"),
+          QStringLiteral("ｂ,2500,2010-06-03,京都"), QStringLiteral("c,abc,0999/12/31,札幌"),
+          QStringLiteral("d,99999999999999999999,not a date,福岡"), QStringLiteral(",1,2010/01/01,x"),
+          QStringLiteral("e,1500,20100401,2010/4/1")}},
+        {"RFM, two files",
+         RunKind::Rfm,
+         true,
+         {QStringLiteral("a,,東京"), QStringLiteral("b,,大阪"), QStringLiteral("c,,京都")},
+         {QStringLiteral("A,100,1999/12/31,"), QStringLiteral("a,\"1,000\",1998/01/01,"),
+          QStringLiteral("b,$5,2010年5月3日,"), QStringLiteral("z,7,2010/01/01,")}},
+        {"decile, ties on the boundaries",
+         RunKind::Decile,
+         false,
+         {QStringLiteral("k1,10"), QStringLiteral("k2,30"), QStringLiteral("k3,10"), QStringLiteral("k4,20"),
+          QStringLiteral("k5,30"), QStringLiteral("k6,10"), QStringLiteral("K1,5"), QStringLiteral("k7,")}},
+        {"decile, two files",
+         RunKind::Decile,
+         true,
+         {QStringLiteral("p"), QStringLiteral("q"), QStringLiteral("r")},
+         {QStringLiteral("q,5"), QStringLiteral("p,9"), QStringLiteral("Q,4"), QStringLiteral("x,1")}},
+        {"RFM, many rows", RunKind::Rfm, false, many, {}},
+        {"decile, many rows", RunKind::Decile, false, many, {}},
+    };
+    rfm::RfmSettings settings;
+    settings.baseDate = QStringLiteral("20100531");
+    settings.rankR = {QString(), QStringLiteral("365"), QStringLiteral("180"), QStringLiteral("90"),
+                      QStringLiteral("30")};
+    settings.rankF = {QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                      QStringLiteral("4")};
+    settings.rankM = {QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                      QStringLiteral("50")};
+    for (int i = 0; i < rfm::kCellCount; ++i)
+        settings.groups[static_cast<std::size_t>(i)] = QString(QChar(u'A' + i % 7));  // "G": no group
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ImportSpec spec;
+        spec.kind = c.kind;
+        spec.twoFiles = c.twoFiles;
+        spec.workFile = {dir.filePath(QStringLiteral("RKAWRK1.$$$")),
+                         dir.filePath(QStringLiteral("RKAWRK2.$$$"))};
+        test::writeCp932(spec.workFile[0], c.file1);
+        test::writeCp932(spec.workFile[1], c.file2);
+        spec.keys[0][0] = {true, 1};
+        spec.keys[1][0] = {true, 1};
+        spec.amountPosition = 2;
+        spec.datePosition = 3;
+        spec.outputPositions = {c.twoFiles ? 3 : 4, 1};
+
+        workdb::WorkDatabase tableDb, rowsDb;
+        ASSERT_TRUE(tableDb.create(dir.filePath(QStringLiteral("table.db"))));
+        ASSERT_TRUE(rowsDb.create(dir.filePath(QStringLiteral("rows.db"))));
+        test::RecordedLines tableLines, rowsLines;
+        resetCountDisp();
+        const ImportResult a = SP_Import_Main(tableDb, spec, tableLines);
+        ASSERT_TRUE(a.ok);
+        WorkRows rows;
+        resetCountDisp();
+        const ImportResult b = SP_Import_Read(spec, rowsLines, rows);
+        ASSERT_TRUE(b.ok);
+        EXPECT_EQ(a.customers, b.customers);
+        EXPECT_EQ(a.keyMiss, b.keyMiss);
+        EXPECT_EQ(a.badDate, b.badDate);
+        EXPECT_EQ(a.badAmount, b.badAmount);
+        if (c.kind == RunKind::Rfm) {
+            rfm::RfmTallies ta, tb;
+            ASSERT_TRUE(rfm::SP_Rfm_Score(tableDb, kWorkTable, settings, tableLines, ta));
+            ASSERT_TRUE(rfm::SP_Rfm_Score(rowsDb, rows, settings, rowsLines, tb));
+            EXPECT_EQ(ta.celNinzu, tb.celNinzu);
+            EXPECT_EQ(ta.celAmountYen, tb.celAmountYen);
+            EXPECT_EQ(ta.grpNinzu, tb.grpNinzu);
+            EXPECT_EQ(ta.grpKingaku, tb.grpKingaku);
+            EXPECT_EQ(ta.grpRaiten, tb.grpRaiten);
+            EXPECT_EQ(ta.celNinzuMax, tb.celNinzuMax);
+            EXPECT_EQ(ta.celAmountYenMax, tb.celAmountYenMax);
+            EXPECT_EQ(ta.rows, tb.rows);
+            EXPECT_EQ(ta.kaiKijyun, tb.kaiKijyun);
+        } else {
+            decile::DecileTallies ta, tb;
+            ASSERT_TRUE(decile::SP_Decile_Score(tableDb, kWorkTable, a.customers, tableLines, ta));
+            ASSERT_TRUE(decile::SP_Decile_Score(rowsDb, rows, rowsLines, tb));
+            EXPECT_EQ(ta.decSize, tb.decSize);
+            EXPECT_EQ(ta.decNinzu, tb.decNinzu);
+            EXPECT_EQ(ta.decKingaku, tb.decKingaku);
+            EXPECT_EQ(ta.rows, tb.rows);
+        }
+        EXPECT_EQ(text(tableLines.texts), text(rowsLines.texts));
+        EXPECT_EQ(text(tableLines.counts), text(rowsLines.counts));
+        // Every column of every row, in table order, with its type.
+        const QString sql = QStringLiteral("SELECT * FROM WrkInDat1 ORDER BY rowid");
+        const QStringList tableRows = test::queryRows(tableDb, sql);
+        EXPECT_EQ(text(tableRows), text(test::queryRows(rowsDb, sql)));
+        EXPECT_EQ(tableRows.size(), a.customers);
+        const QString types = QStringLiteral(
+            "SELECT group_concat(typeof(T1KeyData1) || typeof(T1KeyData3) || typeof(\"列001\"), ',') "
+            "FROM WrkInDat1");
+        EXPECT_EQ(text(test::queryRows(tableDb, types)), text(test::queryRows(rowsDb, types)));
+        const QString index = QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index'");
+        EXPECT_EQ(text(test::queryRows(tableDb, index)), text(test::queryRows(rowsDb, index)));
+    }
+}

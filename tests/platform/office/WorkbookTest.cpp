@@ -186,6 +186,83 @@ TEST(Workbook, BatchFillsAndChartSettings) {
     EXPECT_EQ(book->chartType(sheet, QStringLiteral("GRAF2")), chart_type::Pie);
 }
 
+// A chart's series, titles, legend and labels outlast a later change of its
+// type and the 97-2003 format.
+TEST(Workbook, ChartSeriesAndTextsOutlastTypeChangeAndXls) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("texts.xls"));
+    const QStringList groups{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("X（分類外）")};
+    struct Case {
+        const char* chart;
+        ChartSettings made;
+        int laterType;
+        ChartTexts expected;
+    };
+    ChartSettings byRows;
+    byRows.seriesInRows = true;
+    byRows.typeCode = chart_type::Column3D;
+    byRows.pointFills = {{0, kAllPoints, 0xFF0000}, {2, kAllPoints, 0x0000FF}};
+    byRows.title = QStringLiteral("人数");
+    byRows.legend = true;
+    ChartSettings byColumns;
+    byColumns.typeCode = chart_type::Pie;
+    byColumns.title = QStringLiteral("購買金額");
+    byColumns.categoryLabels = true;
+    ChartSettings untitled = byColumns;
+    untitled.title = QString();
+    untitled.legend = false;
+    untitled.categoryLabels = false;
+    const Case cases[] = {
+        {"rows", byRows, chart_type::ColumnStacked100, {QStringLiteral("人数"), true, groups, false}},
+        {"rows2", byRows, chart_type::ColumnClustered, {QStringLiteral("人数"), true, groups, false}},
+        {"columns", byColumns, chart_type::Doughnut, {QStringLiteral("購買金額"), false, {QStringLiteral("人数")}, true}},
+        {"columns2", byColumns, chart_type::BarClustered, {QStringLiteral("購買金額"), false, {QStringLiteral("人数")}, true}},
+        {"untitled", untitled, chart_type::LineMarkers, {QString(), false, {QStringLiteral("人数")}, false}},
+    };
+    {
+        auto book = newBook();
+        ASSERT_TRUE(book);
+        const QString sheet = book->sheetNames().value(0);
+        ASSERT_TRUE(book->setValues(sheet, QStringLiteral("A1"),
+                                    Block{{QStringLiteral("グループ"), QStringLiteral("人数")},
+                                          {groups[0], 5.0},
+                                          {groups[1], 3.0},
+                                          {groups[2], 2.0}})
+                        .ok);
+        int x = 0;
+        for (const Case& c : cases) {
+            const QString name = QString::fromLatin1(c.chart);
+            ASSERT_TRUE(book->addChart(sheet, name, QStringLiteral("A1:B4"), x += 1000, 3000, 8000, 6000).ok);
+            // The untitled case takes away what a first call gave.
+            if (c.made.title->isEmpty()) {
+                ASSERT_TRUE(book->setChart(sheet, name, byColumns).ok);
+            }
+            Status st = book->setChart(sheet, name, c.made);
+            ASSERT_TRUE(st.ok) << c.chart << st.error.toStdString();
+            ChartSettings later;
+            later.typeCode = c.laterType;
+            st = book->setChart(sheet, name, later);
+            ASSERT_TRUE(st.ok) << c.chart << st.error.toStdString();
+            EXPECT_EQ(book->chartTexts(sheet, name), c.expected) << c.chart;
+        }
+        EXPECT_EQ(book->pointFillRgb(sheet, QStringLiteral("rows"), 2, 0), 0x0000FFu);
+        EXPECT_EQ(book->chartTexts(sheet, QStringLiteral("none")), std::nullopt);
+        ASSERT_TRUE(book->saveAs(path, SaveFormat::Xls).ok);
+    }
+    Status st;
+    auto back = session().open(path, OpenMode::ReadOnly, &st);
+    ASSERT_TRUE(back) << st.error.toStdString();
+    const QString sheet = back->sheetNames().value(0);
+    const QStringList charts = back->chartNames(sheet);
+    ASSERT_EQ(charts.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(back->chartType(sheet, charts[static_cast<int>(i)]), cases[i].laterType) << cases[i].chart;
+        EXPECT_EQ(back->chartTexts(sheet, charts[static_cast<int>(i)]), cases[i].expected) << cases[i].chart;
+    }
+    EXPECT_EQ(back->pointFillRgb(sheet, charts[0], 0, 0), 0xFF0000u);
+    EXPECT_EQ(back->pointFillRgb(sheet, charts[0], 2, 0), 0x0000FFu);
+}
+
 TEST(Workbook, SeveralBlocksOfOneSheetInOneCall) {
     auto book = newBook();
     ASSERT_TRUE(book);
@@ -245,6 +322,10 @@ TEST(Workbook, RefusedInputLeavesBookAndFilesAlone) {
     EXPECT_EQ(book->sheetNames(), QStringList{s});
     EXPECT_FALSE(book->setValues(s, CellPos{0, 0}, Block{{1.0, 2.0}, {1.0}}).ok);
     EXPECT_FALSE(book->deleteSheet(s).ok);
+    // A folder that refuses what is written in it: the refusal reaches the
+    // user in our words.
+    EXPECT_EQ(book->saveAs(QStringLiteral("/sys/kx.xls"), SaveFormat::Xls).error.toStdString(),
+              "ブックを保存できません。アクセスする権限がありません。");
 
     // More rows than the 97-2003 format holds: refused before anything is written.
     Block tall(kXlsMaxRows + 1, Row{1.0});

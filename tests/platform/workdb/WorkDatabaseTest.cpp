@@ -87,4 +87,18 @@ TEST_F(WorkDbTest, CreateReplacesAnOldFileAndFailsInAReadOnlyFolder) {
     EXPECT_FALSE(denied.create(blocked));
     EXPECT_FALSE(denied.isOpen());
     EXPECT_FALSE(denied.create(dir.filePath(QStringLiteral("missing/分析WORK.MDB"))));
+    EXPECT_EQ(denied.lastError().toStdString(), "ファイルが見つかりません。");
+}
+
+// SQLite's reasons reach the user in our words where they are common ones.
+TEST_F(WorkDbTest, ADatabaseHeldByAnotherIsReportedAsInUse) {
+    WorkDatabase holder;
+    ASSERT_TRUE(holder.create(path()));
+    ASSERT_TRUE(holder.exec(QStringLiteral("CREATE TABLE t (x)")));  // takes the exclusive lock for good
+    WorkDatabase second;
+    EXPECT_FALSE(second.open(path()) && second.exec(QStringLiteral("SELECT count(*) FROM t")));
+    EXPECT_EQ(second.lastError().toStdString(), "ファイルが他のプログラムで使用中です。");
+    // Any other reason keeps SQLite's own text.
+    EXPECT_FALSE(holder.exec(QStringLiteral("SELECT * FROM none")));
+    EXPECT_EQ(holder.lastError().toStdString(), "no such table: none");
 }

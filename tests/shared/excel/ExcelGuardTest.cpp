@@ -3,14 +3,12 @@
 #include "platform/ui/MessageBox.h"
 #include "shared/excel/ExcelGuard.h"
 #include "shared/excel/Frm_excel2jyu.h"
+#include "support/Fixtures.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QTest>
 #include <QTimer>
 
@@ -127,13 +125,27 @@ TEST_F(ExcelGuard, ConfirmingForeverNeverReportsZeroWhileRunning) {
     EXPECT_EQ(messages.last(), kCannotClose);
 }
 
-TEST_F(ExcelGuard, NoSpreadsheetProgramOnThePathGivesFour) {
-    QTemporaryDir empty;
+// The engine is the one the suite was built against, wherever PATH points:
+// another program of its name first on PATH, or a PATH without it, changes
+// nothing.
+TEST_F(ExcelGuard, TheEngineIsNotLookedUpOnThePath) {
+    QTemporaryDir decoys;
+    kx::test::writeBytes(decoys.filePath(QStringLiteral("soffice")), "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(decoys.filePath(QStringLiteral("soffice")), QFile::ReadOwner | QFile::ExeOwner);
     const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", empty.path().toLocal8Bit());
-    EXPECT_EQ(SP_Excel_IsInst(), 0);
-    EXPECT_EQ(SP_Excel_RunChk(), 4);
+    for (const QByteArray& tried : {decoys.path().toLocal8Bit() + ':' + path, decoys.path().toLocal8Bit() + "/none"}) {
+        qputenv("PATH", tried);
+        EXPECT_EQ(office::Session::engineProgram(), QStringLiteral("/usr/lib/libreoffice/program/soffice"));
+    }
     qputenv("PATH", path);
+}
+
+TEST_F(ExcelGuard, NoSpreadsheetProgramGivesFour) {
+    Probes p;
+    p.isInstalled = [] { return false; };
+    p.isRunning = [] { return false; };
+    excel_guard::setProbes(p);
+    EXPECT_EQ(SP_Excel_RunChk(), 4);
     EXPECT_EQ(messages.texts(), QStringList{kNotInstalled});
     EXPECT_EQ(messages.shown().value(0).icon, kx::ui::Icon::Critical);
 }
@@ -150,26 +162,11 @@ TEST_F(ExcelGuard, InstalledProbeStartsAndReleasesTheEngine) {
     office::Session::instance().shutdown();
 }
 
-// The user's own office, stood in for by one on a profile of its own.
 TEST_F(ExcelGuard, RealProbesSeeAndCloseTheUsersIdleOffice) {
     // Never close a real office of whoever runs the tests.
     if (office::userOfficeRunning()) GTEST_SKIP() << "an office of this user is running";
-    QTemporaryDir profile(QDir::tempPath() + QStringLiteral("/user-office-XXXXXX"));
-    QProcess user;
-    user.setStandardOutputFile(QProcess::nullDevice());
-    user.setStandardErrorFile(QProcess::nullDevice());
-    user.start(office::Session::engineProgram(),
-               {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
-                QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString()});
-    ASSERT_TRUE(user.waitForStarted());
-    const auto userPid = [&] {
-        for (const auto& p : office::engineProcesses())
-            if (p.cmdline.contains(profile.path())) return p.pid;
-        return qint64(0);
-    };
-    for (int i = 0; i < 200 && userPid() == 0; ++i) QTest::qWait(50);
-    ASSERT_GT(userPid(), 0);
-    QTest::qWait(4000);  // a fresh profile restarts once before it listens for a second start
+    kx::test::UserOfficeStandIn user;
+    ASSERT_GT(user.pid(), 0);
 
     EXPECT_EQ(SP_Excel_IsRun(), 1);
     Scenario s{{Choice::AutoQuit}, {true}, {}};
@@ -179,9 +176,8 @@ TEST_F(ExcelGuard, RealProbesSeeAndCloseTheUsersIdleOffice) {
     excel_guard::setProbes(p);
     EXPECT_EQ(SP_Excel_RunChk(), 3);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
-    EXPECT_EQ(userPid(), 0);
+    EXPECT_EQ(user.pid(), 0);
     EXPECT_EQ(SP_Excel_IsRun(), 0);
-    if (!user.waitForFinished(5000)) user.kill();
 }
 
 TEST(Frm_excel2jyuForm, ControlsAndTheButtonThatHidesIt) {

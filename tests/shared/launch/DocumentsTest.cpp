@@ -4,6 +4,7 @@
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -18,6 +19,27 @@ TEST(Documents, AppPathKnowsTheSpreadsheetProgramAndTheBrowser) {
     EXPECT_EQ(QFileInfo(SP_AppPath_Get(QStringLiteral("iexplore.exe"))).fileName(), "xdg-open");
     EXPECT_EQ(SP_AppPath_Get(QStringLiteral("NOTEPAD.EXE")), "");
     EXPECT_EQ(SP_AppPath_Get(QString()), "");
+}
+
+// A program of the same name earlier on PATH, or a PATH without the programs,
+// changes nothing: they are taken from where their packages install them.
+TEST(Documents, ProgramsAreNeverLookedUpThroughPath) {
+    const QString calc = SP_AppPath_Get(QStringLiteral("EXCEL.EXE"));
+    EXPECT_EQ(SP_AppPath_Get(QStringLiteral("IEXPLORE.EXE")), "/usr/bin/xdg-open");
+    QTemporaryDir decoys;
+    for (const char* name : {"soffice", "xdg-open"}) {
+        const QString path = decoys.path() + "/" + name;
+        test::writeBytes(path, "#!/bin/sh\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray saved = qgetenv("PATH");
+    for (const QString& path : {decoys.path() + ":" + QString::fromLocal8Bit(saved), decoys.path() + "/none"}) {
+        SCOPED_TRACE(path.toStdString());
+        qputenv("PATH", path.toLocal8Bit());
+        EXPECT_EQ(SP_AppPath_Get(QStringLiteral("EXCEL.EXE")), calc);
+        EXPECT_EQ(SP_AppPath_Get(QStringLiteral("IEXPLORE.EXE")), "/usr/bin/xdg-open");
+    }
+    qputenv("PATH", saved);
 }
 
 TEST(Documents, ShellExecuteHandsOverOnlyExistingDocumentsAndWebAddresses) {

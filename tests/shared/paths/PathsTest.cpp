@@ -142,3 +142,44 @@ TEST(ProgramFolder, OneOverrideServesTheProgramsAndTheFilesBesideThem) {
     kx::launch::setSuiteProgramFolder(QString());
     EXPECT_EQ(kx::programFolder(), QCoreApplication::applicationDirPath() + QChar('/'));
 }
+
+// The result book's name is completed as the save completes it, and a name
+// that reaches a source file through a link still names that file.
+TEST(Paths, ResultBookPathAndSameFile) {
+    QStandardPaths::setTestModeEnabled(true);
+    const QString docs = documentsFolder();
+    QDir().mkpath(docs + "/sub");
+    QTemporaryDir elsewhere;
+    const QString source = docs + "/顧客.xls";
+    test::writeBytes(source, "source");
+    const QString other = docs + "/他.xls";
+    test::writeBytes(other, "other");
+    ASSERT_TRUE(QFile::link(source, elsewhere.filePath("link.xls")));
+    ASSERT_TRUE(QFile::link(docs, elsewhere.filePath("docs")));
+
+    const struct {
+        QString typed;
+        QString completed;
+        bool namesSource;
+    } cases[] = {
+        {"顧客.xls", docs + "/顧客.xls", true},
+        {"顧客", docs + "/顧客.xls", true},
+        {"sub/../顧客", docs + "/顧客.xls", true},
+        {"sub/結果.v1", docs + "/sub/結果.v1", false},
+        {source, source, true},
+        {elsewhere.filePath("link.xls"), elsewhere.filePath("link.xls"), true},
+        {elsewhere.filePath("docs/顧客.xls"), elsewhere.filePath("docs/顧客.xls"), true},
+        {elsewhere.filePath("new.xls"), elsewhere.filePath("new.xls"), false},
+        {"他.xls", other, false},
+        {"", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(resultBookPath(c.typed), c.completed) << c.typed.toStdString();
+        EXPECT_EQ(isSameFile(resultBookPath(c.typed), source), c.namesSource) << c.typed.toStdString();
+    }
+    EXPECT_FALSE(isSameFile(QString(), QString()));
+    QFile::remove(source);
+    QFile::remove(other);
+    QDir(docs + "/sub").removeRecursively();
+    QStandardPaths::setTestModeEnabled(false);
+}

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 using namespace kx;
 using kx::test::readBytes;
 
@@ -30,6 +32,16 @@ protected:
         return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
     }
 
+    // The type and rights as ls -l shows them.
+    static std::string rights(const QString& path) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return "missing";
+        std::string r = S_ISDIR(st.st_mode) ? "d" : "-";
+        const char* letters = "rwxrwxrwx";
+        for (int bit = 0; bit < 9; ++bit) r += (st.st_mode & (0400 >> bit)) ? letters[bit] : '-';
+        return r;
+    }
+
     test::TempAppData appData;
 };
 
@@ -48,6 +60,9 @@ TEST_F(SysCmTest, FirstLauncherStartCreatesBothFoldersWithDefaultRecords) {
     EXPECT_EQ(SysCm::strOutDev, "LPT");
     EXPECT_EQ(SysCm::strAnaKind, "");
     EXPECT_EQ(SysCm::strExitProg, "");
+    // The folders hold the customers' data: no one but the user may look in.
+    EXPECT_EQ(rights(appData.analysis()), "drwx------");
+    EXPECT_EQ(rights(appData.tools()), "drwx------");
 }
 
 TEST_F(SysCmTest, FirstToolStartCreatesOnlyTheToolsFolder) {

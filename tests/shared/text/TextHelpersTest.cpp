@@ -69,6 +69,48 @@ TEST(Numbers, MoneyAtThe64BitLimits) {
     EXPECT_EQ(SP_CLng(QStringLiteral("12345678901234567890")), 0);
 }
 
+// An import reads amounts from the bytes of its fields; every form reads as
+// the money rule reads the same text.
+TEST(Numbers, MoneyFromBytesReadsAsTheText) {
+    const struct {
+        const char* text;
+        std::optional<std::int64_t> value;
+    } cases[] = {
+        {"1980", 1980},
+        {"\\1,980", 1980},
+        {"$12", 12},
+        {"1,234,567", 1234567},
+        {" \\ 1,980 ", 1980},
+        {"\t-500", -500},
+        {"+7", 7},
+        {"1\\2$3", 123},
+        {",5", 0},
+        {"1,,2", 12},
+        {"12.5", 12},
+        {"13.5", 14},
+        {"0.5000001", 1},
+        {".5", 0},
+        {"1e3", 1000},
+        {"1,5e2", 1500},
+        {"1 2", 0},
+        {"12x", 0},
+        {"--1", 0},
+        {"", 0},
+        {"\\", 0},
+        {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+        {"9223372036854775808", std::nullopt},
+        {"\\9,223,372,036,854,775,808", std::nullopt},
+        {"0000000000000000000000000000000000000000000000000000000000000000000000001", 1},
+        {"\xa5"
+         "100",
+         0},  // a byte above 0x7F is no part of a number
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(moneyToInt64Ascii(c.text), c.value) << c.text;
+        EXPECT_EQ(moneyToInt64(QString::fromLatin1(c.text)), c.value) << c.text;
+    }
+}
+
 TEST(SortPair, DescendingWithCompanions) {
     QStringList keys{"B", "C", "A"}, comp{"b", "c", "a"};
     SP_Sort_Pair(keys, comp, 3);

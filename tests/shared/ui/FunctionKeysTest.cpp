@@ -49,6 +49,10 @@ struct TestForm : QObject {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
     }
 
+    // The form goes after the log; its boxes lose the focus as they go and
+    // must not write to a log that is gone.
+    ~TestForm() override { txt1->removeEventFilter(this); }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == txt1 && event->type() == QEvent::FocusOut)
             log << QStringLiteral("txt1 left");

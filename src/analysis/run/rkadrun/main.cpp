@@ -9,5 +9,5 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RKADRUN"));
-    kx::run::Main(kx::run::RunKind::Decile, kx::rkadrun::SP_Xls_Report, kx::report::launchReportEngine);
+    kx::run::Main(kx::run::RunKind::Decile, kx::rkadrun::SP_Xls_Report, [] { return kx::report::prepareReportStep(kx::run::RunKind::Decile); });
 }
