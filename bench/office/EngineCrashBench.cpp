@@ -30,8 +30,10 @@ QString importAndPrint(Session& session, const QString& folder, qint64& enginePi
     enginePid = session.enginePid();
     const QString sheet = src->sheetNames().value(0);
     Block values{{QString(), QStringLiteral("x")}, {QStringLiteral("a"), 1.0}, {QStringLiteral("b"), 2.0}};
-    if (!(st = src->setValues(sheet, QStringLiteral("A1"), values))) return QStringLiteral("values: ") + st.error;
-    if (!(st = src->addChart(sheet, QStringLiteral("グラフ 1"), QStringLiteral("A1:B3"), 0, 2000, 6000, 4000)))
+    if (!(st = src->setValues(sheet, QStringLiteral("A1"), values)))
+        return QStringLiteral("values: ") + st.error;
+    if (!(st =
+              src->addChart(sheet, QStringLiteral("グラフ 1"), QStringLiteral("A1:B3"), 0, 2000, 6000, 4000)))
         return QStringLiteral("chart: ") + st.error;
     PageSetup setup;
     setup.landscape = true;
@@ -40,18 +42,21 @@ QString importAndPrint(Session& session, const QString& folder, qint64& enginePi
     setup.titleFirstRow = 0;
     setup.titleLastRow = 0;
     if (!(st = src->setPageSetup(sheet, setup))) return QStringLiteral("page setup: ") + st.error;
-    if (!(st = src->copySheet(sheet, QStringLiteral("コピー"), 1))) return QStringLiteral("copy: ") + st.error;
+    if (!(st = src->copySheet(sheet, QStringLiteral("コピー"), 1)))
+        return QStringLiteral("copy: ") + st.error;
     auto dst = session.newWorkbook(&st);
     if (!dst) return QStringLiteral("new book: ") + st.error;
     QString got;
-    if (!(st = dst->importSheet(*src, QStringLiteral("コピー"), 0, &got))) return QStringLiteral("import: ") + st.error;
+    if (!(st = dst->importSheet(*src, QStringLiteral("コピー"), 0, &got)))
+        return QStringLiteral("import: ") + st.error;
     // Reading a sheet's page setup and charts moves the hidden view to it.
     if (!dst->pageSetup(got) || dst->chartNames(got).isEmpty()) return QStringLiteral("read back");
     if (!dst->pageSetup(dst->sheetNames().value(1))) return QStringLiteral("read back");
     const QString ps = folder + QStringLiteral("/out.ps");
     if (!(st = dst->print({got}, QString(), ps))) return QStringLiteral("print: ") + st.error;
     QFile::remove(ps);
-    if (dst->print({}, QStringLiteral("そんなプリンタはない"), QString())) return QStringLiteral("print to no printer");
+    if (dst->print({}, QStringLiteral("そんなプリンタはない"), QString()))
+        return QStringLiteral("print to no printer");
     return {};
 }
 
@@ -63,8 +68,10 @@ int main(int argc, char** argv) {
     bool load = true;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--runs") && i + 1 < args.size()) runs = args[++i].toInt();
-        else if (args[i] == QStringLiteral("--no-load")) load = false;
+        if (args[i] == QStringLiteral("--runs") && i + 1 < args.size())
+            runs = args[++i].toInt();
+        else if (args[i] == QStringLiteral("--no-load"))
+            load = false;
     }
 
     std::atomic<bool> stop{false};
@@ -74,7 +81,8 @@ int main(int argc, char** argv) {
         for (unsigned i = 0; i < cores; ++i)
             burners.emplace_back([&stop] {
                 volatile unsigned long spin = 0;
-                while (!stop.load(std::memory_order_relaxed)) spin = spin + 1;
+                while (!stop.load(std::memory_order_relaxed))
+                    spin = spin + 1;
             });
     }
 
@@ -94,7 +102,8 @@ int main(int argc, char** argv) {
         session.shutdown();
     }
     stop = true;
-    for (auto& b : burners) b.join();
+    for (auto& b : burners)
+        b.join();
     session.shutdown();
     std::printf("%d runs %s: %d engine crashes, %d other failures, %lld ms\n", runs,
                 load ? "with every core busy" : "without load", crashes, failures,

@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
         Row row;
         row.reserve(kCols);
         row.emplace_back(QStringLiteral("顧客%1").arg(r));
-        for (int c = 1; c < kCols; ++c) row.emplace_back(double(r) * c + 0.5);
+        for (int c = 1; c < kCols; ++c)
+            row.emplace_back(double(r) * c + 0.5);
         rows.push_back(std::move(row));
     }
 

@@ -15,19 +15,19 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/workdb/WorkDatabase.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <tuple>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -44,7 +44,8 @@ double engineCpuSeconds(qint64 pid) {
     // Fields after the command name, which is in parentheses and may hold blanks.
     const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
     if (fields.size() < 13) return 0;
-    return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 struct Mark {
@@ -75,14 +76,22 @@ void writeFiles(const QString& dir) {
     p.open(QIODevice::WriteOnly);
     c.write("KEY,NAME,AREA\r\n");
     p.write("KEY,AMOUNT,DATE\r\n");
-    for (int i = 0; i < kCustomers; ++i) c.write(QStringLiteral("%1,Customer %1,Area %2\r\n").arg(i, 6, 10, QChar(u'0')).arg(i % 47).toLatin1());
+    for (int i = 0; i < kCustomers; ++i)
+        c.write(
+            QStringLiteral("%1,Customer %1,Area %2\r\n").arg(i, 6, 10, QChar(u'0')).arg(i % 47).toLatin1());
     unsigned seed = 12345;
     for (int i = 0; i < kPurchases; ++i) {
         seed = seed * 1103515245u + 12345u;
         const int key = static_cast<int>((seed >> 8) % kCustomers);
         const int amount = 100 + static_cast<int>((seed >> 4) % 50000);
-        const int day = 1 + static_cast<int>((seed >> 12) % 28), month = 1 + static_cast<int>((seed >> 16) % 12);
-        p.write(QStringLiteral("%1,%2,2023/%3/%4\r\n").arg(key, 6, 10, QChar(u'0')).arg(amount).arg(month).arg(day).toLatin1());
+        const int day = 1 + static_cast<int>((seed >> 12) % 28),
+                  month = 1 + static_cast<int>((seed >> 16) % 12);
+        p.write(QStringLiteral("%1,%2,2023/%3/%4\r\n")
+                    .arg(key, 6, 10, QChar(u'0'))
+                    .arg(amount)
+                    .arg(month)
+                    .arg(day)
+                    .toLatin1());
     }
 }
 
@@ -124,7 +133,8 @@ double resaveSeconds(const QString& path, const QString& again) {
     if (!book) return -1;
     // The engine reads some of a loaded book's parts only when they are first
     // asked for; that belongs to the load, not to the save.
-    for (const QString& sheet : book->sheetNames()) book->usedRange(sheet);
+    for (const QString& sheet : book->sheetNames())
+        book->usedRange(sheet);
     QElapsedTimer t;
     t.start();
     st = book->saveAs(again, office::SaveFormat::Xls);
@@ -166,10 +176,14 @@ Figures runOnce(bool rfmRun, const QString& dir, const QString& programDir, NoLi
     if (rfmRun) {
         rfm::RfmSettings rs;
         rs.baseDate = QStringLiteral("20240101");
-        rs.rankR = {QString(), QStringLiteral("300"), QStringLiteral("200"), QStringLiteral("100"), QStringLiteral("30")};
-        rs.rankF = {QString(), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("9")};
-        rs.rankM = {QString(), QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("150"), QStringLiteral("250")};
-        for (int i = 0; i < rfm::kCellCount; ++i) rs.groups[static_cast<std::size_t>(i)] = QString(QChar(u'A' + i % 5));
+        rs.rankR = {QString(), QStringLiteral("300"), QStringLiteral("200"), QStringLiteral("100"),
+                    QStringLiteral("30")};
+        rs.rankF = {QString(), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6"),
+                    QStringLiteral("9")};
+        rs.rankM = {QString(), QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("150"),
+                    QStringLiteral("250")};
+        for (int i = 0; i < rfm::kCellCount; ++i)
+            rs.groups[static_cast<std::size_t>(i)] = QString(QChar(u'A' + i % 5));
         rfm::SP_Rfm_Score(db, imported.table, rs, lines, rt);
     } else {
         decile::SP_Decile_Score(db, imported.table, imported.customers, lines, dt);
@@ -183,7 +197,8 @@ Figures runOnce(bool rfmRun, const QString& dir, const QString& programDir, NoLi
     in.db = &db;
     in.lines = &lines;
     in.table = imported.table;
-    in.templatePath = QDir(programDir).filePath(rfmRun ? report::kRfmTemplateName : report::kDecileTemplateName);
+    in.templatePath =
+        QDir(programDir).filePath(rfmRun ? report::kRfmTemplateName : report::kDecileTemplateName);
     const double engineStartAt = seconds(total);
     office::Session::instance().start();
     // What is left of the engine start once import and scoring are done.
@@ -223,12 +238,14 @@ Figures runOnce(bool rfmRun, const QString& dir, const QString& programDir, NoLi
         previousCpu = cpu;
         if (i + 1 == lines.marks.size()) phase += QStringLiteral(" + cover links, save, engine end");
     }
-    const double resave = built.saved ? resaveSeconds(out, QDir(dir).filePath(QStringLiteral("again.xls"))) : -1;
-    std::printf("%s run: %d customers, %d purchase lines: import %.2f s, scoring %.2f s, report %.2f s, whole %.2f s "
-                "(target %s); engine re-save %.2f s; ratio %.2f (target <= 4)%s\n",
-                rfmRun ? "RFM" : "decile", static_cast<int>(imported.customers), kPurchases, importS, scoreS,
-                all - importS - scoreS, all, rfmRun ? "<= 8 s" : "<= 6 s", resave, resave > 0 ? all / resave : 0.0,
-                built.saved ? "" : " NOT SAVED");
+    const double resave =
+        built.saved ? resaveSeconds(out, QDir(dir).filePath(QStringLiteral("again.xls"))) : -1;
+    std::printf(
+        "%s run: %d customers, %d purchase lines: import %.2f s, scoring %.2f s, report %.2f s, whole %.2f s "
+        "(target %s); engine re-save %.2f s; ratio %.2f (target <= 4)%s\n",
+        rfmRun ? "RFM" : "decile", static_cast<int>(imported.customers), kPurchases, importS, scoreS,
+        all - importS - scoreS, all, rfmRun ? "<= 8 s" : "<= 6 s", resave, resave > 0 ? all / resave : 0.0,
+        built.saved ? "" : " NOT SAVED");
     std::fflush(stdout);
     return {all, resave};
 }
@@ -239,8 +256,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser options;
-    options.addOption({QStringLiteral("runs"), QStringLiteral("How many times each run is made."), QStringLiteral("N"),
-                       QStringLiteral("3")});
+    options.addOption({QStringLiteral("runs"), QStringLiteral("How many times each run is made."),
+                       QStringLiteral("N"), QStringLiteral("3")});
     options.process(app);
     const int runs = std::max(1, options.value(QStringLiteral("runs")).toInt());
     ui::setMessageHandler([](const ui::Message& m) {
@@ -267,8 +284,9 @@ int main(int argc, char** argv) {
             ratio.push_back(f.resave > 0 ? f.whole / f.resave : 0.0);
             allSaved = allSaved && f.resave > 0;
         }
-        std::printf("%s run, median of %d: whole %.2f s (target %s); engine re-save %.2f s; ratio %.2f (target <= 4)\n",
-                    name, runs, median(whole), target, median(resave), median(ratio));
+        std::printf(
+            "%s run, median of %d: whole %.2f s (target %s); engine re-save %.2f s; ratio %.2f (target <= 4)\n",
+            name, runs, median(whole), target, median(resave), median(ratio));
     }
     return allSaved ? 0 : 1;
 }

@@ -140,8 +140,7 @@ ProjectRun runProject(run::RunKind kind, const QString& dir, const run::ImportSp
     QElapsedTimer timer;
     timer.start();
     workdb::WorkDatabase db;
-    if (!db.create(dir + QStringLiteral("/分析WORK.MDB")))
-        qFatal("create failed");
+    if (!db.create(dir + QStringLiteral("/分析WORK.MDB"))) qFatal("create failed");
     run::WorkRows rows;
     const run::ImportResult r = run::SP_Import_Read(spec, window, rows);
     if (!r.ok) qFatal("import failed: %s", qPrintable(r.error));

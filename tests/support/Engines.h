@@ -36,7 +36,8 @@ inline QList<qint64> enginesLeft(const QString& standIn = QString()) {
         bool engine = comm == "soffice.bin" || comm == "oosplash";
         if (engine && !standIn.isEmpty()) {
             QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(name));
-            engine = !(cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(standIn.toLocal8Bit()));
+            engine =
+                !(cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(standIn.toLocal8Bit()));
         }
         all.insert(name.toLongLong(), {rest[1].toLongLong(), engine});
     }
@@ -45,7 +46,8 @@ inline QList<qint64> enginesLeft(const QString& standIn = QString()) {
     for (auto it = all.cbegin(); it != all.cend(); ++it) {
         if (!it->engine) continue;
         qint64 up = it->parent;
-        for (int depth = 0; depth < 8 && up > 1 && up != self; ++depth) up = all.value(up).parent;
+        for (int depth = 0; depth < 8 && up > 1 && up != self; ++depth)
+            up = all.value(up).parent;
         if (up == self) left << it.key();
     }
     return left;

@@ -1,8 +1,8 @@
 #include "support/Fixtures.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdlib>
 
 namespace kx::test {
@@ -13,8 +13,10 @@ TempAppData::TempAppData() {
 }
 
 TempAppData::~TempAppData() {
-    if (previous_) qputenv("APPDATA", *previous_);
-    else qunsetenv("APPDATA");
+    if (previous_)
+        qputenv("APPDATA", *previous_);
+    else
+        qunsetenv("APPDATA");
 }
 
 TempHome::TempHome() {
@@ -30,8 +32,10 @@ TempHome::TempHome() {
 
 TempHome::~TempHome() {
     for (const auto& [key, old] : previous_) {
-        if (old) qputenv(key.constData(), *old);
-        else qunsetenv(key.constData());
+        if (old)
+            qputenv(key.constData(), *old);
+        else
+            qunsetenv(key.constData());
     }
 }
 

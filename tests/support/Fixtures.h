@@ -2,9 +2,9 @@
 // Small helpers for tests: a temporary APPDATA, byte files, fixture copies.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
-#include <QList>
 #include <optional>
 #include <utility>
 

@@ -5,6 +5,7 @@
 #include "platform/office/OfficeProcesses.h"
 #include "platform/office/Session.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,7 +14,6 @@
 #include <QTest>
 #include <QThread>
 #include <QUrl>
-#include <gtest/gtest.h>
 
 namespace kx::test {
 
@@ -51,12 +51,15 @@ public:
     UserOfficeStandIn() : profile_(QDir::tempPath() + QStringLiteral("/user-office-XXXXXX")) {
         process_.setStandardOutputFile(QProcess::nullDevice());
         process_.setStandardErrorFile(QProcess::nullDevice());
-        process_.start(office::Session::engineProgram(),
-                       {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
-                        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile_.path()).toString()});
+        process_.start(
+            office::Session::engineProgram(),
+            {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+             QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile_.path()).toString()});
         if (!process_.waitForStarted()) return;
-        for (int i = 0; i < 200 && pid() == 0; ++i) QTest::qWait(50);
-        if (pid() != 0) QTest::qWait(4000);  // a fresh profile restarts once before it listens for a second start
+        for (int i = 0; i < 200 && pid() == 0; ++i)
+            QTest::qWait(50);
+        if (pid() != 0)
+            QTest::qWait(4000);  // a fresh profile restarts once before it listens for a second start
     }
     ~UserOfficeStandIn() {
         if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(5000)) process_.kill();

@@ -121,8 +121,7 @@ inline void writeTwelveCustomerRun(const QString& analysisFolder, const typAnaly
 // The RFM table of a work database, in the golden table's form.
 inline QStringList dumpRfmTable(const QString& dbPath) {
     workdb::WorkDatabase db;
-    if (!db.open(dbPath))
-        return {QStringLiteral("no database")};
+    if (!db.open(dbPath)) return {QStringLiteral("no database")};
     return queryRows(
         db, QStringLiteral("SELECT T1KeyData1, T1KeyData2, T1KeyData3, T1SakRgk, T1SakRik, T1SakHby, "
                            "RFM値, グループ, 日数, 列002, 列004 "

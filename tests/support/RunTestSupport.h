@@ -33,8 +33,7 @@ inline void writeCp932(const QString& path, const QStringList& lines) {
 // ..." when the query cannot be prepared.
 inline QStringList queryRows(workdb::WorkDatabase& db, const QString& sql) {
     auto q = db.prepare(sql);
-    if (!q)
-        return {QStringLiteral("no table: ") + db.lastError()};
+    if (!q) return {QStringLiteral("no table: ") + db.lastError()};
     QStringList rows;
     while (q->next()) {
         QStringList r;

@@ -69,12 +69,10 @@ void SP_Param_Init(typAnalysisParam& p) {
 }
 
 int SP_Column_Index(const typAnalysisParam& p, int side, const QString& title) {
-    if (side < 1 || side > kParamSources)
-        return 0;
+    if (side < 1 || side > kParamSources) return 0;
     const int n = std::clamp<int>(p.intSprGaiRetS[side], 0, kParamNames);
     for (int i = 1; i <= n; ++i)
-        if (p.strSprGaiRetN[side][i] == title)
-            return i;
+        if (p.strSprGaiRetN[side][i] == title) return i;
     return 0;
 }
 

@@ -99,9 +99,7 @@ SourceStrings& strWrkFile();
 // Sets the defaults. The one-or-two-files choice and the sheet and column
 // lists are kept: they describe the source files, which new settings reuse.
 void SP_Param_Init(typAnalysisParam& p);
-inline void SP_Param_Init() {
-    SP_Param_Init(analysisParam());
-}
+inline void SP_Param_Init() { SP_Param_Init(analysisParam()); }
 
 // The position 1 .. intSprGaiRetS(side) of title among the column titles of
 // source side in the record (exact comparison), or 0.
@@ -110,6 +108,7 @@ int SP_Column_Index(const typAnalysisParam& p, int side, const QString& title);
 // True when the result book named as typed (strSprOutBokN) would replace one
 // of the files: the book is never saved over what the analysis reads.
 bool resultReplacesAny(const QString& outBook, const QStringList& files);
-inline const QString kResultIsSourceMessage = QStringLiteral("外部データのファイルと同じファイル名は指定できません");
+inline const QString kResultIsSourceMessage =
+    QStringLiteral("外部データのファイルと同じファイル名は指定できません");
 
 }  // namespace kx

@@ -1,10 +1,10 @@
 #include "analysis/params/ParamFile.h"
 
 #include "analysis/params/Blanks.h"
-#include "platform/codec/Cp932.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/app/Clock.h"
 #include "platform/app/ProgramEnd.h"
+#include "platform/codec/Cp932.h"
+#include "platform/ui/MessageBox.h"
 #include "shared/io/TextFiles.h"
 #include "shared/text/VbFormat.h"
 
@@ -111,16 +111,13 @@ const QStringList& headerComments() {
 double leadingNumber(QStringView text) {
     std::string s;
     for (QChar c : text) {
-        if (c == QChar(' ') || c == QChar('\t') || c == QChar('\n'))
-            continue;
-        if (c.unicode() > 0x7F)
-            break;
+        if (c == QChar(' ') || c == QChar('\t') || c == QChar('\n')) continue;
+        if (c.unicode() > 0x7F) break;
         s += static_cast<char>(c.unicode());
     }
     std::size_t i = 0;
     std::string num;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        num += s[i++];
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) num += s[i++];
     bool digits = false;
     while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
         num += s[i++], digits = true;
@@ -129,18 +126,15 @@ double leadingNumber(QStringView text) {
         while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
             num += s[i++], digits = true;
     }
-    if (!digits)
-        return 0;
+    if (!digits) return 0;
     if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
         std::string exp = "e";
         std::size_t j = i + 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
-            exp += s[j++];
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp += s[j++];
         bool expDigits = false;
         while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])))
             exp += s[j++], expDigits = true;
-        if (expDigits)
-            num += exp;
+        if (expDigits) num += exp;
     }
     const double v = std::strtod(num.c_str(), nullptr);
     return std::isfinite(v) ? v : 0;
@@ -149,21 +143,15 @@ double leadingNumber(QStringView text) {
 // Rounded half to even, as the classic integer conversion does, and kept in range.
 std::int64_t roundedInRange(double v, std::int64_t lo, std::int64_t hi) {
     const double r = std::nearbyint(v);
-    if (r < static_cast<double>(lo))
-        return lo;
-    if (r > static_cast<double>(hi))
-        return hi;
+    if (r < static_cast<double>(lo)) return lo;
+    if (r > static_cast<double>(hi)) return hi;
     return static_cast<std::int64_t>(r);
 }
 
 // A position held as digits, in the file's number form: " 7", "-2". A text
 // without a number is written as 0, as the reader would take it.
-QString numberForm(const QString& digits) {
-    return vbStr(leadingNumber(digits));
-}
-QString numberForm(std::int16_t value) {
-    return vbStr(static_cast<std::int64_t>(value));
-}
+QString numberForm(const QString& digits) { return vbStr(leadingNumber(digits)); }
+QString numberForm(std::int16_t value) { return vbStr(static_cast<std::int64_t>(value)); }
 
 QString lineOf(const QString& name, int index, const QString& value) {
     return QChar('[') + name + QStringLiteral("]:") + QStringLiteral("%1").arg(index, 4, 10, QChar('0')) +
@@ -185,21 +173,17 @@ Setter text(QString typAnalysisParam::*field) {
 template <class Array>
 Setter textAt(Array typAnalysisParam::*field) {
     return [field](typAnalysisParam& p, int i, const QString& v) {
-        if (inBounds(p.*field, i))
-            (p.*field)[i] = v;
+        if (inBounds(p.*field, i)) (p.*field)[i] = v;
     };
 }
-QString digitsOf(const QString& v) {
-    return vbStr(leadingNumber(v)).trimmed();
-}
+QString digitsOf(const QString& v) { return vbStr(leadingNumber(v)).trimmed(); }
 Setter digits(QString typAnalysisParam::*field) {
     return [field](typAnalysisParam& p, int, const QString& v) { p.*field = digitsOf(v); };
 }
 template <class Array>
 Setter digitsAt(Array typAnalysisParam::*field) {
     return [field](typAnalysisParam& p, int i, const QString& v) {
-        if (inBounds(p.*field, i))
-            (p.*field)[i] = digitsOf(v);
+        if (inBounds(p.*field, i)) (p.*field)[i] = digitsOf(v);
     };
 }
 Setter integer(std::int16_t typAnalysisParam::*field, int lo, int hi) {
@@ -215,8 +199,7 @@ Setter count(SourceCounts typAnalysisParam::*field, int hi) {
 }
 Setter name(SourceNames typAnalysisParam::*field, int source) {
     return [=](typAnalysisParam& p, int i, const QString& v) {
-        if (inBounds((p.*field)[source], i))
-            (p.*field)[source][i] = v;
+        if (inBounds((p.*field)[source], i)) (p.*field)[source][i] = v;
     };
 }
 
@@ -340,8 +323,7 @@ void readFile(QString& path, QString& result, typAnalysisParam& p) {
             break;
         }
         // The comment test looks at the line as it stands: " !x" is a value line.
-        if (!line.startsWith(QChar('!')) && !trimmed.isEmpty())
-            buffer << trimmed;
+        if (!line.startsWith(QChar('!')) && !trimmed.isEmpty()) buffer << trimmed;
     }
     if (!ended) {
         ui::showMessage(QStringLiteral("パラメータファイルの終わりを示す[END]がありません"), ui::Buttons::Ok);
@@ -380,8 +362,7 @@ QStringList paramValueLines(const typAnalysisParam& p) {
     put("intSprRetSi30", 0, numberForm(p.intSprRetSi30));
     put("intRtaM1TitSu", 0, numberForm(p.intRtaM1TitSu));
     for (int i = 1; i <= kParamOutCols; ++i) {
-        if (!p.strRtaM1Title[i].isEmpty())
-            put("strRtaM1Title", i, p.strRtaM1Title[i]);
+        if (!p.strRtaM1Title[i].isEmpty()) put("strRtaM1Title", i, p.strRtaM1Title[i]);
         if (!p.strRtaM1Sitei[i].isEmpty()) {
             put("strRtaM1Sitei", i, p.strRtaM1Sitei[i]);
             put("intRtaM1Sitei", i, numberForm(p.intRtaM1Sitei[i]));
@@ -390,26 +371,21 @@ QStringList paramValueLines(const typAnalysisParam& p) {
     for (int i = 1; i <= kParamSources; ++i)
         put("intSprGaiSheS", i, numberForm(p.intSprGaiSheS[i]));
     for (int j = 1; j <= kParamNames; ++j) {
-        if (!p.strSprGaiSheN[1][j].isEmpty())
-            put("strSprGaiShe1", j, p.strSprGaiSheN[1][j]);
-        if (!p.strSprGaiSheN[2][j].isEmpty())
-            put("strSprGaiShe2", j, p.strSprGaiSheN[2][j]);
+        if (!p.strSprGaiSheN[1][j].isEmpty()) put("strSprGaiShe1", j, p.strSprGaiSheN[1][j]);
+        if (!p.strSprGaiSheN[2][j].isEmpty()) put("strSprGaiShe2", j, p.strSprGaiSheN[2][j]);
     }
     for (int i = 1; i <= kParamSources; ++i)
         put("intSprGaiRetS", i, numberForm(p.intSprGaiRetS[i]));
     for (int j = 1; j <= kParamNames; ++j) {
-        if (!p.strSprGaiRetN[1][j].isEmpty())
-            put("strSprGaiRet1", j, p.strSprGaiRetN[1][j]);
-        if (!p.strSprGaiRetN[2][j].isEmpty())
-            put("strSprGaiRet2", j, p.strSprGaiRetN[2][j]);
+        if (!p.strSprGaiRetN[1][j].isEmpty()) put("strSprGaiRet1", j, p.strSprGaiRetN[1][j]);
+        if (!p.strSprGaiRetN[2][j].isEmpty()) put("strSprGaiRet2", j, p.strSprGaiRetN[2][j]);
     }
     put("strSprDeslBun", 0, p.strSprDeslBun);
     put("strSprDeslGrf", 0, p.strSprDeslGrf);
     put("strSprDeslKit", 0, p.strSprDeslKit);
     put("strSprDeslSrt", 0, p.strSprDeslSrt);
     for (int i = 1; i <= kParamDeciles; ++i)
-        if (!p.strSprDecRotP[i].isEmpty())
-            put("strSprDecRotP", i, p.strSprDecRotP[i]);
+        if (!p.strSprDecRotP[i].isEmpty()) put("strSprDecRotP", i, p.strSprDecRotP[i]);
     put("strSprOutBokN", 0, p.strSprOutBokN);
     put("strRfmRfmHizk", 0, p.strRfmRfmHizk);
     put("intRfmRfmHizk", 0, numberForm(p.intRfmRfmHizk));
@@ -447,8 +423,7 @@ void applyParamLines(const QStringList& lines, typAnalysisParam& p) {
     const auto& table = setters();
     for (const QString& line : lines) {
         const auto it = table.constFind(line.left(15));
-        if (it == table.constEnd())
-            continue;
+        if (it == table.constEnd()) continue;
         const auto index = roundedInRange(leadingNumber(QStringView(line).mid(16, 4)), -1, 100000);
         (*it)(p, static_cast<int>(index), line.mid(21));
     }
@@ -463,8 +438,7 @@ void SP_FileIo_Syori(const QString& strFcd, QString& path, QString& result, typA
                         ui::Buttons::Ok);
         app::endProgram(1);
     }
-    if (path.isEmpty())
-        path = paramFilePath();
+    if (path.isEmpty()) path = paramFilePath();
     if (write)
         writeFile(path, result, p);
     else

@@ -2,8 +2,8 @@
 
 #include "analysis/params/AnalysisParam.h"
 #include "platform/codec/Cp932.h"
-#include "shared/csv/CsvSplit.h"
 #include "platform/ui/FileDialogSeam.h"
+#include "shared/csv/CsvSplit.h"
 #include "shared/io/TextFiles.h"
 #include "shared/paths/Paths.h"
 #include "shared/text/Dates.h"
@@ -25,11 +25,9 @@ namespace {
 // before the line it began in.
 QStringList headLines(const QString& path, int count) {
     QStringList out;
-    if (count <= 0 || !isReadableFile(path))
-        return out;
+    if (count <= 0 || !isReadableFile(path)) return out;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
+    if (!f.open(QIODevice::ReadOnly)) return out;
     QByteArray data;
     for (;;) {
         const QByteArray chunk = f.read(64 * 1024);
@@ -37,8 +35,7 @@ QStringList headLines(const QString& path, int count) {
         const bool atEnd = chunk.isEmpty();
         int openQuote = 0;
         auto lines = io::splitLines(data, io::LineRule::Csv, &openQuote);
-        if (atEnd && openQuote)
-            lines.pop_back();
+        if (atEnd && openQuote) lines.pop_back();
         // Every line but the last one split is complete: it was ended by a line end.
         if (atEnd || static_cast<int>(lines.size()) > count) {
             const int n = std::min<int>(count, static_cast<int>(lines.size()));
@@ -52,8 +49,7 @@ QStringList headLines(const QString& path, int count) {
 }  // namespace
 
 QString PreviewGrid::cell(int r, int c) const {
-    if (r < 1 || r > static_cast<int>(rows.size()))
-        return {};
+    if (r < 1 || r > static_cast<int>(rows.size())) return {};
     const QStringList& row = rows[static_cast<std::size_t>(r - 1)];
     return c >= 1 && c <= row.size() ? row[c - 1] : QString();
 }
@@ -69,8 +65,7 @@ void SP_Preview_Read(const QString& path, int lineCount) {
     QStringList fields;
     for (const QString& line : headLines(path, std::min(lineCount, kPreviewMaxLines))) {
         const int n = SP_Csv_Split(line, fields, kPreviewMaxColumns);
-        if (g.intPrvGyoSu == 0)
-            g.intPrvRetSu = n;
+        if (g.intPrvGyoSu == 0) g.intPrvRetSu = n;
         ++g.intPrvGyoSu;
         // The first line fixes the width: longer lines are cut, shorter ones padded.
         QStringList row = fields.mid(0, g.intPrvRetSu);
@@ -112,8 +107,7 @@ void SP_Column_Names(const QString& titleFlag, const QString& path, int& count, 
     for (QString& n : names)
         n.clear();
     const QStringList lines = headLines(path, 1);
-    if (lines.isEmpty())
-        return;
+    if (lines.isEmpty()) return;
     QStringList fields;
     const int n = SP_Csv_Split(lines.first(), fields, kPreviewMaxColumns);
     const bool titled = titleFlag == QLatin1String("1");
@@ -137,8 +131,7 @@ void SP_Browse_Source(QLineEdit* textBox, const QString& kind) {
     else if (kind == QLatin1String("3"))
         request.filters = {{QStringLiteral("ＡＣＣＥＳＳデータ(MDB)"), QStringLiteral("*.MDB")}};
     const QStringList chosen = ui::showFileDialog(request);
-    if (chosen.isEmpty() || !textBox)
-        return;
+    if (chosen.isEmpty() || !textBox) return;
     textBox->setText(SP_Trim(chosen.first()));
     QCoreApplication::processEvents();
 }

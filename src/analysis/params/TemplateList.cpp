@@ -20,9 +20,7 @@ bool confirmed(const QString& question) {
     return ui::showMessage(question, ui::Buttons::OkCancel, ui::Icon::Question) == ui::Answer::Ok;
 }
 
-void critical(const QString& text) {
-    ui::showMessage(text, ui::Buttons::Ok, ui::Icon::Critical);
-}
+void critical(const QString& text) { ui::showMessage(text, ui::Buttons::Ok, ui::Icon::Critical); }
 
 }  // namespace
 
@@ -36,8 +34,7 @@ void TemplateList::load(const QString& folder, const QString& kind) {
     while (it.hasNext() && all_.size() < kMaxEntries) {
         const QFileInfo fi = it.nextFileInfo();
         const QString fileName = fi.fileName();
-        if (!fileName.endsWith(suffix) || fileName.size() <= suffix.size())
-            continue;
+        if (!fileName.endsWith(suffix) || fileName.size() <= suffix.size()) continue;
         const TemplateEntry e{fileName.chopped(suffix.size()),
                               fi.lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))};
         shown_ << e;
@@ -64,20 +61,15 @@ void TemplateList::display(const QString& key) {
     }
 }
 
-QString TemplateList::nameOfLine(const QString& line) {
-    return line.mid(kNameColumn);
-}
+QString TemplateList::nameOfLine(const QString& line) { return line.mid(kNameColumn); }
 
 bool TemplateList::grepMatch(const QString& name, const QString& word1, const QString& word2, GrepMode mode) {
     const bool has1 = name.contains(word1, Qt::CaseSensitive);
     const bool has2 = name.contains(word2, Qt::CaseSensitive);
     switch (mode) {
-        case GrepMode::And:
-            return has1 && has2;
-        case GrepMode::Or:
-            return has1 || has2;
-        case GrepMode::No:
-            break;
+        case GrepMode::And: return has1 && has2;
+        case GrepMode::Or: return has1 || has2;
+        case GrepMode::No: break;
     }
     return has1;
 }
@@ -90,15 +82,13 @@ TemplateList::Next TemplateList::grep(const QString& word1, const QString& word2
     }
     shown_.clear();
     for (const auto& e : all_)
-        if (grepMatch(e.name, w1, w2, mode))
-            shown_ << e;
+        if (grepMatch(e.name, w1, w2, mode)) shown_ << e;
     display(QStringLiteral("DATET"));
     return Next::Stay;
 }
 
 void TemplateList::grepOff() {
-    if (all_.isEmpty() || shown_.isEmpty())
-        return;
+    if (all_.isEmpty() || shown_.isEmpty()) return;
     shown_ = all_;
     display(QStringLiteral("DATET"));
 }
@@ -106,8 +96,7 @@ void TemplateList::grepOff() {
 bool TemplateList::exists(const QString& name) const {
     const QString n = trimHalfWidthBlanks(name);
     for (const auto& e : shown_)
-        if (e.name == n)
-            return true;
+        if (e.name == n) return true;
     return false;
 }
 
@@ -127,10 +116,8 @@ bool TemplateList::nameMissing(const QString& text, Next& next) const {
 
 TemplateList::Next TemplateList::requestDelete(const QString& text) {
     Next next = Next::Stay;
-    if (nameMissing(text, next))
-        return next;
-    if (!confirmed(QStringLiteral("テンプレートから削除します。よろしいですか？")))
-        return Next::Stay;
+    if (nameMissing(text, next)) return next;
+    if (!confirmed(QStringLiteral("テンプレートから削除します。よろしいですか？"))) return Next::Stay;
     selName_ = trimHalfWidthBlanks(text);
     removeEntry(selName_);
     return Next::Stay;
@@ -154,10 +141,8 @@ void TemplateList::removeEntry(const QString& name) {
 
 TemplateList::Next TemplateList::requestLoad(const QString& text) {
     Next next = Next::Stay;
-    if (nameMissing(text, next))
-        return next;
-    if (!confirmed(QStringLiteral("テンプレートから読み込みます。よろしいですか？")))
-        return Next::Stay;
+    if (nameMissing(text, next)) return next;
+    if (!confirmed(QStringLiteral("テンプレートから読み込みます。よろしいですか？"))) return Next::Stay;
     status_ = QStringLiteral("RE");
     selName_ = trimHalfWidthBlanks(text);
     return Next::Close;
@@ -173,26 +158,20 @@ TemplateList::Next TemplateList::requestSave(const QString& text) {
         critical(QStringLiteral("テンプレート名に使えない文字が含まれています"));
         return Next::FocusName;
     }
-    if (!confirmed(QStringLiteral("テンプレートに保存します。いいですか？")))
-        return Next::Stay;
+    if (!confirmed(QStringLiteral("テンプレートに保存します。いいですか？"))) return Next::Stay;
     status_ = QStringLiteral("WR");
     selName_ = name;
     return Next::Close;
 }
 
-void TemplateList::cancel() {
-    status_ = QStringLiteral("NG");
-}
+void TemplateList::cancel() { status_ = QStringLiteral("NG"); }
 
 bool TemplateList::isSafeName(const QString& name) {
-    if (name.isEmpty() || name.contains(QLatin1String("..")))
-        return false;
+    if (name.isEmpty() || name.contains(QLatin1String(".."))) return false;
     for (QChar c : name) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F)
-            return false;
-        if (QStringView(u"/\\:*?\"<>|").contains(c))
-            return false;
+        if (u < 0x20 || u == 0x7F) return false;
+        if (QStringView(u"/\\:*?\"<>|").contains(c)) return false;
     }
     return true;
 }

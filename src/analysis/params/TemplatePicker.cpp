@@ -147,31 +147,21 @@ void FRM_TEMPLATE::refreshList() {
 
 void FRM_TEMPLATE::follow(TemplateList::Next next) {
     switch (next) {
-        case TemplateList::Next::Close:
-            done(QDialog::Accepted);
-            break;
-        case TemplateList::Next::FocusName:
-            txtSyosiki->setFocus();
-            break;
-        case TemplateList::Next::FocusWord2:
-            txtGrepMoji2->setFocus();
-            break;
+        case TemplateList::Next::Close: done(QDialog::Accepted); break;
+        case TemplateList::Next::FocusName: txtSyosiki->setFocus(); break;
+        case TemplateList::Next::FocusWord2: txtGrepMoji2->setFocus(); break;
         // A delete or a narrowing changes the lines.
-        case TemplateList::Next::Stay:
-            refreshList();
-            break;
+        case TemplateList::Next::Stay: refreshList(); break;
     }
 }
 
 void FRM_TEMPLATE::onLineClicked(QListWidgetItem* item) {
-    if (item)
-        txtSyosiki->setText(TemplateList::nameOfLine(item->text()));
+    if (item) txtSyosiki->setText(TemplateList::nameOfLine(item->text()));
 }
 
 void FRM_TEMPLATE::onLineDoubleClicked(QListWidgetItem* item) {
     onLineClicked(item);
-    if (cmdF6->isEnabled())
-        cmdF6->click();
+    if (cmdF6->isEnabled()) cmdF6->click();
 }
 
 void FRM_TEMPLATE::reject() {
@@ -186,8 +176,7 @@ void SP_TemPlate_Syori(const QString& mode, const QString& kind, QString& path, 
     form.prepare(mode, kind, folder);
     form.exec();
     status = form.list().status();
-    if (status == QLatin1String("NG"))
-        return;
+    if (status == QLatin1String("NG")) return;
     name = form.list().selectedName();
     path = folder + name + QChar('.') + kind;
 }

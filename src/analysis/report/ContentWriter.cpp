@@ -9,7 +9,8 @@ namespace kx::report {
 namespace {
 
 office::Status badColor(int colorIndex) {
-    return office::Status::failure(QStringLiteral("色番号が正しくありません。") + QString::number(colorIndex));
+    return office::Status::failure(QStringLiteral("色番号が正しくありません。") +
+                                   QString::number(colorIndex));
 }
 
 office::Status writeFills(office::Workbook& book, const QString& sheet, const std::vector<RangeFill>& fills) {
@@ -31,17 +32,21 @@ office::Status writeCharts(office::Workbook& book, const QString& sheet, const S
         if (!settings.contains(chart)) charts << chart;
         return settings[chart];
     };
-    for (const ChartKind& k : c.chartKinds) of(k.chart).typeCode = k.typeCode;
-    for (const ChartScale& s : c.chartScales) of(s.chart).valueScale = office::AxisScale{0, s.maximum};
+    for (const ChartKind& k : c.chartKinds)
+        of(k.chart).typeCode = k.typeCode;
+    for (const ChartScale& s : c.chartScales)
+        of(s.chart).valueScale = office::AxisScale{0, s.maximum};
     for (const PointFill& p : c.pointFills) {
         const auto rgb = office::paletteRgb(p.colorIndex);
         if (!rgb) return badColor(p.colorIndex);
         of(p.chart).pointFills.push_back({p.series, p.point, *rgb});
     }
-    for (const QString& chart : c.reversedSeriesAxes) of(chart).seriesAxisReversed = true;
+    for (const QString& chart : c.reversedSeriesAxes)
+        of(chart).seriesAxisReversed = true;
     if (charts.isEmpty()) return office::Status::success();
     std::vector<office::ChartSetup> setups;
-    for (const QString& chart : charts) setups.push_back({chart, settings.value(chart)});
+    for (const QString& chart : charts)
+        setups.push_back({chart, settings.value(chart)});
     return book.setCharts(sheet, setups);
 }
 

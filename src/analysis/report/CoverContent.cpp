@@ -11,7 +11,8 @@ QString rfmSheetName(RfmSheet sheet) {
 
 SheetContent coverContent(const ReportSettings& settings) {
     SheetContent c;
-    c.blocks.push_back({{0, 1}, {{QStringLiteral("RFM分析")}, {QStringLiteral("シート一覧(クリックでジャンプ）")}}});
+    c.blocks.push_back(
+        {{0, 1}, {{QStringLiteral("RFM分析")}, {QStringLiteral("シート一覧(クリックでジャンプ）")}}});
     int row = 2;
     for (int i = 0; i < kRfmSheetCount; ++i) {
         const auto sheet = static_cast<RfmSheet>(i);

@@ -12,10 +12,12 @@ namespace kx::report {
 namespace {
 
 const QString kKeyTitles[3] = {QStringLiteral("キー１"), QStringLiteral("キー２"), QStringLiteral("キー３")};
-const QString kKeyColumns[3] = {QStringLiteral("T1KeyData1"), QStringLiteral("T1KeyData2"), QStringLiteral("T1KeyData3")};
+const QString kKeyColumns[3] = {QStringLiteral("T1KeyData1"), QStringLiteral("T1KeyData2"),
+                                QStringLiteral("T1KeyData3")};
 
 int keyCount(const ReportSettings& s) {
-    return static_cast<int>(s.keyNamed[0]) + static_cast<int>(s.keyNamed[1]) + static_cast<int>(s.keyNamed[2]);
+    return static_cast<int>(s.keyNamed[0]) + static_cast<int>(s.keyNamed[1]) +
+           static_cast<int>(s.keyNamed[2]);
 }
 
 QStringList namedKeyColumns(const ReportSettings& s) {
@@ -55,8 +57,8 @@ QStringList listTitles(ListKind kind, const ReportSettings& s) {
 QStringList listColumns(ListKind kind, const ReportSettings& s) {
     QStringList c = namedKeyColumns(s);
     if (kind == ListKind::Rfm) {
-        c << QStringLiteral("RFM値") << QStringLiteral("グループ") << QStringLiteral("日数") << QStringLiteral("T1SakRgk")
-          << QStringLiteral("T1SakRik") << QStringLiteral("T1SakHby");
+        c << QStringLiteral("RFM値") << QStringLiteral("グループ") << QStringLiteral("日数")
+          << QStringLiteral("T1SakRgk") << QStringLiteral("T1SakRik") << QStringLiteral("T1SakHby");
     } else {
         c << QStringLiteral("T1KinGaku") << QStringLiteral("DesiruTi");
     }
@@ -81,10 +83,13 @@ QString listQuery(ListKind kind, const ReportSettings& s, const QString& table) 
     QStringList cols{kind == ListKind::Rfm ? QStringLiteral("グループ") : QStringLiteral("DesiruTi")};
     cols += listColumns(kind, s);
     QStringList quoted;
-    for (const QString& c : cols) quoted << workdb::quoteIdentifier(c);
-    QString sql = QStringLiteral("SELECT ") + quoted.join(u',') + QStringLiteral(" FROM ") + workdb::quoteIdentifier(table);
+    for (const QString& c : cols)
+        quoted << workdb::quoteIdentifier(c);
+    QString sql = QStringLiteral("SELECT ") + quoted.join(u',') + QStringLiteral(" FROM ") +
+                  workdb::quoteIdentifier(table);
     QStringList order;
-    for (const QString& c : listOrder(kind, s)) order << workdb::quoteIdentifier(c) + QStringLiteral(" ASC");
+    for (const QString& c : listOrder(kind, s))
+        order << workdb::quoteIdentifier(c) + QStringLiteral(" ASC");
     if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(u',');
     return sql;
 }
@@ -151,7 +156,8 @@ bool readCustomerList(workdb::WorkDatabase& db, const QString& table, ListKind k
                     row.emplace_back(stmt->text(col));
                 } else if (kind == ListKind::Rfm && c == k + 2) {
                     row.emplace_back(numberOrText(stmt->text(col)));
-                } else if ((kind == ListKind::Rfm && (c == k + 3 || c == k + 4)) || (kind == ListKind::Decile && c == k)) {
+                } else if ((kind == ListKind::Rfm && (c == k + 3 || c == k + 4)) ||
+                           (kind == ListKind::Decile && c == k)) {
                     row.emplace_back(static_cast<double>(stmt->integer(col)));
                 } else if (kind == ListKind::Rfm && c == k + 5) {
                     row.emplace_back(SP_Hizk_Slash(stmt->text(col)));

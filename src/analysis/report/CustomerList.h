@@ -63,7 +63,8 @@ struct ListCallbacks {
     std::function<void()> overLimit;
     ListWidths* widths = nullptr;
 };
-bool readCustomerList(workdb::WorkDatabase& db, const QString& table, ListKind kind, const ReportSettings& settings,
-                      const ListCallbacks& callbacks, std::int64_t* listed, QString* error, int blockRows = kListBlockRows);
+bool readCustomerList(workdb::WorkDatabase& db, const QString& table, ListKind kind,
+                      const ReportSettings& settings, const ListCallbacks& callbacks, std::int64_t* listed,
+                      QString* error, int blockRows = kListBlockRows);
 
 }  // namespace kx::report

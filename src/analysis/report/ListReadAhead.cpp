@@ -2,7 +2,8 @@
 
 namespace kx::report {
 
-ListReadAhead::ListReadAhead(workdb::WorkDatabase& db, const QString& table, ListKind kind, const ReportSettings& settings)
+ListReadAhead::ListReadAhead(workdb::WorkDatabase& db, const QString& table, ListKind kind,
+                             const ReportSettings& settings)
     : rows_(static_cast<int>(listColumns(kind, settings).size())) {
     reader_ = std::thread([this, &db, table, kind, settings] {
         ListCallbacks cb;

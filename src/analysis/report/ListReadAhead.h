@@ -16,7 +16,7 @@ class ListReadAhead {
 public:
     struct Rows {
         std::vector<std::pair<int, office::Block>> blocks;  // 0-based sheet row of the first row, rows
-        bool overLimit = false;  // a customer followed the 65000th listed one
+        bool overLimit = false;                             // a customer followed the 65000th listed one
         ListWidths widths;
         bool ok = true;
         QString error;
@@ -25,7 +25,8 @@ public:
 
     // Starts reading at once. The database must not be used by anyone else
     // until rows() has returned.
-    ListReadAhead(workdb::WorkDatabase& db, const QString& table, ListKind kind, const ReportSettings& settings);
+    ListReadAhead(workdb::WorkDatabase& db, const QString& table, ListKind kind,
+                  const ReportSettings& settings);
     // An abandoned read stops at its next block.
     ~ListReadAhead();
     ListReadAhead(const ListReadAhead&) = delete;

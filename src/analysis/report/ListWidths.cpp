@@ -20,17 +20,13 @@ constexpr int kPadding = 330;  // 1/100 mm
 
 int asciiWidth(char16_t c) {
     static constexpr std::u16string_view widest = u"MWmw@%#+<=>^~";
-    if (widest.find(c) != std::u16string_view::npos)
-        return kFull;
-    if ((c >= u'A' && c <= u'Z') || c == u'&')
-        return kMedium;
+    if (widest.find(c) != std::u16string_view::npos) return kFull;
+    if ((c >= u'A' && c <= u'Z') || c == u'&') return kMedium;
     return kNarrow;
 }
 
 // Half-width katakana and the other half-width forms.
-bool halfWidthForm(char16_t c) {
-    return (c >= 0xFF61 && c <= 0xFFDC) || (c >= 0xFFE8 && c <= 0xFFEE);
-}
+bool halfWidthForm(char16_t c) { return (c >= 0xFF61 && c <= 0xFFDC) || (c >= 0xFFE8 && c <= 0xFFEE); }
 
 }  // namespace
 
@@ -72,8 +68,7 @@ void ListWidths::note(const office::Row& row) {
         const office::CellValue& v = row[c];
         const double* number = std::get_if<double>(&v);
         const int w = number ? shownWidth(*number) : shownWidth(std::get<QString>(v));
-        if (w > widest_[c])
-            widest_[c] = w;
+        if (w > widest_[c]) widest_[c] = w;
     }
 }
 

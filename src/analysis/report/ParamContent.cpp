@@ -10,26 +10,24 @@ namespace {
 constexpr int kBlockCol[5] = {2, 9, 16, 23, 30};
 constexpr int kGridWidth = 33;  // C to AI
 
-
 }  // namespace
 
 Digits codeDigits(Viewpoint view, int blockDigit, int rowDigit, int columnDigit) {
     switch (view) {
-    case Viewpoint::R: return {blockDigit, columnDigit, rowDigit};
-    case Viewpoint::F: return {columnDigit, blockDigit, rowDigit};
-    case Viewpoint::M: return {rowDigit, columnDigit, blockDigit};
+        case Viewpoint::R: return {blockDigit, columnDigit, rowDigit};
+        case Viewpoint::F: return {columnDigit, blockDigit, rowDigit};
+        case Viewpoint::M: return {rowDigit, columnDigit, blockDigit};
     }
     return {};
 }
 
-QString codeText(const Digits& d) {
-    return QString::number(d.r * 100 + d.f * 10 + d.m);
-}
+QString codeText(const Digits& d) { return QString::number(d.r * 100 + d.f * 10 + d.m); }
 
 SheetContent paramContent(const rfm::RfmTallies& tallies) {
     SheetContent c;
-    c.blocks.push_back({{4, 2}, {thresholdRow(tallies.kaiRankR), thresholdRow(tallies.kaiRankF),
-                                  thresholdRow(tallies.kaiRankM)}});
+    c.blocks.push_back(
+        {{4, 2},
+         {thresholdRow(tallies.kaiRankR), thresholdRow(tallies.kaiRankF), thresholdRow(tallies.kaiRankM)}});
     c.blocks.push_back({{3, 17}, {{tallies.kaiKijyun}}});
 
     const struct {
@@ -45,7 +43,8 @@ SheetContent paramContent(const rfm::RfmTallies& tallies) {
                     const QString code = codeText(codeDigits(g.view, block, rowDigit, colDigit));
                     const int col = kBlockCol[5 - block] + 5 - colDigit - 2;
                     rows[static_cast<std::size_t>(5 - rowDigit)][static_cast<std::size_t>(col)] = code;
-                    colors[static_cast<std::size_t>(col)] = cellColorIndex(rfm::SP_Rfm_GroupOf(tallies.kaiGroup, code));
+                    colors[static_cast<std::size_t>(col)] =
+                        cellColorIndex(rfm::SP_Rfm_GroupOf(tallies.kaiGroup, code));
                 }
             }
             appendRowFills(c, g.firstRow + 5 - rowDigit, 2, colors);

@@ -10,10 +10,10 @@
 #include "analysis/report/ValueContent.h"
 #include "analysis/report/ViewContent.h"
 #include "analysis/scoring/RunWarnings.h"
+#include "platform/app/ProgramEnd.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/app/ProgramEnd.h"
 #include "shared/launch/Documents.h"
 #include "shared/launch/Shell.h"
 #include "shared/paths/Paths.h"
@@ -49,7 +49,8 @@ struct NoLines : run::PhaseLines {
 // template file is never written.
 class Builder {
 public:
-    Builder(const ReportInput& in, office::Workbook& out) : in_(in), out_(out), templateSheets_(out.sheetNames()) {}
+    Builder(const ReportInput& in, office::Workbook& out)
+        : in_(in), out_(out), templateSheets_(out.sheetNames()) {}
 
     // Why the engine was found gone, or empty. Nothing can be built or saved
     // once it has gone: every later step is skipped, and the caller says once
@@ -96,7 +97,9 @@ public:
 
     // A failure inside a sheet leaves the sheet as far as it got; the
     // reason is shown and the report goes on with the next sheet.
-    void write(const QString& sheet, const SheetContent& content) { show(writeContent(out_, sheet, content)); }
+    void write(const QString& sheet, const SheetContent& content) {
+        show(writeContent(out_, sheet, content));
+    }
 
     // A failure the report goes on after; none once the engine has gone.
     void show(const office::Status& st) {
@@ -159,12 +162,15 @@ public:
     // Each viewpoint sheet is its own template sheet renamed, written whole
     // (layout and values in one write: each chart is set up once).
     void views(Viewpoint v, bool count, bool amount) {
-        const QString letter = v == Viewpoint::R ? QStringLiteral("R") : v == Viewpoint::F ? QStringLiteral("F") : QStringLiteral("M");
+        const QString letter = v == Viewpoint::R   ? QStringLiteral("R")
+                               : v == Viewpoint::F ? QStringLiteral("F")
+                                                   : QStringLiteral("M");
         for (const ViewKind kind : kViewKinds) {
             if (!lost_.isEmpty()) return;
             if (!(kind == ViewKind::Count ? count : amount)) continue;
-            const int label = openLine(QStringLiteral("シート作成中：RFM分析(%1)[%2]")
-                                         .arg(letter, kind == ViewKind::Count ? QStringLiteral("人数") : QStringLiteral("金額")));
+            const int label = openLine(
+                QStringLiteral("シート作成中：RFM分析(%1)[%2]")
+                    .arg(letter, kind == ViewKind::Count ? QStringLiteral("人数") : QStringLiteral("金額")));
             step(label, QStringLiteral("Start"));
             const QString sheet = makeSheet(viewTemplateSheet(v, kind), viewSheetName(v, kind));
             if (sheet.isEmpty()) continue;
@@ -190,12 +196,14 @@ public:
     void customerList(ListKind kind, ListReadAhead* ahead) {
         if (!lost_.isEmpty()) return;
         const int label = openLine(kind == ListKind::Rfm ? QStringLiteral("シート作成中：顧客一覧")
-                                                       : QStringLiteral("デシル顧客一覧作成中"));
-        const QString sheet = makeSheet(QStringLiteral("元シート"), kind == ListKind::Rfm ? rfmSheetName(RfmSheet::CustList)
-                                                                                       : QStringLiteral("デシル顧客一覧"));
+                                                         : QStringLiteral("デシル顧客一覧作成中"));
+        const QString sheet =
+            makeSheet(QStringLiteral("元シート"), kind == ListKind::Rfm ? rfmSheetName(RfmSheet::CustList)
+                                                                        : QStringLiteral("デシル顧客一覧"));
         if (sheet.isEmpty()) return;
         office::Row titles;
-        for (const QString& t : listTitles(kind, in_.settings)) titles.emplace_back(t);
+        for (const QString& t : listTitles(kind, in_.settings))
+            titles.emplace_back(t);
         office::Status st = out_.setValues(sheet, office::CellPos{0, 0}, office::Block{titles});
         ListWidths widths(static_cast<int>(titles.size()));
         std::int64_t written = 0;
@@ -203,14 +211,16 @@ public:
             ListReadAhead::Rows& read = ahead->rows();
             widths = read.widths;
             const std::vector<std::pair<std::vector<int>, QString>> formats{
-                {formattedColumns(kind, in_.settings), kListNumberFormat}, {textColumns(kind, in_.settings), kListTextFormat}};
+                {formattedColumns(kind, in_.settings), kListNumberFormat},
+                {textColumns(kind, in_.settings), kListTextFormat}};
             for (const auto& [firstRow, rows] : read.blocks) {
                 // Rows formatted while still empty cost the engine next to
                 // nothing; formatted once filled, it goes over every value again.
                 const int lastRow = firstRow + static_cast<int>(rows.size()) - 1;
                 for (const auto& [columns, format] : formats)
                     for (int col : columns)
-                        if (st) st = out_.setNumberFormat(sheet, rangeName(firstRow, col, lastRow, col), format);
+                        if (st)
+                            st = out_.setNumberFormat(sheet, rangeName(firstRow, col, lastRow, col), format);
                 if (st) st = out_.setValues(sheet, office::CellPos{firstRow, 0}, rows);
                 if (!st) break;
                 written += static_cast<std::int64_t>(rows.size());
@@ -285,7 +295,8 @@ BuildResult buildReport(const ReportInput& in) {
     const bool decileList = in.kind == ReportKind::Decile && in.decile && s.decileList == u"1";
     std::unique_ptr<ListReadAhead> ahead;
     if (in.db && (rfmList || decileList))
-        ahead = std::make_unique<ListReadAhead>(*in.db, in.table, rfmList ? ListKind::Rfm : ListKind::Decile, s);
+        ahead =
+            std::make_unique<ListReadAhead>(*in.db, in.table, rfmList ? ListKind::Rfm : ListKind::Decile, s);
     {
         // The engine edits a private copy of the template; the file beside
         // the programs is only read.
@@ -295,7 +306,8 @@ BuildResult buildReport(const ReportInput& in) {
         const QString copy = work.filePath(QFileInfo(tmplPath).fileName());
         office::Status st;
         std::unique_ptr<office::Workbook> out;
-        if (work.isValid() && QFile::copy(tmplPath, copy)) out = session.open(copy, office::OpenMode::Editable, &st);
+        if (work.isValid() && QFile::copy(tmplPath, copy))
+            out = session.open(copy, office::OpenMode::Editable, &st);
         if (!out) {
             // The engine's reason is of no use to the user: the template is what is missing.
             ui::showMessage(kTemplateMissing1 + kCr + tmplPath + kCr + kTemplateMissing2 + kCr);
@@ -362,7 +374,8 @@ bool SP_Xls_Report(const ReportInput& in, const ReportHooks& hooks) {
         return false;
     }
     if (in.keyMissing) ui::showMessage(run::kKeyMissWarning1 + kCr + run::kKeyMissWarning2 + kCr);
-    if (in.kind == ReportKind::Rfm && in.badDate) ui::showMessage(run::kBadDateWarning1 + kCr + run::kBadDateWarning2);
+    if (in.kind == ReportKind::Rfm && in.badDate)
+        ui::showMessage(run::kBadDateWarning1 + kCr + run::kBadDateWarning2);
     if (in.badAmount) ui::showMessage(run::kBadAmountWarning);
     if (in.linesCut) ui::showMessage(run::kLineCutWarning1 + kCr + run::kLineCutWarning2);
     handBack();

@@ -10,7 +10,17 @@
 namespace kx::report {
 
 // One sheet of the RFM report after the cover, in workbook order.
-enum class RfmSheet { Param, Group, CustList, ViewRCount, ViewRAmount, ViewFCount, ViewFAmount, ViewMCount, ViewMAmount };
+enum class RfmSheet {
+    Param,
+    Group,
+    CustList,
+    ViewRCount,
+    ViewRAmount,
+    ViewFCount,
+    ViewFAmount,
+    ViewMCount,
+    ViewMAmount
+};
 inline constexpr int kRfmSheetCount = 9;
 
 // The output sheet name of each RFM sheet, in workbook order.
@@ -24,9 +34,9 @@ struct ExtraColumn {
 struct ReportSettings {
     // RFM: strRfmWrtP100, P200, P250, P300, P310, P400, P410, P500, P510.
     std::array<QString, kRfmSheetCount> rfmSwitches;
-    QString chartLeft;    // strRfmWrtG200
-    QString chartRight;   // strRfmWrtG300
-    QString listOrder;    // strSprDeslSrt
+    QString chartLeft;                     // strRfmWrtG200
+    QString chartRight;                    // strRfmWrtG300
+    QString listOrder;                     // strSprDeslSrt
     std::array<QString, 6> groupSwitches;  // strRfmOutGrA0 .. E0, X0
     // Decile: strSprDeslBun, strSprDeslKit, strSprDeslGrf, strSprDecRotP(1..10).
     QString decileSheet;

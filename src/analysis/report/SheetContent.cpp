@@ -16,7 +16,8 @@ void appendRowFills(SheetContent& content, int row, int firstCol, const std::vec
     for (int i = 0; i < n;) {
         const int color = colorIndexes[static_cast<std::size_t>(i)];
         int j = i + 1;
-        while (j < n && colorIndexes[static_cast<std::size_t>(j)] == color) ++j;
+        while (j < n && colorIndexes[static_cast<std::size_t>(j)] == color)
+            ++j;
         if (color != 0) content.fills.push_back({rangeName(row, firstCol + i, row, firstCol + j - 1), color});
         i = j;
     }

@@ -29,8 +29,10 @@ constexpr int kRowHeight = 452;
 
 office::Row texts(std::initializer_list<const char16_t*> list, std::size_t width = 0) {
     office::Row r;
-    for (const char16_t* t : list) r.emplace_back(QString::fromUtf16(t));
-    while (r.size() < width) r.emplace_back(QString());
+    for (const char16_t* t : list)
+        r.emplace_back(QString::fromUtf16(t));
+    while (r.size() < width)
+        r.emplace_back(QString());
     return r;
 }
 
@@ -43,10 +45,12 @@ const int kGroupColors[6] = {3, 45, kCFill, 8, 24, 15};
 // A legend of the group colours in one column from (row, col) down.
 void groupLegend(SheetContent& c, int row, int col) {
     office::Block rows{{QStringLiteral("グループ色")}};
-    for (int g = 0; g < 6; ++g) rows.push_back({kGroupLetters[g]});
+    for (int g = 0; g < 6; ++g)
+        rows.push_back({kGroupLetters[g]});
     c.blocks.push_back({{row, col}, std::move(rows)});
     c.fills.push_back({cellName(row, col), kHeadFill});
-    for (int g = 0; g < 6; ++g) c.fills.push_back({cellName(row + 1 + g, col), kGroupColors[g]});
+    for (int g = 0; g < 6; ++g)
+        c.fills.push_back({cellName(row + 1 + g, col), kGroupColors[g]});
     c.gridLines << rangeName(row, col, row + 6, col);
 }
 
@@ -63,9 +67,11 @@ SheetContent paramDesign() {
     c.fills.push_back({QStringLiteral("B1"), kTitleFill});
     // Thresholds: headings in row 4, measures in column B, base date in R4.
     c.blocks.push_back({{2, 1}, {texts({u"ランクの区切り値"})}});
-    c.blocks.push_back({{3, 1}, {texts({u"", u"ランク5", u"", u"ランク4", u"", u"ランク3", u"", u"", u"ランク2"})}});
+    c.blocks.push_back(
+        {{3, 1}, {texts({u"", u"ランク5", u"", u"ランク4", u"", u"ランク3", u"", u"", u"ランク2"})}});
     c.fills.push_back({QStringLiteral("C4:J4"), kHeadFill});
-    c.blocks.push_back({{4, 1}, {texts({u"R（経過日数）"}), texts({u"F（利用回数）"}), texts({u"M（購買額 千円）"})}});
+    c.blocks.push_back(
+        {{4, 1}, {texts({u"R（経過日数）"}), texts({u"F（利用回数）"}), texts({u"M（購買額 千円）"})}});
     c.fills.push_back({QStringLiteral("B5:B7"), kLabelFill});
     c.blocks.push_back({{3, 16}, {texts({u"基準日"})}});
     c.fills.push_back({QStringLiteral("Q4"), kHeadFill});
@@ -78,7 +84,8 @@ SheetContent paramDesign() {
         QChar block, row, col;
         int firstRow;
         const char16_t* title;
-    } grids[3] = {{u'R', u'M', u'F', 11, u"R視点"}, {u'F', u'M', u'R', 18, u"F視点"}, {u'M', u'R', u'F', 25, u"M視点"}};
+    } grids[3] = {
+        {u'R', u'M', u'F', 11, u"R視点"}, {u'F', u'M', u'R', 18, u"F視点"}, {u'M', u'R', u'F', 25, u"M視点"}};
     constexpr int blockCol[5] = {2, 9, 16, 23, 30};
     for (const auto& g : grids) {
         office::Row heads(34, QString()), cols(34, QString());
@@ -87,7 +94,8 @@ SheetContent paramDesign() {
         for (int b = 5; b >= 1; --b) {
             const int at = blockCol[5 - b] - 1;
             heads[static_cast<std::size_t>(at)] = digitLabel(g.block, b);
-            for (int d = 5; d >= 1; --d) cols[static_cast<std::size_t>(at + 5 - d)] = digitLabel(g.col, d);
+            for (int d = 5; d >= 1; --d)
+                cols[static_cast<std::size_t>(at + 5 - d)] = digitLabel(g.col, d);
             c.fills.push_back({rangeName(g.firstRow - 2, at + 1, g.firstRow - 2, at + 5), kHeadFill});
             c.fills.push_back({rangeName(g.firstRow - 1, at + 1, g.firstRow - 1, at + 5), kLabelFill});
             c.fills.push_back({rangeName(g.firstRow, at + 1, g.firstRow + 4, at + 5), kCFill});
@@ -95,7 +103,8 @@ SheetContent paramDesign() {
         }
         c.blocks.push_back({{g.firstRow - 2, 1}, {heads, cols}});
         office::Block rowLabels;
-        for (int d = 5; d >= 1; --d) rowLabels.push_back({digitLabel(g.row, d)});
+        for (int d = 5; d >= 1; --d)
+            rowLabels.push_back({digitLabel(g.row, d)});
         c.blocks.push_back({{g.firstRow, 1}, std::move(rowLabels)});
         c.fills.push_back({rangeName(g.firstRow - 2, 1, g.firstRow - 1, 1), kTitleFill});
         c.fills.push_back({rangeName(g.firstRow, 1, g.firstRow + 4, 1), kLabelFill});
@@ -109,16 +118,20 @@ SheetContent groupDesign() {
     c.blocks.push_back({{0, 1}, {texts({u"グループ別集計"})}});
     c.fills.push_back({QStringLiteral("B1"), kTitleFill});
     office::Block table{texts({u"グループ", u"人数", u"購買金額(円)", u"購買回数"})};
-    for (int g = 0; g < 6; ++g) table.push_back({g == 5 ? QStringLiteral("X（分類外）") : kGroupLetters[g], QString(), QString(), QString()});
+    for (int g = 0; g < 6; ++g)
+        table.push_back(
+            {g == 5 ? QStringLiteral("X（分類外）") : kGroupLetters[g], QString(), QString(), QString()});
     c.blocks.push_back({{1, 1}, std::move(table)});
     c.fills.push_back({QStringLiteral("B2:E2"), kHeadFill});
-    for (int g = 0; g < 6; ++g) c.fills.push_back({cellName(2 + g, 1), kGroupColors[g]});
+    for (int g = 0; g < 6; ++g)
+        c.fills.push_back({cellName(2 + g, 1), kGroupColors[g]});
     c.formats.push_back({QStringLiteral("C3:E8"), kCount});
     c.gridLines << QStringLiteral("B2:E8");
     // The right-hand charts of amount and purchases read this smaller table,
     // which the writer fills beside the main one.
     office::Block feed{texts({u"（グラフ用）", u"購買金額(円)", u"グループ", u"購買回数"})};
-    for (int g = 0; g < 6; ++g) feed.push_back({kGroupLetters[g], QString(), kGroupLetters[g], QString()});
+    for (int g = 0; g < 6; ++g)
+        feed.push_back({kGroupLetters[g], QString(), kGroupLetters[g], QString()});
     c.blocks.push_back({{10, 1}, std::move(feed)});
     c.fills.push_back({QStringLiteral("B11:E11"), kHeadFill});
     c.formats.push_back({QStringLiteral("C12:E17"), kCount});
@@ -138,9 +151,10 @@ SheetContent viewDesign() {
     c.fills.push_back({QStringLiteral("B1"), kTitleFill});
     for (int block = 5; block >= 1; --block) {
         const int l = viewLabelRow(block);
-        office::Block rows{{digitLabel(u'R', block), QStringLiteral("F5"), QStringLiteral("F4"), QStringLiteral("F3"),
-                            QStringLiteral("F2"), QStringLiteral("F1")}};
-        for (int m = 5; m >= 1; --m) rows.push_back({digitLabel(u'M', m), QString(), QString(), QString(), QString(), QString()});
+        office::Block rows{{digitLabel(u'R', block), QStringLiteral("F5"), QStringLiteral("F4"),
+                            QStringLiteral("F3"), QStringLiteral("F2"), QStringLiteral("F1")}};
+        for (int m = 5; m >= 1; --m)
+            rows.push_back({digitLabel(u'M', m), QString(), QString(), QString(), QString(), QString()});
         c.blocks.push_back({{l, 1}, std::move(rows)});
         c.fills.push_back({cellName(l, 1), kTitleFill});
         c.fills.push_back({rangeName(l, 2, l, 6), kHeadFill});
@@ -149,9 +163,10 @@ SheetContent viewDesign() {
         c.formats.push_back({rangeName(l + 1, 2, l + 5, 6), kCount});
         c.gridLines << rangeName(l, 1, l + 5, 6);
     }
-    c.blocks.push_back({{2, 17}, {texts({u"区切り値", u"ランク5", u"", u"ランク4", u"", u"ランク3", u"", u"", u"ランク2"}),
-                                   texts({u"R（経過日数）"}, 9), texts({u"F（利用回数）"}, 9),
-                                   texts({u"M（購買額 千円）"}, 9)}});
+    c.blocks.push_back(
+        {{2, 17},
+         {texts({u"区切り値", u"ランク5", u"", u"ランク4", u"", u"ランク3", u"", u"", u"ランク2"}),
+          texts({u"R（経過日数）"}, 9), texts({u"F（利用回数）"}, 9), texts({u"M（購買額 千円）"}, 9)}});
     c.fills.push_back({QStringLiteral("R3:Z3"), kHeadFill});
     c.fills.push_back({QStringLiteral("R4:R6"), kLabelFill});
     c.gridLines << QStringLiteral("R3:Z6");
@@ -199,8 +214,10 @@ Status widenFor(office::Workbook& book, const QString& sheet, const std::vector<
         const auto all = book.values(sheet, r);
         if (!all) return Status::failure(QStringLiteral("セルを読めません。") + r);
         office::Block wide = *all, empty = *all;
-        for (auto& row : wide) std::fill(row.begin(), row.end(), office::CellValue(sample));
-        for (auto& row : empty) std::fill(row.begin(), row.end(), office::CellValue(QString()));
+        for (auto& row : wide)
+            std::fill(row.begin(), row.end(), office::CellValue(sample));
+        for (auto& row : empty)
+            std::fill(row.begin(), row.end(), office::CellValue(QString()));
         if (!(st = book.setValues(sheet, corners[0], wide))) return st;
         if (!(st = book.autofitColumns(sheet))) return st;
         if (!(st = book.setValues(sheet, corners[0], empty))) return st;
@@ -230,7 +247,6 @@ Status finish(office::Workbook& book, const QString& defaultSheet, const QString
     return st;
 }
 
-
 // Each sheet with charts is drawn in a book of its own and then brought into
 // the template: the engine wants the charts' inner object names unique over
 // the whole book, and a book with charts on one sheet only guarantees that.
@@ -255,10 +271,12 @@ Status drawGroupCharts(office::Workbook& book, const QString& group) {
     // purchases, every part named, as the printed report needs.
     Status st;
     const int right = 7 * kColWidth;
-    if (!(st = widenFor(book, group, {QStringLiteral("C3:E8"), QStringLiteral("C12:C17"), QStringLiteral("E12:E17")}))) return st;
+    if (!(st = widenFor(book, group,
+                        {QStringLiteral("C3:E8"), QStringLiteral("C12:C17"), QStringLiteral("E12:E17")})))
+        return st;
     const QString left = QStringLiteral("グラフ 1");
-    if (!(st = book.addChart(group, left, QStringLiteral("B2:C8"), kColWidth, 18 * kRowHeight, 6 * kColWidth - 500,
-                             16 * kRowHeight)))
+    if (!(st = book.addChart(group, left, QStringLiteral("B2:C8"), kColWidth, 18 * kRowHeight,
+                             6 * kColWidth - 500, 16 * kRowHeight)))
         return st;
     office::ChartSettings byGroup;
     byGroup.seriesInRows = true;
@@ -266,14 +284,17 @@ Status drawGroupCharts(office::Workbook& book, const QString& group) {
     byGroup.title = QStringLiteral("人数");
     byGroup.legend = true;
     for (int g = 0; g < 6; ++g)
-        byGroup.pointFills.push_back({g, office::kAllPoints, *office::paletteRgb(pointColorIndex(kGroupLetters[g]))});
+        byGroup.pointFills.push_back(
+            {g, office::kAllPoints, *office::paletteRgb(pointColorIndex(kGroupLetters[g]))});
     if (!(st = book.setChart(group, left, byGroup))) return st;
     const struct {
         const char16_t* name;
         const char* range;
         int top;
         const char16_t* title;
-    } rights[3] = {{u"右１", "B2:C8", 0, u"人数"}, {u"右２", "B11:C17", 14, u"購買金額"}, {u"右３", "D11:E17", 28, u"購買回数"}};
+    } rights[3] = {{u"右１", "B2:C8", 0, u"人数"},
+                   {u"右２", "B11:C17", 14, u"購買金額"},
+                   {u"右３", "D11:E17", 28, u"購買回数"}};
     for (const auto& r : rights) {
         const QString name = QString::fromUtf16(r.name);
         if (!(st = book.addChart(group, name, QString::fromLatin1(r.range), right, (r.top + 1) * kRowHeight,
@@ -343,10 +364,11 @@ Status makeDecileTemplate(const QString& path) {
     if (!(st = addDesignedSheet(*book, list, listDesign()))) return st;
     if (!(st = book->setFontSize(value, QStringLiteral("B1"), 14))) return st;
     if (!(st = widenFor(*book, value, {QStringLiteral("C3:C12"), QStringLiteral("F3:F12")}))) return st;
-    if (!(st = book->addChart(value, QStringLiteral("みぎ２"), QStringLiteral("B2:C12"), 7 * kColWidth, kRowHeight,
-                              9 * kColWidth, 16 * kRowHeight)))
+    if (!(st = book->addChart(value, QStringLiteral("みぎ２"), QStringLiteral("B2:C12"), 7 * kColWidth,
+                              kRowHeight, 9 * kColWidth, 16 * kRowHeight)))
         return st;
-    if (!(st = book->setChartType(value, QStringLiteral("みぎ２"), office::chart_type::ColumnClustered))) return st;
+    if (!(st = book->setChartType(value, QStringLiteral("みぎ２"), office::chart_type::ColumnClustered)))
+        return st;
     return finish(*book, defaultSheet, path);
 }
 

@@ -4,7 +4,8 @@ namespace kx::report {
 
 std::optional<int> chartTypeOfKind(const QString& kind) {
     using namespace office::chart_type;
-    static const int types[6] = {Pie, ColumnClustered, BarClustered, Doughnut, LineMarkers, CylinderColumnClustered};
+    static const int types[6] = {Pie,      ColumnClustered, BarClustered,
+                                 Doughnut, LineMarkers,     CylinderColumnClustered};
     if (kind.size() != 1 || kind[0] < u'1' || kind[0] > u'6') return std::nullopt;
     return types[kind[0].unicode() - u'1'];
 }
@@ -15,7 +16,8 @@ std::optional<int> leftChartTypeOfKind(const QString& kind) {
     return std::nullopt;
 }
 
-SheetContent groupContent(const rfm::RfmTallies& tallies, const QString& chartLeft, const QString& chartRight) {
+SheetContent groupContent(const rfm::RfmTallies& tallies, const QString& chartLeft,
+                          const QString& chartRight) {
     SheetContent c;
     office::Block rows;
     for (std::size_t g = 0; g < rfm::kGroupCount; ++g)
@@ -29,9 +31,11 @@ SheetContent groupContent(const rfm::RfmTallies& tallies, const QString& chartLe
         feed.push_back({static_cast<double>(tallies.grpKingaku[g]), rfm::groupLetter(static_cast<int>(g) + 1),
                         static_cast<double>(tallies.grpRaiten[g])});
     c.blocks.push_back({{11, 2}, std::move(feed)});
-    if (const auto type = leftChartTypeOfKind(chartLeft)) c.chartKinds.push_back({QStringLiteral("グラフ 1"), *type});
+    if (const auto type = leftChartTypeOfKind(chartLeft))
+        c.chartKinds.push_back({QStringLiteral("グラフ 1"), *type});
     if (const auto type = chartTypeOfKind(chartRight)) {
-        for (const char16_t* name : {u"右１", u"右２", u"右３"}) c.chartKinds.push_back({QString::fromUtf16(name), *type});
+        for (const char16_t* name : {u"右１", u"右２", u"右３"})
+            c.chartKinds.push_back({QString::fromUtf16(name), *type});
     }
     return c;
 }
@@ -47,7 +51,8 @@ SheetContent decileContent(const decile::DecileTallies& tallies, const QString& 
     }
     c.blocks.push_back({{2, 2}, std::move(amounts)});
     c.blocks.push_back({{2, 5}, std::move(running)});
-    if (const auto type = chartTypeOfKind(chartKind)) c.chartKinds.push_back({QStringLiteral("みぎ２"), *type});
+    if (const auto type = chartTypeOfKind(chartKind))
+        c.chartKinds.push_back({QStringLiteral("みぎ２"), *type});
     return c;
 }
 

@@ -26,7 +26,8 @@ std::optional<int> leftChartTypeOfKind(const QString& kind);
 // Counts, amounts and purchases of groups A..E, X in C3:E8; "グラフ 1" by
 // the left chart kind ("2" columns, "3" 100% stacked columns, else as the
 // template has it) and "右１".."右３" by the right chart kind.
-SheetContent groupContent(const rfm::RfmTallies& tallies, const QString& chartLeft, const QString& chartRight);
+SheetContent groupContent(const rfm::RfmTallies& tallies, const QString& chartLeft,
+                          const QString& chartRight);
 
 // Amounts of deciles 1..10 in C3:C12, the running count of customers in
 // F3:F12; "みぎ２" by the chart kind.

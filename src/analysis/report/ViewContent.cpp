@@ -12,9 +12,9 @@ constexpr int kLabelRow[5] = {2, 13, 24, 38, 49};  // block digit 5 first, 0-bas
 
 QChar letterOf(Viewpoint v) {
     switch (v) {
-    case Viewpoint::R: return u'R';
-    case Viewpoint::F: return u'F';
-    case Viewpoint::M: return u'M';
+        case Viewpoint::R: return u'R';
+        case Viewpoint::F: return u'F';
+        case Viewpoint::M: return u'M';
     }
     return u'R';
 }
@@ -25,26 +25,31 @@ struct Axes {
 };
 Axes axesOf(Viewpoint v) {
     switch (v) {
-    case Viewpoint::R: return {Viewpoint::M, Viewpoint::F};
-    case Viewpoint::F: return {Viewpoint::M, Viewpoint::R};
-    case Viewpoint::M: return {Viewpoint::R, Viewpoint::F};
+        case Viewpoint::R: return {Viewpoint::M, Viewpoint::F};
+        case Viewpoint::F: return {Viewpoint::M, Viewpoint::R};
+        case Viewpoint::M: return {Viewpoint::R, Viewpoint::F};
     }
     return {};
 }
 
 QString label(Viewpoint v, int digit) { return QString(letterOf(v)) + QString::number(digit); }
 
-
 }  // namespace
 
 QString viewSheetName(Viewpoint view, ViewKind kind) {
-    const QString letter = view == Viewpoint::R ? QStringLiteral("Ｒ") : view == Viewpoint::F ? QStringLiteral("Ｆ") : QStringLiteral("Ｍ");
-    return letter + QStringLiteral("視点") + (kind == ViewKind::Count ? QStringLiteral("人数") : QStringLiteral("金額"));
+    const QString letter = view == Viewpoint::R   ? QStringLiteral("Ｒ")
+                           : view == Viewpoint::F ? QStringLiteral("Ｆ")
+                                                  : QStringLiteral("Ｍ");
+    return letter + QStringLiteral("視点") +
+           (kind == ViewKind::Count ? QStringLiteral("人数") : QStringLiteral("金額"));
 }
 
 QString viewTemplateSheet(Viewpoint view, ViewKind kind) {
     static const QString kDigits = QStringLiteral("１２３４５６");
-    const int index = (view == Viewpoint::R ? 0 : view == Viewpoint::F ? 2 : 4) + (kind == ViewKind::Amount ? 1 : 0);
+    const int index = (view == Viewpoint::R   ? 0
+                       : view == Viewpoint::F ? 2
+                                              : 4) +
+                      (kind == ViewKind::Amount ? 1 : 0);
     return QStringLiteral("元解析") + kDigits.at(index);
 }
 
@@ -62,7 +67,8 @@ SheetContent viewLayoutContent(Viewpoint view, const rfm::RfmTallies& tallies) {
         const int labelRow = viewLabelRow(block);
         const QString chart = viewChartName(block);
         office::Row heads{label(view, block)};
-        for (int colDigit = 5; colDigit >= 1; --colDigit) heads.emplace_back(label(axes.column, colDigit));
+        for (int colDigit = 5; colDigit >= 1; --colDigit)
+            heads.emplace_back(label(axes.column, colDigit));
         c.blocks.push_back({{labelRow, 1}, {heads}});
         office::Block rowLabels;
         // The template's charts take their series from the columns C to G
@@ -72,7 +78,8 @@ SheetContent viewLayoutContent(Viewpoint view, const rfm::RfmTallies& tallies) {
             rowLabels.push_back({label(axes.row, rowDigit)});
             std::vector<int> colors;
             for (int colDigit = 5; colDigit >= 1; --colDigit) {
-                const QString group = rfm::SP_Rfm_GroupOf(tallies.kaiGroup, codeText(codeDigits(view, block, rowDigit, colDigit)));
+                const QString group = rfm::SP_Rfm_GroupOf(
+                    tallies.kaiGroup, codeText(codeDigits(view, block, rowDigit, colDigit)));
                 colors.push_back(cellColorIndex(group));
                 barColors[5 - colDigit][5 - rowDigit] = pointColorIndex(group);
             }
@@ -90,13 +97,15 @@ SheetContent viewLayoutContent(Viewpoint view, const rfm::RfmTallies& tallies) {
             }
             if (best > 1) c.pointFills.push_back({chart, series, kWholeSeries, common});
             for (int point = 0; point < 5; ++point)
-                if (best == 1 || bars[point] != common) c.pointFills.push_back({chart, series, point, bars[point]});
+                if (best == 1 || bars[point] != common)
+                    c.pointFills.push_back({chart, series, point, bars[point]});
         }
         c.blocks.push_back({{labelRow + 1, 1}, std::move(rowLabels)});
         c.reversedSeriesAxes << chart;
     }
-    c.blocks.push_back({{3, 18}, {thresholdRow(tallies.kaiRankR), thresholdRow(tallies.kaiRankF),
-                                   thresholdRow(tallies.kaiRankM)}});
+    c.blocks.push_back(
+        {{3, 18},
+         {thresholdRow(tallies.kaiRankR), thresholdRow(tallies.kaiRankF), thresholdRow(tallies.kaiRankM)}});
     return c;
 }
 
@@ -112,10 +121,12 @@ SheetContent viewValueContent(Viewpoint view, ViewKind kind, const rfm::RfmTalli
         for (int rowDigit = 5; rowDigit >= 1; --rowDigit) {
             office::Row row;
             for (int colDigit = 5; colDigit >= 1; --colDigit) {
-                const int index = rfm::SP_Rfm_CodeToIdx(codeText(codeDigits(view, block, rowDigit, colDigit)));
-                row.emplace_back(kind == ViewKind::Count
-                                     ? static_cast<double>(tallies.celNinzu[static_cast<std::size_t>(index - 1)])
-                                     : tallies.celKingaku(index));
+                const int index =
+                    rfm::SP_Rfm_CodeToIdx(codeText(codeDigits(view, block, rowDigit, colDigit)));
+                row.emplace_back(
+                    kind == ViewKind::Count
+                        ? static_cast<double>(tallies.celNinzu[static_cast<std::size_t>(index - 1)])
+                        : tallies.celKingaku(index));
             }
             values.push_back(std::move(row));
         }
@@ -132,7 +143,8 @@ SheetContent viewValueContent(Viewpoint view, ViewKind kind, const rfm::RfmTalli
 SheetContent viewContent(Viewpoint view, ViewKind kind, const rfm::RfmTallies& tallies) {
     SheetContent c = viewLayoutContent(view, tallies);
     SheetContent v = viewValueContent(view, kind, tallies);
-    for (auto& b : v.blocks) c.blocks.push_back(std::move(b));
+    for (auto& b : v.blocks)
+        c.blocks.push_back(std::move(b));
     c.chartScales = std::move(v.chartScales);
     return c;
 }

@@ -4,8 +4,8 @@
 #include "analysis/params/ParamFile.h"
 #include "analysis/run/DaoRoutines.h"
 #include "analysis/scoring/ParamSpec.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/app/ProgramEnd.h"
+#include "platform/ui/MessageBox.h"
 #include "shared/launch/Shell.h"
 #include "shared/startup/SysCm.h"
 #include "shared/ui/WindowPlacement.h"
@@ -76,13 +76,11 @@ void Main(RunKind kind, const ReportStep& report, const ReportPrepare& prepare) 
 
 void SP_Run_Main(const ReportStep& report, const ReportPrepare& prepare) {
     RunState& s = runState();
-    if (report && prepare && !prepare())
-        return;
+    if (report && prepare && !prepare()) return;
     const QString path = SysCm::strDataFolder + kWorkDbName;
     QString result;
     SP_Dao_DbCreate(path, s.dbWork, result);
-    if (result != QStringLiteral("OK"))
-        return;
+    if (result != QStringLiteral("OK")) return;
     if (s.kind == RunKind::Rfm) {
         // A base date that is no calendar date would give every customer a
         // meaningless recency; stop before the work is done.
@@ -91,8 +89,7 @@ void SP_Run_Main(const ReportStep& report, const ReportPrepare& prepare) {
             return;
         }
     }
-    if (!importAll(s))
-        return;
+    if (!importAll(s)) return;
     QString why;
     const bool scored =
         s.kind == RunKind::Rfm
@@ -103,10 +100,8 @@ void SP_Run_Main(const ReportStep& report, const ReportPrepare& prepare) {
         ui::showMessage(kScoringFailedMessage + QChar(u'\r') + why);
         return;
     }
-    if (report)
-        report(s.table);
-    if (s.kind == RunKind::Decile)
-        SP_Dao_DbClose(s.dbWork);
+    if (report) report(s.table);
+    if (s.kind == RunKind::Decile) SP_Dao_DbClose(s.dbWork);
 }
 
 void SP_Form_Unload() {

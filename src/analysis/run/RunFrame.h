@@ -3,10 +3,10 @@
 // scoring and report, and the two end routines that hand back to RKADFMT.
 // The state below is what the report step reads after the scoring.
 
+#include "analysis/run/RunWindow.h"
 #include "analysis/scoring/DecileScore.h"
 #include "analysis/scoring/Import.h"
 #include "analysis/scoring/RfmScore.h"
-#include "analysis/run/RunWindow.h"
 #include "platform/workdb/WorkDatabase.h"
 
 #include <QPointer>
@@ -20,11 +20,11 @@ struct RunState {
     QPointer<RunWindow> window;
     QString table;
     std::int64_t customers = 0;
-    WorkRows rows;                                  // the imported customers until the scoring writes them
-    QString strKeyMissFlg = QStringLiteral("NAS");  // a purchase found no customer
-    QString strBadDateFlg = QStringLiteral("NAS");  // RFM: a purchase date was not a date
+    WorkRows rows;                                    // the imported customers until the scoring writes them
+    QString strKeyMissFlg = QStringLiteral("NAS");    // a purchase found no customer
+    QString strBadDateFlg = QStringLiteral("NAS");    // RFM: a purchase date was not a date
     QString strBadAmountFlg = QStringLiteral("NAS");  // an amount too large to hold counted as 0
-    QString strLineCutFlg = QStringLiteral("NAS");  // a work file had more than 300000 lines
+    QString strLineCutFlg = QStringLiteral("NAS");    // a work file had more than 300000 lines
     rfm::RfmTallies rfm;
     decile::DecileTallies decile;
 };

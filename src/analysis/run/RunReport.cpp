@@ -3,10 +3,10 @@
 #include "analysis/params/ParamFile.h"
 #include "analysis/report/ReportBuilder.h"
 #include "analysis/run/DaoRoutines.h"
-#include "analysis/scoring/ParamSpec.h"
 #include "analysis/run/RunFrame.h"
-#include "platform/office/Session.h"
+#include "analysis/scoring/ParamSpec.h"
 #include "platform/app/ProgramEnd.h"
+#include "platform/office/Session.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/excel/ExcelGuard.h"
 
@@ -26,26 +26,31 @@ ReportSettings reportSettingsFrom(const typAnalysisParam& p) {
     s.decileSheet = p.strSprDeslBun;
     s.decileList = p.strSprDeslKit;
     s.decileChart = p.strSprDeslGrf;
-    for (std::size_t d = 0; d < 10; ++d) s.decileSwitches[d] = p.strSprDecRotP[d + 1];
-    s.keyNamed = {!p.strSprKtKeyD1[1].isEmpty(), !p.strSprKtKeyD2[1].isEmpty(), !p.strSprKtKeyD3[1].isEmpty()};
+    for (std::size_t d = 0; d < 10; ++d)
+        s.decileSwitches[d] = p.strSprDecRotP[d + 1];
+    s.keyNamed = {!p.strSprKtKeyD1[1].isEmpty(), !p.strSprKtKeyD2[1].isEmpty(),
+                  !p.strSprKtKeyD3[1].isEmpty()};
     const int outputs = std::clamp<int>(p.intRtaM1TitSu, 0, kParamOutCols);
     for (int j = 1; j <= outputs; ++j) {
         const auto i = static_cast<std::size_t>(j);
-        s.extraColumns.push_back({p.strRtaM1Sitei[i], run::columnPosition(p, p.intRtaM1Sitei[i], p.strRtaM1Sitei[i], 1)});
+        s.extraColumns.push_back(
+            {p.strRtaM1Sitei[i], run::columnPosition(p, p.intRtaM1Sitei[i], p.strRtaM1Sitei[i], 1)});
     }
     s.outBook = p.strSprOutBokN;
     return s;
 }
 
 namespace {
-ReportKind reportKindOf(run::RunKind kind) { return kind == run::RunKind::Rfm ? ReportKind::Rfm : ReportKind::Decile; }
+ReportKind reportKindOf(run::RunKind kind) {
+    return kind == run::RunKind::Rfm ? ReportKind::Rfm : ReportKind::Decile;
+}
 }  // namespace
 
 bool prepareReportStep(run::RunKind kind) {
     // A record from a template or edited by hand has not met the wizard's check.
     const typAnalysisParam& p = analysisParam();
     if (resultReplacesAny(p.strSprOutBokN, {p.strSprGaiFnam[1], p.strSprGaiFnam[2],
-                                             reportTemplatePath(reportKindOf(kind)), paramFilePath()})) {
+                                            reportTemplatePath(reportKindOf(kind)), paramFilePath()})) {
         ui::showMessage(kResultIsSourceMessage, ui::Buttons::Ok, ui::Icon::Critical);
         return false;
     }

@@ -50,7 +50,8 @@ RunWindow::RunWindow(const RunWindowLayout& layout, QWidget* parent) : QWidget(p
         sub->setText(layout.subtitle);
         top += 390;
     }
-    auto* hd = ui::label(this, QStringLiteral("imgHDCopy"), QString(), {width - 600, 120, 420, 420}, Qt::AlignCenter);
+    auto* hd = ui::label(this, QStringLiteral("imgHDCopy"), QString(), {width - 600, 120, 420, 420},
+                         Qt::AlignCenter);
     hd->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(ui::twipsToPixels(420)));
 
     lblPas << nullptr;
@@ -61,7 +62,8 @@ RunWindow::RunWindow(const RunWindowLayout& layout, QWidget* parent) : QWidget(p
     for (int i = 1; i <= layout.lines; ++i) {
         const int y = top + (i - 1) * 360;
         lblPas << ui::label(this, QStringLiteral("lblPas_%1").arg(i), QString(), {240, y, 5400, 315});
-        lblKen << ui::label(this, QStringLiteral("lblKen_%1").arg(i), QString(), {5700, y, 1500, 315}, Qt::AlignRight);
+        lblKen << ui::label(this, QStringLiteral("lblKen_%1").arg(i), QString(), {5700, y, 1500, 315},
+                            Qt::AlignRight);
         lblPas[i]->hide();
         lblKen[i]->hide();
         if (layout.withTime) {
@@ -94,8 +96,7 @@ void RunWindow::tick() {
 
 int RunWindow::openLine(const QString& phaseText) {
     const int n = ++intPhaseNo_;
-    if (n > layout_.lines)
-        return 0;
+    if (n > layout_.lines) return 0;
     if (layout_.withTime) {
         lblTim[n]->setText(vbFormatDate(clock::now(), QStringLiteral("hh:nn:ss")));
         lblTim[n]->show();
@@ -109,8 +110,7 @@ int RunWindow::openLine(const QString& phaseText) {
 }
 
 void RunWindow::showText(int line, const QString& text) {
-    if (line >= 1 && line <= layout_.lines)
-        lblKen[line]->setText(text);
+    if (line >= 1 && line <= layout_.lines) lblKen[line]->setText(text);
 }
 
 void RunWindow::closeEvent(QCloseEvent* event) {
@@ -121,8 +121,6 @@ void RunWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
-void RunWindow::keyPressEvent(QKeyEvent* event) {
-    event->accept();
-}
+void RunWindow::keyPressEvent(QKeyEvent* event) { event->accept(); }
 
 }  // namespace kx::run

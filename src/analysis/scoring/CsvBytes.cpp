@@ -11,8 +11,7 @@ int CsvBytes::split(QByteArrayView line, int maxFields) {
     ranges_.clear();
     const char* p = line.data();
     const qsizetype n = line.size();
-    if (n > 0 && std::memchr(p, '"', static_cast<std::size_t>(n)))
-        return splitQuoted(line, maxFields);
+    if (n > 0 && std::memchr(p, '"', static_cast<std::size_t>(n))) return splitQuoted(line, maxFields);
     // Without quotes every field is a plain stretch of the line.
     struct Sink {
         std::vector<std::pair<qsizetype, qsizetype>>& ranges;

@@ -18,8 +18,7 @@ public:
     int split(QByteArrayView line, int maxFields);
     // Field at position (from 1); empty when the line has no such field.
     QByteArrayView field(int position) const {
-        if (position < 1 || position > count())
-            return {};
+        if (position < 1 || position > count()) return {};
         const auto& [begin, end] = ranges_[static_cast<std::size_t>(position - 1)];
         return QByteArrayView(base_ + begin, end - begin);
     }

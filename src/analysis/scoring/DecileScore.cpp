@@ -56,8 +56,7 @@ bool SP_Decile_Score(workdb::WorkDatabase& db, const QString& table, std::int64_
     const int countLine = lines.openLine(QStringLiteral("デシル値計算中"));
     DecileDealer dealer(customers, t);
     auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
+        if (error) *error = why;
         db.rollback();
         return false;
     };
@@ -66,13 +65,11 @@ bool SP_Decile_Score(workdb::WorkDatabase& db, const QString& table, std::int64_
                            QStringLiteral(" ORDER BY \"T1KinGaku\" DESC, rowid"));
     auto write =
         db.prepare(QStringLiteral("UPDATE ") + q + QStringLiteral(" SET \"DesiruTi\" = ?1 WHERE rowid = ?2"));
-    if (!read || !write)
-        return fail(db.lastError());
+    if (!read || !write) return fail(db.lastError());
     std::vector<std::pair<std::int64_t, std::int64_t>> rows;
     while (read->next())
         rows.emplace_back(read->integer(0), read->integer(1));
-    if (read->failed())
-        return fail(db.lastError());
+    if (read->failed()) return fail(db.lastError());
     read.reset();
     if (!db.begin()) return fail(db.lastError());
     std::int64_t k = 0;
@@ -81,12 +78,10 @@ bool SP_Decile_Score(workdb::WorkDatabase& db, const QString& table, std::int64_
         const QByteArray decile = decileText(dealer.next(amount));
         write->bindUtf8(1, decile.constData(), static_cast<int>(decile.size()));
         write->bind(2, rowid);
-        if (!write->run())
-            return fail(db.lastError());
+        if (!write->run()) return fail(db.lastError());
         run::SP_Count_Disp(lines, countLine, k, 100);
     }
-    if (!db.commit())
-        return fail(db.lastError());
+    if (!db.commit()) return fail(db.lastError());
     t.rows = k;
     run::showCount(lines, countLine, k);
     return true;

@@ -26,8 +26,7 @@ const QByteArray kNoKey = QByteArrayLiteral("D");
 
 bool isAscii(QByteArrayView b) {
     for (char c : b)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
 }
 
@@ -50,8 +49,7 @@ void appendFoldedKey(std::string& out, QByteArrayView key) {
     if (isAscii(key)) {
         folded.assign(key.data(), static_cast<std::size_t>(key.size()));
         for (char& c : folded)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     } else {
         folded = workdb::foldKey(cp932::decodeLossy(key)).toStdString();
     }
@@ -75,16 +73,14 @@ public:
         std::size_t size = slots_.size();
         while (size < n * 2)
             size *= 2;
-        if (size > slots_.size())
-            rehash(size);
+        if (size > slots_.size()) rehash(size);
     }
     // The slot position of the key: holding its customer, or the empty slot to fill.
     std::size_t find(const std::string& key, std::uint64_t hash, const std::vector<std::string>& keys) const {
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& s = slots_[i];
-            if (s.customer == kNone || (s.hash == hash && keys[s.customer] == key))
-                return i;
+            if (s.customer == kNone || (s.hash == hash && keys[s.customer] == key)) return i;
         }
     }
     std::uint32_t customerAt(std::size_t pos) const { return slots_[pos].customer; }
@@ -95,8 +91,7 @@ public:
     }
     void insertAt(std::size_t pos, std::uint64_t hash, std::uint32_t customer) {
         slots_[pos] = {hash, customer};
-        if (++count_ * 2 > slots_.size())
-            rehash(slots_.size() * 2);
+        if (++count_ * 2 > slots_.size()) rehash(slots_.size() * 2);
     }
 
 private:
@@ -108,8 +103,7 @@ private:
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(size, Slot{});
         for (const Slot& s : old) {
-            if (s.customer == kNone)
-                continue;
+            if (s.customer == kNone) continue;
             std::size_t i = s.hash & (size - 1);
             while (slots_[i].customer != kNone)
                 i = (i + 1) & (size - 1);
@@ -177,8 +171,7 @@ std::optional<std::int64_t> Importer::lineAmount() {
 // An amount beyond 64 bits counts as 0 and is reported: a stand-in near the
 // limit would fill any sum it joins.
 std::int64_t Importer::counted(std::optional<std::int64_t> amount) {
-    if (amount)
-        return *amount;
+    if (amount) return *amount;
     result_.badAmount = true;
     return 0;
 }
@@ -203,8 +196,7 @@ std::int32_t Importer::lineDate() {
         QString ok;
         SP_Hizk_Chk(cp932::decodeLossy(raw), formatted, ok);
         date = ok == QStringLiteral("OK") ? formatted.toInt() : 0;
-        if (dateCache_.size() < kDateCacheLimit)
-            dateCache_.emplace(std::string(key), date);
+        if (dateCache_.size() < kDateCacheLimit) dateCache_.emplace(std::string(key), date);
     }
     return date;
 }
@@ -212,16 +204,14 @@ std::int32_t Importer::lineDate() {
 bool Importer::readLines(int file, std::vector<QByteArrayView>& out, QByteArray& data) {
     QString why;
     auto bytes = io::readWholeFile(spec_.workFile[static_cast<std::size_t>(file)], &why);
-    if (!bytes)
-        return fail(why);
+    if (!bytes) return fail(why);
     data = std::move(*bytes);
     int openQuote = 0;
     out = io::splitLines(data, io::LineRule::Csv, &openQuote);
     if (openQuote)
         return fail((file == 0 ? QStringLiteral("外部データ１の") : QStringLiteral("外部データ２の")) +
                     io::openQuoteMessage(openQuote));
-    if (spec_.titleLine[static_cast<std::size_t>(file)] && !out.empty())
-        out.erase(out.begin());
+    if (spec_.titleLine[static_cast<std::size_t>(file)] && !out.empty()) out.erase(out.begin());
     if (out.size() > static_cast<std::size_t>(kMaxImportLines)) {
         out.resize(kMaxImportLines);
         result_.cut[static_cast<std::size_t>(file)] = true;
@@ -233,8 +223,7 @@ bool Importer::importFile1() {
     const int countLine = lines_.openLine(QStringLiteral("外部データ１取込中"));
     QByteArray data;
     std::vector<QByteArrayView> lines;
-    if (!readLines(0, lines, data))
-        return false;
+    if (!readLines(0, lines, data)) return false;
     const bool rfm = spec_.kind == RunKind::Rfm;
     const auto& keyCols = spec_.keys[0];
     std::array<QByteArrayView, 3> keys;
@@ -245,15 +234,12 @@ bool Importer::importFile1() {
         bool any = false;
         for (std::size_t k = 0; k < 3; ++k) {
             keys[k] = keyCols[k].used ? fields_.field(keyCols[k].position) : QByteArrayView();
-            if (!keys[k].isEmpty())
-                any = true;
+            if (!keys[k].isEmpty()) any = true;
         }
-        if (!any)
-            continue;
+        if (!any) continue;
         folded.clear();
         for (auto& key : keys) {
-            if (key.isEmpty())
-                key = kNoKey;
+            if (key.isEmpty()) key = kNoKey;
             appendFoldedKey(folded, key);
         }
         const std::uint64_t hash = std::hash<std::string>{}(folded);
@@ -295,8 +281,7 @@ bool Importer::importFile2() {
     const int countLine = lines_.openLine(QStringLiteral("外部データ２取込中"));
     QByteArray data;
     std::vector<QByteArrayView> lines;
-    if (!readLines(1, lines, data))
-        return false;
+    if (!readLines(1, lines, data)) return false;
     const bool rfm = spec_.kind == RunKind::Rfm;
     const int every = rfm ? 500 : 100;
     const auto& keyCols = spec_.keys[1];
@@ -357,8 +342,7 @@ bool Importer::importFile2() {
             SP_Count_Disp(lines_, countLine, n, every);
         }
     }
-    if (!result_.cut[1])
-        SP_Count_Disp(lines_, countLine, n, 0);
+    if (!result_.cut[1]) SP_Count_Disp(lines_, countLine, n, 0);
     return true;
 }
 

@@ -8,8 +8,7 @@ namespace kx::run {
 
 int columnPosition(const typAnalysisParam& p, const QString& storedPosition, const QString& title, int side) {
     const int stored = SP_CLng(storedPosition);
-    if (stored >= 1 && stored <= kMaxFields)
-        return stored;
+    if (stored >= 1 && stored <= kMaxFields) return stored;
     return title.isEmpty() ? 0 : SP_Column_Index(p, side, title);
 }
 
@@ -26,15 +25,13 @@ ImportSpec importSpecFrom(const typAnalysisParam& p, RunKind kind, const SourceS
         const QString* positions[3] = {&p.intSprKtKeyD1[si], &p.intSprKtKeyD2[si], &p.intSprKtKeyD3[si]};
         for (std::size_t k = 0; k < 3; ++k) {
             s.keys[i][k].used = !titles[k]->isEmpty();
-            if (s.keys[i][k].used)
-                s.keys[i][k].position = columnPosition(p, *positions[k], *titles[k], side);
+            if (s.keys[i][k].used) s.keys[i][k].position = columnPosition(p, *positions[k], *titles[k], side);
         }
     }
     const int amountSide = s.twoFiles ? 2 : 1;
     s.amountPosition = columnPosition(p, p.intSprRetSi20, p.strSprRetSi20, amountSide);
     s.hasQuantity = !p.strSprRetSi30.isEmpty();
-    if (s.hasQuantity)
-        s.quantityPosition = columnPosition(p, p.intSprRetSi30, p.strSprRetSi30, amountSide);
+    if (s.hasQuantity) s.quantityPosition = columnPosition(p, p.intSprRetSi30, p.strSprRetSi30, amountSide);
     if (kind == RunKind::Rfm)
         s.datePosition = columnPosition(p, QString::number(p.intRfmRfmHizk), p.strRfmRfmHizk, amountSide);
     const int outputs = std::clamp<int>(p.intRtaM1TitSu, 0, kParamOutCols);

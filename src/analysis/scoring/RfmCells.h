@@ -20,15 +20,13 @@ struct CellDigits {
 };
 
 constexpr CellDigits cellDigits(int index) {
-    if (index < 1 || index > kCellCount)
-        return {};
+    if (index < 1 || index > kCellCount) return {};
     const int b = (index - 1) % 25;
     return {5 - (index - 1) / 25, 5 - b % 5, 5 - b / 5};
 }
 
 constexpr int cellIndex(int r, int f, int m) {
-    if (r < 1 || r > 5 || f < 1 || f > 5 || m < 1 || m > 5)
-        return 0;
+    if (r < 1 || r > 5 || f < 1 || f > 5 || m < 1 || m > 5) return 0;
     return 25 * (5 - r) + 5 * (5 - m) + (5 - f) + 1;
 }
 
@@ -41,8 +39,7 @@ inline QString SP_Rfm_IdxToCode(int index) {
 
 // The index of a code of exactly three digits 1..5; 0 for any other text.
 inline int SP_Rfm_CodeToIdx(QStringView code) {
-    if (code.size() != 3)
-        return 0;
+    if (code.size() != 3) return 0;
     auto digit = [](QChar c) { return c >= u'1' && c <= u'5' ? c.unicode() - u'0' : 0; };
     return cellIndex(digit(code[0]), digit(code[1]), digit(code[2]));
 }

@@ -6,16 +6,13 @@ namespace kx::rfm {
 
 namespace {
 
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Lowest rank whose threshold the test passes, from rank 5 down to 2.
 template <class Pass>
 QChar rankBy(Pass pass) {
     for (int rank = 5; rank >= 2; --rank) {
-        if (pass(rank - 1))
-            return QChar(u'0' + rank);
+        if (pass(rank - 1)) return QChar(u'0' + rank);
     }
     return QChar(u'1');
 }
@@ -32,8 +29,7 @@ double leadingNumber(QStringView text) {
     while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\u3000'))
         ++i;
     const qsizetype start = i;
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
     const qsizetype digitsStart = i;
     while (i < n && isDigit(text[i]))
         ++i;
@@ -42,13 +38,11 @@ double leadingNumber(QStringView text) {
         while (i < n && isDigit(text[i]))
             ++i;
     }
-    if (i == digitsStart || (i == digitsStart + 1 && text[digitsStart] == u'.'))
-        return 0;
+    if (i == digitsStart || (i == digitsStart + 1 && text[digitsStart] == u'.')) return 0;
     qsizetype end = i;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         qsizetype j = i + 1;
-        if (j < n && (text[j] == u'+' || text[j] == u'-'))
-            ++j;
+        if (j < n && (text[j] == u'+' || text[j] == u'-')) ++j;
         if (j < n && isDigit(text[j])) {
             while (j < n && isDigit(text[j]))
                 ++j;

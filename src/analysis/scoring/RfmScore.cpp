@@ -13,14 +13,11 @@ namespace kx::rfm {
 namespace {
 const QString kGroups = QStringLiteral("ABCDEX");
 
-QDate slashToDate(const QString& slash) {
-    return QDate::fromString(slash, QStringLiteral("yyyy/MM/dd"));
-}
+QDate slashToDate(const QString& slash) { return QDate::fromString(slash, QStringLiteral("yyyy/MM/dd")); }
 }  // namespace
 
 int groupIndex(const QString& letter) {
-    if (letter.size() != 1)
-        return 0;
+    if (letter.size() != 1) return 0;
     const qsizetype i = kGroups.indexOf(letter[0]);
     return i < 0 ? 0 : static_cast<int>(i) + 1;
 }
@@ -29,9 +26,7 @@ QString groupLetter(int index) {
     return index >= 1 && index <= kGroupCount ? kGroups.mid(index - 1, 1) : QString();
 }
 
-bool baseDateValid(const QString& yyyymmdd) {
-    return parseYmd8(yyyymmdd).has_value();
-}
+bool baseDateValid(const QString& yyyymmdd) { return parseYmd8(yyyymmdd).has_value(); }
 
 namespace {
 
@@ -108,8 +103,7 @@ bool SP_Rfm_Score(workdb::WorkDatabase& db, const QString& table, const RfmSetti
     const int countLine = lines.openLine(QStringLiteral("ＲＦＭ値計算中"));
     RowScorer scorer(settings, t);
     auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
+        if (error) *error = why;
         db.rollback();
         return false;
     };
@@ -119,8 +113,7 @@ bool SP_Rfm_Score(workdb::WorkDatabase& db, const QString& table, const RfmSetti
     auto write =
         db.prepare(QStringLiteral("UPDATE ") + q +
                    QStringLiteral(" SET \"RFM値\" = ?1, \"グループ\" = ?2, \"日数\" = ?3 WHERE rowid = ?4"));
-    if (!read || !write)
-        return fail(db.lastError());
+    if (!read || !write) return fail(db.lastError());
     // Read first, then write: the rows are not changed under a running SELECT.
     struct Row {
         std::int64_t rowid, purchases, amount;
@@ -129,11 +122,9 @@ bool SP_Rfm_Score(workdb::WorkDatabase& db, const QString& table, const RfmSetti
     std::vector<Row> rows;
     while (read->next())
         rows.push_back({read->integer(0), read->integer(2), read->integer(3), read->text(1)});
-    if (read->failed())
-        return fail(db.lastError());
+    if (read->failed()) return fail(db.lastError());
     read.reset();
-    if (!db.begin())
-        return fail(db.lastError());
+    if (!db.begin()) return fail(db.lastError());
     std::int64_t n = 0;
     for (const Row& row : rows) {
         ++n;
@@ -145,8 +136,7 @@ bool SP_Rfm_Score(workdb::WorkDatabase& db, const QString& table, const RfmSetti
         if (!write->run()) return fail(db.lastError());
         if (n % 100 == 0) run::showCount(lines, countLine, n, false);
     }
-    if (!db.commit())
-        return fail(db.lastError());
+    if (!db.commit()) return fail(db.lastError());
     scorer.finish(n);
     run::showCount(lines, countLine, n);
     return true;

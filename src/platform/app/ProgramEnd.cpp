@@ -70,8 +70,10 @@ void onSignal(int sig) {
     signalled = 1;
     const unsigned char number = static_cast<unsigned char>(sig);
     // Nothing can be done about a full pipe here: a signal is already on its way.
-    if (::write(eventPipe[1], &number, 1) < 0) {}
-    if (::write(watchPipe[1], &number, 1) < 0) {}
+    if (::write(eventPipe[1], &number, 1) < 0) {
+    }
+    if (::write(watchPipe[1], &number, 1) < 0) {
+    }
     errno = saved;
 }
 
@@ -89,7 +91,8 @@ void runInterrupts() {
     {
         auto& r = registry();
         std::lock_guard lock(r.mutex);
-        for (const auto& [id, f] : r.interrupts) list.push_back(f);
+        for (const auto& [id, f] : r.interrupts)
+            list.push_back(f);
     }
     for (const auto& f : list)
         if (f) f();
@@ -126,7 +129,8 @@ void installHooks() {
     sa.sa_handler = onSignal;
     sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
-    for (int sig : kSignals) ::sigaction(sig, &sa, nullptr);
+    for (int sig : kSignals)
+        ::sigaction(sig, &sa, nullptr);
 }
 
 // The event side: made once the application object exists, on its thread.

@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace kx::io {
 
@@ -66,9 +66,11 @@ bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error) {
         QFile::remove(temp);
         return false;
     };
-    if (f.write(bytes.data(), bytes.size()) != bytes.size() || !f.flush()) return fail(reasons::ofQtFileError(f.errorString()));
+    if (f.write(bytes.data(), bytes.size()) != bytes.size() || !f.flush())
+        return fail(reasons::ofQtFileError(f.errorString()));
     if (::fdatasync(f.handle()) != 0) return fail(systemError(errno));
-    if (existing.exists() && !f.setPermissions(existing.permissions())) return fail(reasons::ofQtFileError(f.errorString()));
+    if (existing.exists() && !f.setPermissions(existing.permissions()))
+        return fail(reasons::ofQtFileError(f.errorString()));
     f.close();
     return replaceWithTemp(temp, target, error);
 }

@@ -14,7 +14,8 @@ constexpr int kKept = 20;
 
 void dropOldest(const QDir& dir) {
     const QFileInfoList logs = dir.entryInfoList({QStringLiteral("engine-*.log")}, QDir::Files, QDir::Time);
-    for (int i = kKept; i < logs.size(); ++i) QFile::remove(logs[i].filePath());
+    for (int i = kKept; i < logs.size(); ++i)
+        QFile::remove(logs[i].filePath());
 }
 
 }  // namespace

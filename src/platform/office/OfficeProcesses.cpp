@@ -46,7 +46,9 @@ QList<qint64> processIds() {
 
 QString privateProfilePrefix() { return QDir::tempPath() + QStringLiteral("/kx-office-"); }
 
-QString privateProfileArgument(const QString& profileFolder) { return kProfileOption + profileUrl(profileFolder); }
+QString privateProfileArgument(const QString& profileFolder) {
+    return kProfileOption + profileUrl(profileFolder);
+}
 
 QList<qint64> processesWithArgument(const QString& argument) {
     QList<qint64> found;
@@ -73,7 +75,8 @@ QList<EngineProcess> engineProcesses() {
         EngineProcess p;
         p.pid = pid;
         p.cmdline = QString::fromLocal8Bit(args.join(' ')).trimmed();
-        p.ours = std::any_of(args.begin(), args.end(), [&](const QByteArray& a) { return a.startsWith(ourProfiles); });
+        p.ours = std::any_of(args.begin(), args.end(),
+                             [&](const QByteArray& a) { return a.startsWith(ourProfiles); });
         found.append(p);
     }
     return found;

@@ -8,7 +8,7 @@ namespace kx::office {
 
 struct EngineProcess {
     qint64 pid = 0;
-    QString cmdline;  // arguments joined by blanks
+    QString cmdline;    // arguments joined by blanks
     bool ours = false;  // started by a program of this suite (private profile)
 };
 

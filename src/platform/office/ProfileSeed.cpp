@@ -20,7 +20,8 @@ const QString kStampName = QStringLiteral("kx-seed-stamp");
 // What an engine leaves in its profile that is no business of the next one:
 // settings and the recent-document list, locks, backups of open documents.
 const QStringList kLeftOut{QStringLiteral("user/registrymodifications.xcu"), QStringLiteral(".lock"),
-                           QStringLiteral("user/.lock"), QStringLiteral("user/backup"), QStringLiteral("user/temp")};
+                           QStringLiteral("user/.lock"), QStringLiteral("user/backup"),
+                           QStringLiteral("user/temp")};
 
 bool leftOut(const QString& relative) {
     for (const QString& p : kLeftOut)
@@ -37,8 +38,8 @@ QByteArray stampOf(const QString& engineProgram) {
     const QFileInfo engine(dir.filePath(QStringLiteral("soffice.bin")));
     QFile versions(dir.filePath(QStringLiteral("versionrc")));
     const QByteArray versionText = versions.open(QIODevice::ReadOnly) ? versions.readAll() : QByteArray();
-    return QByteArray("seed 3\n") + program.filePath().toUtf8() + '\n' + QByteArray::number(engine.size()) + ' ' +
-           QByteArray::number(engine.lastModified().toMSecsSinceEpoch()) + '\n' +
+    return QByteArray("seed 3\n") + program.filePath().toUtf8() + '\n' + QByteArray::number(engine.size()) +
+           ' ' + QByteArray::number(engine.lastModified().toMSecsSinceEpoch()) + '\n' +
            QCryptographicHash::hash(versionText, QCryptographicHash::Sha256).toHex() + '\n';
 }
 
@@ -93,8 +94,10 @@ bool writeSettings(const QString& profileFolder, const QString& engineVersion) {
     static const QRegularExpression kVersion(QStringLiteral("^[0-9]{1,4}(\\.[0-9]{1,4}){0,3}$"));
     QByteArray items = kEngineSettings;
     if (kVersion.match(engineVersion).hasMatch())
-        items += "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
-                 "oor:op=\"fuse\"><value>" + engineVersion.toLatin1() + "</value></prop></item>\n";
+        items +=
+            "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+            "oor:op=\"fuse\"><value>" +
+            engineVersion.toLatin1() + "</value></prop></item>\n";
     if (!makeFolder(profileFolder + QStringLiteral("/user"))) return false;
     QFile file(profileFolder + QStringLiteral("/user/registrymodifications.xcu"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
@@ -103,15 +106,19 @@ bool writeSettings(const QString& profileFolder, const QString& engineVersion) {
     const QByteArray text =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n" + items + "</oor:items>\n";
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n" +
+        items + "</oor:items>\n";
     return file.write(text) == text.size() && file.flush();
 }
 
 void emptyFolder(const QString& folder) {
     QDir dir(folder);
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry.isDir() && !entry.isSymLink()) QDir(entry.filePath()).removeRecursively();
-        else QFile::remove(entry.filePath());
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
     }
 }
 
@@ -145,7 +152,8 @@ void keep(const QString& profileFolder, const QString& engineProgram, const QStr
     if (!building.isValid() || !copyTree(profileFolder, building.path(), true)) return;
     if (!writeSettings(building.path(), engineVersion)) return;
     QFile stamp(building.filePath(kStampName));
-    if (!stamp.open(QIODevice::WriteOnly) || stamp.write(stampOf(engineProgram)) < 0 || !stamp.flush()) return;
+    if (!stamp.open(QIODevice::WriteOnly) || stamp.write(stampOf(engineProgram)) < 0 || !stamp.flush())
+        return;
     stamp.close();
     discard();
     if (QDir().rename(building.path(), seed)) building.setAutoRemove(false);
@@ -156,8 +164,10 @@ void discard() {
     if (seed.isEmpty() || !QFileInfo::exists(seed)) return;
     // Out of the way at once, then removed: no one copies half of it.
     const QString away = seed + QStringLiteral(".old-") + QUuid::createUuid().toString(QUuid::Id128);
-    if (QDir().rename(seed, away)) QDir(away).removeRecursively();
-    else QDir(seed).removeRecursively();
+    if (QDir().rename(seed, away))
+        QDir(away).removeRecursively();
+    else
+        QDir(seed).removeRecursively();
 }
 
 }  // namespace kx::office::profile_seed

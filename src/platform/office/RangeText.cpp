@@ -45,8 +45,8 @@ std::optional<RangePos> parseRangeText(const QString& text) {
         last = parseCell(all.mid(colon + 1));
         if (!last) return std::nullopt;
     }
-    return RangePos{std::min(first->row, last->row), std::min(first->col, last->col), std::max(first->row, last->row),
-                    std::max(first->col, last->col)};
+    return RangePos{std::min(first->row, last->row), std::min(first->col, last->col),
+                    std::max(first->row, last->row), std::max(first->col, last->col)};
 }
 
 }  // namespace kx::office

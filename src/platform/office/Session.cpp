@@ -1,27 +1,27 @@
 #include "platform/office/Session.h"
 
+#include "platform/app/ProgramEnd.h"
 #include "platform/office/EngineLog.h"
 #include "platform/office/OfficeProcesses.h"
 #include "platform/office/ProfileSeed.h"
 #include "platform/office/SessionState.h"
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
-#include "platform/app/ProgramEnd.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QUrl>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 #include <QUuid>
 
 #include <com/sun/star/awt/XPrinterServer.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
-#include <com/sun/star/container/XEnumeration.hpp>
-#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
@@ -45,7 +45,8 @@ namespace {
 constexpr int kConnectTimeoutMs = 30000;
 
 // A value of the engine's settings as text; empty if there is none.
-QString configValue(const Reference<uno::XComponentContext>& context, const QString& nodePath, const QString& name) {
+QString configValue(const Reference<uno::XComponentContext>& context, const QString& nodePath,
+                    const QString& name) {
     try {
         Reference<lang::XMultiServiceFactory> provider(
             context->getServiceManager()->createInstanceWithContext(
@@ -69,7 +70,8 @@ QString configValue(const Reference<uno::XComponentContext>& context, const QStr
 
 // The engine's version ("7.4"), as its settings give it; empty if they do not.
 QString engineVersion(const Reference<uno::XComponentContext>& context) {
-    return configValue(context, QStringLiteral("/org.openoffice.Setup/Product"), QStringLiteral("ooSetupVersion"));
+    return configValue(context, QStringLiteral("/org.openoffice.Setup/Product"),
+                       QStringLiteral("ooSetupVersion"));
 }
 
 constexpr int kExitWaitMs = 5000;
@@ -89,12 +91,18 @@ QString detectedFilter(const Reference<lang::XComponent>& doc) {
 }
 
 bool isWorkbookFilter(const QString& filter) {
-    static const QStringList known{QStringLiteral("MS Excel 97"), QStringLiteral("MS Excel 95"),
-                                   QStringLiteral("MS Excel 5.0/95"), QStringLiteral("MS Excel 4.0"),
-                                   QStringLiteral("Calc MS Excel 2007 XML"), QStringLiteral("Calc Office Open XML"),
-                                   QStringLiteral("MS Excel 2003 XML"), QStringLiteral("calc8"),
-                                   QStringLiteral("StarOffice XML (Calc)"), QStringLiteral("MS Excel 97 Vorlage/Template"),
-                                   QStringLiteral("Calc MS Excel 2007 XML Template"), QStringLiteral("calc8_template")};
+    static const QStringList known{QStringLiteral("MS Excel 97"),
+                                   QStringLiteral("MS Excel 95"),
+                                   QStringLiteral("MS Excel 5.0/95"),
+                                   QStringLiteral("MS Excel 4.0"),
+                                   QStringLiteral("Calc MS Excel 2007 XML"),
+                                   QStringLiteral("Calc Office Open XML"),
+                                   QStringLiteral("MS Excel 2003 XML"),
+                                   QStringLiteral("calc8"),
+                                   QStringLiteral("StarOffice XML (Calc)"),
+                                   QStringLiteral("MS Excel 97 Vorlage/Template"),
+                                   QStringLiteral("Calc MS Excel 2007 XML Template"),
+                                   QStringLiteral("calc8_template")};
     return known.contains(filter);
 }
 
@@ -166,8 +174,11 @@ Status Session::launch() {
 
     // Without its own profile a second engine hands its arguments, the pipe
     // included, to the user's running office: never start one without it.
-    QStringList args{QStringLiteral("--nologo"), QStringLiteral("--norestore"), QStringLiteral("--nodefault"),
-                     QStringLiteral("--nolockcheck"), privateProfileArgument(d_->profile->path()),
+    QStringList args{QStringLiteral("--nologo"),
+                     QStringLiteral("--norestore"),
+                     QStringLiteral("--nodefault"),
+                     QStringLiteral("--nolockcheck"),
+                     privateProfileArgument(d_->profile->path()),
                      QStringLiteral("--accept=pipe,name=%1;urp;").arg(d_->pipeName)};
     if (!d_->visible) args << QStringLiteral("--headless") << QStringLiteral("--invisible");
     d_->process = std::make_unique<QProcess>();
@@ -182,10 +193,11 @@ Status Session::launch() {
     // The profile and the pipe hold the user's data: for the user alone.
     d_->process->setChildProcessModifier([] { ::umask(077); });
     // From here on the engine may exist: it goes with the program whatever happens.
-    if (d_->cleanupId < 0) d_->cleanupId = app::addCleanup([this] {
-        d_->cleanupId = -1;  // a clean-up runs once; a later start registers anew
-        shutdown();
-    });
+    if (d_->cleanupId < 0)
+        d_->cleanupId = app::addCleanup([this] {
+            d_->cleanupId = -1;  // a clean-up runs once; a later start registers anew
+            shutdown();
+        });
     d_->process->start();
     if (!d_->process->waitForStarted(10000)) {
         shutdown();
@@ -220,8 +232,8 @@ Status Session::connectEngine() {
         if (!launched) return launched;
     }
     try {
-        d_->context = connectToPipe(d_->pipeName, kConnectTimeoutMs,
-                                    [this] { return launcherAlive(*d_->process); });
+        d_->context =
+            connectToPipe(d_->pipeName, kConnectTimeoutMs, [this] { return launcherAlive(*d_->process); });
         if (!d_->context.is()) {
             shutdown();
             return Status::failure(QStringLiteral("表計算ソフトに接続できません。"));
@@ -239,7 +251,8 @@ Status Session::connectEngine() {
     if (d_->interruptId < 0) {
         const QString marker = privateProfileArgument(d_->profile->path());
         d_->interruptId = app::addInterrupt([marker] {
-            for (const qint64 p : processesWithArgument(marker)) killPid(p);
+            for (const qint64 p : processesWithArgument(marker))
+                killPid(p);
         });
     }
     // A profile that may become the seed records the version it was made by.
@@ -300,12 +313,14 @@ void Session::shutdown() {
         QElapsedTimer t;
         t.start();
         while (!left.isEmpty() && t.elapsed() <= kExitWaitMs) {
-            for (const qint64 p : left) killPid(p);
+            for (const qint64 p : left)
+                killPid(p);
             QThread::msleep(20);
             left = processesWithArgument(marker);
         }
     }
-    if (endedInOrder && !d_->seeded && d_->profile) profile_seed::keep(d_->profile->path(), engineProgram(), d_->productVersion);
+    if (endedInOrder && !d_->seeded && d_->profile)
+        profile_seed::keep(d_->profile->path(), engineProgram(), d_->productVersion);
     d_->profile.reset();
 }
 
@@ -337,14 +352,17 @@ std::unique_ptr<Workbook> Session::newWorkbook(Status* status) {
                 shutdown();
                 continue;
             }
-            if (status) *status = Status::failure(reasons::withReason(QStringLiteral("新しいブックを作成できません。"), why));
+            if (status)
+                *status = Status::failure(
+                    reasons::withReason(QStringLiteral("新しいブックを作成できません。"), why));
             return nullptr;
         }
     }
     return nullptr;
 }
 
-std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Status* status, const QString& filter) {
+std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Status* status,
+                                        const QString& filter) {
     auto fail = [&](const QString& why) -> std::unique_ptr<Workbook> {
         if (status) *status = Status::failure(why);
         return nullptr;
@@ -361,21 +379,23 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
             auto open = d_->desktop->getComponents()->createEnumeration();
             while (open->hasMoreElements()) {
                 Reference<frame::XModel> m(open->nextElement(), UNO_QUERY);
-                if (m.is() && m->getURL() == fileUrl(path)) return fail(QStringLiteral("ブックは使用中です。") + path);
+                if (m.is() && m->getURL() == fileUrl(path))
+                    return fail(QStringLiteral("ブックは使用中です。") + path);
             }
             Reference<frame::XComponentLoader> loader(d_->desktop, UNO_QUERY_THROW);
             // No interaction handler: a book that asks for a password fails
             // instead of waiting for an answer no one can give.
-            auto args = props({prop("Hidden", uno::Any(!d_->visible)),
-                               prop("ReadOnly", uno::Any(mode == OpenMode::ReadOnly)),
-                               prop("MacroExecutionMode", uno::Any(sal_Int16(0))),
-                               prop("UpdateDocMode", uno::Any(sal_Int16(0))),
-                               prop("Silent", uno::Any(true))});
+            auto args =
+                props({prop("Hidden", uno::Any(!d_->visible)),
+                       prop("ReadOnly", uno::Any(mode == OpenMode::ReadOnly)),
+                       prop("MacroExecutionMode", uno::Any(sal_Int16(0))),
+                       prop("UpdateDocMode", uno::Any(sal_Int16(0))), prop("Silent", uno::Any(true))});
             if (!filter.isEmpty()) {
                 args.realloc(args.getLength() + 1);
                 args.getArray()[args.getLength() - 1] = prop("FilterName", uno::Any(ou(filter)));
             }
-            Reference<lang::XComponent> doc = loader->loadComponentFromURL(fileUrl(path), A("_blank"), 0, args);
+            Reference<lang::XComponent> doc =
+                loader->loadComponentFromURL(fileUrl(path), A("_blank"), 0, args);
             auto ws = std::make_unique<WorkbookState>();
             ws->doc = doc;
             Reference<sheet::XSpreadsheetDocument> sdoc(doc, UNO_QUERY);
@@ -387,7 +407,8 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
             ws->path = info.absoluteFilePath();
             auto book = std::unique_ptr<Workbook>(new Workbook(*this, std::move(ws)));
             // Any file at all opens through the text import; only workbooks count.
-            if (!isWorkbookFilter(book->filterName())) return fail(QStringLiteral("ブックではありません。") + path);
+            if (!isWorkbookFilter(book->filterName()))
+                return fail(QStringLiteral("ブックではありません。") + path);
             if (mode == OpenMode::Editable && book->isReadOnly())
                 return fail(QStringLiteral("ブックは使用中です。") + path);
             if (status) *status = Status::success();
@@ -413,13 +434,13 @@ QStringList Session::printers() {
     QStringList names;
     if (!start()) return names;
     try {
-        Reference<awt::XPrinterServer> server(
-            d_->context->getServiceManager()->createInstanceWithContext(A("com.sun.star.awt.PrinterServer"),
-                                                                        d_->context),
-            UNO_QUERY);
+        Reference<awt::XPrinterServer> server(d_->context->getServiceManager()->createInstanceWithContext(
+                                                  A("com.sun.star.awt.PrinterServer"), d_->context),
+                                              UNO_QUERY);
         if (!server.is()) return names;
         const auto list = server->getPrinterNames();
-        for (const auto& n : list) names << qs(n);
+        for (const auto& n : list)
+            names << qs(n);
     } catch (...) {
         names.clear();
     }

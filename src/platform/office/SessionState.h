@@ -17,7 +17,7 @@ struct SessionState {
     QString pipeName;
     QString logPath;  // the engine's outputs of the last launch
     QElapsedTimer launched;
-    bool seeded = false;  // the profile of the last launch was copied from the seed
+    bool seeded = false;     // the profile of the last launch was copied from the seed
     QString productVersion;  // the engine's own version, read when its profile may become the seed
     qint64 startMs = 0;
     qint64 lastPid = 0;

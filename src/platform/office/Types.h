@@ -69,12 +69,12 @@ struct PageSetup {
     int bottomMargin = 2500;
     bool centerHorizontally = false;
     bool centerVertically = false;
-    int scalePercent = 100;      // used when both fit counts are 0
-    int fitPagesWide = 0;        // 0 = not fitted
+    int scalePercent = 100;  // used when both fit counts are 0
+    int fitPagesWide = 0;    // 0 = not fitted
     int fitPagesTall = 0;
     QString headerLeft, headerCenter, headerRight;
     QString footerLeft, footerCenter, footerRight;
-    int titleFirstRow = -1;      // print title rows (0-based); -1 = none
+    int titleFirstRow = -1;  // print title rows (0-based); -1 = none
     int titleLastRow = -1;
 };
 

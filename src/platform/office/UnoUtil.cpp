@@ -10,8 +10,8 @@
 
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
-#include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/task/ErrorCodeIOException.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
@@ -35,7 +35,8 @@ beans::PropertyValue prop(const char* name, const uno::Any& value) {
 uno::Sequence<beans::PropertyValue> props(const std::vector<beans::PropertyValue>& list) {
     uno::Sequence<beans::PropertyValue> seq(static_cast<sal_Int32>(list.size()));
     auto* out = seq.getArray();
-    for (size_t i = 0; i < list.size(); ++i) out[i] = list[i];
+    for (size_t i = 0; i < list.size(); ++i)
+        out[i] = list[i];
     return seq;
 }
 
@@ -55,7 +56,8 @@ uno::Reference<uno::XComponentContext> connectToPipe(const QString& pipe, int ti
     uno::Reference<bridge::XUnoUrlResolver> resolver(
         local->getServiceManager()->createInstanceWithContext(A("com.sun.star.bridge.UnoUrlResolver"), local),
         uno::UNO_QUERY_THROW);
-    const rtl::OUString url = ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe));
+    const rtl::OUString url =
+        ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe));
     QElapsedTimer timer;
     timer.start();
     while (true) {
@@ -81,10 +83,10 @@ std::optional<reasons::Common> commonReason(sal_Int32 errCode) {
     const auto code = static_cast<sal_uInt32>(errCode) & 0x3ffffffu;
     if ((code >> 13) != 0) return std::nullopt;
     switch ((code >> 8) & 0x1fu) {
-        case 3: return reasons::Common::NotFound;       // not there (file or path)
-        case 5: return reasons::Common::NoPermission;   // access denied
-        case 7: return reasons::Common::InUse;          // lock violation
-        case 9:                                         // the space class holds more than the disk
+        case 3: return reasons::Common::NotFound;      // not there (file or path)
+        case 5: return reasons::Common::NoPermission;  // access denied
+        case 7: return reasons::Common::InUse;         // lock violation
+        case 9:                                        // the space class holds more than the disk
             if ((code & 0xffu) == 9) return reasons::Common::DiskFull;
             return std::nullopt;
         default: return std::nullopt;

@@ -30,7 +30,8 @@ inline QString qs(const rtl::OUString& s) {
 // An engine name (service, property, filter) written in ASCII.
 inline rtl::OUString A(const char* ascii) { return rtl::OUString::createFromAscii(ascii); }
 
-inline css::uno::Reference<css::beans::XPropertySet> propsOf(const css::uno::Reference<css::uno::XInterface>& x) {
+inline css::uno::Reference<css::beans::XPropertySet> propsOf(
+    const css::uno::Reference<css::uno::XInterface>& x) {
     return css::uno::Reference<css::beans::XPropertySet>(x, css::uno::UNO_QUERY_THROW);
 }
 

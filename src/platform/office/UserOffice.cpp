@@ -6,8 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUuid>
 
 #include <com/sun/star/container/XEnumeration.hpp>

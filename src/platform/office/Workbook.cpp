@@ -1,10 +1,10 @@
 #include "platform/office/Workbook.h"
 
 #include "platform/codec/Cp932.h"
+#include "platform/io/WholeFile.h"
 #include "platform/office/RangeText.h"
 #include "platform/office/Session.h"
 #include "platform/office/WorkbookState.h"
-#include "platform/io/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +19,7 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
@@ -29,7 +30,6 @@
 #include <com/sun/star/table/TableBorder2.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
-#include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
@@ -40,8 +40,8 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <algorithm>
-#include <optional>
 #include <cstdio>
+#include <optional>
 
 namespace kx::office {
 
@@ -52,7 +52,6 @@ using css::uno::Reference;
 using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
-
 
 // ---- state lookups ----
 
@@ -112,7 +111,8 @@ bool validSheetName(const QString& name) {
 
 // ---- workbook ----
 
-Workbook::Workbook(Session& session, std::unique_ptr<WorkbookState> state) : session_(session), d_(std::move(state)) {}
+Workbook::Workbook(Session& session, std::unique_ptr<WorkbookState> state)
+    : session_(session), d_(std::move(state)) {}
 
 Workbook::~Workbook() { close(); }
 
@@ -121,18 +121,21 @@ void Workbook::close() { d_->closeDoc(); }
 QString Workbook::filterName() const { return d_->filter; }
 
 bool Workbook::isReadOnly() const {
-    return guardedValue<bool>(session_, [&] {
-               return Reference<frame::XStorable>(d_->doc, UNO_QUERY_THROW)->isReadonly();
-           }).value_or(true);
+    return guardedValue<bool>(
+               session_, [&] { return Reference<frame::XStorable>(d_->doc, UNO_QUERY_THROW)->isReadonly(); })
+        .value_or(true);
 }
 
 QStringList Workbook::sheetNames() const {
-    return guardedValue<QStringList>(session_, [&] {
-               QStringList out;
-               const auto names = d_->sdoc()->getSheets()->getElementNames();
-               for (const auto& n : names) out << qs(n);
-               return out;
-           }).value_or(QStringList());
+    return guardedValue<QStringList>(session_,
+                                     [&] {
+                                         QStringList out;
+                                         const auto names = d_->sdoc()->getSheets()->getElementNames();
+                                         for (const auto& n : names)
+                                             out << qs(n);
+                                         return out;
+                                     })
+        .value_or(QStringList());
 }
 
 int Workbook::sheetCount() const { return static_cast<int>(sheetNames().size()); }
@@ -148,14 +151,16 @@ QString Workbook::findSheet(const QString& name) const {
 Status Workbook::addSheet(const QString& name, int position) {
     return guarded(session_, QStringLiteral("シートを追加できません。"), [&] {
         if (!validSheetName(name)) throw LayerError{QStringLiteral("シート名が正しくありません。") + name};
-        if (!findSheet(name).isEmpty()) throw LayerError{QStringLiteral("同じ名前のシートがあります。") + name};
+        if (!findSheet(name).isEmpty())
+            throw LayerError{QStringLiteral("同じ名前のシートがあります。") + name};
         d_->sdoc()->getSheets()->insertNewByName(ou(name), static_cast<sal_Int16>(position));
     });
 }
 
 Status Workbook::renameSheet(const QString& oldName, const QString& newName) {
     return guarded(session_, QStringLiteral("シート名を変更できません。"), [&] {
-        if (!validSheetName(newName)) throw LayerError{QStringLiteral("シート名が正しくありません。") + newName};
+        if (!validSheetName(newName))
+            throw LayerError{QStringLiteral("シート名が正しくありません。") + newName};
         const QString clash = findSheet(newName);
         if (!clash.isEmpty() && clash != oldName)
             throw LayerError{QStringLiteral("同じ名前のシートがあります。") + newName};
@@ -218,7 +223,8 @@ class HeightHold {
 public:
     explicit HeightHold(const Reference<lang::XComponent>& doc) : settings_(doc, UNO_QUERY) {
         bool adjust = false;
-        held_ = settings_.is() && (settings_->getPropertyValue(A("IsAdjustHeightEnabled")) >>= adjust) && adjust;
+        held_ =
+            settings_.is() && (settings_->getPropertyValue(A("IsAdjustHeightEnabled")) >>= adjust) && adjust;
         if (held_) settings_->setPropertyValue(A("IsAdjustHeightEnabled"), Any(false));
     }
     ~HeightHold() {
@@ -277,9 +283,10 @@ Status Workbook::setValues(const QString& sheetName, const std::vector<BlockAt>&
         for (const BlockAt& b : blocks) {
             if (b.rows.empty() || b.rows.front().empty()) continue;
             const auto data = toEngineRows(b.rows);
-            auto target = s->getCellRangeByPosition(b.topLeft.col, b.topLeft.row,
-                                                    b.topLeft.col + static_cast<sal_Int32>(b.rows.front().size()) - 1,
-                                                    b.topLeft.row + static_cast<sal_Int32>(b.rows.size()) - 1);
+            auto target =
+                s->getCellRangeByPosition(b.topLeft.col, b.topLeft.row,
+                                          b.topLeft.col + static_cast<sal_Int32>(b.rows.front().size()) - 1,
+                                          b.topLeft.row + static_cast<sal_Int32>(b.rows.size()) - 1);
             if (!hold) hold.emplace(d_->doc);
             Reference<sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(data);
         }
@@ -321,7 +328,8 @@ Block toBlock(const Sequence<Sequence<Any>>& data) {
 
 std::optional<Block> Workbook::values(const QString& sheetName, const QString& rangeText) const {
     return guardedValue<Block>(session_, [&] {
-        return toBlock(Reference<sheet::XCellRangeData>(d_->range(sheetName, rangeText), UNO_QUERY_THROW)->getDataArray());
+        return toBlock(Reference<sheet::XCellRangeData>(d_->range(sheetName, rangeText), UNO_QUERY_THROW)
+                           ->getDataArray());
     });
 }
 
@@ -334,10 +342,14 @@ std::optional<Block> Workbook::values(const QString& sheetName, RangePos r) cons
 }
 
 QString Workbook::displayText(const QString& sheetName, const QString& cell) const {
-    return guardedValue<QString>(session_, [&] {
-               Reference<text::XText> t(d_->range(sheetName, cell)->getCellByPosition(0, 0), UNO_QUERY_THROW);
-               return qs(t->getString());
-           }).value_or(QString());
+    return guardedValue<QString>(session_,
+                                 [&] {
+                                     Reference<text::XText> t(
+                                         d_->range(sheetName, cell)->getCellByPosition(0, 0),
+                                         UNO_QUERY_THROW);
+                                     return qs(t->getString());
+                                 })
+        .value_or(QString());
 }
 
 // ---- formats ----
@@ -356,15 +368,18 @@ Status Workbook::setNumberFormat(const QString& sheetName, const QString& rangeT
 }
 
 QString Workbook::numberFormat(const QString& sheetName, const QString& cell) const {
-    return guardedValue<QString>(session_, [&] {
-               sal_Int32 key = 0;
-               propsOf(d_->range(sheetName, cell))->getPropertyValue(A("NumberFormat")) >>= key;
-               Reference<util::XNumberFormats> nf =
-                   Reference<util::XNumberFormatsSupplier>(d_->doc, UNO_QUERY_THROW)->getNumberFormats();
-               rtl::OUString code;
-               nf->getByKey(key)->getPropertyValue(A("FormatString")) >>= code;
-               return qs(code);
-           }).value_or(QString());
+    return guardedValue<QString>(
+               session_,
+               [&] {
+                   sal_Int32 key = 0;
+                   propsOf(d_->range(sheetName, cell))->getPropertyValue(A("NumberFormat")) >>= key;
+                   Reference<util::XNumberFormats> nf =
+                       Reference<util::XNumberFormatsSupplier>(d_->doc, UNO_QUERY_THROW)->getNumberFormats();
+                   rtl::OUString code;
+                   nf->getByKey(key)->getPropertyValue(A("FormatString")) >>= code;
+                   return qs(code);
+               })
+        .value_or(QString());
 }
 
 std::optional<quint32> paletteRgb(int colorIndex) {
@@ -382,7 +397,8 @@ std::optional<quint32> paletteRgb(int colorIndex) {
 
 Status Workbook::setFillColorIndex(const QString& sheetName, const QString& rangeText, int colorIndex) {
     const auto rgb = paletteRgb(colorIndex);
-    if (!rgb) return Status::failure(QStringLiteral("色番号が正しくありません。") + QString::number(colorIndex));
+    if (!rgb)
+        return Status::failure(QStringLiteral("色番号が正しくありません。") + QString::number(colorIndex));
     return setFillRgb(sheetName, rangeText, *rgb);
 }
 
@@ -410,8 +426,8 @@ Status Workbook::setFills(const QString& sheetName, const std::vector<RangeFill>
             }
             // Plain A1 texts are read here; anything else the engine reads.
             const auto pos = parseRangeText(f.range);
-            ranges[i].push_back(pos ? table::CellRangeAddress(sheetIndex, pos->firstCol, pos->firstRow, pos->lastCol,
-                                                              pos->lastRow)
+            ranges[i].push_back(pos ? table::CellRangeAddress(sheetIndex, pos->firstCol, pos->firstRow,
+                                                              pos->lastCol, pos->lastRow)
                                     : addressOf(d_->range(sheetName, f.range)));
         }
         HeightHold hold(d_->doc);
@@ -419,8 +435,9 @@ Status Workbook::setFills(const QString& sheetName, const std::vector<RangeFill>
         for (size_t i = 0; i < colors.size(); ++i) {
             Reference<sheet::XSheetCellRangeContainer> all(
                 factory->createInstance(A("com.sun.star.sheet.SheetCellRanges")), UNO_QUERY_THROW);
-            all->addRangeAddresses(Sequence<table::CellRangeAddress>(ranges[i].data(), static_cast<sal_Int32>(ranges[i].size())),
-                                   false);
+            all->addRangeAddresses(
+                Sequence<table::CellRangeAddress>(ranges[i].data(), static_cast<sal_Int32>(ranges[i].size())),
+                false);
             propsOf(all)->setPropertyValue(A("CellBackColor"), Any(static_cast<sal_Int32>(colors[i])));
         }
     });
@@ -429,7 +446,8 @@ Status Workbook::setFills(const QString& sheetName, const std::vector<RangeFill>
 Status Workbook::setGridLines(const QString& sheetName, const QStringList& ranges) {
     return guarded(session_, QStringLiteral("罫線を引けません。"), [&] {
         std::vector<Reference<beans::XPropertySet>> targets;
-        for (const QString& r : ranges) targets.push_back(propsOf(d_->range(sheetName, r)));
+        for (const QString& r : ranges)
+            targets.push_back(propsOf(d_->range(sheetName, r)));
         table::BorderLine2 line;
         line.Color = 0;
         line.LineStyle = table::BorderLineStyle::SOLID;
@@ -441,19 +459,24 @@ Status Workbook::setGridLines(const QString& sheetName, const QStringList& range
         grid.IsTopLineValid = grid.IsBottomLineValid = grid.IsLeftLineValid = grid.IsRightLineValid = true;
         grid.IsHorizontalLineValid = grid.IsVerticalLineValid = true;
         HeightHold hold(d_->doc);
-        for (const auto& t : targets) t->setPropertyValue(A("TableBorder2"), Any(grid));
+        for (const auto& t : targets)
+            t->setPropertyValue(A("TableBorder2"), Any(grid));
     });
 }
 
 Workbook::CellEdges Workbook::cellEdges(const QString& sheetName, const QString& cell) const {
-    return guardedValue<CellEdges>(session_, [&] {
-               auto p = propsOf(d_->range(sheetName, cell));
-               auto drawn = [&](const char* name) {
-                   table::BorderLine2 l;
-                   return (p->getPropertyValue(A(name)) >>= l) && (l.LineWidth > 0 || l.OuterLineWidth > 0);
-               };
-               return CellEdges{drawn("TopBorder2"), drawn("BottomBorder2"), drawn("LeftBorder2"), drawn("RightBorder2")};
-           }).value_or(CellEdges{});
+    return guardedValue<CellEdges>(session_,
+                                   [&] {
+                                       auto p = propsOf(d_->range(sheetName, cell));
+                                       auto drawn = [&](const char* name) {
+                                           table::BorderLine2 l;
+                                           return (p->getPropertyValue(A(name)) >>= l) &&
+                                                  (l.LineWidth > 0 || l.OuterLineWidth > 0);
+                                       };
+                                       return CellEdges{drawn("TopBorder2"), drawn("BottomBorder2"),
+                                                        drawn("LeftBorder2"), drawn("RightBorder2")};
+                                   })
+        .value_or(CellEdges{});
 }
 
 std::optional<quint32> Workbook::fillRgb(const QString& sheetName, const QString& cell) const {
@@ -472,7 +495,8 @@ std::optional<quint32> Workbook::fillRgb(const QString& sheetName, const QString
 
 Status Workbook::setFontSize(const QString& sheetName, const QString& rangeText, double points) {
     return guarded(session_, QStringLiteral("文字の大きさを設定できません。"), [&] {
-        if (!(points > 0 && points <= 409)) throw LayerError{QStringLiteral("文字の大きさが正しくありません。")};
+        if (!(points > 0 && points <= 409))
+            throw LayerError{QStringLiteral("文字の大きさが正しくありません。")};
         auto p = propsOf(d_->range(sheetName, rangeText));
         const Any h(static_cast<float>(points));
         p->setPropertyValue(A("CharHeight"), h);
@@ -504,10 +528,9 @@ Status Workbook::addSheetLink(const QString& sheetName, const QString& cell, con
         // A URL field with a "#sheet.cell" target is saved as a real link
         // inside the workbook, which a formula link would not be.
         const QString url = QStringLiteral("#'%1'.%2").arg(quoted, targetCell);
-        Reference<text::XTextContent> field(
-            Reference<lang::XMultiServiceFactory>(d_->doc, UNO_QUERY_THROW)
-                ->createInstance(A("com.sun.star.text.TextField.URL")),
-            UNO_QUERY_THROW);
+        Reference<text::XTextContent> field(Reference<lang::XMultiServiceFactory>(d_->doc, UNO_QUERY_THROW)
+                                                ->createInstance(A("com.sun.star.text.TextField.URL")),
+                                            UNO_QUERY_THROW);
         propsOf(field)->setPropertyValue(A("URL"), Any(ou(url)));
         propsOf(field)->setPropertyValue(A("Representation"), Any(ou(text)));
         Reference<text::XText> t(d_->range(sheetName, cell)->getCellByPosition(0, 0), UNO_QUERY_THROW);
@@ -518,18 +541,22 @@ Status Workbook::addSheetLink(const QString& sheetName, const QString& cell, con
 }
 
 QStringList Workbook::links(const QString& sheetName, const QString& cell) const {
-    return guardedValue<QStringList>(session_, [&] {
-               QStringList out;
-               Reference<text::XTextFieldsSupplier> fs(d_->range(sheetName, cell)->getCellByPosition(0, 0),
-                                                       UNO_QUERY_THROW);
-               auto e = fs->getTextFields()->createEnumeration();
-               while (e->hasMoreElements()) {
-                   Reference<beans::XPropertySet> f(e->nextElement(), UNO_QUERY);
-                   rtl::OUString url;
-                   if (f.is() && (f->getPropertyValue(A("URL")) >>= url)) out << qs(url);
-               }
-               return out;
-           }).value_or(QStringList());
+    return guardedValue<QStringList>(session_,
+                                     [&] {
+                                         QStringList out;
+                                         Reference<text::XTextFieldsSupplier> fs(
+                                             d_->range(sheetName, cell)->getCellByPosition(0, 0),
+                                             UNO_QUERY_THROW);
+                                         auto e = fs->getTextFields()->createEnumeration();
+                                         while (e->hasMoreElements()) {
+                                             Reference<beans::XPropertySet> f(e->nextElement(), UNO_QUERY);
+                                             rtl::OUString url;
+                                             if (f.is() && (f->getPropertyValue(A("URL")) >>= url))
+                                                 out << qs(url);
+                                         }
+                                         return out;
+                                     })
+        .value_or(QStringList());
 }
 
 // ---- saving ----
@@ -538,10 +565,10 @@ namespace {
 
 QString filterFor(SaveFormat format, const QString& loadedWith) {
     switch (format) {
-    case SaveFormat::Xls: return QStringLiteral("MS Excel 97");
-    case SaveFormat::Xlsx: return QStringLiteral("Calc MS Excel 2007 XML");
-    case SaveFormat::Ods: return QStringLiteral("calc8");
-    case SaveFormat::Own: break;
+        case SaveFormat::Xls: return QStringLiteral("MS Excel 97");
+        case SaveFormat::Xlsx: return QStringLiteral("Calc MS Excel 2007 XML");
+        case SaveFormat::Ods: return QStringLiteral("calc8");
+        case SaveFormat::Own: break;
     }
     return loadedWith.isEmpty() ? QStringLiteral("calc8") : loadedWith;
 }
@@ -553,7 +580,8 @@ QString filterFor(SaveFormat format, const QString& loadedWith) {
 // touching anyone else's files in the user's folder.
 QTemporaryDir saveFolder(const QFileInfo& target, const QString& what) {
     QTemporaryDir dir(target.absolutePath() + QStringLiteral("/.~kx-XXXXXX"));
-    if (!dir.isValid()) throw LayerError{reasons::withReason(what, reasons::ofQtFileError(dir.errorString()))};
+    if (!dir.isValid())
+        throw LayerError{reasons::withReason(what, reasons::ofQtFileError(dir.errorString()))};
     return dir;
 }
 
@@ -564,20 +592,24 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
         const QString filter = filterFor(format, d_->filter);
         const QFileInfo fi(path);
         // The engine would create a missing folder; a wrong path is the caller's mistake.
-        if (!fi.absoluteDir().exists()) throw LayerError{QStringLiteral("保存先のフォルダがありません。") + path};
+        if (!fi.absoluteDir().exists())
+            throw LayerError{QStringLiteral("保存先のフォルダがありません。") + path};
         if (filter == QLatin1String("MS Excel 97")) {
             // The format would cut anything beyond its limits without a word.
             for (const QString& name : sheetNames()) {
                 const auto used = usedRange(name);
                 if (used && (used->lastRow >= kXlsMaxRows || used->lastCol >= kXlsMaxCols))
-                    throw LayerError{QStringLiteral("シート「%1」は 65536 行 256 列を超えるため、この形式では保存できません。")
-                                         .arg(name)};
+                    throw LayerError{
+                        QStringLiteral(
+                            "シート「%1」は 65536 行 256 列を超えるため、この形式では保存できません。")
+                            .arg(name)};
             }
         }
         const QTemporaryDir work = saveFolder(fi, QStringLiteral("ブックを保存できません。"));
         const QString temp = work.filePath(fi.fileName());
         Reference<frame::XStorable> st(d_->doc, UNO_QUERY_THROW);
-        std::vector<beans::PropertyValue> args{prop("FilterName", Any(ou(filter))), prop("Overwrite", Any(true))};
+        std::vector<beans::PropertyValue> args{prop("FilterName", Any(ou(filter))),
+                                               prop("Overwrite", Any(true))};
         if (!password.isEmpty()) args.push_back(prop("Password", Any(ou(password))));
         st->storeToURL(fileUrl(temp), props(args));
         if (!io::replaceWithTemp(temp, fi.absoluteFilePath()))
@@ -625,7 +657,8 @@ Status Workbook::saveSheetAsCsv(const QString& sheetName, const QString& path) {
     const Status st = guarded(session_, QStringLiteral("CSV ファイルを保存できません。"), [&] {
         const int index = d_->sheetIndex(sheetName);
         const QFileInfo fi(path);
-        if (!fi.absoluteDir().exists()) throw LayerError{QStringLiteral("保存先のフォルダがありません。") + path};
+        if (!fi.absoluteDir().exists())
+            throw LayerError{QStringLiteral("保存先のフォルダがありません。") + path};
         const QTemporaryDir dir = saveFolder(fi, QStringLiteral("作業ファイルを作成できません。"));
         // Comma, double quote, UTF-8, cells as shown, one sheet by its number.
         const QString options = QStringLiteral("44,34,76,1,,0,false,true,true,false,false,%1").arg(index + 1);
@@ -637,7 +670,8 @@ Status Workbook::saveSheetAsCsv(const QString& sheetName, const QString& path) {
         const QStringList written = QDir(dir.path()).entryList(QDir::Files);
         if (written.size() != 1) throw LayerError{QStringLiteral("CSV ファイルを保存できません。") + path};
         QFile f(dir.filePath(written.front()));
-        if (!f.open(QIODevice::ReadOnly)) throw LayerError{QStringLiteral("CSV ファイルを保存できません。") + path};
+        if (!f.open(QIODevice::ReadOnly))
+            throw LayerError{QStringLiteral("CSV ファイルを保存できません。") + path};
         bytes = cp932::encodeLossy(crlfRecords(QString::fromUtf8(f.readAll())));
     });
     if (!st) return st;

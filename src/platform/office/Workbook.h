@@ -92,8 +92,8 @@ public:
 
     // Charts embedded in a sheet, found by name.
     QStringList chartNames(const QString& sheet) const;
-    Status addChart(const QString& sheet, const QString& name, const QString& dataRange,
-                    int x, int y, int width, int height);
+    Status addChart(const QString& sheet, const QString& name, const QString& dataRange, int x, int y,
+                    int width, int height);
     Status renameChart(const QString& sheet, const QString& oldName, const QString& newName);
     // Every setting of ChartSettings for one chart at once: the chart is
     // found once and drawn again once at the end. Stops at the first setting
@@ -107,8 +107,10 @@ public:
     std::optional<ChartTexts> chartTexts(const QString& sheet, const QString& chart) const;
     Status setValueAxisScale(const QString& sheet, const QString& chart, double minimum, double maximum);
     Status setPointFillRgb(const QString& sheet, const QString& chart, int series, int point, quint32 rgb);
-    Status setPointFillColorIndex(const QString& sheet, const QString& chart, int series, int point, int colorIndex);
-    std::optional<quint32> pointFillRgb(const QString& sheet, const QString& chart, int series, int point) const;
+    Status setPointFillColorIndex(const QString& sheet, const QString& chart, int series, int point,
+                                  int colorIndex);
+    std::optional<quint32> pointFillRgb(const QString& sheet, const QString& chart, int series,
+                                        int point) const;
     Status setSeriesAxisReversed(const QString& sheet, const QString& chart, bool reversed);
 
     Status setPageSetup(const QString& sheet, const PageSetup& setup);

@@ -23,14 +23,14 @@
 #include <com/sun/star/chart2/XDataSeriesContainer.hpp>
 #include <com/sun/star/chart2/data/XDataSource.hpp>
 #include <com/sun/star/chart2/data/XLabeledDataSequence.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/container/XNamed.hpp>
-#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/XEmbeddedObjectSupplier.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
-#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XHeaderFooterContent.hpp>
 #include <com/sun/star/sheet/XPrintAreas.hpp>
@@ -82,9 +82,10 @@ Reference<beans::XPropertySet> ownPageStyle(const WorkbookState& d, const QStrin
     if (users <= 1 && current != QLatin1String("Default"))
         return Reference<beans::XPropertySet>(styles->getByName(ou(current)), UNO_QUERY_THROW);
     QString name = QStringLiteral("PageStyle_") + sheetName;
-    for (int i = 2; styles->hasByName(ou(name)); ++i) name = QStringLiteral("PageStyle_%1_%2").arg(sheetName).arg(i);
-    Reference<uno::XInterface> style(
-        Reference<lang::XMultiServiceFactory>(d.doc, UNO_QUERY_THROW)->createInstance(A("com.sun.star.style.PageStyle")));
+    for (int i = 2; styles->hasByName(ou(name)); ++i)
+        name = QStringLiteral("PageStyle_%1_%2").arg(sheetName).arg(i);
+    Reference<uno::XInterface> style(Reference<lang::XMultiServiceFactory>(d.doc, UNO_QUERY_THROW)
+                                         ->createInstance(A("com.sun.star.style.PageStyle")));
     styles->insertByName(ou(name), Any(style));
     Reference<beans::XPropertySet> fresh(style, UNO_QUERY_THROW);
     // Start from what the sheet had.
@@ -101,7 +102,8 @@ Reference<beans::XPropertySet> ownPageStyle(const WorkbookState& d, const QStrin
     return fresh;
 }
 
-void copyStyleProperties(const Reference<beans::XPropertySet>& from, const Reference<beans::XPropertySet>& to) {
+void copyStyleProperties(const Reference<beans::XPropertySet>& from,
+                         const Reference<beans::XPropertySet>& to) {
     for (const auto& p : from->getPropertySetInfo()->getProperties()) {
         if (p.Attributes & beans::PropertyAttribute::READONLY) continue;
         try {
@@ -166,8 +168,10 @@ std::vector<ChartShape> chartShapes(const Reference<sheet::XSpreadsheet>& sheet)
 
 // The chart document of the chart of that name among a sheet's charts.
 Reference<chart::XChartDocument> chartDocument(const std::vector<ChartShape>& shapes,
-                                               const Reference<table::XTableCharts>& charts, const QString& name) {
-    const auto found = std::find_if(shapes.begin(), shapes.end(), [&](const ChartShape& c) { return c.name() == name; });
+                                               const Reference<table::XTableCharts>& charts,
+                                               const QString& name) {
+    const auto found =
+        std::find_if(shapes.begin(), shapes.end(), [&](const ChartShape& c) { return c.name() == name; });
     if (found == shapes.end()) throw LayerError{QStringLiteral("グラフがありません。") + name};
     Reference<document::XEmbeddedObjectSupplier> eo(charts->getByName(ou(found->persist)), UNO_QUERY_THROW);
     return Reference<chart::XChartDocument>(eo->getEmbeddedObject(), UNO_QUERY_THROW);
@@ -179,7 +183,8 @@ std::optional<ChartShape> findChart(const Reference<sheet::XSpreadsheet>& sheet,
     return std::nullopt;
 }
 
-void renameChartShape(const Reference<sheet::XSpreadsheet>& sheet, const QString& oldName, const QString& newName) {
+void renameChartShape(const Reference<sheet::XSpreadsheet>& sheet, const QString& oldName,
+                      const QString& newName) {
     const auto chart = findChart(sheet, oldName);
     if (!chart) throw LayerError{QStringLiteral("グラフがありません。") + oldName};
     if (newName.isEmpty() || (newName != oldName && findChart(sheet, newName)))
@@ -195,7 +200,8 @@ void restoreChartNames(const Reference<sheet::XSpreadsheet>& from, const Referen
     if (want.size() != have.size()) return;
     for (size_t i = 0; i < have.size(); ++i) {
         if (have[i].name() != want[i].name() &&
-            std::none_of(have.begin(), have.end(), [&](const ChartShape& c) { return c.name() == want[i].name(); })) {
+            std::none_of(have.begin(), have.end(),
+                         [&](const ChartShape& c) { return c.name() == want[i].name(); })) {
             have[i].shape->setName(ou(want[i].name()));
             have[i].shapeName = want[i].name();
         }
@@ -207,8 +213,10 @@ void restoreChartNames(const Reference<sheet::XSpreadsheet>& from, const Referen
 Status Workbook::copySheet(const QString& source, const QString& newName, int position) {
     return guarded(session_, QStringLiteral("シートをコピーできません。"), [&] {
         const int srcIndex = d_->sheetIndex(source);
-        if (!findSheet(newName).isEmpty()) throw LayerError{QStringLiteral("同じ名前のシートがあります。") + newName};
-        if (position < 0 || position > sheetCount()) throw LayerError{QStringLiteral("シートの位置が正しくありません。")};
+        if (!findSheet(newName).isEmpty())
+            throw LayerError{QStringLiteral("同じ名前のシートがあります。") + newName};
+        if (position < 0 || position > sheetCount())
+            throw LayerError{QStringLiteral("シートの位置が正しくありません。")};
         // The engine would leave a stray copy behind on a clash; the name is checked above.
         d_->sdoc()->getSheets()->copyByName(ou(source), ou(newName), static_cast<sal_Int16>(position));
         const int newIndex = d_->sheetIndex(newName);
@@ -229,14 +237,16 @@ Status Workbook::copySheet(const QString& source, const QString& newName, int po
 Status Workbook::importSheet(Workbook& from, const QString& source, int position, QString* newName) {
     return guarded(session_, QStringLiteral("シートを取り込めません。"), [&] {
         auto srcSheet = from.d_->sheet(source);
-        if (position < 0 || position > sheetCount()) throw LayerError{QStringLiteral("シートの位置が正しくありません。")};
+        if (position < 0 || position > sheetCount())
+            throw LayerError{QStringLiteral("シートの位置が正しくありません。")};
         Reference<sheet::XSpreadsheets2> sheets(d_->sdoc()->getSheets(), UNO_QUERY_THROW);
         const sal_Int32 idx = sheets->importSheet(from.d_->sdoc(), ou(source), position);
         const QString got = sheetNames().value(idx);
         if (newName) *newName = got;
         // The page setup and print titles do not come along by themselves.
         auto srcStyles = pageStyles(from.d_->doc);
-        Reference<beans::XPropertySet> srcStyle(srcStyles->getByName(ou(pageStyleName(srcSheet))), UNO_QUERY_THROW);
+        Reference<beans::XPropertySet> srcStyle(srcStyles->getByName(ou(pageStyleName(srcSheet))),
+                                                UNO_QUERY_THROW);
         copyStyleProperties(srcStyle, ownPageStyle(*d_, got));
         copyPrintTitles(srcSheet, d_->sheet(got));
         restoreChartNames(srcSheet, d_->sheet(got));
@@ -245,7 +255,8 @@ Status Workbook::importSheet(Workbook& from, const QString& source, int position
 
 // ---- charts ----
 
-Reference<chart::XChartDocument> WorkbookState::chart(const QString& sheetName, const QString& chartName) const {
+Reference<chart::XChartDocument> WorkbookState::chart(const QString& sheetName,
+                                                      const QString& chartName) const {
     auto s = sheet(sheetName);
     return chartDocument(chartShapes(s), chartsOf(s), chartName);
 }
@@ -253,22 +264,25 @@ Reference<chart::XChartDocument> WorkbookState::chart(const QString& sheetName, 
 QStringList Workbook::chartNames(const QString& sheetName) const {
     QStringList out;
     guarded(session_, QString(), [&] {
-        for (const ChartShape& c : chartShapes(d_->sheet(sheetName))) out << c.name();
+        for (const ChartShape& c : chartShapes(d_->sheet(sheetName)))
+            out << c.name();
     });
     return out;
 }
 
-Status Workbook::addChart(const QString& sheetName, const QString& name, const QString& dataRange, int x, int y,
-                          int width, int height) {
+Status Workbook::addChart(const QString& sheetName, const QString& name, const QString& dataRange, int x,
+                          int y, int width, int height) {
     return guarded(session_, QStringLiteral("グラフを追加できません。"), [&] {
         auto sheet = d_->sheet(sheetName);
         if (findChart(sheet, name)) throw LayerError{QStringLiteral("同じ名前のグラフがあります。") + name};
         auto charts = chartsOf(sheet);
         // The engine's own object name must be unique too; the visible name is set below.
         QString internal = QStringLiteral("kxchart%1").arg(charts->getElementNames().getLength() + 1);
-        for (int i = 2; charts->hasByName(ou(internal)); ++i) internal = QStringLiteral("kxchart_%1").arg(i);
+        for (int i = 2; charts->hasByName(ou(internal)); ++i)
+            internal = QStringLiteral("kxchart_%1").arg(i);
         const auto addr =
-            Reference<sheet::XCellRangeAddressable>(d_->range(sheetName, dataRange), UNO_QUERY_THROW)->getRangeAddress();
+            Reference<sheet::XCellRangeAddressable>(d_->range(sheetName, dataRange), UNO_QUERY_THROW)
+                ->getRangeAddress();
         Sequence<table::CellRangeAddress> ranges(&addr, 1);
         charts->addNewByName(ou(internal), awt::Rectangle(x, y, width, height), ranges, true, true);
         renameChartShape(sheet, internal, name);
@@ -285,25 +299,34 @@ namespace {
 struct DiagramKind {
     const char* service;
     bool vertical, stacked, percent, dim3d, deep;
-    sal_Int32 solid;   // chart::ChartSolidType
+    sal_Int32 solid;  // chart::ChartSolidType
     bool symbols;
 };
 
 std::optional<DiagramKind> kindOf(int code) {
     using namespace chart_type;
     switch (code) {
-    case Pie: return DiagramKind{"com.sun.star.chart.PieDiagram", false, false, false, false, false, 0, false};
-    case Doughnut: return DiagramKind{"com.sun.star.chart.DonutDiagram", false, false, false, false, false, 0, false};
-    case ColumnClustered: return DiagramKind{"com.sun.star.chart.BarDiagram", false, false, false, false, false, 0, false};
-    case ColumnStacked: return DiagramKind{"com.sun.star.chart.BarDiagram", false, true, false, false, false, 0, false};
-    case ColumnStacked100: return DiagramKind{"com.sun.star.chart.BarDiagram", false, true, true, false, false, 0, false};
-    case BarClustered: return DiagramKind{"com.sun.star.chart.BarDiagram", true, false, false, false, false, 0, false};
-    case LineMarkers: return DiagramKind{"com.sun.star.chart.LineDiagram", false, false, false, false, false, 0, true};
-    case CylinderColumnClustered:
-        return DiagramKind{"com.sun.star.chart.BarDiagram", false, false, false, true, false,
-                           chart::ChartSolidType::CYLINDER, false};
-    case Column3D: return DiagramKind{"com.sun.star.chart.BarDiagram", false, false, false, true, true, 0, false};
-    default: return std::nullopt;
+        case Pie:
+            return DiagramKind{"com.sun.star.chart.PieDiagram", false, false, false, false, false, 0, false};
+        case Doughnut:
+            return DiagramKind{
+                "com.sun.star.chart.DonutDiagram", false, false, false, false, false, 0, false};
+        case ColumnClustered:
+            return DiagramKind{"com.sun.star.chart.BarDiagram", false, false, false, false, false, 0, false};
+        case ColumnStacked:
+            return DiagramKind{"com.sun.star.chart.BarDiagram", false, true, false, false, false, 0, false};
+        case ColumnStacked100:
+            return DiagramKind{"com.sun.star.chart.BarDiagram", false, true, true, false, false, 0, false};
+        case BarClustered:
+            return DiagramKind{"com.sun.star.chart.BarDiagram", true, false, false, false, false, 0, false};
+        case LineMarkers:
+            return DiagramKind{"com.sun.star.chart.LineDiagram", false, false, false, false, false, 0, true};
+        case CylinderColumnClustered:
+            return DiagramKind{"com.sun.star.chart.BarDiagram", false, false, false, true, false,
+                               chart::ChartSolidType::CYLINDER, false};
+        case Column3D:
+            return DiagramKind{"com.sun.star.chart.BarDiagram", false, false, false, true, true, 0, false};
+        default: return std::nullopt;
     }
 }
 
@@ -325,9 +348,11 @@ namespace {
 
 void applyType(const Reference<chart::XChartDocument>& cd, int typeCode) {
     const auto kind = kindOf(typeCode);
-    if (!kind) throw LayerError{QStringLiteral("グラフの種類が正しくありません。") + QString::number(typeCode)};
+    if (!kind)
+        throw LayerError{QStringLiteral("グラフの種類が正しくありません。") + QString::number(typeCode)};
     Reference<chart::XDiagram> dg(
-        Reference<lang::XMultiServiceFactory>(cd, UNO_QUERY_THROW)->createInstance(A(kind->service)), UNO_QUERY_THROW);
+        Reference<lang::XMultiServiceFactory>(cd, UNO_QUERY_THROW)->createInstance(A(kind->service)),
+        UNO_QUERY_THROW);
     cd->setDiagram(dg);
     Reference<beans::XPropertySet> p(cd->getDiagram(), UNO_QUERY_THROW);
     setIfPresent(p, "Vertical", Any(kind->vertical));
@@ -341,7 +366,8 @@ void applyType(const Reference<chart::XChartDocument>& cd, int typeCode) {
 
 void applySeriesInRows(const Reference<chart::XChartDocument>& cd, bool rows) {
     propsOf(cd->getDiagram())
-        ->setPropertyValue(A("DataRowSource"), Any(rows ? chart::ChartDataRowSource_ROWS : chart::ChartDataRowSource_COLUMNS));
+        ->setPropertyValue(A("DataRowSource"),
+                           Any(rows ? chart::ChartDataRowSource_ROWS : chart::ChartDataRowSource_COLUMNS));
 }
 
 void applyTitle(const Reference<chart::XChartDocument>& cd, const QString& title) {
@@ -352,7 +378,8 @@ void applyTitle(const Reference<chart::XChartDocument>& cd, const QString& title
 // Set on the diagram, the caption reaches every series of the chart.
 void applyCategoryLabels(const Reference<chart::XChartDocument>& cd, bool on) {
     propsOf(cd->getDiagram())
-        ->setPropertyValue(A("DataCaption"), Any(on ? chart::ChartDataCaption::TEXT : chart::ChartDataCaption::NONE));
+        ->setPropertyValue(A("DataCaption"),
+                           Any(on ? chart::ChartDataCaption::TEXT : chart::ChartDataCaption::NONE));
 }
 
 void applyScale(const Reference<chart::XChartDocument>& cd, const AxisScale& scale) {
@@ -369,7 +396,8 @@ void applyFills(const Reference<chart::XChartDocument>& cd, const std::vector<Po
     if (fills.empty()) return;
     auto diagram = cd->getDiagram();
     for (const PointFill& f : fills) {
-        if (f.point < kAllPoints || f.series < 0) throw LayerError{QStringLiteral("グラフの要素番号が正しくありません。")};
+        if (f.point < kAllPoints || f.series < 0)
+            throw LayerError{QStringLiteral("グラフの要素番号が正しくありません。")};
         const auto target = f.point == kAllPoints ? diagram->getDataRowProperties(f.series)
                                                   : diagram->getDataPointProperties(f.point, f.series);
         target->setPropertyValue(A("FillColor"), Any(static_cast<sal_Int32>(f.rgb & 0xFFFFFF)));
@@ -447,13 +475,15 @@ std::optional<int> Workbook::chartType(const QString& sheetName, const QString& 
         if (type.endsWith(QLatin1String("PieDiagram"))) return Pie;
         if (type.endsWith(QLatin1String("DonutDiagram"))) return Doughnut;
         if (type.endsWith(QLatin1String("LineDiagram")))
-            return readOr<sal_Int32>(p, "SymbolType", chart::ChartSymbolType::NONE) != chart::ChartSymbolType::NONE
+            return readOr<sal_Int32>(p, "SymbolType", chart::ChartSymbolType::NONE) !=
+                           chart::ChartSymbolType::NONE
                        ? std::optional<int>(LineMarkers)
                        : std::optional<int>(4);
         if (!type.endsWith(QLatin1String("BarDiagram"))) return std::nullopt;
         if (readOr<bool>(p, "Dim3D", false)) {
             if (readOr<bool>(p, "Deep", false)) return Column3D;
-            if (readOr<sal_Int32>(p, "SolidType", 0) == chart::ChartSolidType::CYLINDER) return CylinderColumnClustered;
+            if (readOr<sal_Int32>(p, "SolidType", 0) == chart::ChartSolidType::CYLINDER)
+                return CylinderColumnClustered;
             return 54;  // 3-D clustered columns with boxes
         }
         if (readOr<bool>(p, "Vertical", false)) return BarClustered;
@@ -522,20 +552,25 @@ std::optional<ChartTexts> Workbook::chartTexts(const QString& sheetName, const Q
     }
 }
 
-Status Workbook::setValueAxisScale(const QString& sheetName, const QString& chartName, double minimum, double maximum) {
-    return guarded(session_, QStringLiteral("グラフの目盛を設定できません。"),
-                   [&] { applyScale(d_->chart(sheetName, chartName), AxisScale{minimum, maximum}); });
+Status Workbook::setValueAxisScale(const QString& sheetName, const QString& chartName, double minimum,
+                                   double maximum) {
+    return guarded(session_, QStringLiteral("グラフの目盛を設定できません。"), [&] {
+        applyScale(d_->chart(sheetName, chartName), AxisScale{minimum, maximum});
+    });
 }
 
-Status Workbook::setPointFillRgb(const QString& sheetName, const QString& chartName, int series, int point, quint32 rgb) {
-    return guarded(session_, QStringLiteral("グラフの色を設定できません。"),
-                   [&] { applyFills(d_->chart(sheetName, chartName), {PointFill{series, point, rgb}}); });
+Status Workbook::setPointFillRgb(const QString& sheetName, const QString& chartName, int series, int point,
+                                 quint32 rgb) {
+    return guarded(session_, QStringLiteral("グラフの色を設定できません。"), [&] {
+        applyFills(d_->chart(sheetName, chartName), {PointFill{series, point, rgb}});
+    });
 }
 
-Status Workbook::setPointFillColorIndex(const QString& sheetName, const QString& chartName, int series, int point,
-                                        int colorIndex) {
+Status Workbook::setPointFillColorIndex(const QString& sheetName, const QString& chartName, int series,
+                                        int point, int colorIndex) {
     const auto rgb = paletteRgb(colorIndex);
-    if (!rgb) return Status::failure(QStringLiteral("色番号が正しくありません。") + QString::number(colorIndex));
+    if (!rgb)
+        return Status::failure(QStringLiteral("色番号が正しくありません。") + QString::number(colorIndex));
     return setPointFillRgb(sheetName, chartName, series, point, *rgb);
 }
 
@@ -571,8 +606,8 @@ void setHeaderFooter(const Reference<beans::XPropertySet>& style, const char* pr
     style->setPropertyValue(A(property), Any(content));
 }
 
-void readHeaderFooter(const Reference<beans::XPropertySet>& style, const char* property, QString& l, QString& c,
-                      QString& r) {
+void readHeaderFooter(const Reference<beans::XPropertySet>& style, const char* property, QString& l,
+                      QString& c, QString& r) {
     Reference<sheet::XHeaderFooterContent> content(style->getPropertyValue(A(property)), UNO_QUERY_THROW);
     l = qs(content->getLeftText()->getString());
     c = qs(content->getCenterText()->getString());
@@ -585,8 +620,10 @@ Status Workbook::setPageSetup(const QString& sheetName, const PageSetup& s) {
     return guarded(session_, QStringLiteral("ページ設定ができません。"), [&] {
         auto style = ownPageStyle(*d_, sheetName);
         style->setPropertyValue(A("IsLandscape"), Any(s.landscape));
-        const int w = s.landscape ? std::max(s.paperWidth, s.paperHeight) : std::min(s.paperWidth, s.paperHeight);
-        const int h = s.landscape ? std::min(s.paperWidth, s.paperHeight) : std::max(s.paperWidth, s.paperHeight);
+        const int w =
+            s.landscape ? std::max(s.paperWidth, s.paperHeight) : std::min(s.paperWidth, s.paperHeight);
+        const int h =
+            s.landscape ? std::min(s.paperWidth, s.paperHeight) : std::max(s.paperWidth, s.paperHeight);
         style->setPropertyValue(A("Width"), Any(sal_Int32(w)));
         style->setPropertyValue(A("Height"), Any(sal_Int32(h)));
         style->setPropertyValue(A("LeftMargin"), Any(sal_Int32(s.leftMargin)));
@@ -603,8 +640,10 @@ Status Workbook::setPageSetup(const QString& sheetName, const PageSetup& s) {
         const bool footer = !(s.footerLeft + s.footerCenter + s.footerRight).isEmpty();
         style->setPropertyValue(A("HeaderIsOn"), Any(header));
         style->setPropertyValue(A("FooterIsOn"), Any(footer));
-        if (header) setHeaderFooter(style, "RightPageHeaderContent", s.headerLeft, s.headerCenter, s.headerRight);
-        if (footer) setHeaderFooter(style, "RightPageFooterContent", s.footerLeft, s.footerCenter, s.footerRight);
+        if (header)
+            setHeaderFooter(style, "RightPageHeaderContent", s.headerLeft, s.headerCenter, s.headerRight);
+        if (footer)
+            setHeaderFooter(style, "RightPageFooterContent", s.footerLeft, s.footerCenter, s.footerRight);
         auto sheet = d_->sheet(sheetName);
         Reference<sheet::XPrintAreas> pa(sheet, UNO_QUERY_THROW);
         if (s.titleFirstRow >= 0 && s.titleLastRow >= s.titleFirstRow) {
@@ -623,7 +662,8 @@ Status Workbook::setPageSetup(const QString& sheetName, const PageSetup& s) {
 std::optional<PageSetup> Workbook::pageSetup(const QString& sheetName) const {
     try {
         auto sheet = d_->sheet(sheetName);
-        Reference<beans::XPropertySet> style(pageStyles(d_->doc)->getByName(ou(pageStyleName(sheet))), UNO_QUERY_THROW);
+        Reference<beans::XPropertySet> style(pageStyles(d_->doc)->getByName(ou(pageStyleName(sheet))),
+                                             UNO_QUERY_THROW);
         PageSetup s;
         s.landscape = readOr<bool>(style, "IsLandscape", false);
         const int w = readOr<sal_Int32>(style, "Width", 21000), h = readOr<sal_Int32>(style, "Height", 29700);

@@ -44,8 +44,7 @@ Status Workbook::setColumnWidths(const QString& sheetName, int firstColumn, cons
 std::optional<int> Workbook::columnWidth(const QString& sheetName, int column) const {
     return guardedValue<int>(session_, [&] {
         auto columns = columnsOf(*d_, sheetName);
-        if (column < 0 || column >= columns->getCount())
-            throw LayerError{};
+        if (column < 0 || column >= columns->getCount()) throw LayerError{};
         sal_Int32 w = 0;
         Reference<beans::XPropertySet>(columns->getByIndex(column), UNO_QUERY_THROW)
             ->getPropertyValue(A("Width")) >>= w;

@@ -57,7 +57,8 @@ Status Workbook::print(const QStringList& sheets, const QString& printer, const 
         if (engineGone()) session_.shutdown();
         return Status::failure(reasons::withReason(QStringLiteral("印刷できません。"), why));
     }
-    if (!toPrinter && !QFileInfo::exists(toFile)) return Status::failure(QStringLiteral("印刷できません。") + toFile);
+    if (!toPrinter && !QFileInfo::exists(toFile))
+        return Status::failure(QStringLiteral("印刷できません。") + toFile);
     return Status::success();
 }
 

@@ -26,8 +26,10 @@ struct WorkbookState {
     // These throw when the name is unknown; callers turn that into a Status.
     css::uno::Reference<css::sheet::XSpreadsheet> sheet(const QString& name) const;
     int sheetIndex(const QString& name) const;
-    css::uno::Reference<css::table::XCellRange> range(const QString& sheetName, const QString& rangeText) const;
-    css::uno::Reference<css::chart::XChartDocument> chart(const QString& sheetName, const QString& chartName) const;
+    css::uno::Reference<css::table::XCellRange> range(const QString& sheetName,
+                                                      const QString& rangeText) const;
+    css::uno::Reference<css::chart::XChartDocument> chart(const QString& sheetName,
+                                                          const QString& chartName) const;
 };
 
 // Thrown inside the layer for our own checks; caught with the engine's exceptions.

@@ -8,8 +8,7 @@ namespace {
 
 QStringList showQtDialog(const FileDialogRequest& request) {
     auto dialog = makeFileDialog(request, QApplication::activeWindow());
-    if (dialog->exec() != QDialog::Accepted)
-        return {};
+    if (dialog->exec() != QDialog::Accepted) return {};
     return dialog->selectedFiles();
 }
 
@@ -64,12 +63,10 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, QW
         for (const QString& p : f.pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts))
             patterns << (p.trimmed() == QLatin1String("*.*") ? QStringLiteral("*")
                                                              : anyCasePattern(p.trimmed()));
-        if (patterns.isEmpty())
-            patterns << QStringLiteral("*");
+        if (patterns.isEmpty()) patterns << QStringLiteral("*");
         nameFilters << f.label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
-    if (!nameFilters.isEmpty())
-        dialog->setNameFilters(nameFilters);
+    if (!nameFilters.isEmpty()) dialog->setNameFilters(nameFilters);
     switch (request.kind) {
         case FileDialogKind::OpenOne:
             dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -86,8 +83,7 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, QW
             break;
     }
     dialog->setDefaultSuffix(request.defaultSuffix);
-    if (!request.fileName.isEmpty())
-        dialog->selectFile(request.fileName);
+    if (!request.fileName.isEmpty()) dialog->selectFile(request.fileName);
     return dialog;
 }
 
@@ -98,8 +94,6 @@ ScriptedFileDialogs::ScriptedFileDialogs() {
     });
 }
 
-ScriptedFileDialogs::~ScriptedFileDialogs() {
-    setFileDialogHandler(std::move(previous_));
-}
+ScriptedFileDialogs::~ScriptedFileDialogs() { setFileDialogHandler(std::move(previous_)); }
 
 }  // namespace kx::ui

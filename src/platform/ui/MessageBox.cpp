@@ -56,7 +56,8 @@ Answer fromQt(int r, Buttons b) {
 std::optional<QString> nextLoggedAnswer(const QString& text) {
     static const QString logPath = qEnvironmentVariable("KX_MESSAGE_LOG");
     if (logPath.isEmpty()) return std::nullopt;
-    static QStringList answers = qEnvironmentVariable("KX_MESSAGE_ANSWERS").split(QChar(','), Qt::SkipEmptyParts);
+    static QStringList answers =
+        qEnvironmentVariable("KX_MESSAGE_ANSWERS").split(QChar(','), Qt::SkipEmptyParts);
     QFile f(logPath);
     if (f.open(QIODevice::Append)) {
         f.write(QString(text).replace(QChar('\r'), QStringLiteral("\\r")).toUtf8() + '\n');
@@ -68,21 +69,29 @@ bool logged(const Message& m, Answer& answer) {
     const std::optional<QString> a = nextLoggedAnswer(m.text);
     if (!a) return false;
     answer = closeAnswer(m.buttons);
-    if (*a == QLatin1String("yes")) answer = Answer::Yes;
-    else if (*a == QLatin1String("no")) answer = Answer::No;
-    else if (*a == QLatin1String("ok")) answer = Answer::Ok;
-    else if (*a == QLatin1String("cancel")) answer = Answer::Cancel;
-    else if (*a == QLatin1String("retry")) answer = Answer::Retry;
-    else if (*a == QLatin1String("abort")) answer = Answer::Abort;
-    else if (*a == QLatin1String("ignore")) answer = Answer::Ignore;
+    if (*a == QLatin1String("yes"))
+        answer = Answer::Yes;
+    else if (*a == QLatin1String("no"))
+        answer = Answer::No;
+    else if (*a == QLatin1String("ok"))
+        answer = Answer::Ok;
+    else if (*a == QLatin1String("cancel"))
+        answer = Answer::Cancel;
+    else if (*a == QLatin1String("retry"))
+        answer = Answer::Retry;
+    else if (*a == QLatin1String("abort"))
+        answer = Answer::Abort;
+    else if (*a == QLatin1String("ignore"))
+        answer = Answer::Ignore;
     return true;
 }
 
 Answer showQt(const Message& m) {
     if (Answer a; logged(m, a)) return a;
     if (!qApp) return closeAnswer(m.buttons);
-    QMessageBox box(qtIcon(m.icon), QApplication::applicationName(), QString(m.text).replace(QChar('\r'), QChar('\n')),
-                    qtButtons(m.buttons), QApplication::activeWindow());
+    QMessageBox box(qtIcon(m.icon), QApplication::applicationName(),
+                    QString(m.text).replace(QChar('\r'), QChar('\n')), qtButtons(m.buttons),
+                    QApplication::activeWindow());
     return fromQt(box.exec(), m.buttons);
 }
 
@@ -123,7 +132,8 @@ ScriptedMessages::~ScriptedMessages() { setMessageHandler(std::move(previous_));
 
 QStringList ScriptedMessages::texts() const {
     QStringList r;
-    for (const auto& m : shown_) r << m.text;
+    for (const auto& m : shown_)
+        r << m.text;
     return r;
 }
 

@@ -8,8 +8,7 @@ namespace {
 // a stray byte is taken as its own value so the comparison stays total.
 char32_t nextCodePoint(const unsigned char*& p, const unsigned char* end) {
     const unsigned char b = *p++;
-    if (b < 0x80)
-        return b;
+    if (b < 0x80) return b;
     int extra = 0;
     char32_t c = 0;
     if ((b & 0xE0) == 0xC0) {
@@ -24,8 +23,7 @@ char32_t nextCodePoint(const unsigned char*& p, const unsigned char* end) {
     } else {
         return b;
     }
-    if (end - p < extra)
-        return b;
+    if (end - p < extra) return b;
     for (int i = 0; i < extra; ++i)
         c = (c << 6) | (*p++ & 0x3F);
     return c;
@@ -54,13 +52,10 @@ int compareKeysUtf8(std::string_view a, std::string_view b) {
         }
         const char32_t ca = foldKeyChar(nextCodePoint(pa, ea));
         const char32_t cb = foldKeyChar(nextCodePoint(pb, eb));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
+        if (ca != cb) return ca < cb ? -1 : 1;
     }
-    if (pa < ea)
-        return 1;
-    if (pb < eb)
-        return -1;
+    if (pa < ea) return 1;
+    if (pb < eb) return -1;
     return 0;
 }
 

@@ -17,14 +17,10 @@ inline constexpr const char* kKeyCollation = "KX_KEY";
 
 // The form of one code point that the comparison sees.
 constexpr char32_t foldKeyChar(char32_t c) {
-    if (c >= U'\uFF10' && c <= U'\uFF19')
-        return c - 0xFF10 + U'0';
-    if (c >= U'\uFF21' && c <= U'\uFF3A')
-        return c - 0xFF21 + U'a';
-    if (c >= U'\uFF41' && c <= U'\uFF5A')
-        return c - 0xFF41 + U'a';
-    if (c >= U'A' && c <= U'Z')
-        return c - U'A' + U'a';
+    if (c >= U'\uFF10' && c <= U'\uFF19') return c - 0xFF10 + U'0';
+    if (c >= U'\uFF21' && c <= U'\uFF3A') return c - 0xFF21 + U'a';
+    if (c >= U'\uFF41' && c <= U'\uFF5A') return c - 0xFF41 + U'a';
+    if (c >= U'A' && c <= U'Z') return c - U'A' + U'a';
     return c;
 }
 

@@ -1,7 +1,7 @@
 #include "platform/workdb/WorkDatabase.h"
 
-#include "platform/workdb/KeyCollation.h"
 #include "platform/ui/FailureReasons.h"
+#include "platform/workdb/KeyCollation.h"
 
 #include <sqlite3.h>
 #include <QByteArray>
@@ -29,7 +29,8 @@ QString reasonOf(sqlite3* db, int rc, const char* text = nullptr) {
         case SQLITE_CANTOPEN:
         case SQLITE_IOERR:
             if (db) {
-                if (const auto common = reasons::ofErrno(sqlite3_system_errno(db))) return reasons::text(*common);
+                if (const auto common = reasons::ofErrno(sqlite3_system_errno(db)))
+                    return reasons::text(*common);
             }
             break;
         default: break;
@@ -40,9 +41,7 @@ QString reasonOf(sqlite3* db, int rc, const char* text = nullptr) {
 
 }  // namespace
 
-WorkDatabase::~WorkDatabase() {
-    close();
-}
+WorkDatabase::~WorkDatabase() { close(); }
 
 bool WorkDatabase::openFile(const QString& path, int flags) {
     close();
@@ -96,14 +95,11 @@ bool WorkDatabase::create(const QString& path) {
 
 bool WorkDatabase::engineReady(QString* error) {
     const int rc = sqlite3_initialize();
-    if (rc != SQLITE_OK && error)
-        *error = QString::fromUtf8(sqlite3_errstr(rc));
+    if (rc != SQLITE_OK && error) *error = QString::fromUtf8(sqlite3_errstr(rc));
     return rc == SQLITE_OK;
 }
 
-bool WorkDatabase::open(const QString& path) {
-    return openFile(path, SQLITE_OPEN_READWRITE);
-}
+bool WorkDatabase::open(const QString& path) { return openFile(path, SQLITE_OPEN_READWRITE); }
 
 void WorkDatabase::close() {
     if (db_) {
@@ -134,7 +130,8 @@ std::unique_ptr<Statement> WorkDatabase::prepare(const QString& sql) {
     }
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (const int rc = sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt, nullptr);
+    if (const int rc =
+            sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt, nullptr);
         rc != SQLITE_OK) {
         error_ = reasonOf(db_, rc);
         sqlite3_finalize(stmt);
@@ -143,20 +140,13 @@ std::unique_ptr<Statement> WorkDatabase::prepare(const QString& sql) {
     return std::unique_ptr<Statement>(new Statement(*this, stmt));
 }
 
-bool WorkDatabase::begin() {
-    return exec(QStringLiteral("BEGIN"));
-}
-bool WorkDatabase::commit() {
-    return exec(QStringLiteral("COMMIT"));
-}
+bool WorkDatabase::begin() { return exec(QStringLiteral("BEGIN")); }
+bool WorkDatabase::commit() { return exec(QStringLiteral("COMMIT")); }
 void WorkDatabase::rollback() {
-    if (db_ && !sqlite3_get_autocommit(db_))
-        exec(QStringLiteral("ROLLBACK"));
+    if (db_ && !sqlite3_get_autocommit(db_)) exec(QStringLiteral("ROLLBACK"));
 }
 
-Statement::~Statement() {
-    sqlite3_finalize(stmt_);
-}
+Statement::~Statement() { sqlite3_finalize(stmt_); }
 
 void Statement::bind(int pos, QStringView text) {
     const QByteArray utf8 = text.toUtf8();
@@ -171,17 +161,12 @@ void Statement::bindUtf8InPlace(int pos, const char* data, int size) {
     sqlite3_bind_text(stmt_, pos, data, size, SQLITE_STATIC);
 }
 
-void Statement::bind(int pos, std::int64_t value) {
-    sqlite3_bind_int64(stmt_, pos, value);
-}
-void Statement::bindNull(int pos) {
-    sqlite3_bind_null(stmt_, pos);
-}
+void Statement::bind(int pos, std::int64_t value) { sqlite3_bind_int64(stmt_, pos, value); }
+void Statement::bindNull(int pos) { sqlite3_bind_null(stmt_, pos); }
 
 bool Statement::next() {
     const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW)
-        return true;
+    if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE) {
         failed_ = true;
         db_.error_ = reasonOf(db_.db_, rc);
@@ -206,24 +191,15 @@ QString Statement::text(int col) const {
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, col)) : QString();
 }
 
-std::int64_t Statement::integer(int col) const {
-    return sqlite3_column_int64(stmt_, col);
-}
-bool Statement::isNull(int col) const {
-    return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
-}
-int Statement::columnCount() const {
-    return sqlite3_column_count(stmt_);
-}
-QString Statement::columnName(int col) const {
-    return QString::fromUtf8(sqlite3_column_name(stmt_, col));
-}
+std::int64_t Statement::integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+QString Statement::columnName(int col) const { return QString::fromUtf8(sqlite3_column_name(stmt_, col)); }
 
 QString quoteIdentifier(QStringView name) {
     QString out = QStringLiteral("\"");
     for (QChar c : name) {
-        if (c == u'"')
-            out += u'"';
+        if (c == u'"') out += u'"';
         out += c;
     }
     out += u'"';

@@ -1,8 +1,8 @@
 #include "shared/controls/ImDate.h"
 
-#include "shared/controls/ImText.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/app/Clock.h"
+#include "platform/ui/MessageBox.h"
+#include "shared/controls/ImText.h"
 #include "shared/text/Dates.h"
 
 #include <QCalendarWidget>
@@ -16,16 +16,12 @@ const QDate kFirst(1868, 9, 8);
 const QDate kLast(2099, 12, 31);
 const QString kDisplayFormat = QStringLiteral("yyyy年MM月dd日");
 
-bool inRange(const QDate& d) {
-    return d.isValid() && d >= kFirst && d <= kLast;
-}
+bool inRange(const QDate& d) { return d.isValid() && d >= kFirst && d <= kLast; }
 
 std::optional<QDate> dateOfNumber(qint64 value) {
-    if (value < 10000101 || value > 99991231)
-        return std::nullopt;
+    if (value < 10000101 || value > 99991231) return std::nullopt;
     const QDate d(int(value / 10000), int(value / 100 % 100), int(value % 100));
-    if (!inRange(d))
-        return std::nullopt;
+    if (!inRange(d)) return std::nullopt;
     return d;
 }
 
@@ -34,8 +30,7 @@ std::optional<QDate> dateOfNumber(qint64 value) {
 ImDate::ImDate(QWidget* parent) : QLineEdit(parent) {}
 
 qint64 ImDate::number() const {
-    if (!date_.isValid())
-        return 0;
+    if (!date_.isValid()) return 0;
     return qint64(date_.year()) * 10000 + date_.month() * 100 + date_.day();
 }
 
@@ -43,8 +38,7 @@ void ImDate::setDate(const QDate& date) {
     const qint64 before = number();
     date_ = date;
     setText(date_.isValid() ? date_.toString(kDisplayFormat) : QString());
-    if (number() != before)
-        emit numberChanged(number());
+    if (number() != before) emit numberChanged(number());
 }
 
 bool ImDate::setNumber(qint64 value) {
@@ -53,35 +47,29 @@ bool ImDate::setNumber(qint64 value) {
         return true;
     }
     const auto d = dateOfNumber(value);
-    if (!d)
-        return false;
+    if (!d) return false;
     setDate(*d);
     return true;
 }
 
 bool ImDate::setNumberText(const QString& text) {
     const QString t = text.trimmed();
-    if (t.size() != 8)
-        return false;
+    if (t.size() != 8) return false;
     for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
+        if (c < u'0' || c > u'9') return false;
     return setNumber(t.toLongLong());
 }
 
 bool ImDate::takeTypedText() {
     const QString typed = text().trimmed();
-    if (date_.isValid() && typed == date_.toString(kDisplayFormat))
-        return true;
+    if (date_.isValid() && typed == date_.toString(kDisplayFormat)) return true;
     if (typed.isEmpty()) {
         setDate(QDate());
         return true;
     }
     std::optional<QDate> d = parseYmd8(typed);
-    if (!d)
-        d = parseDate(typed);
-    if (!d || !inRange(*d))
-        return false;
+    if (!d) d = parseDate(typed);
+    if (!d || !inRange(*d)) return false;
     setDate(*d);
     return true;
 }
@@ -101,10 +89,8 @@ void ImDate::focusOutEvent(QFocusEvent* event) {
     // A popup of our own (the calendar) or another window, a message box
     // among them, takes the focus only for a while; the box is checked when
     // the user really leaves it.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
-        return;
-    if (!takeTypedText())
-        refuseTypedText();
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) return;
+    if (!takeTypedText()) refuseTypedText();
 }
 
 void ImDate::keyPressEvent(QKeyEvent* event) {
@@ -126,8 +112,7 @@ void ImDate::keyPressEvent(QKeyEvent* event) {
 }
 
 void ImDate::showCalendar() {
-    if (!takeTypedText())
-        setDate(date_);
+    if (!takeTypedText()) setDate(date_);
     if (!calendar_) {
         calendar_ = new QCalendarWidget(this);
         calendar_->setObjectName(QStringLiteral("calendar"));
@@ -135,16 +120,14 @@ void ImDate::showCalendar() {
         calendar_->setDateRange(kFirst, kLast);
         const auto take = [this](QDate d) {
             calendar_->hide();
-            if (inRange(d))
-                setDate(d);
+            if (inRange(d)) setDate(d);
             setFocus(Qt::PopupFocusReason);
         };
         connect(calendar_, &QCalendarWidget::clicked, this, take);
         connect(calendar_, &QCalendarWidget::activated, this, take);
     }
     QDate shown = date_.isValid() ? date_ : clock::today();
-    if (!inRange(shown))
-        shown = shown < kFirst ? kFirst : kLast;
+    if (!inRange(shown)) shown = shown < kFirst ? kFirst : kLast;
     calendar_->setSelectedDate(shown);
     calendar_->move(mapToGlobal(QPoint(0, height())));
     calendar_->show();

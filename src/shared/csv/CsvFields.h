@@ -40,8 +40,7 @@ int splitFields(const Unit* line, qsizetype n, int maxFields, Sink& sink) {
             }
             atFieldStart = false;
         } else if (c == comma && !inQuotes) {
-            if (full())
-                return count;
+            if (full()) return count;
             sink.endField(i);
             ++count;
             atFieldStart = true;

@@ -15,8 +15,7 @@ const QString kOpenTitle = QStringLiteral("ファイル読込");
 const QString kSaveTitle = QStringLiteral("ファイル保存");
 
 QString filterText(const QString& pattern, const QString& whenEmpty) {
-    if (pattern.isEmpty() && !whenEmpty.isEmpty())
-        return whenEmpty;
+    if (pattern.isEmpty() && !whenEmpty.isEmpty()) return whenEmpty;
     return QLatin1Char('(') + pattern + QStringLiteral(")|") + pattern;
 }
 
@@ -55,16 +54,14 @@ void SP_Dialog_OpenList(QListWidget* list, const QString& initialFolder, const Q
         return;
     }
     if (chosen.size() == 1) {
-        if (list)
-            list->addItem(chosen.first());
+        if (list) list->addItem(chosen.first());
         takeOne(chosen, folder, fileName, result);
         return;
     }
     const QString dir = QFileInfo(chosen.first()).absolutePath();
     QString names = dir;
     for (const QString& path : chosen) {
-        if (list)
-            list->addItem(path);
+        if (list) list->addItem(path);
         names += QChar(0) + QFileInfo(path).fileName();
     }
     folder = dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');

@@ -60,18 +60,21 @@ Probes realProbes() {
     p.isRunning = [] { return office::userOfficeRunning(); };
     p.quit = [] {
         switch (office::closeUserOffice()) {
-        case office::UserOfficeClose::NotRunning: return QuitOutcome::NotRunning;
-        case office::UserOfficeClose::Asked: return QuitOutcome::Asked;
-        case office::UserOfficeClose::Refused: break;
+            case office::UserOfficeClose::NotRunning: return QuitOutcome::NotRunning;
+            case office::UserOfficeClose::Asked: return QuitOutcome::Asked;
+            case office::UserOfficeClose::Refused: break;
         }
         return QuitOutcome::Refused;
     };
     p.showDialog = [](Frm_excel2jyu& d) {
         if (const auto answer = ui::scriptedScreenAnswer(screenText(d))) {
             // Pressing the button without choosing keeps the choice shown.
-            if (*answer == QLatin1String("tyudan")) d.setChoice(Frm_excel2jyu::Choice::Tyudan);
-            else if (*answer == QLatin1String("zokkou")) d.setChoice(Frm_excel2jyu::Choice::Zokkou);
-            else if (*answer == QLatin1String("autoquit")) d.setChoice(Frm_excel2jyu::Choice::AutoQuit);
+            if (*answer == QLatin1String("tyudan"))
+                d.setChoice(Frm_excel2jyu::Choice::Tyudan);
+            else if (*answer == QLatin1String("zokkou"))
+                d.setChoice(Frm_excel2jyu::Choice::Zokkou);
+            else if (*answer == QLatin1String("autoquit"))
+                d.setChoice(Frm_excel2jyu::Choice::AutoQuit);
             return;
         }
         d.exec();
@@ -110,9 +113,10 @@ qint16 SP_Excel_Quit() { return current().quit() == QuitOutcome::NotRunning ? 0 
 qint16 SP_Excel_RunChk() {
     using Choice = Frm_excel2jyu::Choice;
     if (SP_Excel_IsInst() == 0) {
-        ui::showMessage(QStringLiteral("Excelがインスツールされていない、または\rExcelのバージョンを認識できません。\r"
-                                       "この処理は実行できません。"),
-                        ui::Buttons::Ok, ui::Icon::Critical);
+        ui::showMessage(
+            QStringLiteral("Excelがインスツールされていない、または\rExcelのバージョンを認識できません。\r"
+                           "この処理は実行できません。"),
+            ui::Buttons::Ok, ui::Icon::Critical);
         return 4;
     }
     if (SP_Excel_IsRun() == 0) return 0;

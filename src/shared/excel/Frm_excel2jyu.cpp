@@ -16,7 +16,8 @@ namespace {
 using ui::twipsToPixels;
 
 // A caption sized to its text, drawn over the form's background.
-QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, const QString& colour = {}) {
+QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y,
+              const QString& colour = {}) {
     QLabel* l = ui::label(parent, name, text, {x, y, 0, 0});
     l->setAttribute(Qt::WA_TranslucentBackground);
     if (!colour.isEmpty()) l->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
@@ -39,11 +40,13 @@ Frm_excel2jyu::Frm_excel2jyu(QWidget* parent)
     label(this, "Label3", QStringLiteral("Excelを終了させてください。"), 300, 960, QStringLiteral("#0000C0"));
     label(this, "Label4", QStringLiteral("処理の選択"), 300, 1380, QStringLiteral("#800000"));
     optTyudan_ = ui::option(this, "optTyudan", QStringLiteral("処理を中断する"), {480, 1740, 4875, 315});
-    optZokkou_ = ui::option(this, "optZokkou", QStringLiteral("Excelを終了したので、処理を続行する。"), {480, 2160, 4875, 315});
-    optAutoQuit_ =
-        ui::option(this, "optAutoQuit", QStringLiteral("Excelを自動終了させて、処理を続行する。"), {480, 2580, 5175, 315});
+    optZokkou_ = ui::option(this, "optZokkou", QStringLiteral("Excelを終了したので、処理を続行する。"),
+                            {480, 2160, 4875, 315});
+    optAutoQuit_ = ui::option(this, "optAutoQuit", QStringLiteral("Excelを自動終了させて、処理を続行する。"),
+                              {480, 2580, 5175, 315});
     auto* group = new QButtonGroup(this);
-    for (auto* b : {optTyudan_, optZokkou_, optAutoQuit_}) group->addButton(b);
+    for (auto* b : {optTyudan_, optZokkou_, optAutoQuit_})
+        group->addButton(b);
     optAutoQuit_->setChecked(true);
     cmdF12_ = ui::button(this, "cmdF12", QStringLiteral("選択した処理を行う"), {3180, 3060, 2655, 375});
     // Accepting hides the dialog, which ends its modal display.

@@ -1,7 +1,7 @@
 #include "shared/hardcopy/HardCopy.h"
 
-#include "platform/ui/MessageBox.h"
 #include "platform/app/Clock.h"
+#include "platform/ui/MessageBox.h"
 #include "shared/text/VbFormat.h"
 #include "shared/ui/Form.h"
 
@@ -48,14 +48,10 @@ bool clipboardHasPicture() {
     return data && data->hasImage();
 }
 
-QPixmap clipboardPicture() {
-    return QGuiApplication::clipboard()->pixmap();
-}
+QPixmap clipboardPicture() { return QGuiApplication::clipboard()->pixmap(); }
 
 // The whole window as it draws itself; the window manager's frame is not ours to draw.
-QPixmap capture(QWidget* form) {
-    return form->window()->grab();
-}
+QPixmap capture(QWidget* form) { return form->window()->grab(); }
 
 // Shows the preview of picture and prints what printing gives when the user
 // confirms. True when the user asked for the clipboard's hard copy instead.
@@ -135,13 +131,10 @@ FRM_HDCOPY::FRM_HDCOPY(QWidget* parent) : QDialog(parent) {
     move(0, 0);
 }
 
-void FRM_HDCOPY::reject() {
-    cmdExit->click();
-}
+void FRM_HDCOPY::reject() { cmdExit->click(); }
 
 void FRM_HDCOPY::setPreview(const QPixmap& picture) {
-    if (picture.isNull())
-        return;
+    if (picture.isNull()) return;
     imgPRE->setPixmap(picture.scaled(imgPRE->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
@@ -154,22 +147,18 @@ void FRM_HDCOPY::SP_Printer_List() {
 
 void FRM_HDCOPY::SP_Printer_Set() {
     const QListWidgetItem* item = lstPrnSel->currentItem();
-    if (!item)
-        return;
+    if (!item) return;
     const QString name = item->text();
-    if (!QPrinterInfo::availablePrinterNames().contains(name))
-        return;
+    if (!QPrinterInfo::availablePrinterNames().contains(name)) return;
     hardcopy::setCurrentPrinter(name);
     picPrnSel->hide();
     ui::showMessage(name + QStringLiteral("に設定しました"));
 }
 
 void SP_HdCopy(QWidget* form) {
-    if (!form)
-        return;
+    if (!form) return;
     const QPixmap picture = capture(form);
-    if (previewAndPrint(picture, [picture] { return picture; }))
-        SP_HdCopy_Clip();
+    if (previewAndPrint(picture, [picture] { return picture; })) SP_HdCopy_Clip();
 }
 
 void SP_HdCopy_Clip() {
@@ -182,26 +171,17 @@ void SP_HdCopy_Clip() {
                                "Alt を押しながら print を押します\r"));
             return;
         }
-        if (!previewAndPrint(clipboardPicture(), clipboardPicture))
-            return;
+        if (!previewAndPrint(clipboardPicture(), clipboardPicture)) return;
     }
 }
 
 namespace hardcopy {
 
-QString dateStamp() {
-    return vbFormatDate(clock::now(), QStringLiteral("YYYY/MM/DD HH:MM:SS"));
-}
+QString dateStamp() { return vbFormatDate(clock::now(), QStringLiteral("YYYY/MM/DD HH:MM:SS")); }
 
-QString currentPrinter() {
-    return chosenPrinter();
-}
-void setCurrentPrinter(const QString& name) {
-    chosenPrinter() = name;
-}
-void setPrintToFile(const QString& pdfPath) {
-    pdfTarget() = pdfPath;
-}
+QString currentPrinter() { return chosenPrinter(); }
+void setCurrentPrinter(const QString& name) { chosenPrinter() = name; }
+void setPrintToFile(const QString& pdfPath) { pdfTarget() = pdfPath; }
 
 bool printPicture(const QPixmap& picture, const QString& stamp, QString& error) {
     if (picture.isNull()) {

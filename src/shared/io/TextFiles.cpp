@@ -16,9 +16,9 @@ std::vector<QByteArrayView> splitLines(QByteArrayView data, LineRule rule, int* 
     const qsizetype n = data.size();
     qsizetype start = 0;
     bool inQuotes = false;
-    int line = 1;            // as an editor counts them: every line end counts
-    int quoteLine = 0;       // where the quote now open began
-    bool quotedLf = false;   // the open quote has taken in a lone LF
+    int line = 1;           // as an editor counts them: every line end counts
+    int quoteLine = 0;      // where the quote now open began
+    bool quotedLf = false;  // the open quote has taken in a lone LF
     const bool csv = rule == LineRule::Csv;
     // CP932 trail bytes are never CR, LF or '"', so splitting bytes is safe.
     // Only those three bytes matter: the scan jumps from one to the next
@@ -93,7 +93,8 @@ std::optional<QStringList> readCp932Lines(const QString& path, LineRule rule, QS
         return std::nullopt;
     }
     out.reserve(static_cast<qsizetype>(lines.size()));
-    for (auto l : lines) out.push_back(cp932::decodeLossy(l));
+    for (auto l : lines)
+        out.push_back(cp932::decodeLossy(l));
     return out;
 }
 

@@ -18,9 +18,7 @@ constexpr int kNoAssociation = 31;
 // Programs are taken from where their packages install them, never looked up
 // through PATH, so a program of the same name placed earlier on it is never
 // the one started.
-QString installed(const QString& path) {
-    return launch::isExecutableFile(path) ? path : QString();
-}
+QString installed(const QString& path) { return launch::isExecutableFile(path) ? path : QString(); }
 
 // xdg-utils installs it here.
 const QString kDesktopOpener = QStringLiteral("/usr/bin/xdg-open");
@@ -29,19 +27,15 @@ QString spreadsheetProgram() {
     // An end-to-end test names a stand-in for the user's spreadsheet program,
     // so that opening a result starts nothing on the tester's desktop.
     const QString standIn = qEnvironmentVariable("KX_SPREADSHEET_PROGRAM");
-    if (!standIn.isEmpty())
-        return installed(standIn);
+    if (!standIn.isEmpty()) return installed(standIn);
     return installed(QStringLiteral(KX_LO_PROGRAM_DIR "/soffice"));
 }
 
-QString desktopOpener() {
-    return installed(kDesktopOpener);
-}
+QString desktopOpener() { return installed(kDesktopOpener); }
 
 QString unquoted(const QString& text) {
     QString t = SP_Trim(text);
-    if (t.size() >= 2 && t.startsWith(QChar('"')) && t.endsWith(QChar('"')))
-        t = t.mid(1, t.size() - 2);
+    if (t.size() >= 2 && t.startsWith(QChar('"')) && t.endsWith(QChar('"'))) t = t.mid(1, t.size() - 2);
     return t;
 }
 
@@ -56,10 +50,8 @@ enum class DocKind { None, Workbook, Pdf };
 
 DocKind kindOf(const QString& path) {
     const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == QLatin1String("xls") || ext == QLatin1String("xlsx"))
-        return DocKind::Workbook;
-    if (ext == QLatin1String("pdf"))
-        return DocKind::Pdf;
+    if (ext == QLatin1String("xls") || ext == QLatin1String("xlsx")) return DocKind::Workbook;
+    if (ext == QLatin1String("pdf")) return DocKind::Pdf;
     return DocKind::None;
 }
 
@@ -73,10 +65,8 @@ QString existingFile(const QString& path) {
 
 QString SP_AppPath_Get(const QString& exeName) {
     const QString name = exeName.trimmed().toUpper();
-    if (name == QLatin1String("EXCEL.EXE"))
-        return spreadsheetProgram();
-    if (name == QLatin1String("IEXPLORE.EXE"))
-        return desktopOpener();
+    if (name == QLatin1String("EXCEL.EXE")) return spreadsheetProgram();
+    if (name == QLatin1String("IEXPLORE.EXE")) return desktopOpener();
     return {};
 }
 
@@ -85,7 +75,8 @@ bool SP_Url_Disp(const QString& address) {
     if (!browser.isEmpty() && isWebAddress(address) &&
         launch::launcher().start(browser, {address}, QString()))
         return true;
-    QString text = QStringLiteral("インターネットエクスプローラが起動できません\r") + browser + QChar(' ') + address;
+    QString text =
+        QStringLiteral("インターネットエクスプローラが起動できません\r") + browser + QChar(' ') + address;
     if (browser.isEmpty())
         text += QStringLiteral("\rWebページを開くプログラム ") + kDesktopOpener +
                 QStringLiteral(" がインストールされていません。");
@@ -98,27 +89,21 @@ int SP_ShellExecute(QWidget* /*form*/, const QString& file, const QString& /*par
     const QString target = unquoted(file);
     const QString opener = desktopOpener();
     if (isWebAddress(target)) {
-        if (opener.isEmpty())
-            return kNoAssociation;
+        if (opener.isEmpty()) return kNoAssociation;
         return launch::launcher().start(opener, {target}, directory) ? kHandedOver : kNoAssociation;
     }
     const QString path = existingFile(target);
-    if (path.isEmpty())
-        return kFileNotFound;
+    if (path.isEmpty()) return kFileNotFound;
     const DocKind kind = kindOf(path);
-    if (kind == DocKind::None)
-        return kNoAssociation;
-    if (!opener.isEmpty() && launch::launcher().start(opener, {path}, directory))
-        return kHandedOver;
-    if (kind == DocKind::Workbook && launch::openWorkbook(path))
-        return kHandedOver;
+    if (kind == DocKind::None) return kNoAssociation;
+    if (!opener.isEmpty() && launch::launcher().start(opener, {path}, directory)) return kHandedOver;
+    if (kind == DocKind::Workbook && launch::openWorkbook(path)) return kHandedOver;
     return kNoAssociation;
 }
 
 bool launch::openWorkbook(const QString& path) {
     const QString file = existingFile(unquoted(path));
-    if (file.isEmpty() || kindOf(file) != DocKind::Workbook)
-        return false;
+    if (file.isEmpty() || kindOf(file) != DocKind::Workbook) return false;
     if (const QString calc = spreadsheetProgram(); !calc.isEmpty())
         return launcher().start(calc, {QStringLiteral("--calc"), file}, QString());
     const QString opener = desktopOpener();

@@ -24,9 +24,7 @@ Launcher*& current() {
 
 }  // namespace
 
-Launcher& launcher() {
-    return current() ? *current() : realLauncher();
-}
+Launcher& launcher() { return current() ? *current() : realLauncher(); }
 
 Launcher* setLauncher(Launcher* l) {
     Launcher* old = current();
@@ -35,9 +33,7 @@ Launcher* setLauncher(Launcher* l) {
 }
 
 RecordingLauncher::RecordingLauncher() : previous_(setLauncher(this)) {}
-RecordingLauncher::~RecordingLauncher() {
-    setLauncher(previous_);
-}
+RecordingLauncher::~RecordingLauncher() { setLauncher(previous_); }
 
 bool RecordingLauncher::start(const QString& program, const QStringList& args, const QString& workingDir) {
     calls_.push_back({program, args, workingDir});

@@ -1,7 +1,7 @@
 #include "shared/launch/Shell.h"
 
-#include "platform/ui/MessageBox.h"
 #include "platform/app/ProgramEnd.h"
+#include "platform/ui/MessageBox.h"
 #include "shared/launch/Launcher.h"
 #include "shared/launch/SuitePrograms.h"
 #include "shared/text/TextHelpers.h"
@@ -14,33 +14,28 @@ namespace {
 enum class Outcome { Started, NotFound, Failed };
 
 void letEventsRun(int times) {
-    if (!QCoreApplication::instance())
-        return;
+    if (!QCoreApplication::instance()) return;
     for (int i = 0; i < times; ++i)
         QCoreApplication::processEvents();
 }
 
 Outcome startProgram(const QString& command, ShellTarget target) {
     const QString id = SP_Trim(command);
-    if (id.isEmpty())
-        return Outcome::Failed;
+    if (id.isEmpty()) return Outcome::Failed;
     QString path;
     if (target == ShellTarget::SuiteIdOrAbsolutePath && id.startsWith(QChar('/'))) {
-        if (launch::isExecutableFile(id))
-            path = id;
+        if (launch::isExecutableFile(id)) path = id;
     } else {
         path = launch::suiteProgramPath(id);
     }
-    if (path.isEmpty())
-        return Outcome::NotFound;
+    if (path.isEmpty()) return Outcome::NotFound;
     return launch::launcher().start(path, {}, QString()) ? Outcome::Started : Outcome::Failed;
 }
 
 Outcome startAndWait(const QString& command, ShellTarget target) {
     letEventsRun(1);
     const Outcome o = startProgram(command, target);
-    if (o == Outcome::Started)
-        letEventsRun(4);
+    if (o == Outcome::Started) letEventsRun(4);
     if (o == Outcome::NotFound)
         ui::showMessage(QStringLiteral("ｴﾗｰ53:") + command + QStringLiteral("がありません"), ui::Buttons::Ok);
     return o;
@@ -49,14 +44,12 @@ Outcome startAndWait(const QString& command, ShellTarget target) {
 }  // namespace
 
 void SP_Shell_End(const QString& command, ShellTarget target) {
-    if (startAndWait(command, target) != Outcome::Failed)
-        app::endProgram(0);
+    if (startAndWait(command, target) != Outcome::Failed) app::endProgram(0);
 }
 
 bool SP_Shell_Keep(const QString& command, ShellTarget target) {
     const Outcome o = startAndWait(command, target);
-    if (o == Outcome::NotFound)
-        app::endProgram(0);
+    if (o == Outcome::NotFound) app::endProgram(0);
     return o == Outcome::Started;
 }
 
@@ -84,9 +77,7 @@ HandOver& currentHandOver() {
 
 }  // namespace
 
-void handOver(const QString& id, AfterStart after) {
-    currentHandOver()(id, after);
-}
+void handOver(const QString& id, AfterStart after) { currentHandOver()(id, after); }
 
 HandOver setHandOver(HandOver handOver) {
     HandOver previous = currentHandOver();

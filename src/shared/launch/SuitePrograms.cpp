@@ -18,17 +18,11 @@ const QStringList& suiteProgramIds() {
     return ids;
 }
 
-bool isSuiteProgramId(QStringView id) {
-    return suiteProgramIds().contains(id);
-}
+bool isSuiteProgramId(QStringView id) { return suiteProgramIds().contains(id); }
 
-QString suiteProgramFolder() {
-    return programFolder();
-}
+QString suiteProgramFolder() { return programFolder(); }
 
-void setSuiteProgramFolder(const QString& folder) {
-    setProgramFolder(folder);
-}
+void setSuiteProgramFolder(const QString& folder) { setProgramFolder(folder); }
 
 bool isExecutableFile(const QString& path) {
     const QFileInfo fi(path);
@@ -36,8 +30,7 @@ bool isExecutableFile(const QString& path) {
 }
 
 QString suiteProgramPath(QStringView id) {
-    if (!isSuiteProgramId(id))
-        return {};
+    if (!isSuiteProgramId(id)) return {};
     const QString path = suiteProgramFolder() + id.toString();
     return isExecutableFile(path) ? path : QString();
 }

@@ -37,7 +37,8 @@ bool isDeviceName(const QString& fileName) {
     static const QStringList fixed = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
                                       QStringLiteral("CLOCK$"), QStringLiteral("NUL")};
     if (fixed.contains(base)) return true;
-    if (base.size() == 4 && (base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT"))) &&
+    if (base.size() == 4 &&
+        (base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT"))) &&
         base[3].isDigit() && base[3].unicode() < 0x80)
         return true;
     return false;
@@ -127,7 +128,8 @@ QString SP_Environ_Get(const QString& name) {
 QString documentsFolder() {
     QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (d.isEmpty()) d = QDir::homePath();
-    while (d.size() > 1 && d.endsWith(QChar('/'))) d.chop(1);
+    while (d.size() > 1 && d.endsWith(QChar('/')))
+        d.chop(1);
     return d;
 }
 
@@ -135,11 +137,14 @@ QString SP_TokuFur_Get(int csidl) {
     QString d;
     switch (csidl) {
         case CSIDL_PERSONAL: return documentsFolder();
-        case CSIDL_DESKTOPDIRECTORY: d = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); break;
+        case CSIDL_DESKTOPDIRECTORY:
+            d = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+            break;
         case CSIDL_APPDATA: d = appDataRoot(); break;
         default: return {};
     }
-    while (d.size() > 1 && d.endsWith(QChar('/'))) d.chop(1);
+    while (d.size() > 1 && d.endsWith(QChar('/')))
+        d.chop(1);
     return d;
 }
 
@@ -149,7 +154,8 @@ QString appDataRoot() {
         root = qEnvironmentVariable("XDG_DATA_HOME");
         if (root.isEmpty()) root = QDir::homePath() + QStringLiteral("/.local/share");
     }
-    while (root.size() > 1 && root.endsWith(QChar('/'))) root.chop(1);
+    while (root.size() > 1 && root.endsWith(QChar('/')))
+        root.chop(1);
     return root;
 }
 
@@ -163,9 +169,7 @@ QString& programFolderOverride() {
 }
 }  // namespace
 
-void setProgramFolder(const QString& folder) {
-    programFolderOverride() = folder;
-}
+void setProgramFolder(const QString& folder) { programFolderOverride() = folder; }
 
 QString ensureDocumentsFolder() {
     const QString d = documentsFolder();

@@ -11,8 +11,10 @@ namespace kx {
 void SP_XlsName_Chk(QLineEdit* box, QString& result) {
     result = QStringLiteral("NG");
     QString t = box->text();
-    while (t.startsWith(QChar(' '))) t.remove(0, 1);
-    while (t.endsWith(QChar(' '))) t.chop(1);
+    while (t.startsWith(QChar(' ')))
+        t.remove(0, 1);
+    while (t.endsWith(QChar(' ')))
+        t.chop(1);
     if (t.isEmpty()) {
         SP_Focus_Set(box);
         ui::showMessage(QStringLiteral("指定して下さい"));

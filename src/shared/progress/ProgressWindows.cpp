@@ -27,8 +27,7 @@ using ui::kTwipsPerPixel;
 void centre(QWidget* w, bool leftHalfOnWideScreen) {
     centerOnScreen(w);
     QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!leftHalfOnWideScreen || !screen)
-        return;
+    if (!leftHalfOnWideScreen || !screen) return;
     const QRect s = screen->geometry();
     if (const auto left = wideScreenLeft(s.width(), w->frameGeometry().width(), QStringLiteral("HIDA")))
         w->move(s.x() + *left, w->y());
@@ -69,11 +68,9 @@ QString countText(std::int32_t done, std::int32_t total) {
 
 // The bar moves only for a ratio it can show; otherwise it keeps its value.
 void setBar(QProgressBar* b, std::int32_t done, std::int32_t total) {
-    if (total == 0)
-        return;
+    if (total == 0) return;
     const float ratio = float(double(done) / double(total));
-    if (!(ratio >= 0.0f && ratio <= 1.0f))
-        return;
+    if (!(ratio >= 0.0f && ratio <= 1.0f)) return;
     b->setValue(int(ratio * 100.0f));
 }
 
@@ -128,25 +125,18 @@ void Frm_excelRun::closeEvent(QCloseEvent* event) {
 }
 
 Frm_excelRun& excelRunWindow() {
-    if (!excelRun())
-        excelRun() = new Frm_excelRun;
+    if (!excelRun()) excelRun() = new Frm_excelRun;
     return *excelRun();
 }
 
-bool excelRunWindowLoaded() {
-    return !excelRun().isNull();
-}
+bool excelRunWindowLoaded() { return !excelRun().isNull(); }
 
-void unloadExcelRunWindow() {
-    delete excelRun().data();
-}
+void unloadExcelRunWindow() { delete excelRun().data(); }
 
 void SP_Omati_Disp(std::int32_t done, std::int32_t total, std::int16_t every) {
     static std::int32_t calls = 0;
-    if (every < 1)
-        every = 1;
-    if (++calls < every)
-        return;
+    if (every < 1) every = 1;
+    if (++calls < every) return;
     calls = 0;
     Frm_excelRun& w = excelRunWindow();
     w.lblKen1->setText(countText(done, total));
@@ -157,8 +147,7 @@ void SP_Omati_Disp(std::int32_t done, std::int32_t total, std::int16_t every) {
 void SP_Syorityu_Disp(std::int32_t done, std::int32_t total) {
     Frm_excelRun& w = excelRunWindow();
     const int outer = w.frameGeometry().height();
-    if (outer * kTwipsPerPixel >= 2295)
-        w.setFixedHeight(w.height() - (outer - ui::twipsToPixels(2040)));
+    if (outer * kTwipsPerPixel >= 2295) w.setFixedHeight(w.height() - (outer - ui::twipsToPixels(2040)));
     w.lblKen1->setText(countText(done, total));
     w.lblKen2->clear();
     setBar(w.proBAR, done, total);
@@ -190,8 +179,7 @@ void OMATIINI::closeEvent(QCloseEvent* event) {
 
 OMATIINI& waitWindow() {
     static QPointer<OMATIINI> w;
-    if (!w)
-        w = new OMATIINI;
+    if (!w) w = new OMATIINI;
     return *w;
 }
 

@@ -38,9 +38,9 @@ std::int16_t int16At(const QByteArray& rec, int offset) {
 std::int32_t int32At(const QByteArray& rec, int offset) {
     if (!inRange(rec, offset, 4)) return 0;
     const auto* p = reinterpret_cast<const unsigned char*>(rec.constData() + offset);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                     (static_cast<std::uint32_t>(p[2]) << 16) |
-                                     (static_cast<std::uint32_t>(p[3]) << 24));
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+        (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
 }
 
 void setInt16(QByteArray& rec, int offset, std::int16_t v) {
@@ -53,7 +53,8 @@ void setInt16(QByteArray& rec, int offset, std::int16_t v) {
 void setInt32(QByteArray& rec, int offset, std::int32_t v) {
     if (!inRange(rec, offset, 4)) return;
     const auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) rec[offset + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        rec[offset + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
 }
 
 // ---- typed values

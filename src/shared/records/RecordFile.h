@@ -25,7 +25,17 @@ void setInt32(QByteArray& rec, int offset, std::int32_t v);
 // A typed value: the variant type code and the value's bytes as stored. The
 // record never interprets them; helpers make and read the common kinds.
 struct TypedValue {
-    enum Type : std::uint16_t { Empty = 0, Null = 1, I2 = 2, I4 = 3, R4 = 4, R8 = 5, Date = 7, Text = 8, Bool = 11 };
+    enum Type : std::uint16_t {
+        Empty = 0,
+        Null = 1,
+        I2 = 2,
+        I4 = 3,
+        R4 = 4,
+        R8 = 5,
+        Date = 7,
+        Text = 8,
+        Bool = 11
+    };
     std::uint16_t type = Empty;
     QByteArray raw;  // the bytes after the type code (for Text: without the length)
 

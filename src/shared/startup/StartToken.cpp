@@ -1,7 +1,7 @@
 #include "shared/startup/StartToken.h"
 
-#include "platform/ui/MessageBox.h"
 #include "platform/app/ProgramEnd.h"
+#include "platform/ui/MessageBox.h"
 #include "shared/io/TextFiles.h"
 #include "shared/startup/SysCm.h"
 
@@ -11,8 +11,7 @@ namespace kx {
 namespace {
 
 void writeToken(const QString& folder, const QString& id) {
-    if (!folder.isEmpty() && io::writeCp932Lines(folder + QStringLiteral("MENU.DAT"), {id}))
-        return;
+    if (!folder.isEmpty() && io::writeCp932Lines(folder + QStringLiteral("MENU.DAT"), {id})) return;
     ui::showMessage(QStringLiteral("実行に必要なフォルダ(") + folder +
                         QStringLiteral(") が見つかりません\r処理続行不可能"),
                     ui::Buttons::Ok);
@@ -21,16 +20,11 @@ void writeToken(const QString& folder, const QString& id) {
 
 }  // namespace
 
-void SP_MenuDat_Write(const QString& id) {
-    writeToken(SysCm::strDataFolder, id);
-}
-void SP_MenuDat_WriteXas(const QString& id) {
-    writeToken(SysCm::strXasFolder, id);
-}
+void SP_MenuDat_Write(const QString& id) { writeToken(SysCm::strDataFolder, id); }
+void SP_MenuDat_WriteXas(const QString& id) { writeToken(SysCm::strXasFolder, id); }
 
 void SP_MenuDat_Kill() {
-    if (!SysCm::strDataFolder.isEmpty())
-        QFile::remove(SysCm::strDataFolder + QStringLiteral("MENU.DAT"));
+    if (!SysCm::strDataFolder.isEmpty()) QFile::remove(SysCm::strDataFolder + QStringLiteral("MENU.DAT"));
 }
 
 }  // namespace kx

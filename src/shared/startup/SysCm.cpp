@@ -1,7 +1,7 @@
 #include "shared/startup/SysCm.h"
 
-#include "platform/ui/MessageBox.h"
 #include "platform/app/ProgramEnd.h"
+#include "platform/ui/MessageBox.h"
 #include "shared/io/TextFiles.h"
 #include "shared/paths/Paths.h"
 #include "shared/records/RecordFile.h"
@@ -25,12 +25,10 @@ void prepareFolder(ProgramFamily family, QString& path) {
     path = folderOf(family);
     // Windows always has its application-data folder; the XDG data home of a
     // fresh account may not exist yet.
-    if (SP_Environ_Get(QStringLiteral("APPDATA")).isEmpty())
-        QDir().mkpath(appDataRoot());
+    if (SP_Environ_Get(QStringLiteral("APPDATA")).isEmpty()) QDir().mkpath(appDataRoot());
     QString result;
     SP_Folder_Chk(QStringLiteral("GEN"), path, result);
-    if (result == QLatin1String("OK"))
-        return;
+    if (result == QLatin1String("OK")) return;
     // A failed write shows up when the record is opened.
     io::writeWholeFile(path + sysrecord::fileName(family), sysrecord::defaultRecord(family, path));
 }
@@ -41,14 +39,11 @@ std::optional<QByteArray> openSysRecord(const QString& path) {
     QByteArray rec;
     switch (records::readRecord(path, sysrecord::kLength, rec, '\0')) {
         case records::ReadResult::Ok:
-        case records::ReadResult::Short:
-            return rec;
+        case records::ReadResult::Short: return rec;
         case records::ReadResult::Missing:
-            if (io::writeWholeFile(path, QByteArray()))
-                return rec;
+            if (io::writeWholeFile(path, QByteArray())) return rec;
             return std::nullopt;
-        case records::ReadResult::Unreadable:
-            return std::nullopt;
+        case records::ReadResult::Unreadable: return std::nullopt;
     }
     return std::nullopt;
 }
@@ -60,12 +55,8 @@ std::optional<QByteArray> openSysRecord(const QString& path) {
 
 }  // namespace
 
-void SP_SysCm_Folder(QString& path) {
-    prepareFolder(ProgramFamily::Analysis, path);
-}
-void SP_SysCm_FolderXas(QString& path) {
-    prepareFolder(ProgramFamily::Tools, path);
-}
+void SP_SysCm_Folder(QString& path) { prepareFolder(ProgramFamily::Analysis, path); }
+void SP_SysCm_FolderXas(QString& path) { prepareFolder(ProgramFamily::Tools, path); }
 
 bool SP_SysCm_Start(ProgramFamily family) {
     SysCm::family = family;
@@ -89,8 +80,7 @@ bool SP_SysCm_Start(ProgramFamily family) {
     if (SysCm::strPgmKind != QLatin1String("MN") && SysCm::intStartChk != 2) {
         QString token;
         SP_File_Chk(SysCm::strDataFolder + QStringLiteral("MENU.DAT"), token);
-        if (token != QLatin1String("ARI"))
-            refuse(QStringLiteral("メニューからしか起動できません"));
+        if (token != QLatin1String("ARI")) refuse(QStringLiteral("メニューからしか起動できません"));
     }
     return true;
 }
@@ -98,15 +88,12 @@ bool SP_SysCm_Start(ProgramFamily family) {
 bool SP_SysCm_SetKind(const QString& kind) {
     QString folder;
     SP_SysCm_Folder(folder);
-    if (folder.isEmpty())
-        app::endProgram(0);
+    if (folder.isEmpty()) app::endProgram(0);
     const QString path = folder + sysrecord::fileName(ProgramFamily::Analysis);
     auto rec = openSysRecord(path);
-    if (!rec)
-        return false;
+    if (!rec) return false;
     records::setFixedText(*rec, sysrecord::kAnaKind, 1, kind);
-    if (!records::writeRecord(path, *rec))
-        return false;
+    if (!records::writeRecord(path, *rec)) return false;
     SysCm::strAnaKind = SP_Trim(kind.left(1));
     return true;
 }

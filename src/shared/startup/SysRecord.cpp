@@ -21,8 +21,7 @@ QByteArray defaultRecord(ProgramFamily family, const QString& folder) {
     records::setFixedText(rec, kOutDev, kOutDevW, u"LPT");
     records::setFixedText(rec, kDataFolderRec, kDataFolderRecW, folder);
     rec[kReserve15] = '1';
-    if (family == ProgramFamily::Analysis)
-        rec[kAnaKind] = '\0';
+    if (family == ProgramFamily::Analysis) rec[kAnaKind] = '\0';
     return rec;
 }
 

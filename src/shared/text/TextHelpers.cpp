@@ -15,13 +15,15 @@ bool isTrimmed(QChar c) { return c == QChar(0x20) || c == QChar(0x3000) || c == 
 
 QString SP_LTrim(QStringView text) {
     qsizetype i = 0;
-    while (i < text.size() && isTrimmed(text[i])) ++i;
+    while (i < text.size() && isTrimmed(text[i]))
+        ++i;
     return text.mid(i).toString();
 }
 
 QString SP_RTrim(QStringView text) {
     qsizetype n = text.size();
-    while (n > 0 && isTrimmed(text[n - 1])) --n;
+    while (n > 0 && isTrimmed(text[n - 1]))
+        --n;
     return text.left(n).toString();
 }
 
@@ -85,8 +87,10 @@ Parsed parseWithin(Text text, std::int64_t min, std::int64_t max, std::int64_t& 
         ++i;
         for (; i < n && at(i) >= u'0' && at(i) <= u'9'; ++i, ++fracDigits) {
             int d = at(i) - u'0';
-            if (firstFrac < 0) firstFrac = d;
-            else if (d != 0) restNonZero = true;
+            if (firstFrac < 0)
+                firstFrac = d;
+            else if (d != 0)
+                restNonZero = true;
         }
     }
     if (digits == 0 && fracDigits == 0) return Parsed::NoNumber;

@@ -25,7 +25,8 @@ QString vbFormat(double value, const QString& format) {
     const QString fracPart = point < 0 ? QString() : body.mid(point + 1);
     const bool grouping = intPart.contains(QChar(','));
     int minInt = 0;
-    for (QChar c : intPart.mid(intPart.indexOf(QChar('0')) < 0 ? intPart.size() : intPart.indexOf(QChar('0'))))
+    for (QChar c :
+         intPart.mid(intPart.indexOf(QChar('0')) < 0 ? intPart.size() : intPart.indexOf(QChar('0'))))
         if (c == QChar('0')) ++minInt;
     int decimals = 0, minDecimals = 0;
     for (QChar c : fracPart) {
@@ -41,12 +42,14 @@ QString vbFormat(double value, const QString& format) {
     if (decimals > 0) {
         const auto f = static_cast<long long>(a - whole * scale);
         frac = QString::number(f).rightJustified(decimals, QChar('0'));
-        while (frac.size() > minDecimals && frac.endsWith(QChar('0'))) frac.chop(1);
+        while (frac.size() > minDecimals && frac.endsWith(QChar('0')))
+            frac.chop(1);
     }
     QString digits = whole == 0 ? QString() : QString::number(whole, 'f', 0);
     if (digits.size() < minInt) digits = digits.rightJustified(minInt, QChar('0'));
     if (grouping && digits.size() > 3) {
-        for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QChar(','));
+        for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+            digits.insert(i, QChar(','));
     }
     QString number = digits;
     if (point >= 0) number += QChar('.') + frac;
@@ -61,10 +64,12 @@ QString vbFormatDate(const QDateTime& dt, const QString& format) {
     for (qsizetype i = 0; i < f.size();) {
         const QChar c = f[i].toLower();
         qsizetype run = 1;
-        while (i + run < f.size() && f[i + run].toLower() == c) ++run;
+        while (i + run < f.size() && f[i + run].toLower() == c)
+            ++run;
         auto two = [](int v) { return QString::number(v).rightJustified(2, QChar('0')); };
         if (c == QChar('y')) {
-            out += run >= 3 ? QString::number(dt.date().year()).rightJustified(4, QChar('0')) : two(dt.date().year() % 100);
+            out += run >= 3 ? QString::number(dt.date().year()).rightJustified(4, QChar('0'))
+                            : two(dt.date().year() % 100);
             lastWasHour = false;
         } else if (c == QChar('m')) {
             const int v = lastWasHour ? dt.time().minute() : dt.date().month();
@@ -91,7 +96,9 @@ QString vbFormatDate(const QDateTime& dt, const QString& format) {
     return out;
 }
 
-QString vbFormatDate(const QDate& date, const QString& format) { return vbFormatDate(QDateTime(date, QTime(0, 0)), format); }
+QString vbFormatDate(const QDate& date, const QString& format) {
+    return vbFormatDate(QDateTime(date, QTime(0, 0)), format);
+}
 
 QString vbStr(std::int64_t value) {
     return value < 0 ? QString::number(value) : QChar(' ') + QString::number(value);

@@ -24,16 +24,14 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
         pressed_ = false;
         event->accept();
         // A press dragged off the label and let go there is no click.
-        if (rect().contains(event->position().toPoint()))
-            emit clicked();
+        if (rect().contains(event->position().toPoint())) emit clicked();
         return;
     }
     QLabel::mouseReleaseEvent(event);
 }
 
 void ClickableLabel::mouseMoveEvent(QMouseEvent* event) {
-    if (hasMouseTracking())
-        emit moved(event->position().toPoint());
+    if (hasMouseTracking()) emit moved(event->position().toPoint());
     QLabel::mouseMoveEvent(event);
 }
 

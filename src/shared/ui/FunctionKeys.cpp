@@ -17,8 +17,7 @@ FunctionKeys::FunctionKeys(QWidget* form) : QObject(form), form_(form) {
 }
 
 FunctionKeys* FunctionKeys::install(QWidget* form) {
-    if (!form)
-        return nullptr;
+    if (!form) return nullptr;
     if (auto* existing = form->findChild<FunctionKeys*>(QString(), Qt::FindDirectChildrenOnly))
         return existing;
     const auto buttons = form->findChildren<QPushButton*>();
@@ -36,9 +35,7 @@ void FunctionKeys::bind(int key, QAbstractButton* button) {
         buttons_.remove(key);
 }
 
-void FunctionKeys::setCancelButton(QAbstractButton* button) {
-    cancel_ = button;
-}
+void FunctionKeys::setCancelButton(QAbstractButton* button) { cancel_ = button; }
 
 bool FunctionKeys::usable(const QAbstractButton* button) {
     return button && button->isEnabled() && button->isVisible();
@@ -46,27 +43,21 @@ bool FunctionKeys::usable(const QAbstractButton* button) {
 
 bool FunctionKeys::press(int key) {
     if (key == Qt::Key_Escape) {
-        if (!cancel_)
-            return false;
-        if (usable(cancel_))
-            cancel_->click();
+        if (!cancel_) return false;
+        if (usable(cancel_)) cancel_->click();
         return true;
     }
     const auto it = buttons_.constFind(key);
-    if (it == buttons_.constEnd() || !it.value())
-        return false;
+    if (it == buttons_.constEnd() || !it.value()) return false;
     QPointer<QAbstractButton> button = it.value();
-    if (!usable(button))
-        return true;  // the key is still the form's: nothing happens
+    if (!usable(button)) return true;  // the key is still the form's: nothing happens
     if (button->focusPolicy() != Qt::NoFocus && form_ && form_->isActiveWindow()) {
         // The focus-out work of the control being left runs here; when it
         // keeps the focus (a check that puts the cursor back), the press is off.
         button->setFocus(Qt::ShortcutFocusReason);
-        if (!button || !button->hasFocus())
-            return true;
+        if (!button || !button->hasFocus()) return true;
     }
-    if (usable(button))
-        button->click();
+    if (usable(button)) button->click();
     return true;
 }
 
@@ -81,13 +72,11 @@ bool FunctionKeys::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress: {
-            if (!belongsToForm(watched))
-                break;
+            if (!belongsToForm(watched)) break;
             auto* key = static_cast<QKeyEvent*>(event);
             const int code = key->key();
             const bool ours = code == Qt::Key_Escape ? bool(cancel_) : buttons_.contains(code);
-            if (!ours)
-                break;
+            if (!ours) break;
             if (event->type() == QEvent::ShortcutOverride) {
                 // Claim the key so no shortcut elsewhere takes it; the press follows.
                 event->accept();
@@ -97,23 +86,19 @@ bool FunctionKeys::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         case QEvent::KeyRelease: {
-            if (!belongsToForm(watched))
-                break;
+            if (!belongsToForm(watched)) break;
             const int code = static_cast<QKeyEvent*>(event)->key();
-            if ((code == Qt::Key_Escape && cancel_) || buttons_.contains(code))
-                return true;
+            if ((code == Qt::Key_Escape && cancel_) || buttons_.contains(code)) return true;
             break;
         }
         case QEvent::Close:
             if (watched == form_ && event->spontaneous() && cancel_) {
                 event->ignore();
-                if (usable(cancel_))
-                    cancel_->click();
+                if (usable(cancel_)) cancel_->click();
                 return true;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     return QObject::eventFilter(watched, event);
 }

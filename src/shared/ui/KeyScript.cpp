@@ -44,38 +44,31 @@ const QHash<QString, NamedKey>& namedKeys() {
 // The window a user's input would reach now: a modal dialog first, then the
 // active window, then the newest visible window.
 QWidget* activeTarget() {
-    if (QWidget* w = QApplication::activeModalWidget())
-        return w;
-    if (QWidget* w = QApplication::activeWindow())
-        return w;
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    if (QWidget* w = QApplication::activeWindow()) return w;
     const auto tops = QApplication::topLevelWidgets();
     for (auto it = tops.crbegin(); it != tops.crend(); ++it)
-        if ((*it)->isVisible() && (*it)->isWindow())
-            return *it;
+        if ((*it)->isVisible() && (*it)->isWindow()) return *it;
     return nullptr;
 }
 
 QWidget* focusTarget() {
     QWidget* w = activeTarget();
-    if (!w)
-        return nullptr;
+    if (!w) return nullptr;
     QWidget* f = w->focusWidget();
     return f ? f : w;
 }
 
 bool sendKey(int key, const QString& text, Qt::KeyboardModifiers mods) {
     QPointer<QWidget> target = focusTarget();
-    if (!target)
-        return false;
+    if (!target) return false;
     // The order of a typed key: the shortcut check, the press, the release.
     QKeyEvent over(QEvent::ShortcutOverride, key, mods, text);
     QCoreApplication::sendEvent(target, &over);
-    if (!target)
-        return true;
+    if (!target) return true;
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QCoreApplication::sendEvent(target, &press);
-    if (!target)
-        return true;
+    if (!target) return true;
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QCoreApplication::sendEvent(target, &release);
     return true;
@@ -85,27 +78,23 @@ bool typeText(const QString& text) {
     for (const uint cp : text.toUcs4()) {
         const QString ch = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
         const int key = cp < 0x80 && QChar(cp).isLetterOrNumber() ? int(QChar(cp).toUpper().unicode()) : 0;
-        if (!sendKey(key, ch, Qt::NoModifier))
-            return false;
+        if (!sendKey(key, ch, Qt::NoModifier)) return false;
     }
     return true;
 }
 
 bool clickNamed(const QString& name) {
     QWidget* window = activeTarget();
-    if (!window)
-        return false;
+    if (!window) return false;
     QWidget* control = window->objectName() == name ? window : window->findChild<QWidget*>(name);
-    if (!control || !control->isVisible())
-        return false;
+    if (!control || !control->isVisible()) return false;
     QPointer<QWidget> c = control;
     const QPointF local = QRectF(c->rect()).center();
     const QPointF global = c->mapToGlobal(local);
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(c, &press);
-    if (!c)
-        return true;
+    if (!c) return true;
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(c, &release);
@@ -113,10 +102,8 @@ bool clickNamed(const QString& name) {
 }
 
 bool playItem(const QString& item) {
-    if (item.startsWith(QChar('"')))
-        return typeText(item.mid(1, item.size() - 2));
-    if (item.startsWith(QChar('@')))
-        return clickNamed(item.mid(1));
+    if (item.startsWith(QChar('"'))) return typeText(item.mid(1, item.size() - 2));
+    if (item.startsWith(QChar('@'))) return clickNamed(item.mid(1));
     const auto it = namedKeys().constFind(item);
     return it != namedKeys().constEnd() && sendKey(it->key, it->text, it->modifiers);
 }
@@ -145,8 +132,7 @@ private:
         QTimer::singleShot(0, this, [this] { next(); });
     }
     void finish(bool ok) {
-        if (done)
-            done(ok);
+        if (done) done(ok);
         deleteLater();
     }
     QStringList items_;
@@ -194,16 +180,14 @@ QStringList keyScriptItems(const QString& line, bool* ok) {
             items << word;
         }
     }
-    if (ok)
-        *ok = good;
+    if (ok) *ok = good;
     return good ? items : QStringList();
 }
 
 bool playKeys(const QString& line) {
     bool parsed = false;
     const QStringList items = keyScriptItems(line, &parsed);
-    if (!parsed)
-        return false;
+    if (!parsed) return false;
     QEventLoop loop;
     bool result = false;
     bool finished = false;
@@ -214,21 +198,18 @@ bool playKeys(const QString& line) {
         loop.quit();
     };
     player->start();
-    if (!finished)
-        loop.exec();
+    if (!finished) loop.exec();
     return result;
 }
 
 QString takeKeyScriptLine(const QString& scriptPath, const QString& programId) {
     QFile f(scriptPath);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     QStringList lines = QString::fromUtf8(f.readAll()).split(QChar('\n'));
     f.close();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(QChar(':'));
-        if (colon < 0 || lines[i].left(colon).trimmed() != programId)
-            continue;
+        if (colon < 0 || lines[i].left(colon).trimmed() != programId) continue;
         const QString items = lines[i].mid(colon + 1).trimmed();
         lines.removeAt(i);
         io::writeWholeFile(scriptPath, lines.join(QChar('\n')).toUtf8());
@@ -239,13 +220,11 @@ QString takeKeyScriptLine(const QString& scriptPath, const QString& programId) {
 
 void startKeyScript(const QString& programId) {
     const QString path = qEnvironmentVariable("KX_KEY_SCRIPT");
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     const QString line = takeKeyScriptLine(path, programId);
     bool parsed = false;
     const QStringList items = keyScriptItems(line, &parsed);
-    if (line.isEmpty() || !parsed)
-        return;
+    if (line.isEmpty() || !parsed) return;
     auto* player = new Player(items, qApp);
     player->start();
 }

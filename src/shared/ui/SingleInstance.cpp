@@ -14,13 +14,10 @@ SingleInstance::SingleInstance(const QString& folder, const QString& lockName)
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::acquire() {
-    if (lock_->isLocked())
-        return true;
+    if (lock_->isLocked()) return true;
     return lock_->tryLock(0);
 }
 
-bool SingleInstance::held() const {
-    return lock_->isLocked();
-}
+bool SingleInstance::held() const { return lock_->isLocked(); }
 
 }  // namespace kx::ui

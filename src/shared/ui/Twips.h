@@ -8,9 +8,7 @@
 namespace kx::ui {
 
 constexpr int kTwipsPerPixel = 15;
-constexpr int twipsToPixels(int twips) {
-    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
+constexpr int twipsToPixels(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
 
 // A control's rectangle as its form description gives it, in twips.
 struct TwipsRect {

@@ -1,7 +1,7 @@
 #include "analysis/params/ParamFile.h"
+#include "platform/app/Clock.h"
 #include "platform/codec/Cp932.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/app/Clock.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -245,8 +245,7 @@ TEST(ParamFile, ReaderRules) {
         EXPECT_EQ(result, c.ok ? "OK" : "NG");
         if (c.ok) {
             EXPECT_TRUE(messages.shown().isEmpty());
-            if (c.check)
-                c.check(p);
+            if (c.check) c.check(p);
         } else {
             EXPECT_EQ(messages.texts(), QStringList{"パラメータファイルの終わりを示す[END]がありません"});
             EXPECT_EQ(p, before);
@@ -299,8 +298,7 @@ TEST(ParamFile, FailedWriteLeavesTheFileAsItWas) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(3);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
         ui::ScriptedMessages messages;
         typAnalysisParam p;
         SP_Param_Init(p);

@@ -21,9 +21,7 @@ void makeTemplate(const QString& folder, const QString& fileName, const QDateTim
     ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
 }
 
-QDateTime at(int m, int d, int h) {
-    return QDateTime(QDate(2010, m, d), QTime(h, 0));
-}
+QDateTime at(int m, int d, int h) { return QDateTime(QDate(2010, m, d), QTime(h, 0)); }
 
 // b (newest), a, c (oldest), and files that are not templates of the kind.
 struct PickerFolder {

@@ -1,6 +1,6 @@
 #include "analysis/params/TemplatePicker.h"
-#include "shared/controls/ImText.h"
 #include "platform/ui/MessageBox.h"
+#include "shared/controls/ImText.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>

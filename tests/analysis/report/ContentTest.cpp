@@ -20,7 +20,8 @@ std::map<QString, office::CellValue> cellsOf(const SheetContent& c) {
     for (const ValueBlock& b : c.blocks)
         for (std::size_t r = 0; r < b.rows.size(); ++r)
             for (std::size_t k = 0; k < b.rows[r].size(); ++k)
-                cells[cellName(b.topLeft.row + static_cast<int>(r), b.topLeft.col + static_cast<int>(k))] = b.rows[r][k];
+                cells[cellName(b.topLeft.row + static_cast<int>(r), b.topLeft.col + static_cast<int>(k))] =
+                    b.rows[r][k];
     return cells;
 }
 
@@ -44,7 +45,8 @@ int fillAt(const SheetContent& c, int row, int col) {
         const QStringList corners = f.range.split(u':');
         auto pos = [](const QString& name) {
             int i = 0, n = 0;
-            while (name[i].isLetter()) n = n * 26 + (name[i++].unicode() - u'A' + 1);
+            while (name[i].isLetter())
+                n = n * 26 + (name[i++].unicode() - u'A' + 1);
             return std::pair<int, int>(name.mid(i).toInt() - 1, n - 1);
         };
         const auto a = pos(corners[0]);
@@ -56,18 +58,21 @@ int fillAt(const SheetContent& c, int row, int col) {
 
 rfm::RfmTallies sampleTallies() {
     rfm::RfmTallies t;
-    t.kaiRankR = {QString(), QStringLiteral("365"), QStringLiteral("180"), QStringLiteral("90"), QStringLiteral("30")};
+    t.kaiRankR = {QString(), QStringLiteral("365"), QStringLiteral("180"), QStringLiteral("90"),
+                  QStringLiteral("30")};
     t.kaiRankF = {QString(), QStringLiteral("2"), QString(), QStringLiteral("5"), QStringLiteral("10")};
-    t.kaiRankM = {QString(), QStringLiteral("10"), QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("500")};
+    t.kaiRankM = {QString(), QStringLiteral("10"), QStringLiteral("50"), QStringLiteral("100"),
+                  QStringLiteral("500")};
     t.kaiKijyun = QStringLiteral("2024/03/31");
     for (int i = 1; i <= rfm::kCellCount; ++i) {
         t.celNinzu[static_cast<std::size_t>(i - 1)] = i;  // cell index as its count
         t.celAmountYen[static_cast<std::size_t>(i - 1)] = i * 1500;
         t.kaiGroup[static_cast<std::size_t>(i - 1)] = QStringLiteral("C");
     }
-    t.kaiGroup[0] = QStringLiteral("A");                                         // 555
+    t.kaiGroup[0] = QStringLiteral("A");  // 555
     t.kaiGroup[static_cast<std::size_t>(rfm::SP_Rfm_CodeToIdx(u"542") - 1)] = QStringLiteral("B");
-    t.kaiGroup[static_cast<std::size_t>(rfm::SP_Rfm_CodeToIdx(u"111") - 1)] = QString();  // empty: unclassified
+    t.kaiGroup[static_cast<std::size_t>(rfm::SP_Rfm_CodeToIdx(u"111") - 1)] =
+        QString();  // empty: unclassified
     t.kaiGroup[static_cast<std::size_t>(rfm::SP_Rfm_CodeToIdx(u"321") - 1)] = QStringLiteral("Q");
     t.celNinzuMax = 125;
     t.celAmountYenMax = 125 * 1500;
@@ -78,9 +83,11 @@ TEST(ReportContent, GroupColours) {
     const struct {
         const char16_t* group;
         int cell, point;
-    } cases[] = {{u"A", 3, 3}, {u"B", 45, 45}, {u"C", 0, 4}, {u"D", 8, 8}, {u"E", 24, 24}, {u"X", 15, 15}, {u"", 15, 15}, {u"a", 15, 15}};
+    } cases[] = {{u"A", 3, 3},   {u"B", 45, 45}, {u"C", 0, 4},  {u"D", 8, 8},
+                 {u"E", 24, 24}, {u"X", 15, 15}, {u"", 15, 15}, {u"a", 15, 15}};
     for (const auto& c : cases) {
-        EXPECT_EQ(cellColorIndex(QString::fromUtf16(c.group)), c.cell) << QString::fromUtf16(c.group).toStdString();
+        EXPECT_EQ(cellColorIndex(QString::fromUtf16(c.group)), c.cell)
+            << QString::fromUtf16(c.group).toStdString();
         EXPECT_EQ(pointColorIndex(QString::fromUtf16(c.group)), c.point);
     }
 }
@@ -122,9 +129,10 @@ TEST(ReportContent, ParameterSheetCellsAndFills) {
         const char* cell;
         const char16_t* text;
     } cells[] = {
-        {"C12", u"555"}, {"G12", u"515"}, {"C16", u"551"}, {"G16", u"511"}, {"J22", u"542"}, {"AI30", u"111"},
-        {"C5", u"30"},   {"E5", u"90"},   {"G5", u"180"},  {"J5", u"365"},  {"E6", u"5"}, {"G6", u""},     {"D5", u""},
-        {"J7", u"10"},   {"R4", u"2024/03/31"}, {"H12", u""}, {"AE19", u"515"}, {"C26", u"555"},
+        {"C12", u"555"},  {"G12", u"515"},  {"C16", u"551"}, {"G16", u"511"}, {"J22", u"542"},
+        {"AI30", u"111"}, {"C5", u"30"},    {"E5", u"90"},   {"G5", u"180"},  {"J5", u"365"},
+        {"E6", u"5"},     {"G6", u""},      {"D5", u""},     {"J7", u"10"},   {"R4", u"2024/03/31"},
+        {"H12", u""},     {"AE19", u"515"}, {"C26", u"555"},
     };
     for (const auto& x : cells)
         EXPECT_EQ(textAt(c, QString::fromLatin1(x.cell)), QString::fromUtf16(x.text)) << x.cell;
@@ -155,7 +163,9 @@ std::map<std::tuple<QString, int, int>, int> barColors(const SheetContent& c) {
 
 TEST(ReportContent, ViewpointSheets) {
     const rfm::RfmTallies t = sampleTallies();
-    auto count = [&](const char16_t* code) { return static_cast<double>(rfm::SP_Rfm_CodeToIdx(QString::fromUtf16(code))); };
+    auto count = [&](const char16_t* code) {
+        return static_cast<double>(rfm::SP_Rfm_CodeToIdx(QString::fromUtf16(code)));
+    };
 
     const SheetContent r = viewContent(Viewpoint::R, ViewKind::Count, t);
     EXPECT_EQ(numberAt(r, QStringLiteral("C4")), count(u"555"));
@@ -193,11 +203,12 @@ TEST(ReportContent, ViewpointSheets) {
     EXPECT_EQ(r.pointFills.size(), 25u + 4u);
     // Bars of a series all different: each its own, none for the series.
     rfm::RfmTallies mixed = t;
-    for (int i = 0; i < rfm::kCellCount; ++i) mixed.kaiGroup[static_cast<std::size_t>(i)] = QString(QChar(u'A' + (i / 5) % 5));
+    for (int i = 0; i < rfm::kCellCount; ++i)
+        mixed.kaiGroup[static_cast<std::size_t>(i)] = QString(QChar(u'A' + (i / 5) % 5));
     const SheetContent byRow = viewContent(Viewpoint::R, ViewKind::Count, mixed);
     EXPECT_EQ(byRow.pointFills.size(), 125u);
     bars = barColors(byRow);
-    EXPECT_EQ((bars[{QStringLiteral("GRAF_R5"), 0, 0}]), 3);  // code 555, group A
+    EXPECT_EQ((bars[{QStringLiteral("GRAF_R5"), 0, 0}]), 3);   // code 555, group A
     EXPECT_EQ((bars[{QStringLiteral("GRAF_R5"), 0, 1}]), 45);  // code 545, group B
     ASSERT_EQ(r.chartScales.size(), 5u);
     EXPECT_EQ(r.chartScales[0].maximum, 125.0);
@@ -224,7 +235,8 @@ TEST(ReportContent, GroupValuesAndChartKinds) {
     EXPECT_EQ(numberAt(c, QStringLiteral("C8")), 6.0);
     EXPECT_EQ(numberAt(c, QStringLiteral("D8")), 6000000000.0);  // past 32 bits
     ASSERT_EQ(c.chartKinds.size(), 3u);
-    for (const ChartKind& k : c.chartKinds) EXPECT_EQ(k.typeCode, office::chart_type::Doughnut);
+    for (const ChartKind& k : c.chartKinds)
+        EXPECT_EQ(k.typeCode, office::chart_type::Doughnut);
 
     const struct {
         const char* left;
@@ -248,8 +260,9 @@ TEST(ReportContent, ChartKindCodes) {
         const char* kind;
         std::optional<int> type;
         std::optional<int> left;  // "グラフ 1" of "グループ値"
-    } cases[] = {{"1", 5, none}, {"2", 51, 51}, {"3", 57, 53}, {"4", -4120, none}, {"5", 65, none}, {"6", 92, none},
-                 {"0", none, none}, {"7", none, none}, {"", none, none}, {"11", none, none}, {"22", none, none}};
+    } cases[] = {{"1", 5, none},   {"2", 51, 51},      {"3", 57, 53},     {"4", -4120, none},
+                 {"5", 65, none},  {"6", 92, none},    {"0", none, none}, {"7", none, none},
+                 {"", none, none}, {"11", none, none}, {"22", none, none}};
     for (const auto& x : cases) {
         EXPECT_EQ(chartTypeOfKind(QString::fromLatin1(x.kind)), x.type) << x.kind;
         EXPECT_EQ(leftChartTypeOfKind(QString::fromLatin1(x.kind)), x.left) << x.kind;

@@ -3,8 +3,8 @@
 #include "analysis/scoring/WorkTable.h"
 #include "platform/workdb/WorkDatabase.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace kx::report {
 namespace {
@@ -26,7 +26,8 @@ struct Table {
         EXPECT_TRUE(db.create(dir.filePath(QStringLiteral("w.db"))));
         EXPECT_TRUE(db.exec(run::createTableSql(kind, {5, 7})));
     }
-    void addRfm(const QString& k1, const QString& k3, const QString& code, const QString& group, std::int64_t amount) {
+    void addRfm(const QString& k1, const QString& k3, const QString& code, const QString& group,
+                std::int64_t amount) {
         auto st = db.prepare(QStringLiteral(
             "INSERT INTO WrkInDat1 (T1KeyData1,T1KeyData2,T1KeyData3,RFM値,グループ,日数,T1SakRgk,T1SakRik,T1SakHby,列005,列007) "
             "VALUES (?1,'D',?2,?3,?4,'12',?5,3,'20240105','名前','東')"));
@@ -46,30 +47,37 @@ struct Table {
         st->bind(3, amount);
         EXPECT_TRUE(st->run());
     }
-    office::Block read(ListKind kind, const ReportSettings& s, int* overLimits = nullptr, int blockRows = 5000) {
+    office::Block read(ListKind kind, const ReportSettings& s, int* overLimits = nullptr,
+                       int blockRows = 5000) {
         office::Block all;
         int over = 0;
         ListCallbacks cb;
         cb.sink = [&](int first, office::Block&& rows) {
             EXPECT_EQ(first, static_cast<int>(all.size()) + 1);
-            for (auto& r : rows) all.push_back(std::move(r));
+            for (auto& r : rows)
+                all.push_back(std::move(r));
             return true;
         };
         cb.overLimit = [&] { ++over; };
         QString error;
-        EXPECT_TRUE(readCustomerList(db, run::kWorkTable, kind, s, cb, nullptr, &error, blockRows)) << error.toStdString();
+        EXPECT_TRUE(readCustomerList(db, run::kWorkTable, kind, s, cb, nullptr, &error, blockRows))
+            << error.toStdString();
         if (overLimits) *overLimits = over;
         return all;
     }
 };
 
-QString text(const office::CellValue& v) { return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QStringLiteral("<number>"); }
+QString text(const office::CellValue& v) {
+    return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QStringLiteral("<number>");
+}
 
 TEST(CustomerList, TitlesColumnsAndOrder) {
     ReportSettings s = keys13();
     EXPECT_EQ(listTitles(ListKind::Rfm, s),
-              (QStringList{"キー１", "キー３", "RFM値", "RFMグループ", "基準までの経過日数", "累計購買額", "利用回数", "最終来店日", "顧客名", "地区"}));
-    EXPECT_EQ(listTitles(ListKind::Decile, s), (QStringList{"キー１", "キー３", "購買額", "デシル値", "顧客名", "地区"}));
+              (QStringList{"キー１", "キー３", "RFM値", "RFMグループ", "基準までの経過日数", "累計購買額",
+                           "利用回数", "最終来店日", "顧客名", "地区"}));
+    EXPECT_EQ(listTitles(ListKind::Decile, s),
+              (QStringList{"キー１", "キー３", "購買額", "デシル値", "顧客名", "地区"}));
     EXPECT_EQ(listColumns(ListKind::Rfm, s).last(), QStringLiteral("列007"));
     EXPECT_EQ(formattedColumns(ListKind::Rfm, s), (std::vector<int>{4, 5, 6}));
     EXPECT_EQ(formattedColumns(ListKind::Decile, s), (std::vector<int>{2}));

@@ -4,9 +4,9 @@
 #include "analysis/report/ListWidths.h"
 #include "analysis/report/SheetContent.h"
 #include "analysis/report/TemplateDesign.h"
-#include "support/OfficeTestEnv.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
+#include "support/OfficeTestEnv.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

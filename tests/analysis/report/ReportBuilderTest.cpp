@@ -6,7 +6,6 @@
 #include "analysis/report/TemplateDesign.h"
 #include "analysis/report/ValueContent.h"
 #include "analysis/scoring/WorkTable.h"
-#include "support/OfficeTestEnv.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
@@ -14,27 +13,28 @@
 #include "shared/launch/Launcher.h"
 #include "shared/paths/Paths.h"
 #include "support/Fixtures.h"
+#include "support/OfficeTestEnv.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
-#include <QHash>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <set>
 
-#include <csignal>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
-#include <thread>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <csignal>
+#include <thread>
 
 namespace kx::report {
 namespace {
@@ -87,7 +87,8 @@ struct ReportRun {
     explicit ReportRun(ReportKind kind) {
         input.kind = kind;
         EXPECT_TRUE(db.create(dir.filePath(QStringLiteral("work.db"))));
-        EXPECT_TRUE(db.exec(run::createTableSql(kind == ReportKind::Rfm ? run::RunKind::Rfm : run::RunKind::Decile, {5, 7})));
+        EXPECT_TRUE(db.exec(
+            run::createTableSql(kind == ReportKind::Rfm ? run::RunKind::Rfm : run::RunKind::Decile, {5, 7})));
         ReportSettings& s = input.settings;
         s.keyNamed = {true, false, true};
         s.extraColumns = {{QStringLiteral("顧客名"), 5}, {QStringLiteral("地区"), 7}};
@@ -105,15 +106,21 @@ struct ReportRun {
         input.db = &db;
         input.table = run::kWorkTable;
         input.lines = &lines;
-        input.templatePath = QDir(kTemplateDir).filePath(kind == ReportKind::Rfm ? kRfmTemplateName : kDecileTemplateName);
-        if (kind == ReportKind::Rfm) fillRfm();
-        else fillDecile();
+        input.templatePath =
+            QDir(kTemplateDir).filePath(kind == ReportKind::Rfm ? kRfmTemplateName : kDecileTemplateName);
+        if (kind == ReportKind::Rfm)
+            fillRfm();
+        else
+            fillDecile();
     }
 
     void fillRfm() {
-        rfm.kaiRankR = {QString(), QStringLiteral("365"), QStringLiteral("180"), QStringLiteral("90"), QStringLiteral("30")};
-        rfm.kaiRankF = {QString(), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("10")};
-        rfm.kaiRankM = {QString(), QStringLiteral("10"), QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("500")};
+        rfm.kaiRankR = {QString(), QStringLiteral("365"), QStringLiteral("180"), QStringLiteral("90"),
+                        QStringLiteral("30")};
+        rfm.kaiRankF = {QString(), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5"),
+                        QStringLiteral("10")};
+        rfm.kaiRankM = {QString(), QStringLiteral("10"), QStringLiteral("50"), QStringLiteral("100"),
+                        QStringLiteral("500")};
         rfm.kaiKijyun = QStringLiteral("2024/03/31");
         rfm.kaiGroup.fill(QStringLiteral("C"));
         rfm.kaiGroup[0] = QStringLiteral("A");    // 555
@@ -201,7 +208,8 @@ double number(office::Workbook& b, const QString& sheet, const QString& cell) {
 QJsonObject readWithXlrd(const QString& path, const QStringList& cells) {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(SUITE_TEST_SOURCE_DIR "/read_xls.py"), path, QStringLiteral("表紙")} + cells);
+            QStringList{QStringLiteral(SUITE_TEST_SOURCE_DIR "/read_xls.py"), path, QStringLiteral("表紙")} +
+                cells);
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
@@ -212,7 +220,8 @@ void expectNoEngineLeft() {
     EXPECT_FALSE(office::Session::instance().isRunning());
     for (qint64 pid : kx::test::OfficeEnvironment::pids()) {
         QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        EXPECT_TRUE(!cmd.open(QIODevice::ReadOnly) || cmd.readAll().isEmpty()) << "engine " << pid << " still runs";
+        EXPECT_TRUE(!cmd.open(QIODevice::ReadOnly) || cmd.readAll().isEmpty())
+            << "engine " << pid << " still runs";
     }
 }
 
@@ -229,7 +238,10 @@ TEST(ReportBuilder, RfmReportWithEverySheet) {
     // Only the two warnings, in their order.
     ASSERT_EQ(r.messages.texts.size(), 2) << r.messages.texts.join(u'|').toStdString();
     EXPECT_TRUE(r.messages.texts[0].startsWith(QStringLiteral("購買情報に顧客情報と")));
-    EXPECT_EQ(r.messages.texts[1], QStringLiteral("購買日の指定フィールドに日付ではないデータがありました\r2000/01/01 として計算しています。"));
+    EXPECT_EQ(
+        r.messages.texts[1],
+        QStringLiteral(
+            "購買日の指定フィールドに日付ではないデータがありました\r2000/01/01 として計算しています。"));
     // The result went to the spreadsheet program.
     ASSERT_EQ(r.launcher.calls().size(), 1);
     EXPECT_TRUE(r.launcher.calls()[0].args.contains(path));
@@ -237,8 +249,8 @@ TEST(ReportBuilder, RfmReportWithEverySheet) {
 
     auto b = reopen(path);
     ASSERT_TRUE(b);
-    const QStringList sheets{"表紙", "RFM解析パラメータ", "グループ値", "ＲＦＭ顧客一覧", "Ｒ視点人数", "Ｒ視点金額",
-                             "Ｆ視点人数", "Ｆ視点金額", "Ｍ視点人数", "Ｍ視点金額"};
+    const QStringList sheets{"表紙",       "RFM解析パラメータ", "グループ値", "ＲＦＭ顧客一覧", "Ｒ視点人数",
+                             "Ｒ視点金額", "Ｆ視点人数",        "Ｆ視点金額", "Ｍ視点人数",     "Ｍ視点金額"};
     EXPECT_EQ(b->sheetNames(), sheets);
     EXPECT_EQ(text(*b, "表紙", "B1"), QStringLiteral("RFM分析"));
     EXPECT_EQ(text(*b, "表紙", "B2"), QStringLiteral("シート一覧(クリックでジャンプ）"));
@@ -265,10 +277,11 @@ TEST(ReportBuilder, RfmReportWithEverySheet) {
     const QStringList charts = b->chartNames("グループ値");
     ASSERT_EQ(charts.size(), 4);
     EXPECT_EQ(b->chartType("グループ値", charts[0]), office::chart_type::ColumnClustered);
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(b->chartType("グループ値", charts[i]), office::chart_type::Doughnut) << i;
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(b->chartType("グループ値", charts[i]), office::chart_type::Doughnut) << i;
     EXPECT_EQ(b->pointFillRgb("グループ値", charts[1], 0, 0), office::paletteRgb(3));  // group A
 
-    EXPECT_EQ(number(*b, "Ｒ視点人数", "C4"), 2);  // code 555
+    EXPECT_EQ(number(*b, "Ｒ視点人数", "C4"), 2);   // code 555
     EXPECT_EQ(number(*b, "Ｒ視点人数", "G55"), 1);  // code 111
     EXPECT_EQ(text(*b, "Ｒ視点人数", "G2"), QStringLiteral("(人)"));
     EXPECT_EQ(text(*b, "Ｒ視点金額", "G49"), QStringLiteral("(千円)"));
@@ -288,9 +301,12 @@ TEST(ReportBuilder, RfmReportWithEverySheet) {
     EXPECT_EQ(b->fillRgb("Ｒ視点人数", "C4"), office::paletteRgb(3));
     // The tables keep the template's lines round their cells.
     const office::Workbook::CellEdges framed{true, true, true, true};
-    for (const auto& [sheet, cell] : {std::pair{"グループ値", "C3"}, {"Ｒ視点人数", "C4"}, {"Ｍ視点金額", "G55"},
+    for (const auto& [sheet, cell] : {std::pair{"グループ値", "C3"},
+                                      {"Ｒ視点人数", "C4"},
+                                      {"Ｍ視点金額", "G55"},
                                       {"RFM解析パラメータ", "C12"}})
-        EXPECT_EQ(b->cellEdges(QString::fromUtf8(sheet), QString::fromLatin1(cell)), framed) << sheet << " " << cell;
+        EXPECT_EQ(b->cellEdges(QString::fromUtf8(sheet), QString::fromLatin1(cell)), framed)
+            << sheet << " " << cell;
 
     EXPECT_EQ(text(*b, "ＲＦＭ顧客一覧", "A1"), QStringLiteral("キー１"));
     EXPECT_EQ(text(*b, "ＲＦＭ顧客一覧", "B1"), QStringLiteral("キー３"));
@@ -312,9 +328,11 @@ TEST(ReportBuilder, RfmReportWithEverySheet) {
     office::Session::instance().shutdown();
 
     // The same file through an independent reader.
-    const QJsonObject x = readWithXlrd(path, {"RFM解析パラメータ!C12", "ＲＦＭ顧客一覧!A4", "グループ値!C3", "Ｒ視点人数!C4"});
+    const QJsonObject x =
+        readWithXlrd(path, {"RFM解析パラメータ!C12", "ＲＦＭ顧客一覧!A4", "グループ値!C3", "Ｒ視点人数!C4"});
     QStringList names;
-    for (const auto& v : x["sheets"].toArray()) names << v.toString();
+    for (const auto& v : x["sheets"].toArray())
+        names << v.toString();
     EXPECT_EQ(names, sheets);
     const QJsonArray links = x["links"].toArray();
     ASSERT_EQ(links.size(), 9);
@@ -324,7 +342,8 @@ TEST(ReportBuilder, RfmReportWithEverySheet) {
     EXPECT_EQ(links[0].toObject()["textmark"].toString(), QStringLiteral("'RFM解析パラメータ'!B1"));
     const QJsonObject cells = x["cells"].toObject();
     EXPECT_EQ(cells["RFM解析パラメータ!C12"].toObject()["value"].toString(), QStringLiteral("555"));
-    EXPECT_EQ(cells["RFM解析パラメータ!C12"].toObject()["fill"].toInt(), 3 + 7);  // colour index 3 in the file's numbering
+    EXPECT_EQ(cells["RFM解析パラメータ!C12"].toObject()["fill"].toInt(),
+              3 + 7);  // colour index 3 in the file's numbering
     EXPECT_EQ(cells["ＲＦＭ顧客一覧!A4"].toObject()["value"].toString(), QStringLiteral("00123"));
     EXPECT_EQ(cells["グループ値!C3"].toObject()["value"].toDouble(), 2.0);
     EXPECT_EQ(cells["Ｒ視点人数!C4"].toObject()["value"].toDouble(), 2.0);
@@ -348,7 +367,8 @@ TEST(ReportBuilder, DecileReport) {
         EXPECT_EQ(std::get<double>((*c)[static_cast<std::size_t>(i)][0]), amounts[i]) << i;
         EXPECT_EQ(std::get<double>((*c)[static_cast<std::size_t>(i)][3]), running[i]) << i;
     }
-    EXPECT_EQ(b->cellEdges(QStringLiteral("デシル値"), QStringLiteral("F12")), (office::Workbook::CellEdges{true, true, true, true}));
+    EXPECT_EQ(b->cellEdges(QStringLiteral("デシル値"), QStringLiteral("F12")),
+              (office::Workbook::CellEdges{true, true, true, true}));
     EXPECT_EQ(b->displayText(QStringLiteral("デシル値"), QStringLiteral("C3")), QStringLiteral("9,000"));
     const QStringList charts = b->chartNames("デシル値");
     ASSERT_EQ(charts.size(), 1);
@@ -376,7 +396,8 @@ TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
                  {"2", office::chart_type::ColumnClustered, "1", office::chart_type::Pie},
                  {"3", office::chart_type::ColumnStacked100, "5", office::chart_type::LineMarkers}};
     std::set<int> leftTypes;
-    for (const auto& c : cases) leftTypes.insert(c.leftType);
+    for (const auto& c : cases)
+        leftTypes.insert(c.leftType);
     EXPECT_EQ(leftTypes.size(), std::size(cases));  // the template's own type is a choice of its own
     for (const auto& c : cases) {
         ReportRun r(ReportKind::Rfm);
@@ -397,9 +418,11 @@ TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
         EXPECT_TRUE(left->legend) << c.left;
         EXPECT_EQ(left->seriesNames, groups) << c.left;
         for (int g = 0; g < 6; ++g)
-            EXPECT_EQ(b->pointFillRgb(sheet, charts[0], g, 0), office::paletteRgb(pointColorIndex(groups[g].left(1))))
+            EXPECT_EQ(b->pointFillRgb(sheet, charts[0], g, 0),
+                      office::paletteRgb(pointColorIndex(groups[g].left(1))))
                 << c.left << " " << g;
-        const QString titles[3] = {QStringLiteral("人数"), QStringLiteral("購買金額"), QStringLiteral("購買回数")};
+        const QString titles[3] = {QStringLiteral("人数"), QStringLiteral("購買金額"),
+                                   QStringLiteral("購買回数")};
         for (int i = 1; i < 4; ++i) {
             EXPECT_EQ(b->chartType(sheet, charts[i]), c.rightType) << c.right << " " << i;
             const auto right = b->chartTexts(sheet, charts[i]);
@@ -421,14 +444,15 @@ TEST(ReportBuilder, TemplatesHoldWhatTheWritersLookUp) {
         QString chartSheet;
         QStringList charts;
     };
-    const QStringList rfmSheets{"表紙", "元解析パラメータ", "元Ｇ１", "元シート", "元解析１",
-                                "元解析２", "元解析３", "元解析４", "元解析５", "元解析６"};
+    const QStringList rfmSheets{"表紙",     "元解析パラメータ", "元Ｇ１",   "元シート", "元解析１",
+                                "元解析２", "元解析３",         "元解析４", "元解析５", "元解析６"};
     std::vector<Expect> books{
         {kRfmTemplateName, rfmSheets, "元Ｇ１", {"グラフ 1", "右１", "右２", "右３"}},
         {kDecileTemplateName, {"元Ｇ１", "元シート"}, "元Ｇ１", {"みぎ２"}},
     };
     for (const QString& view : rfmSheets.mid(4))
-        books.push_back({kRfmTemplateName, rfmSheets, view, {"GRAF_R5", "GRAF_R4", "GRAF_R3", "GRAF_R2", "GRAF_R1"}});
+        books.push_back(
+            {kRfmTemplateName, rfmSheets, view, {"GRAF_R5", "GRAF_R4", "GRAF_R3", "GRAF_R2", "GRAF_R1"}});
     for (const Expect& e : books) {
         auto b = reopen(QDir(kTemplateDir).filePath(e.file));
         ASSERT_TRUE(b);
@@ -495,11 +519,30 @@ TEST(ReportBuilder, TemplateSheetMissingSkipsOnlyThatSheet) {
         const char* linkedRow;  // the cover's row of the other sheet made from the template
         const char* link;
     } cases[] = {
-        {ReportKind::Rfm, "元Ｇ１", "元ブック に 元Ｇ１シートがない", {"表紙", "RFM解析パラメータ", "ＲＦＭ顧客一覧"},
-         "B4", "グループ値", "B5", "#ＲＦＭ顧客一覧.B1"},
-        {ReportKind::Rfm, "元シート", "元ブック に 元シートがない", {"表紙", "RFM解析パラメータ", "グループ値"},
-         "B5", "ＲＦＭ顧客一覧", "B4", "#グループ値.B1"},
-        {ReportKind::Decile, "元シート", "元ブック に 元シートがない", {"デシル値"}, nullptr, nullptr, nullptr, nullptr},
+        {ReportKind::Rfm,
+         "元Ｇ１",
+         "元ブック に 元Ｇ１シートがない",
+         {"表紙", "RFM解析パラメータ", "ＲＦＭ顧客一覧"},
+         "B4",
+         "グループ値",
+         "B5",
+         "#ＲＦＭ顧客一覧.B1"},
+        {ReportKind::Rfm,
+         "元シート",
+         "元ブック に 元シートがない",
+         {"表紙", "RFM解析パラメータ", "グループ値"},
+         "B5",
+         "ＲＦＭ顧客一覧",
+         "B4",
+         "#グループ値.B1"},
+        {ReportKind::Decile,
+         "元シート",
+         "元ブック に 元シートがない",
+         {"デシル値"},
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
@@ -525,10 +568,14 @@ TEST(ReportBuilder, TemplateSheetMissingSkipsOnlyThatSheet) {
         EXPECT_EQ(b->sheetNames(), c.sheets) << c.missing;
         if (c.unlinkedRow) {
             // The cover still lists every chosen sheet; the missing one has no link.
-            EXPECT_EQ(text(*b, "表紙", QString::fromLatin1(c.unlinkedRow)), QString::fromUtf8(c.unlinkedText)) << c.missing;
+            EXPECT_EQ(text(*b, "表紙", QString::fromLatin1(c.unlinkedRow)), QString::fromUtf8(c.unlinkedText))
+                << c.missing;
             EXPECT_TRUE(b->links("表紙", QString::fromLatin1(c.unlinkedRow)).isEmpty()) << c.missing;
-            EXPECT_EQ(b->links("表紙", QString::fromLatin1(c.linkedRow)), QStringList{QString::fromUtf8(c.link)}) << c.missing;
-            EXPECT_EQ(b->links("表紙", "B3"), QStringList{QStringLiteral("#RFM解析パラメータ.B1")}) << c.missing;
+            EXPECT_EQ(b->links("表紙", QString::fromLatin1(c.linkedRow)),
+                      QStringList{QString::fromUtf8(c.link)})
+                << c.missing;
+            EXPECT_EQ(b->links("表紙", "B3"), QStringList{QStringLiteral("#RFM解析パラメータ.B1")})
+                << c.missing;
         }
         b.reset();
         office::Session::instance().shutdown();
@@ -561,11 +608,14 @@ TEST(ReportBuilder, FailuresHandBackWithoutAnEngineLeft) {
         QString message;
     } cases[] = {
         {"missing template", missingTemplate, QString(),
-         QStringLiteral("必要な下記ファイルがありません。\r/nonexistent/RKARRUNX.EXL\r処理は続行できません。\r")},
-        {"damaged template", damaged, QString(), QStringLiteral("必要な下記ファイルがありません。\r") + damaged},
+         QStringLiteral(
+             "必要な下記ファイルがありません。\r/nonexistent/RKARRUNX.EXL\r処理は続行できません。\r")},
+        {"damaged template", damaged, QString(),
+         QStringLiteral("必要な下記ファイルがありません。\r") + damaged},
         {"missing folder", QString(), QStringLiteral("/nonexistent/folder/x.xls"),
          QStringLiteral("下記ファイルに結果を保存できませんでした。\r/nonexistent/folder/x.xls")},
-        {"read-only folder", QString(), QStringLiteral("<ro>"), QStringLiteral("下記ファイルに結果を保存できませんでした。")},
+        {"read-only folder", QString(), QStringLiteral("<ro>"),
+         QStringLiteral("下記ファイルに結果を保存できませんでした。")},
     };
     for (const auto& c : cases) {
         ReportRun r(ReportKind::Rfm);
@@ -582,7 +632,8 @@ TEST(ReportBuilder, FailuresHandBackWithoutAnEngineLeft) {
         EXPECT_FALSE(r.go()) << c.what;
         EXPECT_EQ(r.handBacks, 1) << c.what;
         ASSERT_FALSE(r.messages.texts.isEmpty()) << c.what;
-        EXPECT_TRUE(r.messages.texts.last().startsWith(c.message)) << c.what << ": " << r.messages.texts.last().toStdString();
+        EXPECT_TRUE(r.messages.texts.last().startsWith(c.message))
+            << c.what << ": " << r.messages.texts.last().toStdString();
         EXPECT_TRUE(r.launcher.calls().isEmpty()) << c.what;
         EXPECT_FALSE(QFile::exists(r.input.settings.outBook)) << c.what;
         expectNoEngineLeft();
@@ -607,7 +658,8 @@ std::string entriesUnder(const QString& folder) {
     QStringList out;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
-    while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
     out.sort();
     return out.join(u'|').toStdString();
 }
@@ -616,7 +668,8 @@ std::string entriesUnder(const QString& folder) {
 // message says the result was not saved and why, the earlier result stays as
 // it was, and the run hands back.
 TEST(ReportBuilder, EngineKilledMidReportGivesOneMessageAndKeepsTheEarlierResult) {
-    for (const char* phase : {"シート作成中：グループ値", "シート作成中：顧客一覧", "シート作成中：RFM分析(M)[金額]"}) {
+    for (const char* phase :
+         {"シート作成中：グループ値", "シート作成中：顧客一覧", "シート作成中：RFM分析(M)[金額]"}) {
         SCOPED_TRACE(phase);
         ReportRun r(ReportKind::Rfm);
         const QString path = r.input.settings.outBook;
@@ -647,14 +700,15 @@ public:
     }
     ~KillWhileSaving() {
         const std::uint64_t one = 1;
-        if (::write(stop_, &one, sizeof one) < 0) {}
+        if (::write(stop_, &one, sizeof one) < 0) {
+        }
         thread_.join();
         ::close(inotify_);
         ::close(stop_);
     }
     std::atomic<qint64> engine{0};  // set before the save begins
     std::atomic<bool> killed{false};
-    QString seen;                   // what was seen, once the object is gone
+    QString seen;  // what was seen, once the object is gone
 
 private:
     static bool engineFile(const QString& name) {
@@ -662,9 +716,11 @@ private:
                (name.startsWith(QLatin1String("lu")) && name.endsWith(QLatin1String(".tmp")));
     }
     void watch(const QString& folder) {
-        folders_[inotify_add_watch(inotify_, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO)] = folder;
+        folders_[inotify_add_watch(inotify_, QFile::encodeName(folder).constData(),
+                                   IN_CREATE | IN_MOVED_TO)] = folder;
         // What came before the watch.
-        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        for (const QFileInfo& f :
+             QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
             found(f);
     }
     void found(const QFileInfo& f) {
@@ -725,7 +781,8 @@ TEST(ReportBuilder, EngineKilledWhileSavingLeavesNothingInTheResultFolder) {
         seen = killer.seen;
     }
     ASSERT_EQ(r.messages.texts.size(), 1) << r.messages.texts.join(u'|').toStdString();
-    EXPECT_TRUE(r.messages.texts[0].startsWith(kSaveFailed1 + u'\r' + path + u'\r')) << r.messages.texts[0].toStdString();
+    EXPECT_TRUE(r.messages.texts[0].startsWith(kSaveFailed1 + u'\r' + path + u'\r'))
+        << r.messages.texts[0].toStdString();
     EXPECT_EQ(r.handBacks, 1);
     EXPECT_EQ(kx::test::readBytes(path), QByteArray("the earlier result"));
     EXPECT_EQ(entriesUnder(r.dir.path()), "work.db|結果.xls") << "killed on " << seen.toStdString();

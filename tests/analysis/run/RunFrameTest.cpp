@@ -142,9 +142,10 @@ TEST_F(RunFrameTest, AQuoteLeftOpenStopsTheImportOfAnLfFileOnly) {
         const QStringList table = test::dumpRfmTable(appData.analysis() + kWorkDbName);
         if (end == u"\n") {
             EXPECT_FALSE(reported);
-            EXPECT_EQ(messages.texts(),
-                      QStringList{kImportFailedMessage + QChar(u'\r') +
-                                  QStringLiteral("外部データ２の6行目で始まる引用符（\"）が閉じられていません")});
+            EXPECT_EQ(
+                messages.texts(),
+                QStringList{kImportFailedMessage + QChar(u'\r') +
+                            QStringLiteral("外部データ２の6行目で始まる引用符（\"）が閉じられていません")});
             EXPECT_EQ(table.value(0).left(8), QStringLiteral("no table"));
         } else {
             EXPECT_TRUE(reported);

@@ -5,8 +5,8 @@
 #include "support/Engines.h"
 #include "support/RunFixture.h"
 
-#include "support/OfficeTestEnv.h"
 #include "platform/office/UserOffice.h"
+#include "support/OfficeTestEnv.h"
 #include "support/stubs/StubPrograms.h"
 
 #include "analysis/params/AnalysisParam.h"
@@ -15,23 +15,23 @@
 #include "platform/codec/Cp932.h"
 
 #include <gtest/gtest.h>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QDeadlineTimer>
 #include <QRegularExpression>
-#include <QHash>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <memory>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <csignal>
+#include <memory>
 
 using namespace kx;
 
@@ -52,10 +52,11 @@ protected:
     // The twelve-customer analysis with every sheet of the report chosen.
     typAnalysisParam params() const {
         typAnalysisParam p = test::twelveCustomerParams();
-        for (auto* s : {&p.strRfmWrtP100, &p.strRfmWrtP200, &p.strRfmWrtP250, &p.strRfmWrtP300, &p.strRfmWrtP310,
-                        &p.strRfmWrtP400, &p.strRfmWrtP410, &p.strRfmWrtP500, &p.strRfmWrtP510, &p.strRfmOutGrA0,
-                        &p.strRfmOutGrB0, &p.strRfmOutGrC0, &p.strRfmOutGrD0, &p.strRfmOutGrE0, &p.strRfmOutGrX0,
-                        &p.strSprDeslBun, &p.strSprDeslKit})
+        for (auto* s :
+             {&p.strRfmWrtP100, &p.strRfmWrtP200, &p.strRfmWrtP250, &p.strRfmWrtP300, &p.strRfmWrtP310,
+              &p.strRfmWrtP400, &p.strRfmWrtP410, &p.strRfmWrtP500, &p.strRfmWrtP510, &p.strRfmOutGrA0,
+              &p.strRfmOutGrB0, &p.strRfmOutGrC0, &p.strRfmOutGrD0, &p.strRfmOutGrE0, &p.strRfmOutGrX0,
+              &p.strSprDeslBun, &p.strSprDeslKit})
             *s = QStringLiteral("1");
         p.strRfmWrtG200 = QStringLiteral("2");
         p.strRfmWrtG300 = QStringLiteral("4");
@@ -104,7 +105,8 @@ protected:
             p->waitForFinished(30000);
         }
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(test::enginesLeft(standInProfile), QList<qint64>{}) << "an engine outlived " << id.toStdString();
+        EXPECT_EQ(test::enginesLeft(standInProfile), QList<qint64>{})
+            << "an engine outlived " << id.toStdString();
         return QString::fromUtf8(test::readBytes(messageLog())).split(u'\n', Qt::SkipEmptyParts);
     }
     // What the programs made in their temporary folder, also what is gone again.
@@ -139,7 +141,8 @@ protected:
     void expectHandedBackAndOpened() {
         QStringList calls = test::startedCommandLines(appData.analysis(), 2);
         calls.sort();
-        EXPECT_EQ(calls, (QStringList{QStringLiteral("RKADFMT"), QStringLiteral("soffice --calc ") + result()}));
+        EXPECT_EQ(calls,
+                  (QStringList{QStringLiteral("RKADFMT"), QStringLiteral("soffice --calc ") + result()}));
     }
     QString dbPath() const { return appData.analysis() + QStringLiteral("分析WORK.MDB"); }
     QTemporaryDir programs;
@@ -161,12 +164,14 @@ TEST_F(RunProgramTest, RfmRunLeavesTheGoldenTableSavesItsReportAndHandsBack) {
 
     const QJsonObject book = readResult({QStringLiteral("表紙!B1"), QStringLiteral("ＲＦＭ顧客一覧!A1")});
     EXPECT_EQ(book[QStringLiteral("sheets")].toArray().toVariantList(),
-              (QVariantList{QStringLiteral("表紙"), QStringLiteral("RFM解析パラメータ"), QStringLiteral("グループ値"),
-                            QStringLiteral("ＲＦＭ顧客一覧"), QStringLiteral("Ｒ視点人数"), QStringLiteral("Ｒ視点金額"),
-                            QStringLiteral("Ｆ視点人数"), QStringLiteral("Ｆ視点金額"), QStringLiteral("Ｍ視点人数"),
-                            QStringLiteral("Ｍ視点金額")}));
+              (QVariantList{QStringLiteral("表紙"), QStringLiteral("RFM解析パラメータ"),
+                            QStringLiteral("グループ値"), QStringLiteral("ＲＦＭ顧客一覧"),
+                            QStringLiteral("Ｒ視点人数"), QStringLiteral("Ｒ視点金額"),
+                            QStringLiteral("Ｆ視点人数"), QStringLiteral("Ｆ視点金額"),
+                            QStringLiteral("Ｍ視点人数"), QStringLiteral("Ｍ視点金額")}));
     const QJsonObject cells = book[QStringLiteral("cells")].toObject();
-    EXPECT_EQ(cells[QStringLiteral("表紙!B1")].toObject()[QStringLiteral("value")].toString(), QStringLiteral("RFM分析"));
+    EXPECT_EQ(cells[QStringLiteral("表紙!B1")].toObject()[QStringLiteral("value")].toString(),
+              QStringLiteral("RFM分析"));
     EXPECT_EQ(cells[QStringLiteral("ＲＦＭ顧客一覧!A1")].toObject()[QStringLiteral("value")].toString(),
               QStringLiteral("キー１"));
     EXPECT_EQ(book[QStringLiteral("links")].toArray().size(), 9);
@@ -185,9 +190,9 @@ TEST_F(RunProgramTest, RfmRunLeavesTheGoldenTableSavesItsReportAndHandsBack) {
 TEST_F(RunProgramTest, AmountsBeyond64BitsAreReportedAndNoSumTurnsNegative) {
     test::writeTwelveCustomerRun(appData.analysis(), params());
     QStringList purchases = test::twelveCustomerPurchases();
-    purchases << QStringLiteral("C001,A,9223372036854775807,1,2010/06/29")  // fills group A's sums
-              << QStringLiteral("C005,B,9223372036854775807,1,2010/06/29")  // group A too
-              << QStringLiteral("C002,A,9223372036854775807,2,2010/06/29")  // a product beyond
+    purchases << QStringLiteral("C001,A,9223372036854775807,1,2010/06/29")   // fills group A's sums
+              << QStringLiteral("C005,B,9223372036854775807,1,2010/06/29")   // group A too
+              << QStringLiteral("C002,A,9223372036854775807,2,2010/06/29")   // a product beyond
               << QStringLiteral("C003,,12345678901234567890,1,2010/06/29");  // 20 digits
     test::writeCp932(appData.analysis() + QStringLiteral("RKAWRK2.$$$"), purchases);
     const QString cr = QStringLiteral("\\r");
@@ -298,8 +303,10 @@ TEST_F(RunProgramTest, TheOfficeGuardsScreenIsAnsweredLikeAMessage) {
         EXPECT_EQ(run(QStringLiteral("RKADRUN"), QString::fromLatin1(c.answers)), c.shown);
         EXPECT_EQ(QFile::exists(result()), c.saved);
         EXPECT_EQ(user.pid() == 0, c.saved) << "the user's office is closed only when the screen says so";
-        if (c.saved) expectHandedBackAndOpened();
-        else EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKADFMT")});
+        if (c.saved)
+            expectHandedBackAndOpened();
+        else
+            EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKADFMT")});
     }
 }
 
@@ -338,7 +345,8 @@ TEST_F(RunProgramTest, AResultNamingAnInputIsRefusedBeforeTheImport) {
         const QStringList inputs{customers, purchases, programs.filePath(QStringLiteral("RKARRUNX.EXL")),
                                  programs.filePath(QStringLiteral("RKADRUNX.EXL")), param};
         QList<QByteArray> before;
-        for (const QString& f : inputs) before << test::readBytes(f);
+        for (const QString& f : inputs)
+            before << test::readBytes(f);
         TempCreations created(temp.path());
 
         EXPECT_EQ(run(QString::fromLatin1(c.program)), QStringList{kResultIsSourceMessage});
@@ -346,7 +354,8 @@ TEST_F(RunProgramTest, AResultNamingAnInputIsRefusedBeforeTheImport) {
             EXPECT_EQ(test::readBytes(inputs[i]), before[i]) << inputs[i].toStdString();
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_FALSE(QFile::exists(dbPath()));
-        EXPECT_EQ(created.names().filter(QStringLiteral("kx-office-")).join(u'|').toStdString(), "") << "an engine was started";
+        EXPECT_EQ(created.names().filter(QStringLiteral("kx-office-")).join(u'|').toStdString(), "")
+            << "an engine was started";
         EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKADFMT")});
     }
 }
@@ -360,10 +369,12 @@ TEST_F(RunProgramTest, AParameterFileWithoutItsEndStopsTheRun) {
     bytes.truncate(bytes.lastIndexOf("[END]"));
     test::writeBytes(param, bytes);
     TempCreations created(temp.path());
-    EXPECT_EQ(run(QStringLiteral("RKADRUN")), QStringList{QStringLiteral("パラメータファイルの終わりを示す[END]がありません")});
+    EXPECT_EQ(run(QStringLiteral("RKADRUN")),
+              QStringList{QStringLiteral("パラメータファイルの終わりを示す[END]がありません")});
     EXPECT_FALSE(QFile::exists(dbPath()));
     EXPECT_FALSE(QFile::exists(result()));
-    EXPECT_EQ(created.names().filter(QStringLiteral("kx-office-")).join(u'|').toStdString(), "") << "an engine was started";
+    EXPECT_EQ(created.names().filter(QStringLiteral("kx-office-")).join(u'|').toStdString(), "")
+        << "an engine was started";
     EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKADFMT")});
 }
 
@@ -383,7 +394,11 @@ TEST_F(RunProgramTest, TerminatedMidReportLeavesNoEngineAndNoTemporaryFolder) {
     ASSERT_TRUE(p->waitForFinished(60000));
     EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(test::enginesLeft(standInProfile), QList<qint64>{});
-    EXPECT_EQ(tempEntries().filter(QRegularExpression(QStringLiteral("^(RKARRUN-|kx-office-)"))).join(u'|').toStdString(), "");
+    EXPECT_EQ(tempEntries()
+                  .filter(QRegularExpression(QStringLiteral("^(RKARRUN-|kx-office-)")))
+                  .join(u'|')
+                  .toStdString(),
+              "");
 }
 
 }  // namespace

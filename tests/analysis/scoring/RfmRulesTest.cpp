@@ -69,10 +69,16 @@ TEST(RfmRanks, RankRulesAtTheirBoundaries) {
     // M thresholds in thousands of yen; the amount is rounded half to even first.
     const Thresholds m{QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                        QStringLiteral("50")};
-    const std::pair<const char*, const char*> mc[] = {{"1499", "2"}, {"1500", "3"},  {"2500", "3"},
-                                                      {"2501", "4"}, {"49499", "4"}, {"49500", "5"},
-                                                      {"499", "1"},  {"-1500", "1"},
-                                                      {"9223372036854775807", "5"}, {"99999999999999999999", "5"}};
+    const std::pair<const char*, const char*> mc[] = {{"1499", "2"},
+                                                      {"1500", "3"},
+                                                      {"2500", "3"},
+                                                      {"2501", "4"},
+                                                      {"49499", "4"},
+                                                      {"49500", "5"},
+                                                      {"499", "1"},
+                                                      {"-1500", "1"},
+                                                      {"9223372036854775807", "5"},
+                                                      {"99999999999999999999", "5"}};
     for (auto [amount, rank] : mc) {
         QString got;
         SP_Rank_M(QString::fromLatin1(amount), m, got);
@@ -117,8 +123,7 @@ TEST(CountDisp, ShowsEveryNthCallAndAtOnceWithZero) {
     QStringList shown;
     for (int i = 1; i <= 25; ++i) {
         kx::run::SP_Count_Disp(lines, line, i, 10);
-        if (!shownText().isEmpty() && (shown.isEmpty() || shown.last() != shownText()))
-            shown << shownText();
+        if (!shownText().isEmpty() && (shown.isEmpty() || shown.last() != shownText())) shown << shownText();
     }
     EXPECT_EQ(shown, (QStringList{QStringLiteral("10"), QStringLiteral("20")}));
     kx::run::SP_Count_Disp(lines, line, 300000, 0);

@@ -104,8 +104,10 @@ TEST_F(ScoringTest, RfmOnAnEmptyTableLeavesEveryTallyAtZero) {
 TEST_F(ScoringTest, SumsAtThe64BitLimitStayThere) {
     constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
     const QStringList csv{
-        QStringLiteral("a,9223372036854775807,2010/05/30"), QStringLiteral("b,9223372036854775807,2010/05/30"),
-        QStringLiteral("c,4611686018427387904,2010/05/30"), QStringLiteral("c,4611686018427387904,2010/05/30"),
+        QStringLiteral("a,9223372036854775807,2010/05/30"),
+        QStringLiteral("b,9223372036854775807,2010/05/30"),
+        QStringLiteral("c,4611686018427387904,2010/05/30"),
+        QStringLiteral("c,4611686018427387904,2010/05/30"),
         QStringLiteral("d,12345678901234567890,2010/05/30"),
     };
     load(csv);

@@ -1,12 +1,12 @@
 #include "platform/app/ProgramEnd.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <gtest/gtest.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace kx;
 
@@ -40,7 +40,8 @@ TEST(ProgramEndDeathTest, TerminationSignalRunsCleanupsFromTheEventLoop) {
             app::addCleanup([] { std::fputs("cleaned\n", stderr); });
             ::kill(::getpid(), SIGTERM);
             std::fputs("went on\n", stderr);
-            for (;;) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            for (;;)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         },
         ::testing::KilledBySignal(SIGTERM), "went on\ncleaned\n");
 }
@@ -55,9 +56,11 @@ TEST(ProgramEndDeathTest, InterruptsFreeAProgramKeptFromItsEvents) {
             app::addCleanup([] { std::fputs("cleaned\n", stderr); });
             app::addInterrupt([] { waiting = false; });
             ::kill(::getpid(), SIGTERM);
-            while (waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (waiting)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             std::fputs("call returned\n", stderr);
-            for (;;) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            for (;;)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         },
         ::testing::KilledBySignal(SIGTERM), "call returned\ncleaned\n");
 }

@@ -13,7 +13,8 @@ TEST(Cp932, EncodesHalfWidthKatakanaAndAscii) {
 
 TEST(Cp932, BackslashStaysABackslash) {
     EXPECT_EQ(*cp932::decode("\x5C"), QStringLiteral("\\"));
-    EXPECT_EQ(*cp932::encode(QStringLiteral("\\1,980")), QByteArray("\x5C" "1,980"));
+    EXPECT_EQ(*cp932::encode(QStringLiteral("\\1,980")), QByteArray("\x5C"
+                                                                    "1,980"));
 }
 
 TEST(Cp932, WindowsCharactersRoundTripByteForByte) {
@@ -21,7 +22,12 @@ TEST(Cp932, WindowsCharactersRoundTripByteForByte) {
         const char* text;
         const char* bytes;
     } cases[] = {
-        {"①", "87 40"}, {"㈱", "87 8A"}, {"～", "81 60"}, {"－", "81 7C"}, {"髙", "FB FC"}, {"ｶﾞ", "B6 DE"},
+        {"①", "87 40"},
+        {"㈱", "87 8A"},
+        {"～", "81 60"},
+        {"－", "81 7C"},
+        {"髙", "FB FC"},
+        {"ｶﾞ", "B6 DE"},
         {"全角　空白", "91 53 8A 70 81 40 8B F3 94 92"},
     };
     for (const auto& c : cases) {
@@ -40,8 +46,8 @@ TEST(Cp932, TextWithoutCp932FormFailsClearly) {
 }
 
 TEST(Cp932, InvalidBytesFailClearly) {
-    EXPECT_FALSE(cp932::decode(test::hex("82")));         // lead byte cut off
-    EXPECT_FALSE(cp932::decode(test::hex("41 82 20")));   // lead byte with a bad trail
+    EXPECT_FALSE(cp932::decode(test::hex("82")));        // lead byte cut off
+    EXPECT_FALSE(cp932::decode(test::hex("41 82 20")));  // lead byte with a bad trail
     EXPECT_EQ(cp932::decodeLossy(test::hex("41 82")), QStringLiteral("A") + QChar(0xFFFD));
 }
 
@@ -58,15 +64,13 @@ TEST(Cp932, TellsWhetherBytesEndInsideACharacter) {
         const char* bytes;
         bool inside;
     } cases[] = {
-        {"", false},
-        {"41", false},
-        {"8D", true},           // a lead byte cut off
-        {"8C EA", false},       // 語: its second byte has a lead byte's value
-        {"85 81", true},        // no character: 0x81 starts the next one
-        {"41 8C EA 8D", true},
-        {"41 A0", false},       // half-width range, no lead byte
+        {"", false},           {"41", false},    {"8D", true},  // a lead byte cut off
+        {"8C EA", false},                         // 語: its second byte has a lead byte's value
+        {"85 81", true},                          // no character: 0x81 starts the next one
+        {"41 8C EA 8D", true}, {"41 A0", false},  // half-width range, no lead byte
     };
-    for (const auto& c : cases) EXPECT_EQ(cp932::endsInsideChar(test::hex(c.bytes)), c.inside) << c.bytes;
+    for (const auto& c : cases)
+        EXPECT_EQ(cp932::endsInsideChar(test::hex(c.bytes)), c.inside) << c.bytes;
     // The stand-in for a cut-off lead byte never takes the byte after it along.
     EXPECT_EQ(cp932::decodeLossy(QByteArray(1, cp932::kLoneBadByte) + "r"), QString(QChar(0xFFFD)) + u'r');
 }

@@ -1,9 +1,9 @@
 #include "platform/io/WholeFile.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace kx;
 
@@ -27,7 +27,8 @@ TEST(WholeFile, ReplacesKeepingPermissionsAndLinksAndLeavesNoTemporaryFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("keep.txt"));
     ASSERT_TRUE(io::writeWholeFile(path, "old"));
-    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(QFile::setPermissions(
+        path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
     const QString link = dir.filePath(QStringLiteral("link.txt"));
     ASSERT_TRUE(QFile::link(path, link));
 
@@ -36,7 +37,8 @@ TEST(WholeFile, ReplacesKeepingPermissionsAndLinksAndLeavesNoTemporaryFile) {
     EXPECT_EQ(readAll(path), QByteArray("new"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     const auto notUser = ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
-    EXPECT_EQ(QFile::permissions(path) & notUser, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    EXPECT_EQ(QFile::permissions(path) & notUser,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
 }
 

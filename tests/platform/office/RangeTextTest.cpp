@@ -14,7 +14,8 @@ struct Case {
 
 bool same(const std::optional<RangePos>& a, const std::optional<RangePos>& b) {
     if (!a || !b) return !a && !b;
-    return a->firstRow == b->firstRow && a->firstCol == b->firstCol && a->lastRow == b->lastRow && a->lastCol == b->lastCol;
+    return a->firstRow == b->firstRow && a->firstCol == b->firstCol && a->lastRow == b->lastRow &&
+           a->lastCol == b->lastCol;
 }
 
 }  // namespace

@@ -4,15 +4,15 @@
 // seed under temporary folders of its own, so the engines it started can be
 // found even while other programs run engines.
 
+#include "platform/app/ProgramEnd.h"
 #include "platform/office/OfficeProcesses.h"
-#include "support/OfficeTestEnv.h"
 #include "platform/office/ProfileSeed.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/app/ProgramEnd.h"
 #include "shared/excel/ExcelGuard.h"
 #include "support/Fixtures.h"
+#include "support/OfficeTestEnv.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -80,7 +80,8 @@ protected:
     QList<qint64> processesHere() const {
         const QByteArray mark = QUrl::fromLocalFile(tmp).toString(QUrl::FullyEncoded).toLocal8Bit();
         QList<qint64> found;
-        for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QString& name :
+             QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             bool isPid = false;
             const qint64 pid = name.toLongLong(&isPid);
             QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(name));
@@ -98,7 +99,8 @@ protected:
         QElapsedTimer t;
         t.start();
         qint64 pid = 0;
-        while ((pid = Session::instance().enginePid()) == 0 && t.elapsed() < 20000) QThread::msleep(20);
+        while ((pid = Session::instance().enginePid()) == 0 && t.elapsed() < 20000)
+            QThread::msleep(20);
         return pid;
     }
 
@@ -123,7 +125,9 @@ TEST_F(SessionLaunch, LaunchedEngineIsConnectedLaterAndEndsWithTheProgram) {
     Status st;
     auto book = s.newWorkbook(&st);
     ASSERT_TRUE(book) << st.error.toStdString();
-    ASSERT_TRUE(book->setValues(book->sheetNames().value(0), QStringLiteral("A1"), Block{{QStringLiteral("先行起動")}}).ok);
+    ASSERT_TRUE(book->setValues(book->sheetNames().value(0), QStringLiteral("A1"),
+                                Block{{QStringLiteral("先行起動")}})
+                    .ok);
     const QString saved = tmp + QStringLiteral("/book.xls");
     EXPECT_TRUE(book->saveAs(saved, SaveFormat::Xls).ok);
     book.reset();
@@ -223,7 +227,8 @@ TEST_F(SessionLaunch, AnEngineThatEndedInOrderSeedsTheProfilesOfLaterOnes) {
     const QByteArray settings = kx::test::readBytes(seed + QStringLiteral("/user/registrymodifications.xcu"));
     EXPECT_EQ(settings.count("<item "), 3) << settings.constData();
     EXPECT_EQ(settings.count("<value>false</value>"), 2) << settings.constData();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("\"ooSetupLastVersion\" oor:op=\"fuse\"><value>\\d+\\.\\d+</value>"))
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("\"ooSetupLastVersion\" oor:op=\"fuse\"><value>\\d+\\.\\d+</value>"))
                     .match(QString::fromUtf8(settings))
                     .hasMatch())
         << settings.constData();
@@ -268,10 +273,12 @@ TEST_F(SessionLaunch, EveryEngineRunsWithItsSettingsAndLogsItsOutputs) {
         const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
                             QFile::WriteOther | QFile::ExeOther;
         EXPECT_EQ(QFileInfo(profile).permissions() & others, QFile::Permissions{});
-        QDirIterator it(profile, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(profile, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
-            EXPECT_EQ(it.fileInfo().permissions() & others, QFile::Permissions{}) << it.filePath().toStdString();
+            EXPECT_EQ(it.fileInfo().permissions() & others, QFile::Permissions{})
+                << it.filePath().toStdString();
         }
 
         const QString log = s.logPath();
@@ -283,7 +290,8 @@ TEST_F(SessionLaunch, EveryEngineRunsWithItsSettingsAndLogsItsOutputs) {
             ::kill(static_cast<pid_t>(pid), SIGSEGV);
             QElapsedTimer t;
             t.start();
-            while (QFile::exists(QStringLiteral("/proc/%1/cmdline").arg(pid)) && t.elapsed() < 10000) QThread::msleep(50);
+            while (QFile::exists(QStringLiteral("/proc/%1/cmdline").arg(pid)) && t.elapsed() < 10000)
+                QThread::msleep(50);
             s.shutdown();
             const QByteArray said = kx::test::readBytes(log);
             EXPECT_TRUE(said.contains("Fatal exception")) << said.constData();
@@ -304,9 +312,10 @@ TEST_F(SessionLaunch, ABadSeedIsDroppedAndTheEngineStartsOnAFreshProfile) {
         std::function<void()> spoil;
     } cases[] = {
         {"made by another installation",
-         [&] { kx::test::writeBytes(seed + QStringLiteral("/kx-seed-stamp"), "/opt/other/soffice\n1 2\nabc\n"); }},
-        {"a link to another profile",
-         [&] { QFile::link(other, seed + QStringLiteral("/user/linked")); }},
+         [&] {
+             kx::test::writeBytes(seed + QStringLiteral("/kx-seed-stamp"), "/opt/other/soffice\n1 2\nabc\n");
+         }},
+        {"a link to another profile", [&] { QFile::link(other, seed + QStringLiteral("/user/linked")); }},
         {"no folder where the engine needs one",
          [&] {
              QDir(seed + QStringLiteral("/user")).removeRecursively();

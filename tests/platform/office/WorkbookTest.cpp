@@ -1,9 +1,9 @@
+#include "platform/app/ProgramEnd.h"
 #include "platform/codec/Cp932.h"
-#include "support/OfficeTestEnv.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
-#include "platform/app/ProgramEnd.h"
 #include "support/Fixtures.h"
+#include "support/OfficeTestEnv.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -53,9 +53,15 @@ const QString kSum = QStringLiteral("集計");
 TEST(Workbook, BuiltBookReloadsFromXlsWithValuesColoursLinkAndCharts) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.xls"));
-    const QList<int> codes{chart_type::Pie, chart_type::ColumnClustered, chart_type::ColumnStacked,
-                           chart_type::ColumnStacked100, chart_type::BarClustered, chart_type::LineMarkers,
-                           chart_type::CylinderColumnClustered, chart_type::Doughnut, chart_type::Column3D};
+    const QList<int> codes{chart_type::Pie,
+                           chart_type::ColumnClustered,
+                           chart_type::ColumnStacked,
+                           chart_type::ColumnStacked100,
+                           chart_type::BarClustered,
+                           chart_type::LineMarkers,
+                           chart_type::CylinderColumnClustered,
+                           chart_type::Doughnut,
+                           chart_type::Column3D};
     {
         auto book = newBook();
         ASSERT_TRUE(book);
@@ -74,7 +80,8 @@ TEST(Workbook, BuiltBookReloadsFromXlsWithValuesColoursLinkAndCharts) {
         // A wrong range draws nothing at all.
         EXPECT_FALSE(book->setGridLines(kData, {QStringLiteral("A3"), QStringLiteral("no range")}).ok);
         ASSERT_TRUE(book->addSheetLink(kSum, QStringLiteral("A1"), kData, QStringLiteral("B1"),
-                                       QStringLiteral("売上へ")).ok);
+                                       QStringLiteral("売上へ"))
+                        .ok);
         for (int i = 0; i < codes.size(); ++i) {
             const QString made = QStringLiteral("tmp%1").arg(i), name = QStringLiteral("GRAF_%1").arg(i);
             ASSERT_TRUE(book->addChart(kData, made, QStringLiteral("A1:C4"), 1000 * i, 5000, 8000, 6000).ok);
@@ -107,15 +114,18 @@ TEST(Workbook, BuiltBookReloadsFromXlsWithValuesColoursLinkAndCharts) {
     EXPECT_EQ(back->numberFormat(kData, QStringLiteral("B2")), QStringLiteral("#,##0_ "));
     EXPECT_EQ(back->displayText(kData, QStringLiteral("B2")), QStringLiteral("1,234,567 "));
     const Workbook::CellEdges all{true, true, true, true}, none{};
-    for (const char* cell : {"A1", "B1", "A2", "B2", "C4"}) EXPECT_EQ(back->cellEdges(kData, QString::fromLatin1(cell)), all) << cell;
-    for (const char* cell : {"D1", "A3", "A4"}) EXPECT_EQ(back->cellEdges(kData, QString::fromLatin1(cell)), none) << cell;
+    for (const char* cell : {"A1", "B1", "A2", "B2", "C4"})
+        EXPECT_EQ(back->cellEdges(kData, QString::fromLatin1(cell)), all) << cell;
+    for (const char* cell : {"D1", "A3", "A4"})
+        EXPECT_EQ(back->cellEdges(kData, QString::fromLatin1(cell)), none) << cell;
     EXPECT_EQ(back->links(kSum, QStringLiteral("A1")).value(0).remove(QLatin1Char('\'')),
               QStringLiteral("#売上データ.B1"));
     EXPECT_EQ(back->displayText(kSum, QStringLiteral("A1")), QStringLiteral("売上へ"));
     // Chart names do not survive the format; their order and types do.
     const QStringList charts = back->chartNames(kData);
     ASSERT_EQ(charts.size(), codes.size());
-    for (int i = 0; i < codes.size(); ++i) EXPECT_EQ(back->chartType(kData, charts[i]), codes[i]) << i;
+    for (int i = 0; i < codes.size(); ++i)
+        EXPECT_EQ(back->chartType(kData, charts[i]), codes[i]) << i;
     EXPECT_EQ(back->pointFillRgb(kData, charts[1], 0, 0), 0xFF9900u);
 
     const QString seen = readWithXlrd(path);
@@ -134,7 +144,8 @@ TEST(Workbook, BatchFillsAndChartSettings) {
                                       {QStringLiteral("p"), 1.0, 2.0},
                                       {QStringLiteral("q"), 3.0, 4.0}})
                     .ok);
-    ASSERT_TRUE(book->setFills(sheet, {{QStringLiteral("B2:C2"), 0xFF0000}, {QStringLiteral("A3"), 0x00FF00},
+    ASSERT_TRUE(book->setFills(sheet, {{QStringLiteral("B2:C2"), 0xFF0000},
+                                       {QStringLiteral("A3"), 0x00FF00},
                                        {QStringLiteral("C3"), 0xFF0000}})
                     .ok);
     EXPECT_EQ(book->fillRgb(sheet, QStringLiteral("B2")), 0xFF0000u);
@@ -143,10 +154,12 @@ TEST(Workbook, BatchFillsAndChartSettings) {
     EXPECT_EQ(book->fillRgb(sheet, QStringLiteral("C3")), 0xFF0000u);
     EXPECT_EQ(book->fillRgb(sheet, QStringLiteral("B3")), std::nullopt);
     // A wrong range leaves every cell of the call as it was.
-    EXPECT_FALSE(book->setFills(sheet, {{QStringLiteral("B3"), 0x0000FF}, {QStringLiteral("no range"), 0x0000FF}}).ok);
+    EXPECT_FALSE(
+        book->setFills(sheet, {{QStringLiteral("B3"), 0x0000FF}, {QStringLiteral("no range"), 0x0000FF}}).ok);
     EXPECT_EQ(book->fillRgb(sheet, QStringLiteral("B3")), std::nullopt);
 
-    ASSERT_TRUE(book->addChart(sheet, QStringLiteral("GRAF"), QStringLiteral("A1:C3"), 0, 3000, 8000, 6000).ok);
+    ASSERT_TRUE(
+        book->addChart(sheet, QStringLiteral("GRAF"), QStringLiteral("A1:C3"), 0, 3000, 8000, 6000).ok);
     ChartSettings s;
     s.typeCode = chart_type::Column3D;
     s.valueScale = AxisScale{0, 10};
@@ -171,7 +184,8 @@ TEST(Workbook, BatchFillsAndChartSettings) {
     EXPECT_FALSE(book->setChart(sheet, QStringLiteral("none"), s).ok);
 
     // Several charts of a sheet in one call, in order, up to the first failure.
-    ASSERT_TRUE(book->addChart(sheet, QStringLiteral("GRAF2"), QStringLiteral("A1:C3"), 9000, 3000, 8000, 6000).ok);
+    ASSERT_TRUE(
+        book->addChart(sheet, QStringLiteral("GRAF2"), QStringLiteral("A1:C3"), 9000, 3000, 8000, 6000).ok);
     ChartSettings pie;
     pie.typeCode = chart_type::Pie;
     ASSERT_TRUE(book->setCharts(sheet, {{QStringLiteral("GRAF"), pie}, {QStringLiteral("GRAF2"), pie}}).ok);
@@ -179,9 +193,10 @@ TEST(Workbook, BatchFillsAndChartSettings) {
     EXPECT_EQ(book->chartType(sheet, QStringLiteral("GRAF2")), chart_type::Pie);
     ChartSettings bars;
     bars.typeCode = chart_type::ColumnClustered;
-    EXPECT_FALSE(
-        book->setCharts(sheet, {{QStringLiteral("GRAF"), bars}, {QStringLiteral("none"), bars}, {QStringLiteral("GRAF2"), bars}})
-            .ok);
+    EXPECT_FALSE(book->setCharts(sheet, {{QStringLiteral("GRAF"), bars},
+                                         {QStringLiteral("none"), bars},
+                                         {QStringLiteral("GRAF2"), bars}})
+                     .ok);
     EXPECT_EQ(book->chartType(sheet, QStringLiteral("GRAF")), chart_type::ColumnClustered);
     EXPECT_EQ(book->chartType(sheet, QStringLiteral("GRAF2")), chart_type::Pie);
 }
@@ -215,8 +230,14 @@ TEST(Workbook, ChartSeriesAndTextsOutlastTypeChangeAndXls) {
     const Case cases[] = {
         {"rows", byRows, chart_type::ColumnStacked100, {QStringLiteral("人数"), true, groups, false}},
         {"rows2", byRows, chart_type::ColumnClustered, {QStringLiteral("人数"), true, groups, false}},
-        {"columns", byColumns, chart_type::Doughnut, {QStringLiteral("購買金額"), false, {QStringLiteral("人数")}, true}},
-        {"columns2", byColumns, chart_type::BarClustered, {QStringLiteral("購買金額"), false, {QStringLiteral("人数")}, true}},
+        {"columns",
+         byColumns,
+         chart_type::Doughnut,
+         {QStringLiteral("購買金額"), false, {QStringLiteral("人数")}, true}},
+        {"columns2",
+         byColumns,
+         chart_type::BarClustered,
+         {QStringLiteral("購買金額"), false, {QStringLiteral("人数")}, true}},
         {"untitled", untitled, chart_type::LineMarkers, {QString(), false, {QStringLiteral("人数")}, false}},
     };
     {
@@ -267,10 +288,12 @@ TEST(Workbook, SeveralBlocksOfOneSheetInOneCall) {
     auto book = newBook();
     ASSERT_TRUE(book);
     const QString sheet = book->sheetNames().value(0);
-    ASSERT_TRUE(book->setValues(sheet, std::vector<BlockAt>{{{0, 0}, {{QStringLiteral("title")}}},
-                                                            {{2, 1}, {{1.0, QStringLiteral("00123")}, {2.0, QString()}}},
-                                                            {{5, 0}, {}}})
-                    .ok);
+    ASSERT_TRUE(
+        book->setValues(sheet,
+                        std::vector<BlockAt>{{{0, 0}, {{QStringLiteral("title")}}},
+                                             {{2, 1}, {{1.0, QStringLiteral("00123")}, {2.0, QString()}}},
+                                             {{5, 0}, {}}})
+            .ok);
     EXPECT_EQ(book->values(sheet, QStringLiteral("A1:C4")),
               (Block{{QStringLiteral("title"), QString(), QString()},
                      {QString(), QString(), QString()},
@@ -297,8 +320,11 @@ TEST(Workbook, SheetSavedAsCsvIsCp932WithCrLfRecords) {
                                 Block{{QStringLiteral("①㈱髙"), 45366.0, 1234567.0},
                                       {QStringLiteral("一行目\n二行目"), QStringLiteral("a,b"), 0.5}})
                     .ok);
-    ASSERT_TRUE(book->setNumberFormat(QStringLiteral("データ"), QStringLiteral("B1"), QStringLiteral("yyyy/mm/dd")).ok);
-    ASSERT_TRUE(book->setNumberFormat(QStringLiteral("データ"), QStringLiteral("C1"), QStringLiteral("#,##0")).ok);
+    ASSERT_TRUE(
+        book->setNumberFormat(QStringLiteral("データ"), QStringLiteral("B1"), QStringLiteral("yyyy/mm/dd"))
+            .ok);
+    ASSERT_TRUE(
+        book->setNumberFormat(QStringLiteral("データ"), QStringLiteral("C1"), QStringLiteral("#,##0")).ok);
     const QString csv = dir.filePath(QStringLiteral("out.csv"));
     kx::test::writeBytes(csv, "old content that must go");
     ASSERT_TRUE(book->saveSheetAsCsv(QStringLiteral("データ"), csv).ok);
@@ -316,8 +342,9 @@ TEST(Workbook, RefusedInputLeavesBookAndFilesAlone) {
     auto book = newBook();
     ASSERT_TRUE(book);
     const QString s = book->sheetNames().value(0);
-    for (const QString& bad : {QStringLiteral("a/b"), QStringLiteral("a[1]"), QStringLiteral("x:y"), QStringLiteral("q?"),
-                               QStringLiteral("'q'"), QString(), QString(32, QLatin1Char('x'))})
+    for (const QString& bad :
+         {QStringLiteral("a/b"), QStringLiteral("a[1]"), QStringLiteral("x:y"), QStringLiteral("q?"),
+          QStringLiteral("'q'"), QString(), QString(32, QLatin1Char('x'))})
         EXPECT_FALSE(book->renameSheet(s, bad).ok) << bad.toStdString();
     EXPECT_EQ(book->sheetNames(), QStringList{s});
     EXPECT_FALSE(book->setValues(s, CellPos{0, 0}, Block{{1.0, 2.0}, {1.0}}).ok);
@@ -336,7 +363,8 @@ TEST(Workbook, RefusedInputLeavesBookAndFilesAlone) {
     EXPECT_TRUE(st.error.contains(QStringLiteral("65536"))) << st.error.toStdString();
     EXPECT_FALSE(QFile::exists(xls));
     EXPECT_FALSE(book->saveAs(dir.filePath(QStringLiteral("no/such/folder/x.ods")), SaveFormat::Ods).ok);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 TEST(Workbook, ColumnWidthsSetInOneRunAndRefusedWhole) {
@@ -364,7 +392,7 @@ TEST(Workbook, ColumnWidthsSetInOneRunAndRefusedWhole) {
             std::vector<int> widths;
             const char* error;
         } bad[] = {{1, {3000, -1}, "列幅が正しくありません。"},
-                   {1, {3000, 0}, "列幅が正しくありません。"},  // the engine would ignore it
+                   {1, {3000, 0}, "列幅が正しくありません。"},              // the engine would ignore it
                    {1, {kMaxColumnWidth + 1}, "列幅が正しくありません。"},  // the engine would wrap it round
                    {-1, {3000}, "列の位置がシートの範囲外です。"},
                    {1, std::vector<int>(100000, 3000), "列の位置がシートの範囲外です。"}};
@@ -395,11 +423,13 @@ TEST(Workbook, CopiedAndImportedSheetsKeepChartsAndPageSetup) {
     auto src = newBook();
     ASSERT_TRUE(src);
     const QString tmpl = src->sheetNames().value(0);
-    ASSERT_TRUE(src->setValues(tmpl, QStringLiteral("A1"), Block{{QString(), QStringLiteral("x")},
-                                                                 {QStringLiteral("a"), 1.0},
-                                                                 {QStringLiteral("b"), 2.0}})
+    ASSERT_TRUE(src->setValues(tmpl, QStringLiteral("A1"),
+                               Block{{QString(), QStringLiteral("x")},
+                                     {QStringLiteral("a"), 1.0},
+                                     {QStringLiteral("b"), 2.0}})
                     .ok);
-    ASSERT_TRUE(src->addChart(tmpl, QStringLiteral("グラフ 1"), QStringLiteral("A1:B3"), 0, 2000, 6000, 4000).ok);
+    ASSERT_TRUE(
+        src->addChart(tmpl, QStringLiteral("グラフ 1"), QStringLiteral("A1:B3"), 0, 2000, 6000, 4000).ok);
     PageSetup setup;
     setup.landscape = true;
     setup.fitPagesWide = 1;
@@ -473,7 +503,9 @@ TEST(Workbook, OpenFailuresAreValuesAndTheEngineSurvivesACrash) {
     EXPECT_TRUE(book) << st.error.toStdString();
     kx::test::OfficeEnvironment::noteEngine();
     EXPECT_NE(Session::instance().enginePid(), pid);
-    ASSERT_TRUE(book->setValues(book->sheetNames().value(0), QStringLiteral("A1"), Block{{QStringLiteral("保存")}}).ok);
+    ASSERT_TRUE(
+        book->setValues(book->sheetNames().value(0), QStringLiteral("A1"), Block{{QStringLiteral("保存")}})
+            .ok);
     ASSERT_TRUE(book->save().ok);
     // Open twice: the second one finds the book in use.
     EXPECT_FALSE(Session::instance().open(dir.filePath(QStringLiteral("plain.xls")), OpenMode::Editable));

@@ -34,7 +34,8 @@ TEST(CsvSplit, Cases) {
     for (const auto& c : cases) {
         QStringList fields{"stale", "stale", "stale", "stale", "stale"};
         QStringList expected;
-        for (const auto& f : c.fields) expected << QString(f).replace(QChar('Q'), QChar('"'));
+        for (const auto& f : c.fields)
+            expected << QString(f).replace(QChar('Q'), QChar('"'));
         const int n = SP_Csv_Split(q(c.line), fields);
         EXPECT_EQ(n, expected.size()) << c.line;
         EXPECT_EQ(fields, expected) << c.line;
@@ -46,6 +47,7 @@ TEST(CsvSplit, CallerLimitDropsTheRest) {
     EXPECT_EQ(SP_Csv_Split(QStringLiteral("1,2,3,4,5"), fields, 3), 3);
     EXPECT_EQ(fields, (QStringList{"1", "2", "3"}));
     QString wide;
-    for (int i = 0; i < 300; ++i) wide += QString::number(i) + QChar(',');
+    for (int i = 0; i < 300; ++i)
+        wide += QString::number(i) + QChar(',');
     EXPECT_EQ(SP_Csv_Split(wide, fields, 255), 255);
 }

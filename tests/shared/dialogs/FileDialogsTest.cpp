@@ -144,8 +144,7 @@ TEST(FileDialogs, SaveFilterListsBothLetterCases) {
         const QModelIndex root = view->rootIndex();
         for (int row = 0; row < view->model()->rowCount(root); ++row)
             listed << view->model()->index(row, 0, root).data().toString();
-        if (listed.size() >= 3)
-            break;
+        if (listed.size() >= 3) break;
     }
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"B.XLS", "b.xls", "c.Xls"}));

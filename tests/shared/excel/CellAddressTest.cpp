@@ -8,8 +8,8 @@ TEST(CellAddress, ColumnLetters) {
     const struct {
         int col;
         const char* letters;
-    } cases[] = {{1, "A"},   {23, "W"},   {24, "X"},   {25, "Y"},   {26, "Z"},   {27, "AA"}, {49, "AW"},
-                 {52, "AZ"}, {53, "BA"},  {78, "BZ"},  {104, "CZ"}, {256, "IV"}, {702, "ZZ"}, {0, ""}};
+    } cases[] = {{1, "A"},   {23, "W"},  {24, "X"},  {25, "Y"},   {26, "Z"},   {27, "AA"},  {49, "AW"},
+                 {52, "AZ"}, {53, "BA"}, {78, "BZ"}, {104, "CZ"}, {256, "IV"}, {702, "ZZ"}, {0, ""}};
     for (const auto& c : cases) {
         EXPECT_EQ(kx::SP_Col_Letters(c.col), QString::fromLatin1(c.letters)) << c.col;
         QString out = QStringLiteral("old");

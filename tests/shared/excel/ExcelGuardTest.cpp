@@ -1,9 +1,9 @@
 #include "platform/office/OfficeProcesses.h"
-#include "support/OfficeTestEnv.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/excel/ExcelGuard.h"
 #include "shared/excel/Frm_excel2jyu.h"
 #include "support/Fixtures.h"
+#include "support/OfficeTestEnv.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -28,10 +28,10 @@ const QString kCannotClose = QStringLiteral("EXCELが終了できません");
 
 // A running office that the scripted user and the scripted engine act on.
 struct Scenario {
-    QList<Choice> choices;        // what the user picks in each dialog shown
-    QList<bool> running;          // answers of the running test after the first (then the last again)
-    QList<QuitOutcome> quits;     // answers of the close attempts (then the last again)
-    QList<Choice> shownWith;      // the choice selected when each dialog came up
+    QList<Choice> choices;     // what the user picks in each dialog shown
+    QList<bool> running;       // answers of the running test after the first (then the last again)
+    QList<QuitOutcome> quits;  // answers of the close attempts (then the last again)
+    QList<Choice> shownWith;   // the choice selected when each dialog came up
     int quitCalls = 0;
     int runningCalls = 0;
 
@@ -45,7 +45,8 @@ struct Scenario {
         };
         p.quit = [this] {
             ++quitCalls;
-            return quits.isEmpty() ? QuitOutcome::NotRunning : (quits.size() > 1 ? quits.takeFirst() : quits.first());
+            return quits.isEmpty() ? QuitOutcome::NotRunning
+                                   : (quits.size() > 1 ? quits.takeFirst() : quits.first());
         };
         p.showDialog = [this](Frm_excel2jyu& d) {
             shownWith << d.choice();
@@ -74,12 +75,41 @@ TEST_F(ExcelGuard, ScriptedAnswersGiveEachResult) {
     } cases[] = {
         {"stop at once", {Choice::Tyudan}, {true}, {}, 1, {}, false},
         {"closed by hand", {Choice::Zokkou}, {false}, {}, 2, {}, true},
-        {"not yet closed, then closed", {Choice::Zokkou, Choice::Zokkou}, {true, false}, {}, 2, {kStillRunning}, true},
-        {"not yet closed, then stop", {Choice::Zokkou, Choice::Tyudan}, {true}, {}, 1, {kStillRunning}, false},
-        {"closed by the program", {Choice::AutoQuit}, {true}, {QuitOutcome::Asked, QuitOutcome::NotRunning}, 3, {}, false},
-        {"by hand, then by the program", {Choice::Zokkou, Choice::AutoQuit}, {true}, {QuitOutcome::NotRunning}, 3,
-         {kStillRunning}, false},
-        {"unsaved work keeps it open", {Choice::AutoQuit}, {true}, {QuitOutcome::Refused}, 4, {kCannotClose}, false},
+        {"not yet closed, then closed",
+         {Choice::Zokkou, Choice::Zokkou},
+         {true, false},
+         {},
+         2,
+         {kStillRunning},
+         true},
+        {"not yet closed, then stop",
+         {Choice::Zokkou, Choice::Tyudan},
+         {true},
+         {},
+         1,
+         {kStillRunning},
+         false},
+        {"closed by the program",
+         {Choice::AutoQuit},
+         {true},
+         {QuitOutcome::Asked, QuitOutcome::NotRunning},
+         3,
+         {},
+         false},
+        {"by hand, then by the program",
+         {Choice::Zokkou, Choice::AutoQuit},
+         {true},
+         {QuitOutcome::NotRunning},
+         3,
+         {kStillRunning},
+         false},
+        {"unsaved work keeps it open",
+         {Choice::AutoQuit},
+         {true},
+         {QuitOutcome::Refused},
+         4,
+         {kCannotClose},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,7 +122,8 @@ TEST_F(ExcelGuard, ScriptedAnswersGiveEachResult) {
         // A freshly loaded dialog offers to close the office; a repeated one keeps the last choice.
         ASSERT_FALSE(s.shownWith.isEmpty());
         EXPECT_EQ(s.shownWith.first(), Choice::AutoQuit);
-        for (int i = 1; i < s.shownWith.size(); ++i) EXPECT_EQ(s.shownWith[i], c.choices[i - 1]);
+        for (int i = 1; i < s.shownWith.size(); ++i)
+            EXPECT_EQ(s.shownWith[i], c.choices[i - 1]);
         // Leave no dialog behind for the next case.
         if (excel_guard::loadedDialog()) {
             Scenario stop{{Choice::Tyudan}, {true}, {}};
@@ -117,7 +148,8 @@ TEST_F(ExcelGuard, NothingRunningGivesZeroWithoutDialog) {
 
 TEST_F(ExcelGuard, ConfirmingForeverNeverReportsZeroWhileRunning) {
     Scenario s;
-    for (int i = 0; i < 1001; ++i) s.choices << Choice::Zokkou;
+    for (int i = 0; i < 1001; ++i)
+        s.choices << Choice::Zokkou;
     s.running = {true};
     excel_guard::setProbes(s.probes());
     EXPECT_EQ(SP_Excel_RunChk(), 4);
@@ -133,7 +165,8 @@ TEST_F(ExcelGuard, TheEngineIsNotLookedUpOnThePath) {
     kx::test::writeBytes(decoys.filePath(QStringLiteral("soffice")), "#!/bin/sh\nexit 0\n");
     QFile::setPermissions(decoys.filePath(QStringLiteral("soffice")), QFile::ReadOwner | QFile::ExeOwner);
     const QByteArray path = qgetenv("PATH");
-    for (const QByteArray& tried : {decoys.path().toLocal8Bit() + ':' + path, decoys.path().toLocal8Bit() + "/none"}) {
+    for (const QByteArray& tried :
+         {decoys.path().toLocal8Bit() + ':' + path, decoys.path().toLocal8Bit() + "/none"}) {
         qputenv("PATH", tried);
         EXPECT_EQ(office::Session::engineProgram(), QStringLiteral("/usr/lib/libreoffice/program/soffice"));
     }
@@ -183,7 +216,8 @@ TEST_F(ExcelGuard, RealProbesSeeAndCloseTheUsersIdleOffice) {
 TEST(Frm_excel2jyuForm, ControlsAndTheButtonThatHidesIt) {
     Frm_excel2jyu d;
     EXPECT_EQ(d.windowTitle(), QStringLiteral("ＥＸＣＥＬ２重起動"));
-    for (const char* name : {"Label1", "Label2", "Label3", "Label4"}) EXPECT_TRUE(d.findChild<QLabel*>(name)) << name;
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4"})
+        EXPECT_TRUE(d.findChild<QLabel*>(name)) << name;
     EXPECT_TRUE(d.findChild<QRadioButton*>(QStringLiteral("optAutoQuit"))->isChecked());
     auto* button = d.findChild<QPushButton*>(QStringLiteral("cmdF12"));
     ASSERT_TRUE(button);

@@ -1,5 +1,5 @@
-#include "platform/ui/MessageBox.h"
 #include "platform/app/Clock.h"
+#include "platform/ui/MessageBox.h"
 #include "shared/hardcopy/HardCopy.h"
 
 #include <gtest/gtest.h>
@@ -56,11 +56,9 @@ struct HardCopy : ::testing::Test {
         QTimer::singleShot(0, [=] {
             kx::FRM_HDCOPY* preview = nullptr;
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<kx::FRM_HDCOPY*>(w); p && p->isVisible())
-                    preview = p;
+                if (auto* p = qobject_cast<kx::FRM_HDCOPY*>(w); p && p->isVisible()) preview = p;
             ASSERT_NE(preview, nullptr);
-            if (shownStamp)
-                *shownStamp = preview->lblDate->text();
+            if (shownStamp) *shownStamp = preview->lblDate->text();
             EXPECT_FALSE(preview->imgPRE->pixmap().isNull());
             kx::clock::setFixedNow(kPrinted);
             preview->findChild<QPushButton*>(buttonName)->click();
@@ -83,8 +81,7 @@ struct HardCopy : ::testing::Test {
         for (int y = 0; y < page.height(); ++y)
             for (int x = 0; x < page.width(); ++x) {
                 const QColor c = page.pixelColor(x, y);
-                if (c.red() > 150 && c.green() < 60 && c.blue() < 60)
-                    ++red;
+                if (c.red() > 150 && c.green() < 60 && c.blue() < 60) ++red;
             }
         return page.isNull() ? 0.0 : double(red) / (page.width() * page.height());
     }

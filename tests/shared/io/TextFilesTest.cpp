@@ -1,30 +1,33 @@
 #include "shared/io/TextFiles.h"
 #include "support/Fixtures.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace kx;
 
 static QStringList asStrings(const std::vector<QByteArrayView>& v) {
     QStringList r;
-    for (auto b : v) r << QString::fromLatin1(b);
+    for (auto b : v)
+        r << QString::fromLatin1(b);
     return r;
 }
 
 TEST(LineSplit, ParameterRule) {
-    EXPECT_EQ(asStrings(io::splitLines("a\r\nb\rc\nd", io::LineRule::Param)), (QStringList{"a", "b", "c\nd"}));
+    EXPECT_EQ(asStrings(io::splitLines("a\r\nb\rc\nd", io::LineRule::Param)),
+              (QStringList{"a", "b", "c\nd"}));
     EXPECT_EQ(asStrings(io::splitLines("a\r\n", io::LineRule::Param)), QStringList{"a"});
     EXPECT_EQ(asStrings(io::splitLines("a\r\n\r\nb", io::LineRule::Param)), (QStringList{"a", "", "b"}));
     EXPECT_TRUE(io::splitLines("", io::LineRule::Param).empty());
 }
 
 TEST(LineSplit, CsvRule) {
-    EXPECT_EQ(asStrings(io::splitLines("a\r\nb\rc\nd", io::LineRule::Csv)), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(asStrings(io::splitLines("a\r\nb\rc\nd", io::LineRule::Csv)),
+              (QStringList{"a", "b", "c", "d"}));
     EXPECT_EQ(asStrings(io::splitLines("1,\"x\ny\",2\n3,4\n", io::LineRule::Csv)),
               (QStringList{"1,\"x\ny\",2", "3,4"}));
 }

@@ -33,7 +33,8 @@ TEST(Documents, ProgramsAreNeverLookedUpThroughPath) {
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     const QByteArray saved = qgetenv("PATH");
-    for (const QString& path : {decoys.path() + ":" + QString::fromLocal8Bit(saved), decoys.path() + "/none"}) {
+    for (const QString& path :
+         {decoys.path() + ":" + QString::fromLocal8Bit(saved), decoys.path() + "/none"}) {
         SCOPED_TRACE(path.toStdString());
         qputenv("PATH", path.toLocal8Bit());
         EXPECT_EQ(SP_AppPath_Get(QStringLiteral("EXCEL.EXE")), calc);

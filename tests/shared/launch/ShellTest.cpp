@@ -1,9 +1,9 @@
 #include "shared/launch/Launcher.h"
 #include "shared/launch/Shell.h"
 #include "shared/launch/SuitePrograms.h"
+#include "support/Fixtures.h"
 #include "support/StartupTestSupport.h"
 #include "support/stubs/StubPrograms.h"
-#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

@@ -4,14 +4,14 @@
 #include "shared/paths/XlsNameCheck.h"
 #include "support/Fixtures.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using namespace kx;
 
@@ -46,10 +46,10 @@ TEST(Paths, FileNameCheck) {
         QString path;
         const char* result;
     } cases[] = {
-        {d + "new.xls", "OK"},       {d + "exists.xls", "OK"},     {d + "a:b:c.xls", "NG"},
-        {d + "a,b.xls", "NG"},       {d + "a?.xls", "NG"},         {d + "LPT1.XLS", "NG"},
-        {d + "aux.data.xls", "NG"},  {d + "CONSOLE.XLS", "OK"},    {d + "missing/x.xls", "NG"},
-        {d + "sub", "NG"},           {d + "fifo", "NG"},           {d + "a\\b.xls", "NG"},
+        {d + "new.xls", "OK"},      {d + "exists.xls", "OK"},  {d + "a:b:c.xls", "NG"},
+        {d + "a,b.xls", "NG"},      {d + "a?.xls", "NG"},      {d + "LPT1.XLS", "NG"},
+        {d + "aux.data.xls", "NG"}, {d + "CONSOLE.XLS", "OK"}, {d + "missing/x.xls", "NG"},
+        {d + "sub", "NG"},          {d + "fifo", "NG"},        {d + "a\\b.xls", "NG"},
         {QString(), "NG"},
     };
     for (const auto& c : cases) {

@@ -1,8 +1,8 @@
 #include "shared/records/RecordFile.h"
 #include "support/Fixtures.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 using namespace kx;
 using namespace kx::records;
@@ -31,19 +31,25 @@ TEST(Records, VariableFieldsLayout) {
     QByteArray rec(32640, '\0');
     RecordWriter w(rec);
     w.varText(QStringLiteral("YUK"));
-    for (const char* s : {"1", "0", "1", "0"}) w.varText(QString::fromLatin1(s));
-    for (int i = 0; i < 64; ++i) w.varText(QString());
-    for (int i = 0; i < 27; ++i) w.typed(TypedValue{});
+    for (const char* s : {"1", "0", "1", "0"})
+        w.varText(QString::fromLatin1(s));
+    for (int i = 0; i < 64; ++i)
+        w.varText(QString());
+    for (int i = 0; i < 27; ++i)
+        w.typed(TypedValue{});
     ASSERT_TRUE(w.ok());
     EXPECT_EQ(w.pos(), 199);
     EXPECT_EQ(rec.left(17), test::hex("03 00 59 55 4B 01 00 31 01 00 30 01 00 31 01 00 30"));
 
     const TypedValue values[] = {TypedValue::fromText(QStringLiteral("$1:$2")), TypedValue::fromDouble(1.5),
-                                 TypedValue::fromBool(true), TypedValue::fromInt16(9), TypedValue::fromInt32(-1)};
+                                 TypedValue::fromBool(true), TypedValue::fromInt16(9),
+                                 TypedValue::fromInt32(-1)};
     RecordWriter w2(rec, 199 - 27 * 2);
-    for (const auto& v : values) w2.typed(v);
+    for (const auto& v : values)
+        w2.typed(v);
     RecordReader r(rec, 199 - 27 * 2);
-    for (const auto& v : values) EXPECT_EQ(r.typed(), v);
+    for (const auto& v : values)
+        EXPECT_EQ(r.typed(), v);
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(values[1].toDouble(), 1.5);
     EXPECT_EQ(values[2].toDouble(), -1);

@@ -1,7 +1,7 @@
 #include "shared/startup/ReturnTable.h"
-#include "support/StartupTestSupport.h"
 #include "shared/startup/SysCm.h"
 #include "support/Fixtures.h"
+#include "support/StartupTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

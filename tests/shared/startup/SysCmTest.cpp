@@ -1,9 +1,9 @@
 #include "shared/records/RecordFile.h"
 #include "shared/startup/StartToken.h"
-#include "support/StartupTestSupport.h"
 #include "shared/startup/SysCm.h"
 #include "shared/startup/SysRecord.h"
 #include "support/Fixtures.h"
+#include "support/StartupTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -38,7 +38,8 @@ protected:
         if (::stat(QFile::encodeName(path).constData(), &st) != 0) return "missing";
         std::string r = S_ISDIR(st.st_mode) ? "d" : "-";
         const char* letters = "rwxrwxrwx";
-        for (int bit = 0; bit < 9; ++bit) r += (st.st_mode & (0400 >> bit)) ? letters[bit] : '-';
+        for (int bit = 0; bit < 9; ++bit)
+            r += (st.st_mode & (0400 >> bit)) ? letters[bit] : '-';
         return r;
     }
 
@@ -129,8 +130,7 @@ TEST_F(SysCmTest, StartsWhenTheTokenIsPresentOrNotNeeded) {
             records::setInt16(r, 2, c.startChk);
             return r;
         }());
-        if (c.token)
-            test::writeBytes(appData.analysis() + "MENU.DAT", "RKAMENU\r\n");
+        if (c.token) test::writeBytes(appData.analysis() + "MENU.DAT", "RKAMENU\r\n");
         SysCm::strPgmKind = QString::fromLatin1(c.kind);
         EXPECT_TRUE(SP_SysCm_Start());
     }

@@ -1,6 +1,6 @@
-#include "support/StartupTestSupport.h"
 #include "shared/startup/SysCm.h"
 #include "shared/ui/WindowPlacement.h"
+#include "support/StartupTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <QGuiApplication>

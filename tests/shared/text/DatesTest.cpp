@@ -10,12 +10,23 @@ TEST(Dates, WhatCountsAsADate) {
         const char* text;
         const char* ymd;  // nullptr: not a date
     } cases[] = {
-        {"2010/5/1", "20100501"},     {"2010-05-01", "20100501"},   {"2010.05.01", "20100501"},
-        {"2010年5月1日", "20100501"}, {"2010/05/01 10:30", "20100501"}, {"2010/05/01 10:30:15", "20100501"},
-        {"2012/2/29", "20120229"},    {"2010/2/29", nullptr},        {"5/1", nullptr},
-        {"10:30", nullptr},           {"A-123", nullptr},           {"20100512", nullptr},
-        {"2010/05-01", nullptr},      {"2010/05/01 25:00", nullptr}, {"2010/13/01", nullptr},
-        {"", nullptr},                {"12010/1/1", nullptr},
+        {"2010/5/1", "20100501"},
+        {"2010-05-01", "20100501"},
+        {"2010.05.01", "20100501"},
+        {"2010年5月1日", "20100501"},
+        {"2010/05/01 10:30", "20100501"},
+        {"2010/05/01 10:30:15", "20100501"},
+        {"2012/2/29", "20120229"},
+        {"2010/2/29", nullptr},
+        {"5/1", nullptr},
+        {"10:30", nullptr},
+        {"A-123", nullptr},
+        {"20100512", nullptr},
+        {"2010/05-01", nullptr},
+        {"2010/05/01 25:00", nullptr},
+        {"2010/13/01", nullptr},
+        {"", nullptr},
+        {"12010/1/1", nullptr},
     };
     for (const auto& c : cases) {
         auto d = parseDate(QString::fromUtf8(c.text));
@@ -34,8 +45,8 @@ TEST(Dates, HizkChk) {
         const char* result;
         const char* formatted;
     } cases[] = {
-        {"", "NG", "keep"},           {"2010/5/1", "OK", "20100501"}, {"20100512", "OK", "20100512"},
-        {"20101399", "NG", "keep"},   {"abcdefgh", "NG", "keep"},     {"2010/2/30", "NG", "keep"},
+        {"", "NG", "keep"},         {"2010/5/1", "OK", "20100501"}, {"20100512", "OK", "20100512"},
+        {"20101399", "NG", "keep"}, {"abcdefgh", "NG", "keep"},     {"2010/2/30", "NG", "keep"},
     };
     for (const auto& c : cases) {
         QString formatted = QStringLiteral("keep"), result;

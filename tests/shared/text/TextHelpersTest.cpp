@@ -20,10 +20,21 @@ TEST(Numbers, CLngAndCInt) {
         std::int32_t lng;
         std::int16_t integer;
     } cases[] = {
-        {"1,234", 1234, 1234},   {" 42 ", 42, 42},       {"abc", 0, 0},          {"", 0, 0},
-        {"3000000000", 0, 0},    {"40000", 40000, 0},     {"-7", -7, -7},         {"2.5", 2, 2},
-        {"3.5", 4, 4},           {"2.51", 3, 3},          {"-2.5", -2, -2},       {"1e3", 1000, 1000},
-        {"12円", 0, 0},          {"+5", 5, 5},            {"2147483647", 2147483647, 0},
+        {"1,234", 1234, 1234},
+        {" 42 ", 42, 42},
+        {"abc", 0, 0},
+        {"", 0, 0},
+        {"3000000000", 0, 0},
+        {"40000", 40000, 0},
+        {"-7", -7, -7},
+        {"2.5", 2, 2},
+        {"3.5", 4, 4},
+        {"2.51", 3, 3},
+        {"-2.5", -2, -2},
+        {"1e3", 1000, 1000},
+        {"12円", 0, 0},
+        {"+5", 5, 5},
+        {"2147483647", 2147483647, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SP_CLng(QString::fromUtf8(c.text)), c.lng) << c.text;
@@ -64,7 +75,8 @@ TEST(Numbers, MoneyAtThe64BitLimits) {
         {"abc", 0},
         {"", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(moneyToInt64(QString::fromUtf8(c.text)), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(moneyToInt64(QString::fromUtf8(c.text)), c.value) << c.text;
     EXPECT_EQ(SP_CLng(QStringLiteral("9223372036854775807")), 0);
     EXPECT_EQ(SP_CLng(QStringLiteral("12345678901234567890")), 0);
 }

@@ -2,6 +2,7 @@
 #include "shared/controls/ImText.h"
 #include "shared/ui/Form.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QColor>
 #include <QGroupBox>
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
-#include <gtest/gtest.h>
 
 using namespace kx;
 
@@ -30,23 +30,62 @@ TEST(Form, BuildersNameAndPlaceTheirControls) {
         Make make;
     };
     const Row rows[] = {
-        {"lblTitle", {120, 120, 8760, 420}, {8, 8, 584, 28}, "QLabel",
-         [](QWidget* p, const char* n, const ui::TwipsRect& r) { return ui::label(p, n, QStringLiteral("題"), r); }},
-        {"lblBand", {0, 0, 9000, 330}, {0, 0, 600, 22}, "QLabel",
-         [](QWidget* p, const char* n, const ui::TwipsRect& r) { return ui::band(p, n, QString(), r, Qt::blue); }},
-        {"cmdF12", {3180, 3060, 2655, 375}, {212, 204, 177, 25}, "QPushButton",
-         [](QWidget* p, const char* n, const ui::TwipsRect& r) { return ui::button(p, n, QStringLiteral("実行"), r); }},
-        {"txtGaiFnam_1", {7, 22, 23, 8}, {0, 1, 2, 1}, "kx::controls::ImText",
+        {"lblTitle",
+         {120, 120, 8760, 420},
+         {8, 8, 584, 28},
+         "QLabel",
+         [](QWidget* p, const char* n, const ui::TwipsRect& r) {
+             return ui::label(p, n, QStringLiteral("題"), r);
+         }},
+        {"lblBand",
+         {0, 0, 9000, 330},
+         {0, 0, 600, 22},
+         "QLabel",
+         [](QWidget* p, const char* n, const ui::TwipsRect& r) {
+             return ui::band(p, n, QString(), r, Qt::blue);
+         }},
+        {"cmdF12",
+         {3180, 3060, 2655, 375},
+         {212, 204, 177, 25},
+         "QPushButton",
+         [](QWidget* p, const char* n, const ui::TwipsRect& r) {
+             return ui::button(p, n, QStringLiteral("実行"), r);
+         }},
+        {"txtGaiFnam_1",
+         {7, 22, 23, 8},
+         {0, 1, 2, 1},
+         "kx::controls::ImText",
          [](QWidget* p, const char* n, const ui::TwipsRect& r) { return ui::textBox(p, n, r); }},
-        {"txtKijyunB", {1500, 600, 2400, 330}, {100, 40, 160, 22}, "kx::controls::ImDate",
+        {"txtKijyunB",
+         {1500, 600, 2400, 330},
+         {100, 40, 160, 22},
+         "kx::controls::ImDate",
          [](QWidget* p, const char* n, const ui::TwipsRect& r) { return ui::dateBox(p, n, r); }},
-        {"optTyudan", {480, 1740, 4875, 315}, {32, 116, 325, 21}, "QRadioButton",
-         [](QWidget* p, const char* n, const ui::TwipsRect& r) { return ui::option(p, n, QStringLiteral("中断"), r); }},
-        {"chkOut_1", {488, 1748, 4883, 323}, {33, 117, 326, 22}, "QCheckBox",
-         [](QWidget* p, const char* n, const ui::TwipsRect& r) { return ui::checkBox(p, n, QStringLiteral("出力"), r); }},
-        {"fraExcel", {0, 0, 8955, 1680}, {0, 0, 597, 112}, "QGroupBox",
-         [](QWidget* p, const char* n, const ui::TwipsRect& r) { return ui::frame(p, n, QStringLiteral("枠"), r); }},
-        {"lstPrnSel", {0, 0, 6855, 2700}, {0, 0, 457, 180}, "QListWidget",
+        {"optTyudan",
+         {480, 1740, 4875, 315},
+         {32, 116, 325, 21},
+         "QRadioButton",
+         [](QWidget* p, const char* n, const ui::TwipsRect& r) {
+             return ui::option(p, n, QStringLiteral("中断"), r);
+         }},
+        {"chkOut_1",
+         {488, 1748, 4883, 323},
+         {33, 117, 326, 22},
+         "QCheckBox",
+         [](QWidget* p, const char* n, const ui::TwipsRect& r) {
+             return ui::checkBox(p, n, QStringLiteral("出力"), r);
+         }},
+        {"fraExcel",
+         {0, 0, 8955, 1680},
+         {0, 0, 597, 112},
+         "QGroupBox",
+         [](QWidget* p, const char* n, const ui::TwipsRect& r) {
+             return ui::frame(p, n, QStringLiteral("枠"), r);
+         }},
+        {"lstPrnSel",
+         {0, 0, 6855, 2700},
+         {0, 0, 457, 180},
+         "QListWidget",
          [](QWidget* p, const char* n, const ui::TwipsRect& r) { return ui::list(p, n, r); }},
     };
     for (const Row& row : rows) {

@@ -1,6 +1,6 @@
+#include "platform/ui/MessageBox.h"
 #include "shared/controls/ImDate.h"
 #include "shared/controls/ImText.h"
-#include "platform/ui/MessageBox.h"
 #include "shared/ui/FunctionKeys.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +54,7 @@ struct TestForm : QObject {
     ~TestForm() override { txt1->removeEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == txt1 && event->type() == QEvent::FocusOut)
-            log << QStringLiteral("txt1 left");
+        if (watched == txt1 && event->type() == QEvent::FocusOut) log << QStringLiteral("txt1 left");
         return false;
     }
 

@@ -15,8 +15,7 @@ const QString kLockName = QStringLiteral("RKAMENU.LCK");
 // Run in a child copy of this binary: holds the lock until it is killed.
 TEST(SingleInstanceHelper, HoldLock) {
     const QString folder = qEnvironmentVariable("KX_TEST_LOCK_FOLDER");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "only run as the other process";
+    if (folder.isEmpty()) GTEST_SKIP() << "only run as the other process";
     kx::ui::SingleInstance lock(folder, kLockName);
     ASSERT_TRUE(lock.acquire());
     fputs("locked\n", stdout);

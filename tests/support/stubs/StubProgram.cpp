@@ -14,10 +14,10 @@ int main(int argc, char** argv) {
     const QString folder = kx::analysisDataFolder();
     QDir().mkpath(folder);
     QFile log(folder + QStringLiteral("STARTED.LOG"));
-    if (!log.open(QIODevice::Append))
-        return 1;
+    if (!log.open(QIODevice::Append)) return 1;
     QString line = name + QChar(' ') + QDateTime::currentDateTime().toString(Qt::ISODate);
-    for (int i = 1; i < argc; ++i) line += QChar(' ') + QFile::decodeName(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        line += QChar(' ') + QFile::decodeName(argv[i]);
     log.write((line + QChar('\n')).toUtf8());
     return 0;
 }

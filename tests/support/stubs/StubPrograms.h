@@ -35,13 +35,11 @@ inline QStringList startedCommandLines(const QString& analysisFolder, int atLeas
                  QString::fromUtf8(log.readAll()).split(QChar('\n'), Qt::SkipEmptyParts)) {
                 QString call = line.section(QChar(' '), 0, 0);
                 const QString args = line.section(QChar(' '), 2);
-                if (!args.isEmpty())
-                    call += QChar(' ') + args;
+                if (!args.isEmpty()) call += QChar(' ') + args;
                 lines << call;
             }
         }
-        if (lines.size() >= atLeast || deadline.hasExpired())
-            return lines;
+        if (lines.size() >= atLeast || deadline.hasExpired()) return lines;
         QThread::msleep(50);
     }
 }

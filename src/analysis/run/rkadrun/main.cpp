@@ -1,7 +1,7 @@
 // RKADRUN: the decile analysis run.
 
-#include "analysis/run/RunReport.h"
 #include "analysis/run/RunFrame.h"
+#include "analysis/run/RunReport.h"
 #include "analysis/run/rkadrun/RKADRUN_Report.h"
 
 #include <QApplication>
@@ -9,5 +9,6 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RKADRUN"));
-    kx::run::Main(kx::run::RunKind::Decile, kx::rkadrun::SP_Xls_Report, [] { return kx::report::prepareReportStep(kx::run::RunKind::Decile); });
+    kx::run::Main(kx::run::RunKind::Decile, kx::rkadrun::SP_Xls_Report,
+                  [] { return kx::report::prepareReportStep(kx::run::RunKind::Decile); });
 }

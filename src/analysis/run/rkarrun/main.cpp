@@ -1,7 +1,7 @@
 // RKARRUN: the RFM analysis run.
 
-#include "analysis/run/RunReport.h"
 #include "analysis/run/RunFrame.h"
+#include "analysis/run/RunReport.h"
 #include "analysis/run/rkarrun/RKARRUN_Report.h"
 
 #include <QApplication>
@@ -9,5 +9,6 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RKARRUN"));
-    kx::run::Main(kx::run::RunKind::Rfm, kx::rkarrun::SP_Xls_Report, [] { return kx::report::prepareReportStep(kx::run::RunKind::Rfm); });
+    kx::run::Main(kx::run::RunKind::Rfm, kx::rkarrun::SP_Xls_Report,
+                  [] { return kx::report::prepareReportStep(kx::run::RunKind::Rfm); });
 }

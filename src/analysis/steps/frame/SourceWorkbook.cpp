@@ -35,7 +35,8 @@ private:
 void SP_Book_SheetNames(const QString& bookPath, qint16& count, QStringList& names, QString& result) {
     count = 0;
     names = QStringList();
-    for (int i = 0; i < kMaxSourceSheets; ++i) names << QString();
+    for (int i = 0; i < kMaxSourceSheets; ++i)
+        names << QString();
     result = QStringLiteral("NG");
     EngineForOneCall engine;
     office::Workbook* book = engine.open(bookPath);
@@ -48,7 +49,8 @@ void SP_Book_SheetNames(const QString& bookPath, qint16& count, QStringList& nam
     result = QStringLiteral("OK");
 }
 
-void SP_Sheet_SaveCsv(const QString& bookPath, const QString& sheetName, const QString& csvPath, QString& result) {
+void SP_Sheet_SaveCsv(const QString& bookPath, const QString& sheetName, const QString& csvPath,
+                      QString& result) {
     result = QStringLiteral("NG");
     EngineForOneCall engine;
     office::Workbook* book = engine.open(bookPath);

@@ -21,6 +21,7 @@ void SP_Book_SheetNames(const QString& bookPath, qint16& count, QStringList& nam
 // with CR LF line ends under csvPath, replacing a file of that name.
 // result is "OK", or "NG" when the book does not open, the sheet is not in it
 // or the file cannot be written; the CSV file is then left as it was.
-void SP_Sheet_SaveCsv(const QString& bookPath, const QString& sheetName, const QString& csvPath, QString& result);
+void SP_Sheet_SaveCsv(const QString& bookPath, const QString& sheetName, const QString& csvPath,
+                      QString& result);
 
 }  // namespace kx

@@ -49,8 +49,7 @@ QWidget* filledBand(QWidget* parent, const char* name, const ui::TwipsRect& r, c
 }  // namespace
 
 void setGreyLook(QWidget* box, bool enabled) {
-    if (!box)
-        return;
+    if (!box) return;
     box->setEnabled(enabled);
     // The colour the box shows while disabled is the disabled group's.
     QPalette p = box->palette();
@@ -58,8 +57,7 @@ void setGreyLook(QWidget* box, bool enabled) {
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         p.setColor(group, QPalette::Base, back);
     box->setPalette(p);
-    if (auto* view = qobject_cast<QAbstractItemView*>(box))
-        view->viewport()->setPalette(p);
+    if (auto* view = qobject_cast<QAbstractItemView*>(box)) view->viewport()->setPalette(p);
 }
 
 void setKindLabel(QLabel* lblDoko, const QString& kind) {
@@ -117,8 +115,7 @@ void StepScreen::finishFrame() {
     // Tab order as the screen reads: top to bottom, then left to right.
     QList<QWidget*> stops;
     for (QWidget* w : findChildren<QWidget*>())
-        if ((w->focusPolicy() & Qt::TabFocus) && w->window() == this)
-            stops << w;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->window() == this) stops << w;
     std::stable_sort(stops.begin(), stops.end(), [this](QWidget* a, QWidget* b) {
         const QPoint pa = a->mapTo(this, QPoint(0, 0)), pb = b->mapTo(this, QPoint(0, 0));
         return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
@@ -135,22 +132,19 @@ void StepScreen::finishFrame() {
 
 QWidget* StepScreen::firstFocus() const {
     for (QWidget* w : tabStops_)
-        if (w->isEnabled() && w->isVisibleTo(this))
-            return w;
+        if (w->isEnabled() && w->isVisibleTo(this)) return w;
     return nullptr;
 }
 
 void StepScreen::guarded(const std::function<void()>& action) {
-    if (busy())
-        return;
+    if (busy()) return;
     serving_ = true;
     action();
     serving_ = false;
 }
 
 void StepScreen::showFailure(const StepFailure& f) {
-    if (!f.message.isEmpty())
-        ui::showMessage(f.message, ui::Buttons::Ok, f.icon);
+    if (!f.message.isEmpty()) ui::showMessage(f.message, ui::Buttons::Ok, f.icon);
     SP_Focus_Set(f.focus);
 }
 
@@ -162,8 +156,7 @@ void StepScreen::SP_Screen_Load() {
 }
 
 void StepScreen::SP_Step_Run() {
-    if (SP_Input_Check() != QStringLiteral("OK"))
-        return;
+    if (SP_Input_Check() != QStringLiteral("OK")) return;
     setEnabled(false);
     OMATIINI& wait = waitWindow();
     wait.show();
@@ -179,8 +172,7 @@ void StepScreen::SP_Step_Run() {
     if (outcome || result != QStringLiteral("OK")) {
         setEnabled(true);
         activateWindow();  // the wait window had the activation
-        if (outcome)
-            showFailure(*outcome);
+        if (outcome) showFailure(*outcome);
         return;
     }
     SP_Go_Next();
@@ -190,8 +182,7 @@ void StepScreen::handOverTo(const QString& id, const std::function<void()>& afte
     handingOver_ = true;
     SP_Prm_Save();
     SP_Form_Unload();
-    if (afterUnload)
-        afterUnload();
+    if (afterUnload) afterUnload();
     launch::handOver(id);
 }
 
@@ -214,8 +205,7 @@ int Main(const QString& programId, const std::function<StepScreen*()>& makeScree
     QApplication::setApplicationName(programId);
     letEventsRun(2);
     SP_SysCm_Start();
-    if (options.setWorkFiles)
-        SP_WorkFile_Set();
+    if (options.setWorkFiles) SP_WorkFile_Set();
     if (options.launchEngine) {
         // Started ahead so the first workbook read does not wait for it; a
         // launch that fails is reported when a workbook is read.

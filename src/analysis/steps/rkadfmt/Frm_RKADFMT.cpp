@@ -31,9 +31,7 @@ namespace {
 constexpr int kWidth = 9600;
 constexpr int kHeight = 6900;
 
-QString paramFilePath() {
-    return SysCm::strDataFolder + QStringLiteral("RKAV000.RKA");
-}
+QString paramFilePath() { return SysCm::strDataFolder + QStringLiteral("RKAV000.RKA"); }
 
 bool fileThere(const QString& path) {
     QString r;
@@ -85,21 +83,17 @@ FRM_RKADFMT1::FRM_RKADFMT1(QWidget* parent)
 
 QWidget* FRM_RKADFMT1::firstFocus() const {
     for (QRadioButton* o : {optNew, optUpd, optCur})
-        if (o->isChecked() && o->isEnabled())
-            return o;
+        if (o->isChecked() && o->isEnabled()) return o;
     return StepScreen::firstFocus();
 }
 
-void FRM_RKADFMT1::SP_Screen_Load() {
-    SP_Prm_Load();
-}
+void FRM_RKADFMT1::SP_Screen_Load() { SP_Prm_Load(); }
 
 void FRM_RKADFMT1::SP_Prm_Load() {
     optXLS->setChecked(true);
     optCur->setChecked(true);
     lblUpdFnm->clear();
-    if (readSavedFormat(prmPath(SysCm::strDataFolder)) == QStringLiteral("2"))
-        optCsv->setChecked(true);
+    if (readSavedFormat(prmPath(SysCm::strDataFolder)) == QStringLiteral("2")) optCsv->setChecked(true);
     cmdZen->setEnabled(false);
 
     // A parameter file that cannot be read counts as none (its reader has said why).
@@ -128,10 +122,8 @@ void FRM_RKADFMT1::SP_Prm_Save() {
 }
 
 QString FRM_RKADFMT1::formatHandedOn() const {
-    if (optCur->isChecked())
-        return analysisParam().strSprFormatS;
-    if (optUpd->isChecked())
-        return picked_ ? picked_->strSprFormatS : QString();
+    if (optCur->isChecked()) return analysisParam().strSprFormatS;
+    if (optUpd->isChecked()) return picked_ ? picked_->strSprFormatS : QString();
     return optCsv->isChecked() ? QStringLiteral("2") : QStringLiteral("1");
 }
 
@@ -150,28 +142,24 @@ void FRM_RKADFMT1::SP_Screen_Enable() {
     optXLS->setEnabled(fresh);
     optCsv->setEnabled(fresh);
     // Greyed, the options show the format of the parameters F12 hands on.
-    if (!fresh)
-        showFormat(formatHandedOn());
+    if (!fresh) showFormat(formatHandedOn());
 }
 
 void FRM_RKADFMT1::SP_Param_Pick() {
     QString path, name, status;
     SP_TemPlate_Syori(QStringLiteral("RED"), QStringLiteral("T01"), path, name, status);
-    if (status == QStringLiteral("NG"))
-        return;
+    if (status == QStringLiteral("NG")) return;
     typAnalysisParam read = analysisParam();
     QString result;
     SP_FileIo_Syori(QStringLiteral("RED"), path, result, read);
-    if (result != QStringLiteral("OK"))
-        return;
+    if (result != QStringLiteral("OK")) return;
     picked_ = read;
     lblUpdFnm->setText(name);
     SP_Screen_Enable();
 }
 
 bool FRM_RKADFMT1::engineReadyFor(const QString& format) {
-    if (format != QStringLiteral("1") || SP_Excel_IsInst() != 0)
-        return true;
+    if (format != QStringLiteral("1") || SP_Excel_IsInst() != 0) return true;
     ui::showMessage(QStringLiteral("Excelがインスツールされていない、または\r"
                                    "Excelのバージョンを認識できません。\r"
                                    "この処理は実行できません。"),
@@ -180,8 +168,7 @@ bool FRM_RKADFMT1::engineReadyFor(const QString& format) {
 }
 
 void FRM_RKADFMT1::handOn(const typAnalysisParam& record, bool write) {
-    if (!engineReadyFor(record.strSprFormatS))
-        return;
+    if (!engineReadyFor(record.strSprFormatS)) return;
     if (write) {
         analysisParam() = record;
         QString path, result;
@@ -210,8 +197,7 @@ void FRM_RKADFMT1::SP_Step_Run() {
         }
         QString result;
         SP_FileIo_Syori(QStringLiteral("RED"), path, result, handedOn);
-        if (result != QStringLiteral("OK"))
-            return;
+        if (result != QStringLiteral("OK")) return;
     } else if (optNew->isChecked()) {
         SP_Param_Init(handedOn);
         handedOn.strSprFormatS = optCsv->isChecked() ? QStringLiteral("2") : QStringLiteral("1");
@@ -240,9 +226,7 @@ void FRM_RKADFMT1::SP_Form_Unload() {
     StepScreen::SP_Form_Unload();
 }
 
-void FRM_RKADFMT1::SP_Go_Back() {
-    SP_Tool_Exit();
-}
+void FRM_RKADFMT1::SP_Go_Back() { SP_Tool_Exit(); }
 
 void FRM_RKADFMT1::SP_Tool_Exit() {
     QString caller;

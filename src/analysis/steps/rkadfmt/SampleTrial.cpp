@@ -14,8 +14,7 @@ QString missing(const QString& what) {
 
 // The workbook beside the programs copied to "<name>.XLS" in the documents folder.
 bool copySample(const QString& programFolder, const QString& documents, const QString& name, QString& copy) {
-    if (documents.isEmpty())
-        return false;
+    if (documents.isEmpty()) return false;
     const auto bytes = io::readWholeFile(programFolder + name + QStringLiteral(".exl"));
     copy = documents + QChar('/') + name + QStringLiteral(".XLS");
     return bytes && io::writeWholeFile(copy, *bytes);
@@ -31,16 +30,13 @@ QString sampleParamFileName(const QString& kind) {
 QString SP_Sample_Prepare(const QString& programFolder, const QString& kind, typAnalysisParam& p) {
     const QString documents = ensureDocumentsFolder();
     QString customers, purchases;
-    if (!copySample(programFolder, documents, kSampleCustomers, customers))
-        return missing(kSampleCustomers);
-    if (!copySample(programFolder, documents, kSamplePurchases, purchases))
-        return missing(kSamplePurchases);
+    if (!copySample(programFolder, documents, kSampleCustomers, customers)) return missing(kSampleCustomers);
+    if (!copySample(programFolder, documents, kSamplePurchases, purchases)) return missing(kSamplePurchases);
     typAnalysisParam sample = p;
     QString path = programFolder + sampleParamFileName(kind);
     QString result;
     SP_FileIo_Syori(QStringLiteral("RED"), path, result, sample);
-    if (result != QStringLiteral("OK"))
-        return QStringLiteral("実行に必要な サンプルパラメータがありません");
+    if (result != QStringLiteral("OK")) return QStringLiteral("実行に必要な サンプルパラメータがありません");
     sample.strSprParmNam = QStringLiteral("サンプル");
     sample.strSprGaiFnam[1] = customers;
     sample.strSprGaiFnam[2] = purchases;

@@ -1,9 +1,9 @@
 #include "analysis/steps/frame/SourceWorkbook.h"
 #include "platform/codec/Cp932.h"
-#include "support/OfficeTestEnv.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "support/Fixtures.h"
+#include "support/OfficeTestEnv.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -99,7 +99,8 @@ TEST_F(SourceWorkbook, SheetSavedAsCsvReplacesTheFileOnlyWhenAllWent) {
 
     SP_Sheet_SaveCsv(path("three.xls"), QStringLiteral("購買データ"), csv, result);
     EXPECT_EQ(result, QStringLiteral("OK"));
-    EXPECT_EQ(kx::test::readBytes(csv), *kx::cp932::encode(QStringLiteral("会員番号,金額\r\n00123,1500\r\n")));
+    EXPECT_EQ(kx::test::readBytes(csv),
+              *kx::cp932::encode(QStringLiteral("会員番号,金額\r\n00123,1500\r\n")));
     const QByteArray good = kx::test::readBytes(csv);
 
     const struct {

@@ -131,11 +131,9 @@ public:
     StepOutcome SP_Screen_Store(typAnalysisParam& p) override {
         waitShownInWork = waitWindow().isVisible();
         screenEnabledInWork = isEnabled();
-        if (whileWorking)
-            whileWorking();
+        if (whileWorking) whileWorking();
         p.strSprParmNam = QStringLiteral("保存済み");
-        if (workFails)
-            return StepFailure{QStringLiteral("作業失敗"), ui::Icon::None, lstList};
+        if (workFails) return StepFailure{QStringLiteral("作業失敗"), ui::Icon::None, lstList};
         return std::nullopt;
     }
     controls::ImText* txtBox;
@@ -269,8 +267,7 @@ TEST_F(StepFrame, F12AndEscapeRunTheirSequencesOnce) {
         DemoStep step;
         show(step);
         step.txtBox->setFocus();
-        if (c.prepare)
-            c.prepare(step);
+        if (c.prepare) c.prepare(step);
         EXPECT_TRUE(ui::playKeys(QString::fromLatin1(c.keys)));
         const QStringList expectedIds = c.expect == Next   ? QStringList{QStringLiteral("RKAHEAD")}
                                         : c.expect == Back ? QStringList{QStringLiteral("RKADFMT")}

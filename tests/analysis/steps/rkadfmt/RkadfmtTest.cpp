@@ -72,8 +72,7 @@ public:  // the case tables prepare through the fixture
         step->show();
         step->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(step.get()));
-        if (QWidget* first = step->firstFocus())
-            first->setFocus();
+        if (QWidget* first = step->firstFocus()) first->setFocus();
         return step;
     }
     QString paramPath() const { return appData.analysis() + QStringLiteral("RKAV000.RKA"); }
@@ -113,8 +112,7 @@ public:  // the case tables prepare through the fixture
             form.txtSyosiki->setText(name);
             messages.answer(ui::Answer::Ok);
             QTest::keyClick(&form, Qt::Key_F6);
-            if (form.isVisible())
-                form.reject();
+            if (form.isVisible()) form.reject();
         });
         step.cmdTeplate->click();
         // The window manager gives the activation back once the picker has gone.
@@ -187,8 +185,7 @@ TEST_F(Rkadfmt, OpensOnTheParametersThereAre) {
         QDir(appData.analysis()).removeRecursively();
         QDir().mkpath(appData.analysis());
         messages.clear();
-        if (c.prepare)
-            c.prepare(*this);
+        if (c.prepare) c.prepare(*this);
         auto step = open();
         EXPECT_EQ(messages.shown().size(), c.messages);
         const bool fresh = c.selected == New;
@@ -341,12 +338,10 @@ TEST_F(Rkadfmt, F12HandsOnTheParametersOfTheChosenSource) {
         QDir().mkpath(appData.analysis());
         handedTo.clear();
         writeParams(appData.analysis() + tmpl + QStringLiteral(".T01"), earlier("2"));
-        if (c.record)
-            writeParams(paramPath(), earlier(c.record));
+        if (c.record) writeParams(paramPath(), earlier(c.record));
         const QByteArray before = test::readBytes(paramPath());
         auto step = open();
-        if (c.choose)
-            c.choose(*this, *step);
+        if (c.choose) c.choose(*this, *step);
         messages.clear();
         engine = c.engine;
         EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
@@ -431,10 +426,8 @@ TEST_F(Rkadfmt, TheSampleTrialCopiesTheWorkbooksAndHandsOnItsParameters) {
         QDir(home.documents()).removeRecursively();
         QFile::remove(home.documents());
         makeSamples();
-        if (c.documentsBlocked)
-            test::writeBytes(home.documents(), "not a folder");
-        if (c.remove)
-            QFile::remove(folder + QString::fromUtf8(c.remove));
+        if (c.documentsBlocked) test::writeBytes(home.documents(), "not a folder");
+        if (c.remove) QFile::remove(folder + QString::fromUtf8(c.remove));
         SysCm::strAnaKind = QString::fromLatin1(c.kind);
         writeParams(paramPath(), earlier("2"));
         const QByteArray before = test::readBytes(paramPath());

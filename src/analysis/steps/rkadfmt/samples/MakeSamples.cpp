@@ -43,9 +43,7 @@ office::Block block(const QStringList& titles, const samples::SheetRows& rows) {
     return b;
 }
 
-QString column(int position) {
-    return QString(QChar(u'A' + position - 1));
-}
+QString column(int position) { return QString(QChar(u'A' + position - 1)); }
 
 // Number formats of whole columns below the title row.
 office::Status formatColumns(office::Workbook& book, const QString& sheet, int rows,
@@ -65,32 +63,24 @@ office::Status writeBook(office::Session& session, const QString& path, const QS
                          const QStringList& amounts, const QStringList& notes) {
     office::Status st;
     auto book = session.newWorkbook(&st);
-    if (!book)
-        return st;
+    if (!book) return st;
     const QStringList existing = book->sheetNames();
     st = book->renameSheet(existing.value(0), sheet);
     for (int i = 1; st && i < existing.size(); ++i)
         st = book->deleteSheet(existing[i]);
-    if (st)
-        st = book->setValues(sheet, office::CellPos{0, 0}, block(titles, rows));
-    if (st)
-        st = formatColumns(*book, sheet, int(rows.size()), titles, dates, QStringLiteral("YYYY/MM/DD"));
-    if (st)
-        st = formatColumns(*book, sheet, int(rows.size()), titles, amounts, QStringLiteral("#,##0"));
-    if (st)
-        st = book->autofitColumns(sheet);
+    if (st) st = book->setValues(sheet, office::CellPos{0, 0}, block(titles, rows));
+    if (st) st = formatColumns(*book, sheet, int(rows.size()), titles, dates, QStringLiteral("YYYY/MM/DD"));
+    if (st) st = formatColumns(*book, sheet, int(rows.size()), titles, amounts, QStringLiteral("#,##0"));
+    if (st) st = book->autofitColumns(sheet);
     if (st && !notes.isEmpty()) {
         st = book->addSheet(samples::kNoteSheet, 1);
         office::Block lines;
         for (const QString& n : notes)
             lines.push_back(office::Row{n});
-        if (st)
-            st = book->setValues(samples::kNoteSheet, office::CellPos{0, 0}, lines);
+        if (st) st = book->setValues(samples::kNoteSheet, office::CellPos{0, 0}, lines);
     }
-    if (st)
-        st = book->activateSheet(sheet);
-    if (st)
-        st = book->saveAs(path, office::SaveFormat::Xls);
+    if (st) st = book->activateSheet(sheet);
+    if (st) st = book->saveAs(path, office::SaveFormat::Xls);
     book->close();
     return st;
 }

@@ -121,14 +121,11 @@ const Product& productFor(Dice& d, const Buying& b, int& index) {
     const bool premium = d.chance(b.premiumShare);
     for (;;) {
         index = d.below(int(std::size(kProducts)));
-        if (kProducts[index].premium == premium)
-            return kProducts[index];
+        if (kProducts[index].premium == premium) return kProducts[index];
     }
 }
 
-QString sixDigits(int n) {
-    return QStringLiteral("%1").arg(n, 6, 10, QChar('0'));
-}
+QString sixDigits(int n) { return QStringLiteral("%1").arg(n, 6, 10, QChar('0')); }
 
 }  // namespace
 
@@ -150,13 +147,9 @@ const QStringList& purchaseColumns() {
     return c;
 }
 
-int customerColumn(const QString& title) {
-    return int(customerColumns().indexOf(title)) + 1;
-}
+int customerColumn(const QString& title) { return int(customerColumns().indexOf(title)) + 1; }
 
-int purchaseColumn(const QString& title) {
-    return int(purchaseColumns().indexOf(title)) + 1;
-}
+int purchaseColumn(const QString& title) { return int(purchaseColumns().indexOf(title)) + 1; }
 
 SampleBooks makeSampleBooks() {
     Dice d(20240331);
@@ -168,10 +161,8 @@ SampleBooks makeSampleBooks() {
     const auto add = [&](Habit h, int count) {
         for (int i = 0; i < count; ++i) {
             Buying b{h, 20, 2};
-            if (h == Habit::Heavy)
-                b = {h, 70, 5};
-            if (h == Habit::Regular)
-                b = {h, d.between(0, 8) * 10, std::array{2, 3, 4, 6, 8}[d.below(5)]};
+            if (h == Habit::Heavy) b = {h, 70, 5};
+            if (h == Habit::Regular) b = {h, d.between(0, 8) * 10, std::array{2, 3, 4, 6, 8}[d.below(5)]};
             buying.push_back(b);
         }
     };
@@ -232,11 +223,9 @@ SampleBooks makeSampleBooks() {
                 count = d.between(2, 9);
                 last = d.dateBetween(kFirstPurchase.addDays(30), QDate(2022, 9, 30));
                 break;
-            case Habit::Never:
-                break;
+            case Habit::Never: break;
         }
-        if (count == 0)
-            continue;
+        if (count == 0) continue;
         std::int64_t total = 0;
         const auto buy = [&](const QDate& when) {
             int index = 0;
