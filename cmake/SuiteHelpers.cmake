@@ -74,6 +74,25 @@ function(suite_add_test name)
   endif()
 endfunction()
 
+# suite_add_program_files(name TOOL tool FILES ... [COMMENT text])
+# Files beside the programs that a build tool of ours makes (report
+# templates, sample data): the tool, kept out of the program folder, is run
+# with the program folder as its argument; the files are installed with the
+# programs. `name` is the target that stands for the files.
+function(suite_add_program_files name)
+  cmake_parse_arguments(ARG "" "TOOL;COMMENT" "FILES" ${ARGN})
+  set_target_properties(${ARG_TOOL} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+  list(TRANSFORM ARG_FILES PREPEND "${SUITE_PROGRAM_DIR}/" OUTPUT_VARIABLE outputs)
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${SUITE_PROGRAM_DIR}
+    COMMAND ${ARG_TOOL} ${SUITE_PROGRAM_DIR}
+    DEPENDS ${ARG_TOOL}
+    COMMENT "${ARG_COMMENT}"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${outputs})
+  install(FILES ${outputs} DESTINATION lib/kxsuite)
+endfunction()
+
 # suite_add_bench(name SOURCES ... [LIBS ...] [DEPENDS ...])
 # A benchmark that prints its figures: built into build/bench, never into the
 # program folder, and not part of the test run.

@@ -19,6 +19,32 @@ TempAppData::~TempAppData() {
         qunsetenv("APPDATA");
 }
 
+TempHome::TempHome() {
+    for (const auto& [name, value] : environment()) {
+        const QByteArray key = name.toLatin1();
+        std::optional<QByteArray> old;
+        if (const char* p = std::getenv(key.constData())) old = QByteArray(p);
+        previous_.append({key, old});
+        QDir().mkpath(value);
+        qputenv(key.constData(), QFile::encodeName(value));
+    }
+}
+
+TempHome::~TempHome() {
+    for (const auto& [key, old] : previous_) {
+        if (old)
+            qputenv(key.constData(), *old);
+        else
+            qunsetenv(key.constData());
+    }
+}
+
+QList<std::pair<QString, QString>> TempHome::environment() const {
+    return {{QStringLiteral("HOME"), home()},
+            {QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/.config")},
+            {QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/.local/share")}};
+}
+
 QByteArray readBytes(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};

@@ -2,9 +2,11 @@
 // Small helpers for tests: a temporary APPDATA, byte files, fixture copies.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <optional>
+#include <utility>
 
 namespace kx::test {
 
@@ -22,6 +24,25 @@ public:
 private:
     QTemporaryDir dir_;
     std::optional<QByteArray> previous_;
+};
+
+// A temporary HOME, XDG_CONFIG_HOME and XDG_DATA_HOME for the lifetime of the
+// object (so the documents folder is temporary too); environment() gives the
+// same for a program under test.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+    QString home() const { return dir_.path(); }
+    // The documents folder the programs see (no user-dirs file: HOME/Documents).
+    QString documents() const { return home() + QStringLiteral("/Documents"); }
+    QList<std::pair<QString, QString>> environment() const;
+
+private:
+    QTemporaryDir dir_;
+    QList<std::pair<QByteArray, std::optional<QByteArray>>> previous_;
 };
 
 QByteArray readBytes(const QString& path);

@@ -5,7 +5,7 @@
 // From the preview the user may print the picture on the clipboard instead,
 // or choose another printer for the rest of the program's run.
 //
-//   connect(imgHDCopy, &ClickableLabel::clicked, this, [this] { kx::SP_HdCopy(this); });
+//   kx::ui::hardCopyPicture(form, "imgHDCopy", rect);   // shared/ui/ClickableLabel.h
 
 #include <QDialog>
 #include <QPixmap>

@@ -57,4 +57,33 @@ bool SP_Shell_KeepAlways(const QString& command, ShellTarget target) {
     return startAndWait(command, target) == Outcome::Started;
 }
 
+namespace launch {
+namespace {
+
+void realHandOver(const QString& id, AfterStart after) {
+    if (after == AfterStart::GoOn) {
+        SP_Shell_Keep(id);
+        return;
+    }
+    SP_Shell_End(id);
+    // Nothing was started (an empty id): the program ends all the same.
+    app::endProgram(0);
+}
+
+HandOver& currentHandOver() {
+    static HandOver h = realHandOver;
+    return h;
+}
+
+}  // namespace
+
+void handOver(const QString& id, AfterStart after) { currentHandOver()(id, after); }
+
+HandOver setHandOver(HandOver handOver) {
+    HandOver previous = currentHandOver();
+    currentHandOver() = handOver ? std::move(handOver) : HandOver(realHandOver);
+    return previous;
+}
+
+}  // namespace launch
 }  // namespace kx

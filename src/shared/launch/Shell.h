@@ -7,6 +7,7 @@
 // treated like a program that is not there: "ｴﾗｰ53:<id>がありません".
 
 #include <QString>
+#include <functional>
 
 namespace kx {
 
@@ -29,4 +30,21 @@ bool SP_Shell_Keep(const QString& command, ShellTarget target = ShellTarget::Sui
 // error-53 message and returns false, as does any other failure (silently).
 bool SP_Shell_KeepAlways(const QString& command, ShellTarget target = ShellTarget::SuiteId);
 
+namespace launch {
+
+// What the program does once the next program has been started.
+enum class AfterStart {
+    End,  // end the program (SP_Shell_End); it also ends when nothing was started
+    GoOn  // keep running (SP_Shell_Keep)
+};
+
+// The one hand-over of the windowed programs: start the program by id, then
+// end or go on. Tests replace it to read the id without ending themselves.
+void handOver(const QString& id, AfterStart after = AfterStart::End);
+
+using HandOver = std::function<void(const QString& id, AfterStart after)>;
+// Installs another hand-over (an empty one restores the real); returns the previous.
+HandOver setHandOver(HandOver handOver);
+
+}  // namespace launch
 }  // namespace kx

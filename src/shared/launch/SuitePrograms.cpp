@@ -5,15 +5,6 @@
 #include <QFileInfo>
 
 namespace kx::launch {
-namespace {
-
-QString& folderOverride() {
-    static QString f;
-    return f;
-}
-
-}  // namespace
-
 const QStringList& suiteProgramIds() {
     static const QStringList ids = {
         QStringLiteral("RKAMENU"), QStringLiteral("RKAGATE"), QStringLiteral("RKAINIT"),
@@ -29,13 +20,9 @@ const QStringList& suiteProgramIds() {
 
 bool isSuiteProgramId(QStringView id) { return suiteProgramIds().contains(id); }
 
-QString suiteProgramFolder() {
-    QString f = folderOverride().isEmpty() ? programFolder() : folderOverride();
-    if (!f.endsWith(QChar('/'))) f += QChar('/');
-    return f;
-}
+QString suiteProgramFolder() { return programFolder(); }
 
-void setSuiteProgramFolder(const QString& folder) { folderOverride() = folder; }
+void setSuiteProgramFolder(const QString& folder) { setProgramFolder(folder); }
 
 bool isExecutableFile(const QString& path) {
     const QFileInfo fi(path);

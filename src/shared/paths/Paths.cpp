@@ -162,9 +162,26 @@ QString appDataRoot() {
 QString analysisDataFolder() { return appDataRoot() + QStringLiteral("/KxsystemRKA/"); }
 QString toolsDataFolder() { return appDataRoot() + QStringLiteral("/KxsystemPolkam/"); }
 
+namespace {
+QString& programFolderOverride() {
+    static QString f;
+    return f;
+}
+}  // namespace
+
+void setProgramFolder(const QString& folder) { programFolderOverride() = folder; }
+
+QString ensureDocumentsFolder() {
+    const QString d = documentsFolder();
+    if (!QFileInfo(d).isDir()) QDir().mkpath(d);
+    return QFileInfo(d).isDir() ? d : QString();
+}
+
 QString programFolder() {
-    QString dir;
-    if (QCoreApplication::instance()) {
+    QString dir = programFolderOverride();
+    if (!dir.isEmpty()) {
+        // a test's program folder
+    } else if (QCoreApplication::instance()) {
         dir = QCoreApplication::applicationDirPath();
     } else {
         dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();

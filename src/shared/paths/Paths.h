@@ -47,6 +47,13 @@ QString toolsDataFolder();
 // The folder of the running executable (where every program of the suite and
 // its templates live), with a trailing "/".
 QString programFolder();
+// For tests: another program folder (empty restores the executable's folder).
+// launch::setSuiteProgramFolder sets this one folder.
+void setProgramFolder(const QString& folder);
+
+// The documents folder, created when missing (every writer into it calls
+// this); empty when it cannot be made (a plain file in its place, say).
+QString ensureDocumentsFolder();
 
 // A bare name without a folder completed with the documents folder.
 QString completeWithDocuments(const QString& pathOrName);

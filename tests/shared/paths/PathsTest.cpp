@@ -1,10 +1,12 @@
 #include "platform/ui/MessageBox.h"
+#include "shared/launch/SuitePrograms.h"
 #include "shared/paths/Paths.h"
 #include "shared/paths/XlsNameCheck.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -131,6 +133,14 @@ TEST(Paths, XlsNameCheck) {
         EXPECT_EQ(msgs.last(), QString::fromUtf8(c.message)) << c.text;
     }
     QStandardPaths::setTestModeEnabled(false);
+}
+
+TEST(ProgramFolder, OneOverrideServesTheProgramsAndTheFilesBesideThem) {
+    kx::launch::setSuiteProgramFolder(QStringLiteral("/tmp/kx-programs"));
+    EXPECT_EQ(kx::programFolder(), QStringLiteral("/tmp/kx-programs/"));
+    EXPECT_EQ(kx::launch::suiteProgramFolder(), QStringLiteral("/tmp/kx-programs/"));
+    kx::launch::setSuiteProgramFolder(QString());
+    EXPECT_EQ(kx::programFolder(), QCoreApplication::applicationDirPath() + QChar('/'));
 }
 
 // The result book's name is completed as the save completes it, and a name

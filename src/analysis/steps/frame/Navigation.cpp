@@ -1,0 +1,33 @@
+#include "analysis/steps/frame/Navigation.h"
+
+namespace kx::steps {
+
+QString SP_Next_Program(const QString& program, StepKey key, const QString& format, const QString& kind) {
+    const bool f12 = key == StepKey::F12;
+    const bool decile = kind == QStringLiteral("1");
+    // Only "1" and "2" name a format with a step of its own.
+    const auto byFormat = [&format](const char* workbook, const char* csv) {
+        if (format == QStringLiteral("1")) return QString::fromLatin1(workbook);
+        if (format == QStringLiteral("2")) return QString::fromLatin1(csv);
+        return QString();
+    };
+    if (program == QStringLiteral("RKADFMT")) return f12 ? QStringLiteral("RKASRCF") : QString();
+    if (program == QStringLiteral("RKASRCF"))
+        return f12 ? byFormat("RKASHET", "RKAHEAD") : QStringLiteral("RKADFMT");
+    if (program == QStringLiteral("RKASHET") || program == QStringLiteral("RKAHEAD"))
+        return f12 ? QStringLiteral("RKAFLDS") : QStringLiteral("RKASRCF");
+    if (program == QStringLiteral("RKAFLDS")) {
+        if (f12) return decile ? QStringLiteral("RKADOUT") : QStringLiteral("RKARFMS");
+        return byFormat("RKASHET", "RKAHEAD");
+    }
+    if (program == QStringLiteral("RKADOUT") || program == QStringLiteral("RKARFMS"))
+        return f12 ? QStringLiteral("RKABOOK") : QStringLiteral("RKAFLDS");
+    if (program == QStringLiteral("RKABOOK")) {
+        if (!f12) return decile ? QStringLiteral("RKADOUT") : QStringLiteral("RKARFMS");
+        if (decile) return QStringLiteral("RKADRUN");
+        return kind == QStringLiteral("2") ? QStringLiteral("RKARRUN") : QString();
+    }
+    return {};
+}
+
+}  // namespace kx::steps

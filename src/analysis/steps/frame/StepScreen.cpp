@@ -1,0 +1,225 @@
+#include "analysis/steps/frame/StepScreen.h"
+
+#include "analysis/params/ParamFile.h"
+#include "analysis/params/ParamFolder.h"
+#include "platform/office/Session.h"
+#include "shared/launch/Shell.h"
+#include "shared/progress/ProgressWindows.h"
+#include "shared/startup/SysCm.h"
+#include "shared/ui/ClickableLabel.h"
+#include "shared/ui/Focus.h"
+#include "shared/ui/Form.h"
+#include "shared/ui/FunctionKeys.h"
+#include "shared/ui/KeyScript.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <algorithm>
+
+namespace kx::steps {
+namespace {
+
+constexpr int kTitleHeight = 600;
+constexpr int kBarHeight = 600;
+constexpr int kStatusHeight = 300;
+
+void letEventsRun(int times = 1) {
+    for (int i = 0; i < times; ++i)
+        QCoreApplication::processEvents();
+}
+
+QWidget* filledBand(QWidget* parent, const char* name, const ui::TwipsRect& r, const QColor& colour) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(ui::toPixels(r));
+    if (colour.isValid()) {
+        w->setAutoFillBackground(true);
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, colour);
+        w->setPalette(p);
+    }
+    return w;
+}
+
+}  // namespace
+
+void setGreyLook(QWidget* box, bool enabled) {
+    if (!box) return;
+    box->setEnabled(enabled);
+    // The colour the box shows while disabled is the disabled group's.
+    QPalette p = box->palette();
+    const QColor back = enabled ? QColor(Qt::white) : QApplication::palette().color(QPalette::ToolTipBase);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Base, back);
+    box->setPalette(p);
+    if (auto* view = qobject_cast<QAbstractItemView*>(box)) view->viewport()->setPalette(p);
+}
+
+void setKindLabel(QLabel* lblDoko, const QString& kind) {
+    const bool decile = kind == QStringLiteral("1");
+    lblDoko->setText(decile ? QStringLiteral("デシル分析") : QStringLiteral("RFM分析"));
+    QPalette p = lblDoko->palette();
+    p.setColor(QPalette::WindowText, decile ? QColor(0x00, 0x80, 0x00) : QColor(0x00, 0x00, 0xC0));
+    lblDoko->setPalette(p);
+}
+
+StepScreen::StepScreen(const QString& programId, const QString& screenId, const QString& title, int width,
+                       int height, QWidget* parent)
+    : QWidget(parent), programId_(programId) {
+    setObjectName(QStringLiteral("FRM_") + screenId);
+    setWindowTitle(QStringLiteral("(") + screenId + QStringLiteral(") "));
+    ui::setFormSize(this, width, height);
+
+    const QColor teal(0x00, 0x80, 0x80);
+    Picture4 = filledBand(this, "Picture4", {0, 0, width, kTitleHeight}, teal);
+    lblTitle = ui::band(Picture4, "lblTitle", QStringLiteral("ぺけろ様分析（") + title + QStringLiteral("）"),
+                        {120, 60, width - 3600, kTitleHeight - 120}, teal);
+    {
+        QPalette p = lblTitle->palette();
+        p.setColor(QPalette::WindowText, Qt::white);
+        lblTitle->setPalette(p);
+        QFont f = lblTitle->font();
+        f.setPointSizeF(f.pointSizeF() * 1.4);
+        f.setBold(true);
+        lblTitle->setFont(f);
+    }
+    lblDoko = ui::label(Picture4, "lblDoko", QString(), {width - 3360, 120, 2160, kTitleHeight - 240},
+                        Qt::AlignCenter);
+    lblDoko->setAutoFillBackground(true);
+    imgHDCopy = ui::hardCopyPicture(Picture4, "imgHDCopy", {width - 780, 60, 480, 480});
+
+    const int barTop = height - kStatusHeight - kBarHeight;
+    picRUN = filledBand(this, "picRUN", {0, barTop, width / 2, kBarHeight}, QColor());
+    picExit = filledBand(this, "picExit", {width / 2, barTop, width - width / 2, kBarHeight}, QColor());
+    cmdF12 = ui::button(picRUN, "cmdF12", QStringLiteral("F12:次へ"), {width / 2 - 2400, 90, 2100, 420});
+    cmdEsc = ui::button(picExit, "cmdEsc", QStringLiteral("ESC:前画面へ"), {300, 90, 2100, 420});
+    stb_Guaid = new QStatusBar(this);
+    stb_Guaid->setObjectName(QStringLiteral("stb_Guaid"));
+    stb_Guaid->setSizeGripEnabled(false);
+    stb_Guaid->setGeometry(ui::toPixels({0, height - kStatusHeight, width, kStatusHeight}));
+
+    connect(cmdF12, &QPushButton::clicked, this, [this] { guarded([this] { SP_Step_Run(); }); });
+    connect(cmdEsc, &QPushButton::clicked, this, [this] { guarded([this] { SP_Go_Back(); }); });
+}
+
+void StepScreen::finishFrame() {
+    keys_ = ui::FunctionKeys::install(this);
+    keys_->bind(Qt::Key_F12, cmdF12);
+    keys_->setCancelButton(cmdEsc);
+
+    // Tab order as the screen reads: top to bottom, then left to right.
+    QList<QWidget*> stops;
+    for (QWidget* w : findChildren<QWidget*>())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->window() == this) stops << w;
+    std::stable_sort(stops.begin(), stops.end(), [this](QWidget* a, QWidget* b) {
+        const QPoint pa = a->mapTo(this, QPoint(0, 0)), pb = b->mapTo(this, QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+    tabStops_ = stops;
+
+    // The screen's load: centred, into its half of a double display, the kind.
+    centerOnScreen(this);
+    SP_Form_WideScreen(this);
+    setKindLabel(lblDoko, SysCm::strAnaKind);
+}
+
+QWidget* StepScreen::firstFocus() const {
+    for (QWidget* w : tabStops_)
+        if (w->isEnabled() && w->isVisibleTo(this)) return w;
+    return nullptr;
+}
+
+void StepScreen::guarded(const std::function<void()>& action) {
+    if (busy()) return;
+    serving_ = true;
+    action();
+    serving_ = false;
+}
+
+void StepScreen::showFailure(const StepFailure& f) {
+    if (!f.message.isEmpty()) ui::showMessage(f.message, ui::Buttons::Ok, f.icon);
+    SP_Focus_Set(f.focus);
+}
+
+void StepScreen::SP_Screen_Load() {
+    QString path, result;
+    SP_FileIo_Syori(QStringLiteral("RED"), path, result);
+    SP_Screen_Fill();
+    SP_Screen_Enable();
+}
+
+void StepScreen::SP_Step_Run() {
+    if (SP_Input_Check() != QStringLiteral("OK")) return;
+    setEnabled(false);
+    OMATIINI& wait = waitWindow();
+    wait.show();
+    letEventsRun();
+    const StepOutcome outcome = SP_Screen_Store(analysisParam());
+    QString result = QStringLiteral("OK");
+    if (!outcome) {
+        QString path;
+        SP_FileIo_Syori(QStringLiteral("WRT"), path, result);
+    }
+    wait.hide();
+    letEventsRun();
+    if (outcome || result != QStringLiteral("OK")) {
+        setEnabled(true);
+        activateWindow();  // the wait window had the activation
+        if (outcome) showFailure(*outcome);
+        return;
+    }
+    SP_Go_Next();
+}
+
+void StepScreen::handOverTo(const QString& id, const std::function<void()>& afterUnload) {
+    handingOver_ = true;
+    SP_Prm_Save();
+    SP_Form_Unload();
+    if (afterUnload) afterUnload();
+    launch::handOver(id);
+}
+
+void StepScreen::SP_Go_Next() {
+    const typAnalysisParam& p = analysisParam();
+    handOverTo(SP_Next_Program(programId_, StepKey::F12, p.strSprFormatS, SysCm::strAnaKind));
+}
+
+void StepScreen::SP_Go_Back() {
+    const typAnalysisParam& p = analysisParam();
+    handOverTo(SP_Next_Program(programId_, StepKey::Esc, p.strSprFormatS, SysCm::strAnaKind));
+}
+
+void StepScreen::SP_Form_Unload() {
+    hide();
+    letEventsRun(2);
+}
+
+int Main(const QString& programId, const std::function<StepScreen*()>& makeScreen, StepStart options) {
+    QApplication::setApplicationName(programId);
+    letEventsRun(2);
+    SP_SysCm_Start();
+    if (options.setWorkFiles) SP_WorkFile_Set();
+    if (options.launchEngine) {
+        // Started ahead so the first workbook read does not wait for it; a
+        // launch that fails is reported when a workbook is read.
+        office::Session::instance().launch();
+    }
+    StepScreen* screen = makeScreen();
+    screen->SP_Screen_Load();
+    letEventsRun();
+    screen->show();
+    screen->activateWindow();
+    SP_Focus_Set(screen->firstFocus());
+    letEventsRun();
+    ui::startKeyScript(programId);
+    return QApplication::exec();
+}
+
+}  // namespace kx::steps

@@ -1,0 +1,11 @@
+// RKADFMT: the first step of the analysis wizard.
+
+#include "analysis/steps/frame/StepScreen.h"
+#include "analysis/steps/rkadfmt/Frm_RKADFMT.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    return kx::steps::Main(QStringLiteral("RKADFMT"), [] { return new kx::rkadfmt::FRM_RKADFMT1; });
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Runs a real program of the suite to its end, offscreen, with its messages
+// written to a log instead of shown: for the end-to-end tests.
+
+#include "support/Engines.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <utility>
+
+namespace kx::test {
+
+// The messages the program showed, one per line (a carriage return as "\r").
+// env is added to this process's environment; the program must end, normally,
+// within waitMs and leave no engine behind.
+inline QStringList runProgramToEnd(const QString& program, const QString& messageLog,
+                                   const QList<std::pair<QString, QString>>& env, int waitMs = 300000) {
+    QFile::remove(messageLog);
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("KX_MESSAGE_LOG"), messageLog);
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto& [name, value] : env)
+        e.insert(name, value);
+    p.setProcessEnvironment(e);
+    p.start(program, {});
+    EXPECT_TRUE(p.waitForFinished(waitMs)) << program.toStdString();
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+    }
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << program.toStdString();
+    EXPECT_EQ(enginesLeft(), QList<qint64>{}) << "an engine outlived " << program.toStdString();
+    return QString::fromUtf8(readBytes(messageLog)).split(u'\n', Qt::SkipEmptyParts);
+}
+
+}  // namespace kx::test
