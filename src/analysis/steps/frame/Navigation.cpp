@@ -24,8 +24,9 @@ QString SP_Next_Program(const QString& program, StepKey key, const QString& form
         return f12 ? QStringLiteral("RKABOOK") : QStringLiteral("RKAFLDS");
     if (program == QStringLiteral("RKABOOK")) {
         if (!f12) return decile ? QStringLiteral("RKADOUT") : QStringLiteral("RKARFMS");
-        if (decile) return QStringLiteral("RKADRUN");
-        return kind == QStringLiteral("2") ? QStringLiteral("RKARRUN") : QString();
+        // Every kind but the decile one is the RFM analysis, here as in every
+        // other step: an empty kind must not leave F12 without a way on.
+        return decile ? QStringLiteral("RKADRUN") : QStringLiteral("RKARRUN");
     }
     return {};
 }
