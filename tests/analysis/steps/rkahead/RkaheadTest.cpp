@@ -1,8 +1,7 @@
 // The title-row step for CSV sources in-process: the work files copied or
 // converted to CP932, their titles, the previews, and sources that fail.
 
-#include "support/Fixtures.h"
-#include "support/StartupTestSupport.h"
+#include "support/StepTestSupport.h"
 
 #include "analysis/params/ParamFile.h"
 #include "analysis/steps/rkahead/Frm_RKAHEAD.h"
@@ -25,18 +24,12 @@ namespace {
 
 QByteArray cp(const char* text) { return *cp932::encode(QString::fromUtf8(text)); }
 
-class Rkahead : public ::testing::Test {
+class Rkahead : public test::StepTest {
 protected:
     void SetUp() override {
-        test::resetSysCm();
-        SysCm::strDataFolder = appData.analysis();
-        QDir().mkpath(appData.analysis());
-        previousHandOver =
-            launch::setHandOver([this](const QString& id, launch::AfterStart) { handedTo << id; });
+        StepTest::SetUp();
         source = appData.root() + QStringLiteral("/顧客.csv");
     }
-    void TearDown() override { launch::setHandOver(previousHandOver); }
-    QString data(const char* name) const { return appData.analysis() + QString::fromUtf8(name); }
     std::unique_ptr<rkahead::FRM_RKAHEAD1> open(const char* titled = "1") {
         typAnalysisParam p;
         SP_Param_Init(p);
@@ -45,25 +38,7 @@ protected:
         p.strSprGaiFnam[1] = source;
         p.strSprSentoTt[1] = QString::fromUtf8(titled);
         p.strSprSentoTt[2] = QStringLiteral("1");
-        QString to = data("RKAV000.RKA"), result;
-        SP_FileIo_Syori(QStringLiteral("WRT"), to, result, p);
-        EXPECT_EQ(result, QStringLiteral("OK"));
-        analysisParam() = typAnalysisParam{};
-        SP_Param_Init(analysisParam());
-        auto step = std::make_unique<rkahead::FRM_RKAHEAD1>();
-        step->SP_Screen_Load();
-        step->show();
-        step->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(step.get()));
-        return step;
-    }
-    typAnalysisParam written() const {
-        typAnalysisParam p;
-        SP_Param_Init(p);
-        QString from = data("RKAV000.RKA"), result;
-        SP_FileIo_Syori(QStringLiteral("RED"), from, result, p);
-        EXPECT_EQ(result, QStringLiteral("OK"));
-        return p;
+        return openStep<rkahead::FRM_RKAHEAD1>(p);
     }
     static QStringList titles(const typAnalysisParam& p, int side) {
         QStringList t;
@@ -72,11 +47,6 @@ protected:
         return t;
     }
 
-    test::TempAppData appData;
-    test::TempHome home;
-    ui::ScriptedMessages messages;
-    QStringList handedTo;
-    launch::HandOver previousHandOver;
     QString source;
 };
 

@@ -1,9 +1,8 @@
 // The sheet step in-process with real workbooks: the start previews, the
 // previews by keys, F12's work files and record, and a book that has gone.
 
-#include "support/Fixtures.h"
 #include "support/OfficeTestEnv.h"
-#include "support/StartupTestSupport.h"
+#include "support/StepTestSupport.h"
 
 #include "analysis/params/ParamFile.h"
 #include "analysis/steps/rkashet/Frm_RKASHET.h"
@@ -33,7 +32,7 @@ namespace {
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new kx::test::OfficeEnvironment);
 
-class Rkashet : public ::testing::Test {
+class Rkashet : public test::StepTest {
 protected:
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
@@ -69,21 +68,16 @@ protected:
     static QString path(const char* name) { return dir_->filePath(QString::fromUtf8(name)); }
 
     void SetUp() override {
-        test::resetSysCm();
-        SysCm::strDataFolder = appData.analysis();
-        QDir().mkpath(appData.analysis());
-        previousHandOver =
-            launch::setHandOver([this](const QString& id, launch::AfterStart) { handedTo << id; });
+        StepTest::SetUp();
         book = appData.root() + QStringLiteral("/顧客.xls");
         ASSERT_TRUE(QFile::copy(path("three.xls"), book));
         ASSERT_TRUE(office::Session::instance().launch().ok);  // as the program does at start
     }
     void TearDown() override {
-        launch::setHandOver(previousHandOver);
         test::OfficeEnvironment::noteEngine();
         office::Session::instance().shutdown();
+        StepTest::TearDown();
     }
-    QString data(const char* name) const { return appData.analysis() + QString::fromUtf8(name); }
     // One book with its four sheets, the stored sheet and title flag.
     typAnalysisParam record(const QString& sheet, const char* titled) const {
         typAnalysisParam p;
@@ -100,18 +94,7 @@ protected:
         return p;
     }
     std::unique_ptr<rkashet::FRM_RKASHET1> open(const typAnalysisParam& p) {
-        QString to = data("RKAV000.RKA"), result;
-        typAnalysisParam copy = p;
-        SP_FileIo_Syori(QStringLiteral("WRT"), to, result, copy);
-        EXPECT_EQ(result, QStringLiteral("OK"));
-        analysisParam() = typAnalysisParam{};
-        SP_Param_Init(analysisParam());
-        auto step = std::make_unique<rkashet::FRM_RKASHET1>();
-        step->SP_Screen_Load();
-        step->show();
-        step->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(step.get()));
-        return step;
+        return openStep<rkashet::FRM_RKASHET1>(p);
     }
     static QStringList headers(const QTreeWidget* view) {
         QStringList h;
@@ -131,11 +114,6 @@ protected:
     }
     static QByteArray cp(const char* text) { return *cp932::encode(QString::fromUtf8(text)); }
 
-    test::TempAppData appData;
-    test::TempHome home;
-    ui::ScriptedMessages messages;
-    QStringList handedTo;
-    launch::HandOver previousHandOver;
     QString book;
     static QTemporaryDir* dir_;
 };

@@ -3,8 +3,7 @@
 // parameter file, the step opened as its program opens it, and hand-overs
 // and engine checks recorded instead of carried out.
 
-#include "support/Fixtures.h"
-#include "support/StartupTestSupport.h"
+#include "support/StepTestSupport.h"
 
 #include "analysis/params/ParamFile.h"
 #include "analysis/steps/rkasrcf/Frm_RKASRCF.h"
@@ -24,28 +23,17 @@
 
 namespace kx::test {
 
-class RkasrcfStep : public ::testing::Test {
-public:
+class RkasrcfStep : public StepTest {
+protected:
     void SetUp() override {
-        resetSysCm();
-        SysCm::strDataFolder = appData.analysis();
-        QDir().mkpath(appData.analysis());
-        previousHandOver =
-            launch::setHandOver([this](const QString& id, launch::AfterStart) { handedTo << id; });
+        StepTest::SetUp();
         excel_guard::Probes probes;
         probes.isInstalled = [this] { return engine && excel_guard::realProbes().isInstalled(); };
         previousProbes = excel_guard::setProbes(probes);
     }
     void TearDown() override {
-        launch::setHandOver(previousHandOver);
         excel_guard::setProbes(previousProbes);
-    }
-    QString paramPath() const { return appData.analysis() + QStringLiteral("RKAV000.RKA"); }
-    void writeParams(const typAnalysisParam& p) const {
-        QString to = paramPath(), result;
-        typAnalysisParam copy = p;
-        SP_FileIo_Syori(QStringLiteral("WRT"), to, result, copy);
-        ASSERT_EQ(result, QStringLiteral("OK"));
+        StepTest::TearDown();
     }
     // A record of the format and amount choice, with two file names.
     static typAnalysisParam record(const char* format, const char* kobSyKb, const QString& file1 = QString(),
@@ -58,19 +46,8 @@ public:
         p.strSprGaiFnam[2] = file2;
         return p;
     }
-    // The step as its program starts it over the record: filled, shown,
-    // active, focused.
     std::unique_ptr<rkasrcf::FRM_RKASRCF1> open(const typAnalysisParam& p) {
-        writeParams(p);
-        analysisParam() = typAnalysisParam{};
-        SP_Param_Init(analysisParam());
-        auto step = std::make_unique<rkasrcf::FRM_RKASRCF1>();
-        step->SP_Screen_Load();
-        step->show();
-        step->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(step.get()));
-        if (QWidget* first = step->firstFocus()) first->setFocus();
-        return step;
+        return openStep<rkasrcf::FRM_RKASRCF1>(p);
     }
     // A file that exists, with some bytes in it.
     QString someFile(const char* name) const {
@@ -79,11 +56,6 @@ public:
         return path;
     }
 
-    TempAppData appData;
-    TempHome home;
-    ui::ScriptedMessages messages;
-    QStringList handedTo;
-    launch::HandOver previousHandOver;
     excel_guard::Probes previousProbes;
     bool engine = true;
 };
