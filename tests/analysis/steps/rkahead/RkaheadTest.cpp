@@ -149,4 +149,17 @@ TEST_F(Rkahead, ASourceRemovedAfterStartIsReportedAndLeavesNoWorkFile) {
     EXPECT_TRUE(handedTo.isEmpty());
 }
 
+TEST_F(Rkahead, AFolderWhereTheWorkFileGoesIsReported) {
+    test::writeBytes(source, cp("会員番号,金額\r\n1,2\r\n"));
+    ASSERT_TRUE(QDir().mkpath(data("RKAWRK1.$$$")));
+    auto step = open();
+    const QByteArray before = test::readBytes(paramPath());
+    EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("ワークファイルの作成ができませんでした\r") + source});
+    EXPECT_EQ(test::readBytes(paramPath()), before);
+    EXPECT_TRUE(handedTo.isEmpty());
+    EXPECT_TRUE(step->isEnabled());
+}
+
 }  // namespace
