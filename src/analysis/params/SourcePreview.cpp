@@ -2,6 +2,7 @@
 
 #include "analysis/params/AnalysisParam.h"
 #include "platform/codec/Cp932.h"
+#include "platform/codec/SourceText.h"
 #include "platform/ui/FileDialogSeam.h"
 #include "shared/csv/CsvSplit.h"
 #include "shared/io/TextFiles.h"
@@ -38,9 +39,14 @@ QStringList headLines(const QString& path, int count) {
         if (atEnd && openQuote) lines.pop_back();
         // Every line but the last one split is complete: it was ended by a line end.
         if (atEnd || static_cast<int>(lines.size()) > count) {
+            // The code page is told by the part read, as the copy tells it by the whole.
+            const bool utf8 = source_text::detect(data, atEnd) == source_text::Kind::Utf8;
             const int n = std::min<int>(count, static_cast<int>(lines.size()));
-            for (int i = 0; i < n; ++i)
-                out << cp932::decodeLossy(lines[static_cast<std::size_t>(i)]);
+            for (int i = 0; i < n; ++i) {
+                QByteArrayView line = lines[static_cast<std::size_t>(i)];
+                if (i == 0 && source_text::startsWithBom(line)) line = line.sliced(source_text::kBomSize);
+                out << (utf8 ? QString::fromUtf8(line) : cp932::decodeLossy(line));
+            }
             return out;
         }
     }

@@ -104,6 +104,12 @@ Frm_excel2jyu* loadedDialog() { return dialog().get(); }
 
 using namespace excel_guard;
 
+QString excelMissingMessage() {
+    return QStringLiteral(
+        "Excelがインスツールされていない、または\rExcelのバージョンを認識できません。\r"
+        "この処理は実行できません。");
+}
+
 qint16 SP_Excel_IsInst() { return current().isInstalled() ? 1 : 0; }
 
 qint16 SP_Excel_IsRun() { return current().isRunning() ? 1 : 0; }
@@ -113,10 +119,7 @@ qint16 SP_Excel_Quit() { return current().quit() == QuitOutcome::NotRunning ? 0 
 qint16 SP_Excel_RunChk() {
     using Choice = Frm_excel2jyu::Choice;
     if (SP_Excel_IsInst() == 0) {
-        ui::showMessage(
-            QStringLiteral("Excelがインスツールされていない、または\rExcelのバージョンを認識できません。\r"
-                           "この処理は実行できません。"),
-            ui::Buttons::Ok, ui::Icon::Critical);
+        ui::showMessage(excelMissingMessage(), ui::Buttons::Ok, ui::Icon::Critical);
         return 4;
     }
     if (SP_Excel_IsRun() == 0) return 0;

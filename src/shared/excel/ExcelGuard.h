@@ -2,12 +2,16 @@
 // Makes sure the spreadsheet program is there and that the user's own office
 // is not running before a program drives the engine.
 
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 
 namespace kx {
 
 class Frm_excel2jyu;
+
+// The critical message for a spreadsheet program that cannot be started.
+QString excelMissingMessage();
 
 // 1 when the spreadsheet program is installed (it can be found and a session
 // of ours starts), else 0.

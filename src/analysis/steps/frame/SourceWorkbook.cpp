@@ -8,13 +8,14 @@ namespace kx {
 namespace {
 
 // Each reading gets its own engine and ends it before returning, whatever
-// happens; an engine the program already had running is left to it.
+// happens; an engine the program launched (ahead, for all its readings) is
+// left to it, connected or not.
 class EngineForOneCall {
 public:
-    EngineForOneCall() : session_(office::Session::instance()), wasRunning_(session_.isRunning()) {}
+    EngineForOneCall() : session_(office::Session::instance()), wasLaunched_(session_.isLaunched()) {}
     ~EngineForOneCall() {
         book_.reset();
-        if (!wasRunning_) session_.shutdown();
+        if (!wasLaunched_) session_.shutdown();
     }
     EngineForOneCall(const EngineForOneCall&) = delete;
     EngineForOneCall& operator=(const EngineForOneCall&) = delete;
@@ -26,7 +27,7 @@ public:
 
 private:
     office::Session& session_;
-    bool wasRunning_;
+    bool wasLaunched_;
     std::unique_ptr<office::Workbook> book_;
 };
 

@@ -206,13 +206,13 @@ int Main(const QString& programId, const std::function<StepScreen*()>& makeScree
     letEventsRun(2);
     SP_SysCm_Start();
     if (options.setWorkFiles) SP_WorkFile_Set();
-    if (options.launchEngine) {
+    StepScreen* screen = makeScreen();
+    screen->SP_Screen_Load();
+    if (options.launchEngine || screen->wantsEngine()) {
         // Started ahead so the first workbook read does not wait for it; a
         // launch that fails is reported when a workbook is read.
         office::Session::instance().launch();
     }
-    StepScreen* screen = makeScreen();
-    screen->SP_Screen_Load();
     letEventsRun();
     screen->show();
     screen->activateWindow();

@@ -74,6 +74,10 @@ public:
     virtual void SP_Prm_Save() {}
     virtual void SP_Form_Unload();
 
+    // Once filled: whether the step reads workbooks, so its program starts the
+    // engine ahead and keeps it until it ends.
+    virtual bool wantsEngine() const { return false; }
+
     // Where the focus goes when the screen opens: the first usable control.
     virtual QWidget* firstFocus() const;
 

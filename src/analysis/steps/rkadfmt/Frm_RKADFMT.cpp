@@ -160,10 +160,7 @@ void FRM_RKADFMT1::SP_Param_Pick() {
 
 bool FRM_RKADFMT1::engineReadyFor(const QString& format) {
     if (format != QStringLiteral("1") || SP_Excel_IsInst() != 0) return true;
-    ui::showMessage(QStringLiteral("Excelがインスツールされていない、または\r"
-                                   "Excelのバージョンを認識できません。\r"
-                                   "この処理は実行できません。"),
-                    ui::Buttons::Ok, ui::Icon::Critical);
+    ui::showMessage(excelMissingMessage(), ui::Buttons::Ok, ui::Icon::Critical);
     return false;
 }
 

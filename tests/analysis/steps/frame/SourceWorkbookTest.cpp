@@ -120,4 +120,26 @@ TEST_F(SourceWorkbook, SheetSavedAsCsvReplacesTheFileOnlyWhenAllWent) {
     }
 }
 
+TEST_F(SourceWorkbook, AnEngineLaunchedAheadServesEveryReadingAndStays) {
+    auto& session = office::Session::instance();
+    ASSERT_TRUE(session.launch().ok);
+    qint16 count = 0;
+    QStringList names;
+    QString result;
+    // A book that does not open leaves the engine as much as one that does.
+    SP_Book_SheetNames(path("text.xls"), count, names, result);
+    EXPECT_EQ(result, QStringLiteral("NG"));
+    const qint64 pid = session.enginePid();
+    EXPECT_GT(pid, 0);
+    SP_Book_SheetNames(path("three.xls"), count, names, result);
+    EXPECT_EQ(result, QStringLiteral("OK"));
+    SP_Sheet_SaveCsv(path("three.xls"), QStringLiteral("購買データ"), path("ahead.csv"), result);
+    EXPECT_EQ(result, QStringLiteral("OK"));
+    EXPECT_TRUE(session.isRunning());
+    EXPECT_EQ(session.enginePid(), pid);
+    kx::test::OfficeEnvironment::noteEngine();
+    session.shutdown();
+    expectNoEngineLeft();
+}
+
 }  // namespace

@@ -1,0 +1,30 @@
+#include "analysis/steps/rkahead/Frm_RKAHEAD.h"
+
+#include "analysis/steps/rkahead/WorkCopy.h"
+#include "platform/ui/MessageBox.h"
+#include "shared/paths/Paths.h"
+
+namespace kx::rkahead {
+
+FRM_RKAHEAD1::FRM_RKAHEAD1(QWidget* parent)
+    : SourceStep(QStringLiteral("RKAHEAD"), QStringLiteral("RKAHEAD1"), QStringLiteral("先頭行の指定"), false,
+                 parent) {}
+
+void FRM_RKAHEAD1::SP_Preview_Load(int i) {
+    if (loading()) return;
+    const QString source = analysisParam().strSprGaiFnam[i];
+    QString result;
+    SP_File_Chk(source, result);
+    if (result != QStringLiteral("ARI")) {
+        showPreview(i, QString());
+        ui::showMessage(QStringLiteral("ファイルを読み込めません。\r") + source);
+        return;
+    }
+    showPreview(i, source);
+}
+
+QString FRM_RKAHEAD1::makeWorkFile(int i, const typAnalysisParam& record, const QString& target) {
+    return SP_Source_Copy(record.strSprGaiFnam[i], target);
+}
+
+}  // namespace kx::rkahead

@@ -1,0 +1,106 @@
+#include "analysis/steps/rkahead/WorkCopy.h"
+
+#include "platform/codec/Cp932.h"
+#include "platform/codec/SourceText.h"
+#include "platform/io/WholeFile.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+namespace kx::rkahead {
+namespace {
+
+constexpr qint64 kBlock = 1 << 20;
+
+QString failed(const QString& source) {
+    return QStringLiteral("ワークファイルの作成ができませんでした\r") + source;
+}
+
+// Feeds the file to each block in turn; false when it cannot be read through.
+bool forEachBlock(const QString& path, const std::function<bool(const QByteArray&)>& take) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    for (;;) {
+        const QByteArray block = in.read(kBlock);
+        if (block.isEmpty()) return in.error() == QFileDevice::NoError && in.atEnd();
+        if (!take(block)) return true;
+    }
+}
+
+std::optional<source_text::Kind> kindOf(const QString& path) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    bool first = true, bom = false, beyondAscii = false;
+    QByteArray tail;  // the file's last bytes: a sequence cut there is no UTF-8
+    const bool read = forEachBlock(path, [&](const QByteArray& block) {
+        if (first) bom = source_text::startsWithBom(block);
+        first = false;
+        const QString decoded = utf8.decode(block);  // decoding happens on conversion
+        tail = (tail + block.right(4)).right(4);
+        if (!beyondAscii)
+            beyondAscii = std::any_of(block.begin(), block.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        return true;
+    });
+    if (!read) return std::nullopt;
+    const bool valid = !utf8.hasError() && !source_text::endsInsideUtf8Char(tail);
+    if (bom) return valid ? source_text::Kind::Utf8 : source_text::Kind::Broken;
+    return valid && beyondAscii ? source_text::Kind::Utf8 : source_text::Kind::Cp932;
+}
+
+}  // namespace
+
+QString SP_Source_Copy(const QString& source, const QString& target) {
+    const std::optional<source_text::Kind> kind = kindOf(source);
+    if (!kind) return failed(source);
+    if (*kind == source_text::Kind::Broken) return QStringLiteral("文字コードを判別できません。\r") + source;
+
+    const QString temp = io::siblingTempName(target);
+    QFile out(temp);
+    if (!out.open(QIODevice::WriteOnly)) return failed(source);
+    QString refusal;
+    bool written = true;
+    // Lines as a text editor counts them: CR, CR LF and LF each end one.
+    int line = 1;
+    bool afterCr = false;
+    QStringDecoder utf8(QStringDecoder::Utf8);  // drops the byte-order mark
+    const bool read = forEachBlock(source, [&](const QByteArray& block) {
+        if (*kind == source_text::Kind::Cp932) {
+            written = out.write(block) == block.size();
+            return written;
+        }
+        const QString text = utf8.decode(block);
+        const std::optional<QByteArray> bytes = cp932::encode(text);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (!bytes) {
+                const qsizetype width = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+                const QStringView ch = QStringView(text).mid(i, width);
+                if (!cp932::encode(ch)) {
+                    refusal = QStringLiteral("Shift-JISに変換できない文字があります。\r") + source +
+                              QStringLiteral("\r%1行目「").arg(line) + ch.toString() + QStringLiteral("」");
+                    return false;
+                }
+            }
+            if (c == QChar('\r') || (c == QChar('\n') && !afterCr)) ++line;
+            afterCr = c == QChar('\r');
+        }
+        if (!bytes) {
+            refusal = failed(source);
+            return false;
+        }
+        written = out.write(*bytes) == bytes->size();
+        return written;
+    });
+    out.close();
+    if (!refusal.isEmpty() || !read || !written) {
+        QFile::remove(temp);
+        return refusal.isEmpty() ? failed(source) : refusal;
+    }
+    if (!io::replaceWithTemp(temp, target)) return failed(source);
+    return {};
+}
+
+}  // namespace kx::rkahead

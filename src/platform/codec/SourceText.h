@@ -1,0 +1,27 @@
+#pragma once
+// Which code page a CSV source is in: the suite's files are CP932, but a
+// source the user saved elsewhere may be UTF-8. One rule for every reader.
+
+#include <QByteArrayView>
+
+namespace kx::source_text {
+
+enum class Kind {
+    Cp932,   // anything that is not plainly UTF-8 (plain ASCII is the same in both)
+    Utf8,    // begins with the byte-order mark, or valid UTF-8 with a character beyond ASCII
+    Broken,  // begins with the byte-order mark but is not valid UTF-8
+};
+
+inline constexpr char kBom[] = "\xEF\xBB\xBF";
+inline constexpr int kBomSize = 3;
+
+bool startsWithBom(QByteArrayView bytes);
+
+// True when the bytes end inside a UTF-8 sequence that more bytes could finish.
+bool endsInsideUtf8Char(QByteArrayView bytes);
+
+// The kind of the bytes. When whole is false they are only the head of the
+// file: a character cut at their end does not count against UTF-8.
+Kind detect(QByteArrayView bytes, bool whole);
+
+}  // namespace kx::source_text

@@ -1,0 +1,223 @@
+// The sheet step in-process with real workbooks: the start previews, the
+// previews by keys, F12's work files and record, and a book that has gone.
+
+#include "support/OfficeTestEnv.h"
+#include "support/StepTestSupport.h"
+
+#include "analysis/params/ParamFile.h"
+#include "analysis/steps/rkashet/Frm_RKASHET.h"
+#include "platform/codec/Cp932.h"
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+#include "shared/excel/ExcelGuard.h"
+#include "shared/launch/Shell.h"
+#include "shared/startup/SysCm.h"
+#include "shared/ui/KeyScript.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+
+using namespace kx;
+using kx::office::Block;
+
+namespace {
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new kx::test::OfficeEnvironment);
+
+class Rkashet : public test::StepTest {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new QTemporaryDir;
+        auto& session = office::Session::instance();
+        auto book = session.newWorkbook();
+        ASSERT_TRUE(book);
+        ASSERT_TRUE(book->renameSheet(book->sheetNames().value(0), QStringLiteral("顧客")).ok);
+        ASSERT_TRUE(book->addSheet(QStringLiteral("購買データ"), 1).ok);
+        ASSERT_TRUE(book->addSheet(QStringLiteral("改行"), 2).ok);
+        ASSERT_TRUE(book->addSheet(QStringLiteral("Sheet 2"), 3).ok);
+        ASSERT_TRUE(book->setValues(QStringLiteral("顧客"), QStringLiteral("A1"),
+                                    Block{{QStringLiteral("会員番号"), QStringLiteral("氏名")},
+                                          {QStringLiteral("1"), QStringLiteral("山田")}})
+                        .ok);
+        ASSERT_TRUE(book->setValues(QStringLiteral("購買データ"), QStringLiteral("A1"),
+                                    Block{{QStringLiteral("会員番号"), QStringLiteral("金額")},
+                                          {QStringLiteral("00123"), 1500.0}})
+                        .ok);
+        ASSERT_TRUE(book->setValues(QStringLiteral("改行"), QStringLiteral("A1"),
+                                    Block{{QStringLiteral("会員\n番号"), QStringLiteral("金額"),
+                                           QStringLiteral("日付")},
+                                          {QStringLiteral("7"), 10.0, QStringLiteral("x")}})
+                        .ok);
+        ASSERT_TRUE(book->setValues(QStringLiteral("Sheet 2"), QStringLiteral("B3"),
+                                    Block{{QStringLiteral("a"), QStringLiteral("b")}})
+                        .ok);
+        ASSERT_TRUE(book->saveAs(path("three.xls"), office::SaveFormat::Xls).ok);
+        book.reset();
+        test::OfficeEnvironment::noteEngine();
+        session.shutdown();
+    }
+    static void TearDownTestSuite() { delete dir_; }
+    static QString path(const char* name) { return dir_->filePath(QString::fromUtf8(name)); }
+
+    void SetUp() override {
+        StepTest::SetUp();
+        book = appData.root() + QStringLiteral("/顧客.xls");
+        ASSERT_TRUE(QFile::copy(path("three.xls"), book));
+        ASSERT_TRUE(office::Session::instance().launch().ok);  // as the program does at start
+    }
+    void TearDown() override {
+        test::OfficeEnvironment::noteEngine();
+        office::Session::instance().shutdown();
+        StepTest::TearDown();
+    }
+    // One book with its four sheets, the stored sheet and title flag.
+    typAnalysisParam record(const QString& sheet, const char* titled) const {
+        typAnalysisParam p;
+        SP_Param_Init(p);
+        p.strSprFormatS = QStringLiteral("1");
+        p.strSprKobSyKb = QStringLiteral("1");
+        p.strSprGaiFnam[1] = book;
+        p.strSprSentoTt[1] = QString::fromUtf8(titled);
+        p.strSprGaiShet[1] = sheet;
+        p.intSprGaiSheS[1] = 4;
+        const char* names[] = {"顧客", "購買データ", "改行", "Sheet 2"};
+        for (int j = 1; j <= 4; ++j)
+            p.strSprGaiSheN[1][j] = QString::fromUtf8(names[j - 1]);
+        return p;
+    }
+    std::unique_ptr<rkashet::FRM_RKASHET1> open(const typAnalysisParam& p) {
+        return openStep<rkashet::FRM_RKASHET1>(p);
+    }
+    static QStringList headers(const QTreeWidget* view) {
+        QStringList h;
+        for (int c = 0; c < view->columnCount(); ++c)
+            h << view->headerItem()->text(c);
+        return h;
+    }
+    static QStringList titles(int side) {
+        const typAnalysisParam& p = analysisParam();
+        QStringList t;
+        for (int j = 1; j <= p.intSprGaiRetS[side]; ++j)
+            t << p.strSprGaiRetN[side][j];
+        return t;
+    }
+    QStringList paramLines() const {
+        return cp932::decodeLossy(test::readBytes(data("RKAV000.RKA"))).split(QStringLiteral("\r\n"));
+    }
+    static QByteArray cp(const char* text) { return *cp932::encode(QString::fromUtf8(text)); }
+
+    QString book;
+    static QTemporaryDir* dir_;
+};
+QTemporaryDir* Rkashet::dir_ = nullptr;
+
+TEST_F(Rkashet, PreviewsAtStartAndOnEveryChangeThroughOneEngine) {
+    auto step = open(record(QStringLiteral("購買データ"), "1"));
+    const qint64 pid = office::Session::instance().enginePid();
+    auto& a = step->area[1];
+    EXPECT_EQ(a.List1->currentItem()->text(), QStringLiteral("購買データ"));
+    EXPECT_EQ(test::readBytes(data("DUMMY.$$$")), cp("会員番号,金額\r\n00123,1500\r\n"));
+    EXPECT_EQ(headers(a.ListView1), (QStringList{QStringLiteral("会員番号"), QStringLiteral("金額")}));
+    // A single book: its area 2 is empty and greyed.
+    auto& b = step->area[2];
+    EXPECT_TRUE(b.lblFname->text().isEmpty());
+    EXPECT_FALSE(b.chkSprSentoTt->isEnabled());
+    for (QWidget* w : {static_cast<QWidget*>(b.List1), static_cast<QWidget*>(b.ListView1)}) {
+        EXPECT_FALSE(w->isEnabled());
+        EXPECT_EQ(w->palette().color(QPalette::Disabled, QPalette::Base),
+                  QApplication::palette().color(QPalette::ToolTipBase));
+    }
+
+    a.chkSprSentoTt->setFocus();
+    EXPECT_TRUE(ui::playKeys(QStringLiteral("Space")));
+    EXPECT_EQ(headers(a.ListView1), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(titles(1), (QStringList{QStringLiteral("列1"), QStringLiteral("列2")}));
+    EXPECT_TRUE(ui::playKeys(QStringLiteral("Space")));
+    a.List1->setFocus();
+    EXPECT_TRUE(ui::playKeys(QStringLiteral("Down")));
+    EXPECT_EQ(a.List1->currentItem()->text(), QStringLiteral("改行"));
+    EXPECT_EQ(titles(1),
+              (QStringList{QStringLiteral("会員 番号"), QStringLiteral("金額"), QStringLiteral("日付")}));
+    EXPECT_TRUE(ui::playKeys(QStringLiteral("Up")));
+    EXPECT_EQ(titles(1), (QStringList{QStringLiteral("会員番号"), QStringLiteral("金額")}));
+    EXPECT_EQ(office::Session::instance().enginePid(), pid);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QStringLiteral("|")).toStdString();
+
+    // F12 after the wider sheet: its third title is not in the file.
+    test::writeBytes(data("RKAWRK2.$$$"), "older purchases\r\n");
+    EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
+    EXPECT_EQ(handedTo, QStringList{QStringLiteral("RKAFLDS")});
+    EXPECT_EQ(test::readBytes(data("RKAWRK1.$$$")), cp("会員番号,金額\r\n00123,1500\r\n"));
+    EXPECT_EQ(test::readBytes(data("RKAWRK2.$$$")), QByteArray("older purchases\r\n"));
+    const QStringList lines = paramLines();
+    for (const char* line :
+         {"[strSprGaiShet]:0001:購買データ", "[strSprGaiShet]:0002:", "[strSprSentoTt]:0001:1",
+          "[strSprSentoTt]:0002:0", "[strSprGaiRet1]:0001:会員番号", "[strSprGaiRet1]:0002:金額"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("[strSprGaiRet1]:0003"))) << line.toStdString();
+}
+
+TEST_F(Rkashet, WorkFilesKeepTheSheetAsItStands) {
+    const struct {
+        const char* sheet;
+        QByteArray work;
+    } cases[] = {
+        {"改行", cp("\"会員\n番号\",金額,日付\r\n7,10,x\r\n")},
+        {"Sheet 2", QByteArray(",,\r\n,,\r\n,a,b\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        handedTo.clear();
+        auto step = open(record(QString::fromUtf8(c.sheet), "0"));
+        EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
+        EXPECT_EQ(handedTo, QStringList{QStringLiteral("RKAFLDS")});
+        EXPECT_EQ(test::readBytes(data("RKAWRK1.$$$")), c.work);
+    }
+}
+
+TEST_F(Rkashet, NoSheetAndAGoneBookWriteNothing) {
+    {
+        SCOPED_TRACE("a stored sheet the book does not have in that case");
+        auto step = open(record(QStringLiteral("sheet 2"), "1"));
+        EXPECT_EQ(step->area[1].List1->currentItem(), nullptr);
+        EXPECT_FALSE(QFile::exists(data("DUMMY.$$$")));
+        const QByteArray before = test::readBytes(data("RKAV000.RKA"));
+        EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("シートを選択してください")});
+        EXPECT_EQ(QApplication::focusWidget(), step->area[1].List1);
+        EXPECT_EQ(test::readBytes(data("RKAV000.RKA")), before);
+        EXPECT_TRUE(handedTo.isEmpty());
+    }
+    {
+        SCOPED_TRACE("the book removed after start");
+        messages.clear();
+        auto step = open(record(QStringLiteral("購買データ"), "1"));
+        ASSERT_TRUE(QFile::remove(book));
+        test::writeBytes(data("RKAWRK1.$$$"), "earlier analysis\r\n");
+        const QByteArray before = test::readBytes(data("RKAV000.RKA"));
+        step->area[1].chkSprSentoTt->click();
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("シートを読み込めません。\r") + book +
+                                                QStringLiteral(" (購買データ)")});
+        EXPECT_EQ(step->area[1].ListView1->columnCount(), 0);
+        EXPECT_EQ(step->area[1].ListView1->topLevelItemCount(), 0);
+        messages.clear();
+        EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("ワークファイルの作成ができませんでした\r") +
+                                                book + QStringLiteral(" (購買データ)")});
+        EXPECT_FALSE(QFile::exists(data("RKAWRK1.$$$")));
+        EXPECT_EQ(test::readBytes(data("RKAV000.RKA")), before);
+        EXPECT_TRUE(handedTo.isEmpty());
+        EXPECT_TRUE(step->isEnabled());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#pragma once
+// A wizard step in-process: a data folder, the record written to and read
+// from its parameter file, the step opened as its program opens it, and
+// hand-overs recorded instead of carried out.
+
+#include "support/Fixtures.h"
+#include "support/StartupTestSupport.h"
+
+#include "analysis/params/ParamFile.h"
+#include "shared/launch/Shell.h"
+#include "shared/startup/SysCm.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QTest>
+#include <memory>
+
+namespace kx::test {
+
+class StepTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetSysCm();
+        SysCm::strDataFolder = appData.analysis();
+        QDir().mkpath(appData.analysis());
+        previousHandOver_ =
+            launch::setHandOver([this](const QString& id, launch::AfterStart) { handedTo << id; });
+    }
+    void TearDown() override { launch::setHandOver(previousHandOver_); }
+
+    QString data(const char* name) const { return appData.analysis() + QString::fromUtf8(name); }
+    QString paramPath() const { return data("RKAV000.RKA"); }
+    void writeParams(const typAnalysisParam& p) const {
+        QString to = paramPath(), result;
+        typAnalysisParam copy = p;
+        SP_FileIo_Syori(QStringLiteral("WRT"), to, result, copy);
+        ASSERT_EQ(result, QStringLiteral("OK"));
+    }
+    typAnalysisParam written() const {
+        typAnalysisParam p;
+        SP_Param_Init(p);
+        QString from = paramPath(), result;
+        SP_FileIo_Syori(QStringLiteral("RED"), from, result, p);
+        EXPECT_EQ(result, QStringLiteral("OK"));
+        return p;
+    }
+    // The step over the record, as its program starts it: filled, shown, active.
+    template <class Step>
+    std::unique_ptr<Step> openStep(const typAnalysisParam& p) {
+        writeParams(p);
+        analysisParam() = typAnalysisParam{};
+        SP_Param_Init(analysisParam());
+        auto step = std::make_unique<Step>();
+        step->SP_Screen_Load();
+        step->show();
+        step->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(step.get()));
+        if (QWidget* first = step->firstFocus()) first->setFocus();
+        return step;
+    }
+
+    TempAppData appData;
+    TempHome home;
+    ui::ScriptedMessages messages;
+    QStringList handedTo;
+
+private:
+    launch::HandOver previousHandOver_;
+};
+
+}  // namespace kx::test
