@@ -28,7 +28,10 @@ bool writeToolRecord(const QString& path, const QByteArray& rec) {
 QStringList readBookEntries(const QByteArray& rec, int offset, int entries, int width) {
     QStringList lines;
     for (int i = 0; i < entries; ++i) {
-        const QString entry = SP_Trim(records::fixedText(rec, offset + i * width, width));
+        // An entry that is not CP932 text (a damaged record) names no book.
+        const auto text = cp932::decode(QByteArrayView(rec).sliced(offset + i * width, width));
+        if (!text) continue;
+        const QString entry = SP_Trim(*text);
         if (!entry.isEmpty()) lines << entry;
     }
     return lines;

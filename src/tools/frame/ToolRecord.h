@@ -20,7 +20,8 @@ bool readToolRecord(const QString& path, QByteArray& rec);
 // hand-back goes on and the old file stays as it was.
 bool writeToolRecord(const QString& path, const QByteArray& rec);
 
-// The trimmed, non-empty entries of a list field, in record order.
+// The trimmed, non-empty entries of a list field, in record order; an entry
+// whose bytes are not CP932 text is left out.
 QStringList readBookEntries(const QByteArray& rec, int offset, int entries = kBookEntries,
                             int width = kBookWidth);
 // Blanks every entry, then stores the first `entries` lines in list order.

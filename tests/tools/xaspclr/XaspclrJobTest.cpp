@@ -1,0 +1,114 @@
+// XASPCLR's job on real books, with the engine.
+
+#include "support/Fixtures.h"
+#include "support/OfficeTestEnv.h"
+#include "support/StartupTestSupport.h"
+
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+#include "platform/ui/MessageBox.h"
+#include "shared/excel/ExcelGuard.h"
+#include "shared/launch/Shell.h"
+#include "shared/startup/ReturnTable.h"
+#include "shared/startup/SysCm.h"
+#include "shared/ui/KeyScript.h"
+#include "tools/xaspclr/Frm_XASPCLR.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace kx;
+using namespace kx::xaspclr;
+
+namespace {
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new kx::test::OfficeEnvironment);
+
+class XaspclrJob : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::resetSysCm();
+        SysCm::family = ProgramFamily::Tools;
+        SysCm::strDataFolder = appData.tools();
+        QDir().mkpath(appData.tools());
+        previous = launch::setHandOver([this](const QString& id, launch::AfterStart) { handedTo << id; });
+        excel_guard::Probes probes;
+        probes.isInstalled = [this] { return installed; };
+        probes.isRunning = [] { return false; };
+        excel_guard::setProbes(probes);
+    }
+    void TearDown() override {
+        test::OfficeEnvironment::noteEngine();
+        launch::setHandOver(previous);
+        excel_guard::setProbes(excel_guard::realProbes());
+    }
+    QString makeBook(const char* name, office::SaveFormat format) {
+        office::Status st;
+        auto book = office::Session::instance().newWorkbook(&st);
+        EXPECT_TRUE(book) << st.error.toStdString();
+        if (!book) return {};
+        const QString path = appData.root() + QLatin1Char('/') + QLatin1String(name);
+        book->setValues(book->sheetNames().first(), QStringLiteral("A1"), {{QStringLiteral("内容")}});
+        EXPECT_TRUE(book->saveAs(path, format).ok);
+        book->close();
+        return path;
+    }
+    test::TempAppData appData;
+    ui::ScriptedMessages messages;
+    QStringList handedTo;
+    launch::HandOver previous;
+    bool installed = true;
+};
+
+TEST_F(XaspclrJob, SavesTheWorkbooksInPlaceAndListsTheOthers) {
+    const QString xls = makeBook("a.xls", office::SaveFormat::Xls);
+    const QString xlsx = makeBook("b.xlsx", office::SaveFormat::Xlsx);
+    const QString ods = makeBook("c.ods", office::SaveFormat::Ods);
+    const QString text = appData.root() + QStringLiteral("/d.xls");
+    test::writeBytes(text, "not a workbook\r\n");
+    const QByteArray odsBefore = test::readBytes(ods);
+    office::Session::instance().shutdown();
+    {
+        QFile f(xls);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+    }
+
+    ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPCLR")));
+    FRM_XASPCLR1 screen;
+    tools::SP_Screen_Start(&screen);
+    screen.setBooks({xls, xlsx, ods, text});
+    EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
+
+    // Listed in the order the job took them: the list from the bottom up.
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("次のブックは処理できませんでした。\r") + text +
+                                            QLatin1Char('\r') + ods});
+    EXPECT_EQ(handedTo, QStringList{QStringLiteral("RKAMENU")});
+    EXPECT_FALSE(office::Session::instance().isRunning());
+    EXPECT_GT(QFileInfo(xls).lastModified().date().year(), 2001);
+    EXPECT_TRUE(test::readBytes(xls).startsWith(test::hex("D0 CF 11 E0")));
+    EXPECT_TRUE(test::readBytes(xlsx).startsWith("PK"));
+    EXPECT_EQ(test::readBytes(ods), odsBefore);
+    EXPECT_EQ(test::readBytes(text), QByteArray("not a workbook\r\n"));
+    const QByteArray record = test::readBytes(appData.tools() + QStringLiteral("XASYS20.PRM"));
+    EXPECT_EQ(record.left(xls.toUtf8().size()), xls.toUtf8());
+}
+
+TEST_F(XaspclrJob, NoOfficeMeansNoJobAndAHandBack) {
+    const QString xls = makeBook("a.xls", office::SaveFormat::Xls);
+    office::Session::instance().shutdown();
+    const QByteArray before = test::readBytes(xls);
+    installed = false;
+    FRM_XASPCLR1 screen;
+    tools::SP_Screen_Start(&screen);
+    screen.setBooks({xls});
+    EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
+    EXPECT_EQ(handedTo, QStringList{QString()});
+    EXPECT_EQ(messages.shown().size(), 1);  // the guard's own
+    EXPECT_EQ(test::readBytes(xls), before);
+    EXPECT_FALSE(office::Session::instance().isRunning());
+}
+
+}  // namespace
