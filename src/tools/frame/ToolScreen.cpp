@@ -33,24 +33,6 @@ constexpr int kTitleHeight = 600;
 constexpr int kBarHeight = 600;
 constexpr int kStatusHeight = 300;
 
-void letEventsRun(int times = 1) {
-    for (int i = 0; i < times; ++i)
-        QCoreApplication::processEvents();
-}
-
-QWidget* box(QWidget* parent, const char* name, const ui::TwipsRect& r, const QColor& colour = QColor()) {
-    auto* w = new QWidget(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(ui::toPixels(r));
-    if (colour.isValid()) {
-        w->setAutoFillBackground(true);
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, colour);
-        w->setPalette(p);
-    }
-    return w;
-}
-
 }  // namespace
 
 ToolCaptions toolCaptions(const QString& toolId) {
@@ -95,32 +77,24 @@ ToolScreen::ToolScreen(const QString& toolId, const QString& screenId, FramePiec
     const ToolCaptions captions = toolCaptions(toolId);
 
     const QColor teal(0x00, 0x80, 0x80);
-    Picture4 = box(this, "Picture4", {0, 0, kWidth, kTitleHeight}, teal);
+    Picture4 = ui::panel(this, "Picture4", {0, 0, kWidth, kTitleHeight}, teal);
     Label6_1 =
         ui::band(Picture4, "Label6_1", captions.title, {120, 60, kWidth - 1200, kTitleHeight - 120}, teal);
-    {
-        QPalette p = Label6_1->palette();
-        p.setColor(QPalette::WindowText, Qt::white);
-        Label6_1->setPalette(p);
-        QFont f = Label6_1->font();
-        f.setPointSizeF(f.pointSizeF() * 1.4);
-        f.setBold(true);
-        Label6_1->setFont(f);
-    }
+    ui::setTitleLook(Label6_1);
     if (pieces_.hardCopy) {
         imgHDCopy = ui::hardCopyPicture(Picture4, "imgHDCopy", {kWidth - 780, 60, 480, 480});
         connect(imgHDCopy, &ui::ClickableLabel::clicked, this, [this] { SP_HdCopy(this); });
     }
 
-    pnlOUT = box(this, "pnlOUT", {kWidth - 5160, kTitleHeight + 60, 3000, 360});
+    pnlOUT = ui::panel(this, "pnlOUT", {kWidth - 5160, kTitleHeight + 60, 3000, 360});
     Label2_1 = ui::label(pnlOUT, "Label2_1", QStringLiteral("ﾌﾟﾘﾝﾀｰ出力先"), {0, 60, 1560, 240});
     lblOUT = ui::label(pnlOUT, "lblOUT", QStringLiteral("ＳＣＲ"), {1620, 60, 1320, 240});
-    pnlDEBUG = box(this, "pnlDEBUG", {kWidth - 2100, kTitleHeight + 60, 1980, 360});
+    pnlDEBUG = ui::panel(this, "pnlDEBUG", {kWidth - 2100, kTitleHeight + 60, 1980, 360});
     Label4 = ui::label(pnlDEBUG, "Label4", QStringLiteral("デバッグモード"), {60, 60, 1860, 240});
 
     const int barTop = kHeight - kStatusHeight - kBarHeight;
-    picRUN = box(this, "picRUN", {0, barTop, kWidth / 2, kBarHeight});
-    picExit = box(this, "picExit", {kWidth / 2, barTop, kWidth - kWidth / 2, kBarHeight});
+    picRUN = ui::panel(this, "picRUN", {0, barTop, kWidth / 2, kBarHeight});
+    picExit = ui::panel(this, "picExit", {kWidth / 2, barTop, kWidth - kWidth / 2, kBarHeight});
     cmdF12 = ui::button(pieces_.runInPicRun ? picRUN : this, "cmdF12", captions.run,
                         pieces_.runInPicRun ? ui::TwipsRect{kWidth / 2 - 2400, 90, 2100, 420}
                                             : ui::TwipsRect{kWidth / 2 - 2400, barTop + 90, 2100, 420});
@@ -228,7 +202,7 @@ void ToolScreen::SP_Tool_Run() {
     if (SP_Input_Check() != QStringLiteral("OK")) return;
     running_ = true;
     SP_Screen_Away();
-    letEventsRun();
+    ui::letEventsRun();
     SP_Job_Start();
 }
 
@@ -239,7 +213,7 @@ void ToolScreen::SP_Form_Unload() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible()) w->hide();
     hide();
-    letEventsRun(2);
+    ui::letEventsRun(2);
 }
 
 void ToolScreen::handBack(bool end) {
@@ -288,16 +262,16 @@ void ToolScreen::SP_Browse_OutBook() {
 void SP_Screen_Start(ToolScreen* screen) {
     screen->cmdF12->setEnabled(false);
     screen->SP_Prm_Load();
-    letEventsRun();
+    ui::letEventsRun();
     screen->show();
     screen->activateWindow();
     screen->cmdF12->setEnabled(true);
-    letEventsRun();
+    ui::letEventsRun();
 }
 
 int Main(const QString& toolId, const std::function<ToolScreen*()>& makeScreen) {
     QApplication::setApplicationName(toolId);
-    letEventsRun(2);
+    ui::letEventsRun(2);
     SysCm::strPgmKind.clear();
     SP_SysCm_Start(ProgramFamily::Tools);
     ToolScreen* screen = makeScreen();

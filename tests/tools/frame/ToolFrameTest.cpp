@@ -2,8 +2,7 @@
 // captions of XASPRNT): the book list, the record helpers, the panels, the
 // keys, F12 and the hand-back.
 
-#include "support/Fixtures.h"
-#include "support/StartupTestSupport.h"
+#include "tools/ToolTestSupport.h"
 
 #include "shared/controls/ImText.h"
 #include "shared/launch/Shell.h"
@@ -167,29 +166,19 @@ public:
     bool f12EnabledInLoad = true;
 };
 
-class ToolFrame : public ::testing::Test {
+class ToolFrame : public test::ToolTest {
 protected:
     void SetUp() override {
-        test::resetSysCm();
-        SysCm::family = ProgramFamily::Tools;
-        SysCm::strDataFolder = appData.tools();
+        ToolTest::SetUp();
         SysCm::strOutDev = QStringLiteral("LPT");
-        QDir().mkpath(appData.tools());
-        previous = launch::setHandOver(
-            [this](const QString& id, launch::AfterStart after) { handedTo << std::make_pair(id, after); });
     }
-    void TearDown() override { launch::setHandOver(previous); }
     void show(QWidget& w) {
         w.show();
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     }
     QString books(const char* name) const { return appData.root() + QLatin1Char('/') + QLatin1String(name); }
-    test::TempAppData appData;
-    ui::ScriptedMessages messages;
     ui::ScriptedFileDialogs dialogs;
-    QList<std::pair<QString, launch::AfterStart>> handedTo;
-    launch::HandOver previous;
 };
 
 TEST_F(ToolFrame, LooksAsEveryToolDoes) {

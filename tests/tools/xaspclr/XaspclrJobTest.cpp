@@ -1,8 +1,7 @@
 // XASPCLR's job on real books, with the engine.
 
-#include "support/Fixtures.h"
 #include "support/OfficeTestEnv.h"
-#include "support/StartupTestSupport.h"
+#include "tools/ToolTestSupport.h"
 
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
@@ -25,14 +24,10 @@ namespace {
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new kx::test::OfficeEnvironment);
 
-class XaspclrJob : public ::testing::Test {
+class XaspclrJob : public test::ToolTest {
 protected:
     void SetUp() override {
-        test::resetSysCm();
-        SysCm::family = ProgramFamily::Tools;
-        SysCm::strDataFolder = appData.tools();
-        QDir().mkpath(appData.tools());
-        previous = launch::setHandOver([this](const QString& id, launch::AfterStart) { handedTo << id; });
+        ToolTest::SetUp();
         excel_guard::Probes probes;
         probes.isInstalled = [this] { return installed; };
         probes.isRunning = [] { return false; };
@@ -40,8 +35,8 @@ protected:
     }
     void TearDown() override {
         test::OfficeEnvironment::noteEngine();
-        launch::setHandOver(previous);
         excel_guard::setProbes(excel_guard::realProbes());
+        ToolTest::TearDown();
     }
     QString makeBook(const char* name, office::SaveFormat format) {
         office::Status st;
@@ -54,10 +49,6 @@ protected:
         book->close();
         return path;
     }
-    test::TempAppData appData;
-    ui::ScriptedMessages messages;
-    QStringList handedTo;
-    launch::HandOver previous;
     bool installed = true;
 };
 
@@ -85,7 +76,7 @@ TEST_F(XaspclrJob, SavesTheWorkbooksInPlaceAndListsTheOthers) {
     // Listed in the order the job took them: the list from the bottom up.
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("次のブックは処理できませんでした。\r") + text +
                                             QLatin1Char('\r') + ods});
-    EXPECT_EQ(handedTo, QStringList{QStringLiteral("RKAMENU")});
+    EXPECT_EQ(handedIds(), QStringList{QStringLiteral("RKAMENU")});
     EXPECT_FALSE(office::Session::instance().isRunning());
     EXPECT_GT(QFileInfo(xls).lastModified().date().year(), 2001);
     EXPECT_TRUE(test::readBytes(xls).startsWith(test::hex("D0 CF 11 E0")));
@@ -105,7 +96,7 @@ TEST_F(XaspclrJob, NoOfficeMeansNoJobAndAHandBack) {
     tools::SP_Screen_Start(&screen);
     screen.setBooks({xls});
     EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
-    EXPECT_EQ(handedTo, QStringList{QString()});
+    EXPECT_EQ(handedIds(), QStringList{QString()});
     EXPECT_EQ(messages.shown().size(), 1);  // the guard's own
     EXPECT_EQ(test::readBytes(xls), before);
     EXPECT_FALSE(office::Session::instance().isRunning());

@@ -1,7 +1,6 @@
 // XASPCLR's screen and record XASYS20.PRM, without the engine.
 
-#include "support/Fixtures.h"
-#include "support/StartupTestSupport.h"
+#include "tools/ToolTestSupport.h"
 
 #include "platform/ui/MessageBox.h"
 #include "shared/launch/Shell.h"
@@ -24,21 +23,9 @@ using namespace kx::xaspclr;
 
 namespace {
 
-class Xaspclr : public ::testing::Test {
+class Xaspclr : public test::ToolTest {
 protected:
-    void SetUp() override {
-        test::resetSysCm();
-        SysCm::family = ProgramFamily::Tools;
-        SysCm::strDataFolder = appData.tools();
-        QDir().mkpath(appData.tools());
-        previous = launch::setHandOver([this](const QString& id, launch::AfterStart) { handedTo << id; });
-    }
-    void TearDown() override { launch::setHandOver(previous); }
     QString recordPath() const { return appData.tools() + QStringLiteral("XASYS20.PRM"); }
-    test::TempAppData appData;
-    ui::ScriptedMessages messages;
-    QStringList handedTo;
-    launch::HandOver previous;
 };
 
 TEST_F(Xaspclr, TheScreenHasNoPanelsAndNoHardCopy) {
@@ -86,7 +73,7 @@ TEST_F(Xaspclr, TheRecordKeepsItsPlacesAndTheBytesNoFieldCovers) {
     EXPECT_EQ(saved.mid(510, 255), QByteArray("/d/C").leftJustified(255, ' '));
     EXPECT_EQ(saved.mid(765, 255), QByteArray(255, ' '));
     EXPECT_EQ(saved.mid(64 * 255), fixture.mid(64 * 255));
-    EXPECT_EQ(handedTo, QStringList{QString()});
+    EXPECT_EQ(handedIds(), QStringList{QString()});
 }
 
 TEST_F(Xaspclr, RecordsThatAreNotWhatTheyShouldBe) {
