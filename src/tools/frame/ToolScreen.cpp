@@ -152,6 +152,15 @@ void ToolScreen::setBooks(const QStringList& paths) {
     showBookLines();
 }
 
+void ToolScreen::setBooksFromRecord(const QByteArray& rec, int offset) {
+    const QStringList lines = readBookEntries(rec, offset);
+    setBooks(lines);
+    if (lines.isEmpty()) return;
+    QString folder, name;
+    SP_Path_Split(lines.first(), folder, name);
+    booksFolder_ = folder;
+}
+
 void ToolScreen::addBook(const QString& path) {
     const int line = books_.add(path);
     if (List1) List1->insertItem(line, path);

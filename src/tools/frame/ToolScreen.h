@@ -8,6 +8,7 @@
 #include "shared/ui/Twips.h"
 #include "tools/frame/BookList.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -90,6 +91,8 @@ public:
     void clearBooks();
     QString booksFolder() const { return booksFolder_; }
     void setBooksFolder(const QString& folder) { booksFolder_ = folder; }
+    // The list from a record's book entries; the first book's folder is where F6 opens.
+    void setBooksFromRecord(const QByteArray& rec, int offset);
     QString fileFolder() const { return fileFolder_; }
     void setFileFolder(const QString& folder) { fileFolder_ = folder; }
 

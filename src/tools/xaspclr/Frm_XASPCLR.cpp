@@ -3,7 +3,6 @@
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
-#include "shared/paths/Paths.h"
 #include "shared/ui/Form.h"
 #include "tools/frame/ToolJob.h"
 #include "tools/frame/ToolRecord.h"
@@ -33,16 +32,9 @@ FRM_XASPCLR1::FRM_XASPCLR1()
 }
 
 void FRM_XASPCLR1::SP_Prm_Load() {
-    QByteArray rec;
-    if (!tools::readToolRecord(recordPath(), rec)) return;
-    record_ = rec;
-    const QStringList lines = tools::readBookEntries(record_, kBooksOffset);
-    setBooks(lines);
-    if (!lines.isEmpty()) {
-        QString folder, name;
-        SP_Path_Split(lines.first(), folder, name);
-        setBooksFolder(folder);
-    }
+    // An unreadable record leaves the screen as designed.
+    if (!tools::readToolRecord(recordPath(), record_)) return;
+    setBooksFromRecord(record_, kBooksOffset);
 }
 
 void FRM_XASPCLR1::SP_Prm_Save() {
