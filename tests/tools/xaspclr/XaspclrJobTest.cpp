@@ -59,6 +59,9 @@ TEST_F(XaspclrJob, SavesTheWorkbooksInPlaceAndListsTheOthers) {
     const QString text = appData.root() + QStringLiteral("/d.xls");
     test::writeBytes(text, "not a workbook\r\n");
     const QByteArray odsBefore = test::readBytes(ods);
+    const auto shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                        QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(xls, shared));
     office::Session::instance().shutdown();
     {
         QFile f(xls);
@@ -80,6 +83,7 @@ TEST_F(XaspclrJob, SavesTheWorkbooksInPlaceAndListsTheOthers) {
     EXPECT_FALSE(office::Session::instance().isRunning());
     EXPECT_GT(QFileInfo(xls).lastModified().date().year(), 2001);
     EXPECT_TRUE(test::readBytes(xls).startsWith(test::hex("D0 CF 11 E0")));
+    EXPECT_EQ(QFile::permissions(xls), shared);
     EXPECT_TRUE(test::readBytes(xlsx).startsWith("PK"));
     EXPECT_EQ(test::readBytes(ods), odsBefore);
     EXPECT_EQ(test::readBytes(text), QByteArray("not a workbook\r\n"));
