@@ -7,6 +7,7 @@
 #include "platform/office/WorkbookState.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -612,6 +613,9 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                                                prop("Overwrite", Any(true))};
         if (!password.isEmpty()) args.push_back(prop("Password", Any(ou(password))));
         st->storeToURL(fileUrl(temp), props(args));
+        // The engine writes for its owner alone; a book saved over keeps who may use it.
+        if (fi.exists() && !QFile::setPermissions(temp, QFile::permissions(fi.absoluteFilePath())))
+            throw LayerError{QStringLiteral("ブックを保存できません。") + path};
         if (!io::replaceWithTemp(temp, fi.absoluteFilePath()))
             throw LayerError{QStringLiteral("ブックを保存できません。") + path};
         d_->path = fi.absoluteFilePath();

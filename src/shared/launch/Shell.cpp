@@ -5,6 +5,7 @@
 #include "shared/launch/Launcher.h"
 #include "shared/launch/SuitePrograms.h"
 #include "shared/text/TextHelpers.h"
+#include "shared/ui/Form.h"
 
 #include <QCoreApplication>
 
@@ -12,12 +13,6 @@ namespace kx {
 namespace {
 
 enum class Outcome { Started, NotFound, Failed };
-
-void letEventsRun(int times) {
-    if (!QCoreApplication::instance()) return;
-    for (int i = 0; i < times; ++i)
-        QCoreApplication::processEvents();
-}
 
 Outcome startProgram(const QString& command, ShellTarget target) {
     const QString id = SP_Trim(command);
@@ -33,9 +28,9 @@ Outcome startProgram(const QString& command, ShellTarget target) {
 }
 
 Outcome startAndWait(const QString& command, ShellTarget target) {
-    letEventsRun(1);
+    ui::letEventsRun(1);
     const Outcome o = startProgram(command, target);
-    if (o == Outcome::Started) letEventsRun(4);
+    if (o == Outcome::Started) ui::letEventsRun(4);
     if (o == Outcome::NotFound)
         ui::showMessage(QStringLiteral("ｴﾗｰ53:") + command + QStringLiteral("がありません"), ui::Buttons::Ok);
     return o;

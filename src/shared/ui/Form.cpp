@@ -4,6 +4,7 @@
 #include "shared/controls/ImText.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -23,6 +24,12 @@ Control* placed(Control* c, QAnyStringView name, const TwipsRect& r) {
 }
 
 }  // namespace
+
+void letEventsRun(int times) {
+    if (!QCoreApplication::instance()) return;
+    for (int i = 0; i < times; ++i)
+        QCoreApplication::processEvents();
+}
 
 void setFormSize(QWidget* form, int width, int height) {
     form->setFixedSize(twipsToPixels(width), twipsToPixels(height));
@@ -50,6 +57,29 @@ QLabel* band(QWidget* parent, QAnyStringView name, const QString& caption, const
     p.setColor(QPalette::Window, background);
     l->setPalette(p);
     return l;
+}
+
+QWidget* panel(QWidget* parent, QAnyStringView name, const TwipsRect& r, const QColor& background) {
+    auto* w = panel(parent, name, r);
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, background);
+    w->setPalette(p);
+    return w;
+}
+
+QWidget* panel(QWidget* parent, QAnyStringView name, const TwipsRect& r) {
+    return placed(new QWidget(parent), name, r);
+}
+
+void setTitleLook(QLabel* title) {
+    QPalette p = title->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    title->setPalette(p);
+    QFont f = title->font();
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    f.setBold(true);
+    title->setFont(f);
 }
 
 QPushButton* button(QWidget* parent, QAnyStringView name, const QString& caption, const TwipsRect& r) {

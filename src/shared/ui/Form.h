@@ -29,6 +29,9 @@ class ImText;
 
 namespace kx::ui {
 
+// Lets pending events run the given number of times (the screens' DoEvents).
+void letEventsRun(int times = 1);
+
 // The form's fixed client size in twips.
 void setFormSize(QWidget* form, int width, int height);
 
@@ -39,6 +42,12 @@ QLabel* label(QWidget* parent, QAnyStringView name, const QString& caption, cons
 // A label filled with a background colour: the title and guide bands.
 QLabel* band(QWidget* parent, QAnyStringView name, const QString& caption, const TwipsRect& r,
              const QColor& background);
+// A plain container (a picture box holding other controls), filled with the
+// colour when one is given.
+QWidget* panel(QWidget* parent, QAnyStringView name, const TwipsRect& r, const QColor& background);
+QWidget* panel(QWidget* parent, QAnyStringView name, const TwipsRect& r);
+// The look of a screen's title line: white, bold, larger.
+void setTitleLook(QLabel* title);
 // A command button; it never becomes the dialog's default button by itself.
 QPushButton* button(QWidget* parent, QAnyStringView name, const QString& caption, const TwipsRect& r);
 controls::ImText* textBox(QWidget* parent, QAnyStringView name, const TwipsRect& r);

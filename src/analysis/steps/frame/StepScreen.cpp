@@ -28,24 +28,6 @@ constexpr int kTitleHeight = 600;
 constexpr int kBarHeight = 600;
 constexpr int kStatusHeight = 300;
 
-void letEventsRun(int times = 1) {
-    for (int i = 0; i < times; ++i)
-        QCoreApplication::processEvents();
-}
-
-QWidget* filledBand(QWidget* parent, const char* name, const ui::TwipsRect& r, const QColor& colour) {
-    auto* w = new QWidget(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(ui::toPixels(r));
-    if (colour.isValid()) {
-        w->setAutoFillBackground(true);
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, colour);
-        w->setPalette(p);
-    }
-    return w;
-}
-
 }  // namespace
 
 void setGreyLook(QWidget* box, bool enabled) {
@@ -76,26 +58,18 @@ StepScreen::StepScreen(const QString& programId, const QString& screenId, const 
     ui::setFormSize(this, width, height);
 
     const QColor teal(0x00, 0x80, 0x80);
-    Picture4 = filledBand(this, "Picture4", {0, 0, width, kTitleHeight}, teal);
+    Picture4 = ui::panel(this, "Picture4", {0, 0, width, kTitleHeight}, teal);
     lblTitle = ui::band(Picture4, "lblTitle", QStringLiteral("ぺけろ様分析（") + title + QStringLiteral("）"),
                         {120, 60, width - 3600, kTitleHeight - 120}, teal);
-    {
-        QPalette p = lblTitle->palette();
-        p.setColor(QPalette::WindowText, Qt::white);
-        lblTitle->setPalette(p);
-        QFont f = lblTitle->font();
-        f.setPointSizeF(f.pointSizeF() * 1.4);
-        f.setBold(true);
-        lblTitle->setFont(f);
-    }
+    ui::setTitleLook(lblTitle);
     lblDoko = ui::label(Picture4, "lblDoko", QString(), {width - 3360, 120, 2160, kTitleHeight - 240},
                         Qt::AlignCenter);
     lblDoko->setAutoFillBackground(true);
     imgHDCopy = ui::hardCopyPicture(Picture4, "imgHDCopy", {width - 780, 60, 480, 480});
 
     const int barTop = height - kStatusHeight - kBarHeight;
-    picRUN = filledBand(this, "picRUN", {0, barTop, width / 2, kBarHeight}, QColor());
-    picExit = filledBand(this, "picExit", {width / 2, barTop, width - width / 2, kBarHeight}, QColor());
+    picRUN = ui::panel(this, "picRUN", {0, barTop, width / 2, kBarHeight});
+    picExit = ui::panel(this, "picExit", {width / 2, barTop, width - width / 2, kBarHeight});
     cmdF12 = ui::button(picRUN, "cmdF12", QStringLiteral("F12:次へ"), {width / 2 - 2400, 90, 2100, 420});
     cmdEsc = ui::button(picExit, "cmdEsc", QStringLiteral("ESC:前画面へ"), {300, 90, 2100, 420});
     stb_Guaid = new QStatusBar(this);
@@ -160,7 +134,7 @@ void StepScreen::SP_Step_Run() {
     setEnabled(false);
     OMATIINI& wait = waitWindow();
     wait.show();
-    letEventsRun();
+    ui::letEventsRun();
     const StepOutcome outcome = SP_Screen_Store(analysisParam());
     QString result = QStringLiteral("OK");
     if (!outcome) {
@@ -168,7 +142,7 @@ void StepScreen::SP_Step_Run() {
         SP_FileIo_Syori(QStringLiteral("WRT"), path, result);
     }
     wait.hide();
-    letEventsRun();
+    ui::letEventsRun();
     if (outcome || result != QStringLiteral("OK")) {
         setEnabled(true);
         activateWindow();  // the wait window had the activation
@@ -198,12 +172,12 @@ void StepScreen::SP_Go_Back() {
 
 void StepScreen::SP_Form_Unload() {
     hide();
-    letEventsRun(2);
+    ui::letEventsRun(2);
 }
 
 int Main(const QString& programId, const std::function<StepScreen*()>& makeScreen, StepStart options) {
     QApplication::setApplicationName(programId);
-    letEventsRun(2);
+    ui::letEventsRun(2);
     SP_SysCm_Start();
     if (options.setWorkFiles) SP_WorkFile_Set();
     StepScreen* screen = makeScreen();
@@ -213,11 +187,11 @@ int Main(const QString& programId, const std::function<StepScreen*()>& makeScree
         // launch that fails is reported when a workbook is read.
         office::Session::instance().launch();
     }
-    letEventsRun();
+    ui::letEventsRun();
     screen->show();
     screen->activateWindow();
     SP_Focus_Set(screen->firstFocus());
-    letEventsRun();
+    ui::letEventsRun();
     ui::startKeyScript(programId);
     return QApplication::exec();
 }

@@ -1,0 +1,32 @@
+#pragma once
+// The run of a tool's job over many books: the office guard, the progress
+// window, our own hidden session, and a loop that shows the count and can be
+// stopped by "中断". Whatever way the job leaves, the progress window goes and
+// the session ends with the job, so no engine outlives it.
+#include <QString>
+
+namespace kx::tools {
+
+class ToolJob {
+public:
+    ToolJob() = default;
+    ~ToolJob();
+    ToolJob(const ToolJob&) = delete;
+    ToolJob& operator=(const ToolJob&) = delete;
+
+    // The guard, the progress window "準備中" and the session, then the
+    // phase. False when there is no job: the user stopped, no office could be
+    // used, or the session did not start (its reason has been shown).
+    bool begin(const QString& phase);
+    // Before the loop: the counter and the bar shown, no stop requested.
+    void beginLoop();
+    // Item i of n counted and shown; false when "中断" has been pressed.
+    bool next(int i, int n);
+    // The progress window unloaded and the session ended (also by the destructor).
+    void end();
+
+private:
+    bool started_ = false;
+};
+
+}  // namespace kx::tools

@@ -1,0 +1,55 @@
+// The real XASPCLR started as the menu starts it, and without the menu.
+
+#include "support/ProgramRun.h"
+#include "support/stubs/StubPrograms.h"
+
+#include "shared/startup/ReturnTable.h"
+
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace kx;
+
+namespace {
+
+class XaspclrProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/XASPCLR"), programs.filePath("XASPCLR")));
+        ASSERT_FALSE(test::installStub(programs.path(), QStringLiteral("RKAMENU")).isEmpty());
+        QDir().mkpath(appData.tools());
+        QDir().mkpath(appData.analysis());
+    }
+    QStringList run(const QString& keys) {
+        const QString script = appData.root() + QStringLiteral("/keys.txt");
+        test::writeBytes(script, (QStringLiteral("XASPCLR: ") + keys + QChar('\n')).toUtf8());
+        QList<std::pair<QString, QString>> env = home.environment();
+        env << std::pair{QStringLiteral("APPDATA"), appData.root()}
+            << std::pair{QStringLiteral("KX_KEY_SCRIPT"), script};
+        return test::runProgramToEnd(programs.filePath(QStringLiteral("XASPCLR")),
+                                     appData.root() + QStringLiteral("/messages.log"), env, 120000);
+    }
+    QTemporaryDir programs;
+    test::TempAppData appData;
+    test::TempHome home;
+};
+
+TEST_F(XaspclrProgram, StartsOnlyFromTheMenu) {
+    EXPECT_EQ(run(QStringLiteral("Escape")), QStringList{QStringLiteral("メニューからしか起動できません")});
+    EXPECT_EQ(test::startedPrograms(appData.analysis(), 1, 500), QStringList{});
+}
+
+TEST_F(XaspclrProgram, EscapeSavesAndHandsBackToTheMenu) {
+    ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPCLR")));
+    test::writeBytes(appData.tools() + QStringLiteral("MENU.DAT"), "RKAMENU");
+    EXPECT_EQ(run(QStringLiteral("Escape")), QStringList{});
+    EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKAMENU")});
+    EXPECT_FALSE(QFile::exists(appData.tools() + QStringLiteral("MENU.DAT")));
+    EXPECT_EQ(test::readBytes(appData.tools() + QStringLiteral("XASYS20.PRM")).size(), 32640);
+}
+
+}  // namespace
