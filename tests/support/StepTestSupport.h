@@ -17,6 +17,21 @@
 
 namespace kx::test {
 
+// A step as its program starts it over the record read anew: filled, shown,
+// active, focused.
+template <class Step>
+std::unique_ptr<Step> openStepAsStarted() {
+    analysisParam() = typAnalysisParam{};
+    SP_Param_Init(analysisParam());
+    auto step = std::make_unique<Step>();
+    step->SP_Screen_Load();
+    step->show();
+    step->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(step.get()));
+    if (QWidget* first = step->firstFocus()) first->setFocus();
+    return step;
+}
+
 class StepTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,15 +63,7 @@ protected:
     template <class Step>
     std::unique_ptr<Step> openStep(const typAnalysisParam& p) {
         writeParams(p);
-        analysisParam() = typAnalysisParam{};
-        SP_Param_Init(analysisParam());
-        auto step = std::make_unique<Step>();
-        step->SP_Screen_Load();
-        step->show();
-        step->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(step.get()));
-        if (QWidget* first = step->firstFocus()) first->setFocus();
-        return step;
+        return openStepAsStarted<Step>();
     }
 
     TempAppData appData;

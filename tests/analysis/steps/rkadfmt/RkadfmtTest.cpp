@@ -4,6 +4,7 @@
 
 #include "support/Fixtures.h"
 #include "support/StartupTestSupport.h"
+#include "support/StepTestSupport.h"
 
 #include "analysis/params/ParamFile.h"
 #include "analysis/params/TemplatePicker.h"
@@ -64,17 +65,7 @@ public:  // the case tables prepare through the fixture
         launch::setSuiteProgramFolder(QString());
     }
     // The step as its program starts it: filled, shown, active, focused.
-    std::unique_ptr<FRM_RKADFMT1> open() {
-        analysisParam() = typAnalysisParam{};
-        SP_Param_Init(analysisParam());
-        auto step = std::make_unique<FRM_RKADFMT1>();
-        step->SP_Screen_Load();
-        step->show();
-        step->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(step.get()));
-        if (QWidget* first = step->firstFocus()) first->setFocus();
-        return step;
-    }
+    std::unique_ptr<FRM_RKADFMT1> open() { return test::openStepAsStarted<FRM_RKADFMT1>(); }
     QString paramPath() const { return appData.analysis() + QStringLiteral("RKAV000.RKA"); }
     QString prm() const { return prmPath(appData.analysis()); }
     static void writeParams(const QString& path, const typAnalysisParam& p) {
