@@ -102,18 +102,6 @@ Reference<beans::XPropertySet> ownPageStyle(const WorkbookState& d, const QStrin
     return fresh;
 }
 
-void copyStyleProperties(const Reference<beans::XPropertySet>& from,
-                         const Reference<beans::XPropertySet>& to) {
-    for (const auto& p : from->getPropertySetInfo()->getProperties()) {
-        if (p.Attributes & beans::PropertyAttribute::READONLY) continue;
-        try {
-            to->setPropertyValue(p.Name, from->getPropertyValue(p.Name));
-        } catch (...) {
-            // Not every property is writable on every style; the rest still carries over.
-        }
-    }
-}
-
 void copyPrintTitles(const Reference<sheet::XSpreadsheet>& from, const Reference<sheet::XSpreadsheet>& to) {
     Reference<sheet::XPrintAreas> src(from, UNO_QUERY_THROW), dst(to, UNO_QUERY_THROW);
     if (src->getPrintTitleRows()) {
@@ -244,10 +232,7 @@ Status Workbook::importSheet(Workbook& from, const QString& source, int position
         const QString got = sheetNames().value(idx);
         if (newName) *newName = got;
         // The page setup and print titles do not come along by themselves.
-        auto srcStyles = pageStyles(from.d_->doc);
-        Reference<beans::XPropertySet> srcStyle(srcStyles->getByName(ou(pageStyleName(srcSheet))),
-                                                UNO_QUERY_THROW);
-        copyStyleProperties(srcStyle, ownPageStyle(*d_, got));
+        giveImportedPageStyle(*from.d_, source, *d_, got);
         copyPrintTitles(srcSheet, d_->sheet(got));
         restoreChartNames(srcSheet, d_->sheet(got));
     });
