@@ -38,9 +38,25 @@ void giveImportedPageStyle(const WorkbookState& from, const QString& sourceSheet
     std::vector<rtl::OUString> writable;
     for (const auto& p : source->getPropertySetInfo()->getProperties())
         if (!(p.Attributes & beans::PropertyAttribute::READONLY)) writable.push_back(p.Name);
-    const Sequence<rtl::OUString> names(writable.data(), static_cast<sal_Int32>(writable.size()));
-    const Sequence<Any> values =
-        Reference<beans::XMultiPropertySet>(source, UNO_QUERY_THROW)->getPropertyValues(names);
+    Sequence<rtl::OUString> names(writable.data(), static_cast<sal_Int32>(writable.size()));
+    Sequence<Any> values;
+    try {
+        values = Reference<beans::XMultiPropertySet>(source, UNO_QUERY_THROW)->getPropertyValues(names);
+    } catch (...) {
+        // One property the style cannot give stops the one call; the others are read one by one.
+        std::vector<rtl::OUString> readable;
+        std::vector<Any> read;
+        for (const auto& n : writable) {
+            try {
+                read.push_back(source->getPropertyValue(n));
+                readable.push_back(n);
+            } catch (...) {
+                // Left at the new style's default.
+            }
+        }
+        names = Sequence<rtl::OUString>(readable.data(), static_cast<sal_Int32>(readable.size()));
+        values = Sequence<Any>(read.data(), static_cast<sal_Int32>(read.size()));
+    }
 
     auto styles = pageStylesOf(to.doc);
     QString name = QStringLiteral("PageStyle_") + sheetName;

@@ -53,10 +53,10 @@ void FRM_XASLIST1::SP_Prm_Load() {
 }
 
 void FRM_XASLIST1::SP_Prm_Save() {
-    records::RecordWriter writer(record_);
-    writer.varText(txtOtFname->text());
-    // A path the record cannot hold whole is stored empty rather than cut.
-    if (!writer.ok()) records::RecordWriter(record_).varText(QString());
+    // A path the record cannot hold whole (or without "?" in place of a character) is stored empty.
+    const QString text = txtOtFname->text();
+    records::RecordWriter(record_).varText(tools::fitsField(text, tools::kToolRecordLength - 2) ? text
+                                                                                                : QString());
     tools::writeToolRecord(recordPath(), record_);
 }
 
@@ -137,6 +137,7 @@ ListEnd SP_Xls_Job(const QString& path) {
                                               [](int i, int n) { SP_Omati_Disp(i, n, 1); });
     const QString first = book->sheetNames().value(0);
     // The sheet made active with its cell selected.
+    office::Session::instance().processEngineEvents();
     if (st) st = book->selectCell(first, QStringLiteral("A1"));
     if (st) st = book->save();
     SP_Xls_Quit();

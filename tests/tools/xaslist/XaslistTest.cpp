@@ -67,6 +67,11 @@ TEST_F(Xaslist, TheRecordHoldsThePathAsTypedWithItsByteCount) {
     EXPECT_EQ(saved.mid(2, 10), QByteArray("  /e/x.xls"));
     // What follows the path is kept as read.
     EXPECT_EQ(saved.mid(12), fixture.mid(12));
+
+    // A path CP932 cannot hold is stored empty, never with "?".
+    screen.txtOtFname->setText(QStringLiteral("/e/\U0001F600.xls"));
+    screen.SP_Prm_Save();
+    EXPECT_EQ(test::readBytes(recordPath()).left(2), QByteArray("\x00\x00", 2));
 }
 
 TEST_F(Xaslist, TheCheckCompletesABareNameBeforeItLooksForTheFile) {
