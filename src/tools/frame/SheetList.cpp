@@ -8,7 +8,6 @@ using office::Status;
 
 namespace {
 
-const QString kListSheet = QStringLiteral("シート一覧");
 constexpr int kFirstEntryRow = 2;  // 0-based: row 3
 constexpr double kEntryPoints = 11;
 
@@ -17,7 +16,7 @@ QString cell(QChar column, int row0) { return column + QString::number(row0 + 1)
 }  // namespace
 
 Status copySheetListSheet(office::Workbook& book, office::Workbook& templateBook, QString* name) {
-    return book.importSheet(templateBook, kListSheet, 0, name);
+    return book.importSheet(templateBook, kSheetListSheet, 0, name);
 }
 
 Status writeSheetList(office::Workbook& book, const QString& listSheet,

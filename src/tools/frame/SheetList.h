@@ -15,6 +15,10 @@ class Workbook;
 
 namespace kx::tools {
 
+// The template beside the programs that holds the sheet list's look, and its sheet.
+inline const QString kSheetListTemplateName = QStringLiteral("XASLISTX.EXL");
+inline const QString kSheetListSheet = QStringLiteral("シート一覧");
+
 struct SheetListEntry {
     QString sheet;        // its name in the book that gets the list (the link target)
     QString book;         // where it came from (XASMRGE only)

@@ -4,13 +4,11 @@
 // tools open (recognised by content).
 
 #include "platform/office/Types.h"
+#include "tools/frame/SheetList.h"
 
 #include <QString>
 
 namespace kx::tools {
-
-inline const QString kSheetListTemplateName = QStringLiteral("XASLISTX.EXL");
-inline const QString kSheetListSheet = QStringLiteral("シート一覧");
 
 // The sheet "シート一覧" alone, with the look of every sheet list: the
 // programs write only values and links into it.

@@ -15,7 +15,6 @@
 #include "tools/frame/ToolJob.h"
 #include "tools/frame/ToolRecord.h"
 #include "tools/frame/UserBook.h"
-#include "tools/templates/ToolTemplates.h"
 
 #include <QGroupBox>
 #include <QLabel>

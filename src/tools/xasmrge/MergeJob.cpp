@@ -9,7 +9,6 @@
 #include "tools/frame/SheetList.h"
 #include "tools/frame/ToolJob.h"
 #include "tools/frame/UserBook.h"
-#include "tools/templates/ToolTemplates.h"
 
 #include <QCoreApplication>
 #include <QDir>

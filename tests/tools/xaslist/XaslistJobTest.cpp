@@ -9,7 +9,7 @@
 #include "shared/launch/Launcher.h"
 #include "shared/paths/Paths.h"
 #include "shared/ui/KeyScript.h"
-#include "tools/templates/ToolTemplates.h"
+#include "tools/frame/SheetList.h"
 #include "tools/xaslist/Frm_XASLIST.h"
 
 #include <gtest/gtest.h>
