@@ -53,10 +53,6 @@ public:
     std::unique_ptr<Workbook> open(const QString& path, OpenMode mode, Status* status = nullptr,
                                    const QString& filter = QString());
 
-    // Lets the engine run the work it has pending (events a shown sheet left
-    // behind), before a call that switches the sheet a book shows.
-    void processEngineEvents();
-
     // Names of the printers the engine can print to; empty without any.
     QStringList printers();
 

@@ -136,7 +136,6 @@ ListEnd SP_Xls_Job(const QString& path) {
                                               [](int i, int n) { SP_Omati_Disp(i, n, 1); });
     const QString first = book->sheetNames().value(0);
     // The sheet made active with its cell selected.
-    office::Session::instance().processEngineEvents();
     if (st) st = book->selectCell(first, QStringLiteral("A1"));
     if (st) st = book->save();
     SP_Xls_Quit();

@@ -79,7 +79,6 @@ bool SP_Xls_SaveAs(office::Workbook& out, office::Workbook& templateBook, const 
                    const QString& path) {
     if (!g.limit) SP_Xls_TocSheet(out, templateBook, g);
     const QString first = out.sheetNames().value(0);
-    office::Session::instance().processEngineEvents();
     out.selectCell(first, QStringLiteral("A1"));  // also makes the sheet active
     // A result in the documents folder may be the first thing ever put there.
     if (QFileInfo(path).absolutePath() == QDir(documentsFolder()).absolutePath()) ensureDocumentsFolder();
