@@ -68,6 +68,13 @@ void WorkbookState::closeDoc() {
         // A book that cannot be closed any more went with its engine.
     }
     doc.clear();
+    heldShapes_.clear();
+}
+
+void WorkbookState::holdShape(const Reference<uno::XInterface>& shape) const {
+    // The map is keyed by the object's identity, which is its XInterface.
+    Reference<uno::XInterface> identity(shape, UNO_QUERY);
+    if (identity.is()) heldShapes_.emplace(identity.get(), identity);
 }
 
 Reference<sheet::XSpreadsheetDocument> WorkbookState::sdoc() const {

@@ -12,6 +12,7 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 
+#include <map>
 #include <optional>
 
 namespace kx::office {
@@ -30,6 +31,18 @@ struct WorkbookState {
                                                       const QString& rangeText) const;
     css::uno::Reference<css::chart::XChartDocument> chart(const QString& sheetName,
                                                           const QString& chartName) const;
+
+    // A drawing object has one wrapper in the engine at a time, made when it
+    // is first asked for. A wrapper released over the bridge is torn down in
+    // the engine while the next call may already be making a new one for the
+    // same object, and for that moment the new one answers as a shape of no
+    // kind and no name: a chart looked up then is not found. So every
+    // wrapper handed to us is held until the book closes, and the engine
+    // hands out the same one each time.
+    void holdShape(const css::uno::Reference<css::uno::XInterface>& shape) const;
+
+private:
+    mutable std::map<const css::uno::XInterface*, css::uno::Reference<css::uno::XInterface>> heldShapes_;
 };
 
 // Thrown inside the layer for our own checks; caught with the engine's exceptions.
