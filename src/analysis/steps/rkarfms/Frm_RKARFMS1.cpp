@@ -25,7 +25,7 @@ constexpr int kWidth = 14835;
 constexpr int kHeight = 8550;
 
 // The threshold columns inside Frame1: rank 5 at the left.
-constexpr int kRankLeft = 480, kRankPitch = 1700, kBoxWidth = 780, kRowTop = 600, kRowPitch = 720;
+constexpr int kRankLeft = 420, kRankPitch = 1740, kBoxWidth = 780, kRowTop = 600, kRowPitch = 720;
 
 const QColor kDarkBlue(0x00, 0x00, 0xC0);
 const QColor kLightYellow(255, 255, 192);
@@ -37,17 +37,17 @@ void setTextColor(QWidget* w, const QColor& color) {
     w->setPalette(p);
 }
 
-// The unit texts beside the boxes, by measure and rank (5 first).
+// The unit text beside a box, by measure and rank.
 QString unitText(Measure m, int rank) {
     static const char16_t* const inside[3] = {u"日以内", u"回以上", u"千円以上"};
     static const char16_t* const last[3] = {u"日超", u"回未満", u"千円未満"};
-    const auto k = static_cast<int>(m);
-    if (rank == 1) return QString::fromUtf16(last[k]);
-    QString text = QString::fromUtf16(inside[k]);
-    if (rank < 5)
-        text += QStringLiteral("\nランク") + QChar(u'０' + rank + 1) +
-                (m == Measure::R ? QStringLiteral("超") : QStringLiteral("未満"));
-    return text;
+    return QString::fromUtf16((rank == 1 ? last : inside)[static_cast<int>(m)]);
+}
+
+// Under the boxes of ranks 4 to 2: which rank's range the box continues.
+QString beyondText(Measure m, int rank) {
+    return QStringLiteral("ランク") + QChar(u'０' + rank + 1) +
+           (m == Measure::R ? QStringLiteral("超") : QStringLiteral("未満"));
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ FRM_RKARFMS1::FRM_RKARFMS1(QWidget* parent)
     lblFname0 = ui::label(this, "lblFname0", QStringLiteral("表示しているファイル名"), {120, 630, 11800, 0});
 
     // The base date and the thresholds.
-    Frame1 = ui::frame(this, "Frame1", QStringLiteral("RFＭ分析パラメータ"), {60, 900, 11880, 3720});
+    Frame1 = ui::frame(this, "Frame1", QStringLiteral("RFＭ分析パラメータ"), {60, 900, 12120, 3720});
     static const char16_t* const rankHeads[5] = {u"ランク５", u"ランク４", u"ランク３", u"ランク２",
                                                  u"ランク１"};
     for (int c = 0; c < 5; ++c)
@@ -89,26 +89,31 @@ FRM_RKARFMS1::FRM_RKARFMS1(QWidget* parent)
             }
             if (rank == 2) box->installEventFilter(this);
             boxes[static_cast<std::size_t>(rank)] = box;
-            auto* unit = ui::label(Frame1, QStringLiteral("Label14_%1").arg(unitIndex++), unitText(m, rank),
-                                   {left + kBoxWidth + 30, top, kRankPitch - kBoxWidth - 60, 600});
-            unit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            ui::label(Frame1, QStringLiteral("Label14_%1").arg(unitIndex++), unitText(m, rank),
+                      {left + kBoxWidth + 30, top + 30, 0, 0});
+            if (rank >= 2 && rank <= 4)
+                ui::label(Frame1, QStringLiteral("Label14_%1").arg(unitIndex++), beyondText(m, rank),
+                          {left + 60, top + 345, 0, 0});
         }
     }
     ui::label(Frame1, "Label11_0", QStringLiteral("R（recency：最終来店日時）"), {150, 2760, 0, 0});
-    ui::label(Frame1, "Label3_0", QStringLiteral("F（frequency：利用回数）"), {3300, 2760, 0, 0});
-    ui::label(Frame1, "Label3_1", QStringLiteral("M（monetary：累計購買額）"), {6150, 2760, 0, 0});
+    ui::label(Frame1, "Label3_0", QStringLiteral("F（frequency：利用回数）"), {3240, 2760, 0, 0});
+    ui::label(Frame1, "Label3_1", QStringLiteral("M（monetary：累計購買額）"), {6060, 2760, 0, 0});
     Command4 = ui::button(Frame1, "Command4", QStringLiteral("Ｒに無効値設定"), {150, 3180, 1800, 375});
     Command8 = ui::button(Frame1, "Command8", QStringLiteral("Ｆに無効値設定"), {2010, 3180, 1800, 375});
     Command10 = ui::button(Frame1, "Command10", QStringLiteral("Mに無効値設定"), {3870, 3180, 1800, 375});
     Label1 = ui::label(Frame1, "Label1", QStringLiteral("←分析対象にしたくないものに無効値を設定します。"),
                        {5760, 3240, 0, 0});
 
-    constexpr int kRight = 9150;
+    constexpr int kRight = 8970;
     Label14_29 = ui::label(Frame1, "Label14_29", QStringLiteral("基準日"), {kRight, 330, 0, 0});
-    imdKijyun = ui::dateBox(Frame1, "imdKijyun", {kRight + 630, 270, 1980, 330});
-    picHelp2 = ui::panel(Frame1, "picHelp2", {kRight, 630, 2610, 300}, kLightYellow);
+    imdKijyun = ui::dateBox(Frame1, "imdKijyun", {kRight + 600, 270, 2010, 330});
+    picHelp2 = ui::panel(Frame1, "picHelp2", {kRight, 630, 3090, 300}, kLightYellow);
     Label10 =
         ui::label(picHelp2, "Label10", QStringLiteral("F4キーでカレンダーから入力できます"), {60, 30, 0, 0});
+    QFont hintFont = Label10->font();
+    hintFont.setPointSizeF(hintFont.pointSizeF() - 1);
+    Label10->setFont(hintFont);
     picHelp2->hide();
     cmdHi1 = ui::button(Frame1, "cmdHi1", QStringLiteral("本日"), {kRight, 990, 840, 360});
     cmdHi2 = ui::button(Frame1, "cmdHi2", QStringLiteral("当月"), {kRight + 885, 990, 840, 360});
@@ -140,7 +145,7 @@ FRM_RKARFMS1::FRM_RKARFMS1(QWidget* parent)
         const int top = 780 + k * 570;
         ui::label(Frame5, stats[k].captionName, QString::fromUtf8(stats[k].caption), {150, top, 0, 0});
         QLabel* v = ui::label(Frame5, stats[k].valueName, QStringLiteral("............"),
-                              {150, top + 240, 2460, 270}, Qt::AlignRight | Qt::AlignVCenter);
+                              {150, top + 240, 2220, 270}, Qt::AlignRight | Qt::AlignVCenter);
         setTextColor(v, kDarkBlue);
         *stats[k].value = v;
     }

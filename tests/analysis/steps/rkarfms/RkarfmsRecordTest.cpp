@@ -182,6 +182,28 @@ TEST_F(RkarfmsRecord, StoredValuesComeBackAsTheScreensShowThem) {
     }
 }
 
+TEST(RkarfmsRecordFill, TheFileLabelNamesTheSourceTheStepAnalyses) {
+    const struct {
+        const char* files;
+        const char* format;
+        const char* label;
+    } cases[] = {{"1", "1", "顧客.xls (顧客)"},
+                 {"2", "1", "明細.xls (明細)"},
+                 {"1", "2", ""},
+                 {"", "", "明細.xls (明細)"}};
+    for (const auto& c : cases) {
+        typAnalysisParam p;
+        SP_Param_Init(p);
+        p.strSprKobSyKb = QString::fromLatin1(c.files);
+        p.strSprFormatS = QString::fromLatin1(c.format);
+        p.strSprGaiFnam[1] = QStringLiteral("顧客.xls");
+        p.strSprGaiShet[1] = QStringLiteral("顧客");
+        p.strSprGaiFnam[2] = QStringLiteral("明細.xls");
+        p.strSprGaiShet[2] = QStringLiteral("明細");
+        EXPECT_EQ(settingsFromRecord(p).fileLabel, QString::fromUtf8(c.label)) << c.files << "/" << c.format;
+    }
+}
+
 TEST(RkarfmsRankCheck, FirstFaultInTheCheckOrder) {
     using Ranks = std::array<RankTexts, 3>;
     Ranks sample;

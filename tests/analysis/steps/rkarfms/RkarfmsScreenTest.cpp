@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -378,4 +379,46 @@ TEST_F(Rkarfms, ColumnListButtons) {
     EXPECT_EQ(items(l->List1_1),
               (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     EXPECT_TRUE(items(l->List1_2).isEmpty());
+}
+
+TEST_F(Rkarfms, ClosingAWindowActsAsItsEscape) {
+    auto s = open(passing());
+    const QByteArray before = test::readBytes(paramPath());
+    toOutput(*s);
+    // As the window manager's close button delivers it.
+    auto closeByFrame = [](QWidget* w) {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QCoreApplication::instance()->notify(w, &close);
+    };
+    closeByFrame(s->output());
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_FALSE(s->output()->isVisible());
+    EXPECT_TRUE(handedTo.isEmpty());
+    closeByFrame(s.get());
+    EXPECT_EQ(handedTo, QStringList{QStringLiteral("RKAFLDS")});
+    EXPECT_EQ(test::readBytes(paramPath()), before);
+}
+
+TEST_F(Rkarfms, AMissingParameterFileOpensAsNewParameters) {
+    auto s = test::openStepAsStarted<FRM_RKARFMS1>();
+    EXPECT_EQ(messages.shown().size(), 1);  // the reader's own message
+    EXPECT_EQ(s->lblFname0->text(), QStringLiteral(" ()"));
+    EXPECT_EQ(s->imdKijyun->number(), 0);
+    EXPECT_TRUE(s->lblGrp[5]->isChecked());
+    EXPECT_EQ(s->output()->lists->List1_1->count(), 0);
+    EXPECT_EQ(s->output()->lists->List1_2->count(), 0);
+    EXPECT_TRUE(s->output()->optG2[1]->isChecked());
+    EXPECT_TRUE(s->output()->optG3[4]->isChecked());
+    EXPECT_TRUE(s->output()->optJR[1]->isChecked());
+    EXPECT_FALSE(QFile::exists(paramPath()));
+}
+
+TEST_F(Rkarfms, TheHintStripShowsWhileTheDateBoxHasTheFocus) {
+    auto s = open(passing());
+    s->imdKijyun->setFocus();
+    EXPECT_TRUE(s->picHelp2->isVisible());
+    ASSERT_TRUE(ui::playKeys(QStringLiteral("Tab")));
+    EXPECT_FALSE(s->imdKijyun->hasFocus());
+    EXPECT_FALSE(s->picHelp2->isVisible());
 }
