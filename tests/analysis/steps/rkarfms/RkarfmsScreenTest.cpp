@@ -103,9 +103,18 @@ TEST_F(Rkarfms, KeysOnTheFirstScreen) {
     EXPECT_TRUE(s->isVisible());
     EXPECT_FALSE(s->output()->isVisible());
 
+    // Enter runs rank 5 to rank 1 of a row, then on to the next row.
+    s->txtPrmR[1]->setFocus();
+    ASSERT_TRUE(ui::playKeys(QStringLiteral("Return")));
+    EXPECT_TRUE(s->txtPrmF[5]->hasFocus());
+    s->txtPrmF[1]->setFocus();
+    ASSERT_TRUE(ui::playKeys(QStringLiteral("Return Return")));
+    EXPECT_TRUE(s->txtPrmM[4]->hasFocus());
+
     // The typing limit: 4 characters typed into an R box.
     messages.clear();
     s->txtPrmR[2]->clear();
+    s->txtPrmR[2]->setFocus();
     ASSERT_TRUE(ui::playKeys(QStringLiteral("\"20000\"")));
     EXPECT_EQ(s->txtPrmR[2]->text(), QStringLiteral("2000"));
     s->txtPrmR[2]->clear();
