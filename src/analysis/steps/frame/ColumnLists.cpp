@@ -86,18 +86,12 @@ QPixmap arrowPicture(const QSize& size) {
     return pm;
 }
 
-void setTextColor(QLabel* label, const QColor& color) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-}
-
 }  // namespace
 
 ColumnLists::ColumnLists(QWidget* frame, const ColumnListsPlaces& places) : QObject(frame) {
     const QColor darkBlue(0x00, 0x00, 0xC0);
     Label3 = ui::label(frame, "Label3", QStringLiteral("外部データ１（顧客情報）"), places.label3);
-    setTextColor(Label3, darkBlue);
+    ui::setTextColor(Label3, darkBlue);
     List1_1 = ui::list(frame, "List1_1", places.available);
     cmdAllSet = ui::button(frame, "cmdAllSet", QStringLiteral("全指定"), places.allSet);
     cmdM2KSen = ui::button(frame, "cmdM2KSen", QStringLiteral("指定"), places.add);
@@ -106,11 +100,11 @@ ColumnLists::ColumnLists(QWidget* frame, const ColumnListsPlaces& places) : QObj
     Label1_0 =
         ui::label(frame, "Label1_0", QStringLiteral("ダブルクリックでも指定/解除できます。"), places.hint);
     Label1_0->setWordWrap(true);
-    setTextColor(Label1_0, QColor(0x80, 0x40, 0x00));
+    ui::setTextColor(Label1_0, QColor(0x80, 0x40, 0x00));
     Image1 = ui::label(frame, "Image1", QString(), places.arrow);
     Image1->setPixmap(arrowPicture(ui::toPixels(places.arrow).size()));
     Label1_1 = ui::label(frame, "Label1_1", QStringLiteral("出力指定済み項目"), places.label11);
-    setTextColor(Label1_1, darkBlue);
+    ui::setTextColor(Label1_1, darkBlue);
     List1_2 = ui::list(frame, "List1_2", places.chosen);
 
     connect(cmdM2KSen, &QPushButton::clicked, this, &ColumnLists::SP_Column_Add);

@@ -30,13 +30,6 @@ constexpr int kRankLeft = 420, kRankPitch = 1740, kBoxWidth = 780, kRowTop = 600
 const QColor kDarkBlue(0x00, 0x00, 0xC0);
 const QColor kLightYellow(255, 255, 192);
 
-void setTextColor(QWidget* w, const QColor& color) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::ButtonText, color);
-    w->setPalette(p);
-}
-
 // The unit text beside a box, by measure and rank.
 QString unitText(Measure m, int rank) {
     static const char16_t* const inside[3] = {u"日以内", u"回以上", u"千円以上"};
@@ -146,7 +139,7 @@ FRM_RKARFMS1::FRM_RKARFMS1(QWidget* parent)
         ui::label(Frame5, stats[k].captionName, QString::fromUtf8(stats[k].caption), {150, top, 0, 0});
         QLabel* v = ui::label(Frame5, stats[k].valueName, QStringLiteral("............"),
                               {150, top + 240, 2220, 270}, Qt::AlignRight | Qt::AlignVCenter);
-        setTextColor(v, kDarkBlue);
+        ui::setTextColor(v, kDarkBlue);
         *stats[k].value = v;
     }
 
@@ -159,7 +152,7 @@ FRM_RKARFMS1::FRM_RKARFMS1(QWidget* parent)
         const int k = static_cast<int>(g) - 1;
         QRadioButton* o = ui::option(Frame4, QStringLiteral("lblGrp_") + groupLetter(g),
                                      QString::fromUtf16(groupCaptions[k]), {1800 + k * 1500, 270, 1440, 300});
-        if (captionHue(g).isValid()) setTextColor(o, captionHue(g));
+        if (captionHue(g).isValid()) ui::setTextColor(o, captionHue(g));
         lblGrp[static_cast<std::size_t>(k)] = o;
     }
     lblGrp[5]->setChecked(true);
@@ -175,7 +168,7 @@ FRM_RKARFMS1::FRM_RKARFMS1(QWidget* parent)
         QStringLiteral(
             "該当部分をクリックするか　または　Ｓｈｉｆｔキーを押しながらマウスでなぞって　指定します。"),
         {150, 2610, 0, 0});
-    setTextColor(Label13, QColor(128, 0, 0));
+    ui::setTextColor(Label13, QColor(128, 0, 0));
 
     // The template buttons, the adjuster, the statistics and the viewpoint
     // grids open screens of their own; they connect here once those exist.
@@ -278,10 +271,14 @@ QString FRM_RKARFMS1::SP_Rank_Check() {
 
 void FRM_RKARFMS1::SP_Rank_Next() {
     if (SP_Rank_Check() == QStringLiteral("NG")) return;
-    hide();
-    output_->show();
-    output_->activateWindow();
-    SP_Focus_Set(output_->firstFocus());
+    showInstead(*this, *output_);
+}
+
+void showInstead(steps::StepScreen& from, steps::StepScreen& to) {
+    from.hide();
+    to.show();
+    to.activateWindow();
+    SP_Focus_Set(to.firstFocus());
 }
 
 void FRM_RKARFMS1::SP_Form_Unload() {

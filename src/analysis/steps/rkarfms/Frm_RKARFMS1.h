@@ -91,4 +91,8 @@ private:
     std::unique_ptr<FRM_RKARFMSA> output_;
 };
 
+// One screen of the step gives way to the other: hidden, and the other shown,
+// active, its first control focused.
+void showInstead(steps::StepScreen& from, steps::StepScreen& to);
+
 }  // namespace kx::rkarfms

@@ -6,7 +6,6 @@
 #include "analysis/steps/rkarfms/Frm_RKARFMS1.h"
 #include "analysis/steps/rkarfms/GroupGridView.h"
 #include "shared/ui/ClickableLabel.h"
-#include "shared/ui/Focus.h"
 #include "shared/ui/Form.h"
 
 #include <QCheckBox>
@@ -21,13 +20,6 @@ namespace kx::rkarfms {
 namespace {
 
 const QColor kDarkBlue(0x00, 0x00, 0xC0);
-
-void setTextColor(QWidget* w, const QColor& color) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::ButtonText, color);
-    w->setPalette(p);
-}
 
 QList<QColor> pictureColors() {
     QList<QColor> colors;
@@ -46,7 +38,6 @@ FRM_RKARFMSA::FRM_RKARFMSA(FRM_RKARFMS1* first)
     lblTitle->setObjectName(QStringLiteral("Label6_1"));
     // This screen has no hard copy.
     imgHDCopy->hide();
-    setTextColor(lblDoko, kDarkBlue);
 
     Frame7 = ui::frame(this, "Frame7", QStringLiteral("出力物の選択"), {60, 690, 14745, 9105});
     Command9 = ui::button(Frame7, "Command9", QStringLiteral("全部チェック"), {240, 420, 1350, 360});
@@ -99,7 +90,7 @@ FRM_RKARFMSA::FRM_RKARFMSA(FRM_RKARFMS1* first)
     chkP25 = ui::checkBox(Frame3, "chkP25", QStringLiteral("RFM顧客一覧"), {150, 210, 2400, 300});
     lists = new steps::ColumnLists(Frame3);
     Label5 = ui::label(Frame3, "Label5", QStringLiteral("出力順序"), {90, 7740, 0, 0});
-    setTextColor(Label5, kDarkBlue);
+    ui::setTextColor(Label5, kDarkBlue);
     static const char16_t* const orders[3] = {u"キー順", u"RFM値順", u"グループ順"};
     static const int orderLefts[3] = {1380, 3360, 5160};
     for (int k = 1; k <= 3; ++k)
@@ -107,7 +98,7 @@ FRM_RKARFMSA::FRM_RKARFMSA(FRM_RKARFMS1* first)
             ui::option(Frame3, QStringLiteral("optJR%1").arg(k), QString::fromUtf16(orders[k - 1]),
                        {orderLefts[k - 1], 7740, 1800, 255});
     Label7 = ui::label(Frame3, "Label7", QStringLiteral("出力グループ"), {90, 8100, 0, 0});
-    setTextColor(Label7, kDarkBlue);
+    ui::setTextColor(Label7, kDarkBlue);
     Command2 = ui::button(Frame3, "Command2", QStringLiteral("全部チェック"), {1800, 8070, 1350, 330});
     Command1 = ui::button(Frame3, "Command1", QStringLiteral("全部解除"), {3225, 8070, 1350, 330});
     static const char16_t* const groupCaptions[6] = {u"グループＡ", u"グループＢ", u"グループＣ",
@@ -117,7 +108,7 @@ FRM_RKARFMSA::FRM_RKARFMSA(FRM_RKARFMS1* first)
         const int k = static_cast<int>(g) - 1;
         QCheckBox* c = ui::checkBox(Frame3, QStringLiteral("chkGrp_") + groupLetter(g),
                                     QString::fromUtf16(groupCaptions[k]), {groupLefts[k], 8460, 1450, 300});
-        if (captionHue(g).isValid()) setTextColor(c, captionHue(g));
+        if (captionHue(g).isValid()) ui::setTextColor(c, captionHue(g));
         chkGrp[static_cast<std::size_t>(k)] = c;
     }
     chkP[0] = chkP10;
@@ -130,22 +121,16 @@ FRM_RKARFMSA::FRM_RKARFMSA(FRM_RKARFMS1* first)
     picRUN->raise();
     picExit->raise();
 
-    connect(Command9, &QPushButton::clicked, this, [this] {
-        for (QCheckBox* c : chkP)
-            c->setChecked(true);
-    });
-    connect(Command8, &QPushButton::clicked, this, [this] {
-        for (QCheckBox* c : chkP)
-            c->setChecked(false);
-    });
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        for (QCheckBox* c : chkGrp)
-            c->setChecked(true);
-    });
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        for (QCheckBox* c : chkGrp)
-            c->setChecked(false);
-    });
+    auto checksAll = [this](QPushButton* button, const auto& boxes, bool checked) {
+        connect(button, &QPushButton::clicked, this, [&boxes, checked] {
+            for (QCheckBox* c : boxes)
+                c->setChecked(checked);
+        });
+    };
+    checksAll(Command9, chkP, true);
+    checksAll(Command8, chkP, false);
+    checksAll(Command2, chkGrp, true);
+    checksAll(Command1, chkGrp, false);
     // A chart kind the user chooses (mouse, keys or picture) asks for the
     // group values; the fill sets the options without it.
     auto chooses = [this](QRadioButton* option, steps::ChartPicture* picture) {
@@ -213,12 +198,7 @@ steps::StepOutcome FRM_RKARFMSA::SP_Screen_Store(typAnalysisParam& p) {
     return std::nullopt;
 }
 
-void FRM_RKARFMSA::SP_Output_Back() {
-    hide();
-    first_->show();
-    first_->activateWindow();
-    SP_Focus_Set(first_->firstFocus());
-}
+void FRM_RKARFMSA::SP_Output_Back() { showInstead(*this, *first_); }
 
 void FRM_RKARFMSA::SP_Form_Unload() {
     first_->hide();

@@ -48,12 +48,13 @@ protected:
         for (std::size_t j = 1; j <= 3; ++j)
             p.strSprGaiRetN[1][j] = QString(QChar(u'A' + static_cast<int>(j) - 1));
         p.strRfmKijyunB = QStringLiteral("20100331");
-        const char *const r[5] = {"180", "180", "90", "60", "30"}, *f[5] = {"2", "2", "10", "30", "50"},
-                          *m[5] = {"100", "100", "200", "500", "1000"};
+        RfmSettings sample = settingsFromRecord(p);
+        for (const FixedSet& set : kSampleSet)
+            applyFixedSet(set, sample.ranks);
         for (std::size_t i = 1; i <= 5; ++i) {
-            p.strRfmRanktiR[i] = QString::fromLatin1(r[i - 1]);
-            p.strRfmRanktiF[i] = QString::fromLatin1(f[i - 1]);
-            p.strRfmRanktiM[i] = QString::fromLatin1(m[i - 1]);
+            p.strRfmRanktiR[i] = sample.rank(Measure::R)[i];
+            p.strRfmRanktiF[i] = sample.rank(Measure::F)[i];
+            p.strRfmRanktiM[i] = sample.rank(Measure::M)[i];
         }
         p.strRfmWrtP100 = QStringLiteral("1");
         return p;
