@@ -72,10 +72,15 @@ QWidget* panel(QWidget* parent, QAnyStringView name, const TwipsRect& r) {
     return placed(new QWidget(parent), name, r);
 }
 
+void setTextColor(QWidget* control, const QColor& color) {
+    QPalette p = control->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::ButtonText, color);
+    control->setPalette(p);
+}
+
 void setTitleLook(QLabel* title) {
-    QPalette p = title->palette();
-    p.setColor(QPalette::WindowText, Qt::white);
-    title->setPalette(p);
+    setTextColor(title, Qt::white);
     QFont f = title->font();
     f.setPointSizeF(f.pointSizeF() * 1.4);
     f.setBold(true);

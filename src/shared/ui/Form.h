@@ -48,6 +48,8 @@ QWidget* panel(QWidget* parent, QAnyStringView name, const TwipsRect& r, const Q
 QWidget* panel(QWidget* parent, QAnyStringView name, const TwipsRect& r);
 // The look of a screen's title line: white, bold, larger.
 void setTitleLook(QLabel* title);
+// The colour of a control's caption (a label's, a button's, a check box's).
+void setTextColor(QWidget* control, const QColor& color);
 // A command button; it never becomes the dialog's default button by itself.
 QPushButton* button(QWidget* parent, QAnyStringView name, const QString& caption, const TwipsRect& r);
 controls::ImText* textBox(QWidget* parent, QAnyStringView name, const TwipsRect& r);

@@ -45,9 +45,7 @@ void setGreyLook(QWidget* box, bool enabled) {
 void setKindLabel(QLabel* lblDoko, const QString& kind) {
     const bool decile = kind == QStringLiteral("1");
     lblDoko->setText(decile ? QStringLiteral("デシル分析") : QStringLiteral("RFM分析"));
-    QPalette p = lblDoko->palette();
-    p.setColor(QPalette::WindowText, decile ? QColor(0x00, 0x80, 0x00) : QColor(0x00, 0x00, 0xC0));
-    lblDoko->setPalette(p);
+    ui::setTextColor(lblDoko, decile ? QColor(0x00, 0x80, 0x00) : QColor(0x00, 0x00, 0xC0));
 }
 
 StepScreen::StepScreen(const QString& programId, const QString& screenId, const QString& title, int width,
