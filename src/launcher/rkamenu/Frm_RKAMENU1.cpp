@@ -23,23 +23,10 @@ namespace {
 constexpr int kLeftColumn = 1080, kRightColumn = 6240, kEntryWidth = 4440, kEntryHeight = 390;
 constexpr int kFirstEntry = 2940, kEntryStep = 480;
 
-void setForeColour(QWidget* w, const QColor& colour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    w->setPalette(p);
-}
-
 void setBackColour(QWidget* w, const QColor& colour) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, colour);
     w->setPalette(p);
-}
-
-QFont menuFont(double points, bool bold = false) {
-    QFont f(QStringLiteral("Noto Sans CJK JP"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
 }
 
 ui::ClickableLabel* clickable(QWidget* parent, const char* name, const QString& caption,
@@ -54,6 +41,19 @@ ui::ClickableLabel* clickable(QWidget* parent, const char* name, const QString& 
 
 }  // namespace
 
+QFont menuFont(double points, bool bold) {
+    QFont f(QStringLiteral("Noto Sans CJK JP"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+void setForeColour(QWidget* w, const QColor& colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    w->setPalette(p);
+}
+
 FRM_RKAMENU1::FRM_RKAMENU1() {
     setObjectName(QStringLiteral("FRM_RKAMENU1"));
     setWindowTitle(QStringLiteral("(RKAMENU1) "));
@@ -66,6 +66,7 @@ FRM_RKAMENU1::FRM_RKAMENU1() {
     lblSeiTitle = clickable(this, "lblSeiTitle", QStringLiteral("ぺけろ様"), {480, 240, 2520, 660});
     lblSeiTitle->setFont(menuFont(26, true));
     lblSeiTitle->setMouseTracking(true);
+    connect(lblSeiTitle, &ui::ClickableLabel::moved, this, [this] { lblGaide->show(); });
     setForeColour(lblSeiTitle, QColor(0x1F, 0x3A, 0x6E));
     lblUE = ui::label(this, "lblUE", QStringLiteral("ＲＦＭ分析"), {3120, 420, 3000, 420});
     lblUE->setFont(menuFont(16, true));

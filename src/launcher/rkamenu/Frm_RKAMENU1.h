@@ -2,6 +2,8 @@
 // The menu window FRM_RKAMENU1. Its entries are labels that act as buttons:
 // they light up under the pointer and start their program when clicked.
 
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QWidget>
 #include <array>
@@ -15,6 +17,10 @@ class SingleInstance;
 }  // namespace kx::ui
 
 namespace kx::rkamenu {
+
+// The look the menu's windows share: their font, and a label's fore colour.
+QFont menuFont(double points, bool bold = false);
+void setForeColour(QWidget* w, const QColor& colour);
 
 class FRM_RKAMENU1 : public QWidget {
     Q_OBJECT

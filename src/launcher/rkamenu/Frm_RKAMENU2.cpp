@@ -3,6 +3,7 @@
 #include "launcher/common/Pictures.h"
 #include "launcher/common/SuiteSettings.h"
 #include "launcher/common/VersionFile.h"
+#include "launcher/rkamenu/Frm_RKAMENU1.h"
 #include "shared/launch/Documents.h"
 #include "shared/ui/ClickableLabel.h"
 #include "shared/ui/Form.h"
@@ -17,28 +18,21 @@ namespace {
 
 constexpr int kWidth = 5955, kSmallHeight = 3195, kLargeHeight = 8220, kMoveUp = 2000;
 
-QFont aboutFont(double points, bool bold = false) {
-    QFont f(QStringLiteral("Noto Sans CJK JP"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
 }  // namespace
 
 FRM_RKAMENU2::FRM_RKAMENU2() {
     setObjectName(QStringLiteral("FRM_RKAMENU2"));
     setWindowTitle(QStringLiteral("ぺけろ様について"));
     setModal(false);
-    setFont(aboutFont(9.5));
+    setFont(menuFont(9.5));
     ui::setFormSize(this, kWidth, kSmallHeight);
 
     Image1 = ui::label(this, "Image1", QString(), {360, 240, 840, 840});
     Image1->setPixmap(QPixmap::fromImage(launcher::suiteIcon(Image1->width())));
     Label1[0] = ui::label(this, "Label1(0)", QStringLiteral("ＲＦＭ分析"), {1440, 180, 4200, 330});
-    Label1[0]->setFont(aboutFont(11, true));
+    Label1[0]->setFont(menuFont(11, true));
     Label1[1] = ui::label(this, "Label1(1)", QStringLiteral("ぺけろ様"), {1440, 510, 4200, 570});
-    Label1[1]->setFont(aboutFont(18, true));
+    Label1[1]->setFont(menuFont(18, true));
     lblVer = ui::label(this, "lblVer", QString(), {0, 1170, kWidth, 300}, Qt::AlignHCenter);
     Label1[2] = ui::label(this, "Label1(2)", QStringLiteral("ケクスシステム"), {0, 1470, kWidth, 300},
                           Qt::AlignHCenter);
@@ -51,9 +45,7 @@ FRM_RKAMENU2::FRM_RKAMENU2() {
     QFont link = Label3->font();
     link.setUnderline(true);
     Label3->setFont(link);
-    QPalette p = Label3->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
-    Label3->setPalette(p);
+    setForeColour(Label3, QColor(0, 0, 0x80));
     connect(Label3, &ui::ClickableLabel::clicked, this, &FRM_RKAMENU2::Label3_Click);
 
     Label4 = ui::label(
@@ -61,7 +53,7 @@ FRM_RKAMENU2::FRM_RKAMENU2() {
         QStringLiteral("本ソフトウェアの使用により生じた損害について、作成者は一切の責任を負いません。"),
         {240, 2100, kWidth - 480, 480}, Qt::AlignHCenter);
     Label4->setWordWrap(true);
-    Label4->setFont(aboutFont(8));
+    Label4->setFont(menuFont(8));
 
     cmdSyo = ui::button(this, "cmdSyo", QStringLiteral("詳細"), {3120, 2670, 1260, 390});
     Command1 = ui::button(this, "Command1", QStringLiteral("OK"), {4500, 2670, 1260, 390});

@@ -51,12 +51,6 @@ QPointer<FRM_RKAMENU2>& aboutPointer() {
     return form;
 }
 
-void setForeColour(QWidget* w, const QColor& colour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    w->setPalette(p);
-}
-
 // The menu's "cmd" controls in their order on the form.
 QList<QWidget*> commandControls(QWidget* form) {
     QList<QWidget*> controls;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 
 using namespace kx;
@@ -44,6 +45,9 @@ TEST(SupportSite, OnlyHttpsOrThisMachineMakesAnAddress) {
 
 TEST(SupportSite, AddressesComeFromTheUsersSettingsFile) {
     test::TempHome home;
+    // QSettings fixes its folders at first use; a test's own home comes later.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       home.home() + QStringLiteral("/.config"));
     EXPECT_EQ(launcher::supportPageUrl(), QString());
     EXPECT_EQ(launcher::versionFileUrl(), QString());
     QDir().mkpath(home.home() + QStringLiteral("/.config"));
@@ -68,7 +72,7 @@ TEST(VersionFileReader, LinesAndOddFiles) {
         {"", {}, {}},
         {"Ver 1.0", QStringLiteral("Ver 1.0"), {}},
         {ver + "\r\n a \r\nb\r\n",
-         QStringLiteral("Ver 1.2.0\u3000"),
+         QStringLiteral("Ver 1.2.0 \u3000"),
          {QStringLiteral(" a "), QStringLiteral("b")}},
         {"Ver 1\na\n\nb", QStringLiteral("Ver 1"), {QStringLiteral("a"), QString(), QStringLiteral("b")}},
         {"Ver 1\ra\rb\r", QStringLiteral("Ver 1"), {QStringLiteral("a"), QStringLiteral("b")}},

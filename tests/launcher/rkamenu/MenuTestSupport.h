@@ -15,7 +15,9 @@
 #include "shared/ui/KeyScript.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -26,12 +28,17 @@ namespace kx::test {
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // QSettings fixes its folders at first use; each test has a home of its own.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           home.home() + QStringLiteral("/.config"));
         launch::setSuiteProgramFolder(programs.path());
         startUp();
     }
     void TearDown() override {
         delete rkamenu::aboutBox();
         delete rkamenu::menuForm();
+        // A window unloaded by the test goes now, while its data folder is there.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         launch::setSuiteProgramFolder(QString());
     }
     // The start-up of the menu's program on the current APPDATA.

@@ -145,6 +145,12 @@ TEST_F(MenuTest, LeavingWithNoCallerRegisteredStartsNothing) {
     EXPECT_EQ(test::startedPrograms(appData.analysis(), 1, 500), QStringList{});
 }
 
+// A file that cannot be written: a folder stands in its place.
+void folderInPlaceOf(const QString& path) {
+    QFile::remove(path);
+    QDir().mkpath(path);
+}
+
 // A launch that cannot store its hand-over, or whose program is missing,
 // says why and goes back to the menu's caller; nothing else is started.
 TEST_F(MenuTest, AFailedLaunchHandsBack) {
@@ -161,11 +167,11 @@ TEST_F(MenuTest, AFailedLaunchHandsBack) {
         QString message;
     } cases[] = {
         {"no program", "@cmdXASPAGE", [] {}, QStringLiteral("ｴﾗｰ53:XASPAGEがありません")},
-        {"tools token", "@cmdXASMRGE", [&] { QDir().mkpath(tools + QStringLiteral("MENU.DAT")); },
+        {"tools token", "@cmdXASMRGE", [&] { folderInPlaceOf(tools + QStringLiteral("MENU.DAT")); },
          folderMessage(tools)},
-        {"analysis token", "@cmdXASMRGE", [&] { QDir().mkpath(analysis + QStringLiteral("MENU.DAT")); },
+        {"analysis token", "@cmdXASMRGE", [&] { folderInPlaceOf(analysis + QStringLiteral("MENU.DAT")); },
          folderMessage(analysis)},
-        {"tools table", "@cmdXASMRGE", [&] { QDir().mkpath(tools + QStringLiteral("MODORI.DAT")); },
+        {"tools table", "@cmdXASMRGE", [&] { folderInPlaceOf(tools + QStringLiteral("MODORI.DAT")); },
          folderMessage(tools)},
         {"full table", "@cmdRKADFMT",
          [&] {
@@ -173,11 +179,7 @@ TEST_F(MenuTest, AFailedLaunchHandsBack) {
                  ASSERT_TRUE(modori::set(analysis, QStringLiteral("XASLIST"), QStringLiteral("P%1").arg(i)));
          },
          folderMessage(analysis)},
-        {"kind", "@cmdRKADFMTB",
-         [&] {
-             QFile::remove(analysis + QStringLiteral("F0SysCmRKA.KXS"));
-             QDir().mkpath(analysis + QStringLiteral("F0SysCmRKA.KXS"));
-         },
+        {"kind", "@cmdRKADFMTB", [&] { folderInPlaceOf(analysis + QStringLiteral("F0SysCmRKA.KXS")); },
          folderMessage(analysis)},
     };
     installStubs({QStringLiteral("RKAGATE"), QStringLiteral("RKADFMT"), QStringLiteral("XASMRGE")});
