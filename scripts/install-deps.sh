@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config qt6-base-dev libsqlite3-dev libreoffice-dev libgtest-dev libcrypt-dev
+  # build: the operation manual (Markdown to HTML, HTML to PDF)
+  python3-markdown weasyprint
   # run: the full Calc package (the -nogui build cannot print and crashes on visible loads)
   libreoffice-calc libreoffice-core fonts-noto-cjk fontconfig qt6-qpa-plugins libqt6printsupport6 cups-client
   # run: the desktop's opener for documents and web pages

@@ -1,0 +1,19 @@
+#pragma once
+// The launcher's pictures, drawn by our own code: six background pictures
+// (traditional Japanese patterns in pale tones, so black text on them stays
+// readable) and the suite's icon.
+
+#include <QImage>
+#include <QSize>
+
+namespace kx::launcher {
+
+inline constexpr int kBackgroundCount = 6;
+
+// Background picture 1 to 6 at the given size; a null image for another index.
+QImage backgroundPicture(int index, const QSize& size);
+
+// The suite's icon, a square of the given side.
+QImage suiteIcon(int side);
+
+}  // namespace kx::launcher

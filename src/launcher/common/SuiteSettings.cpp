@@ -1,0 +1,46 @@
+#include "launcher/common/SuiteSettings.h"
+
+#include <QHostAddress>
+#include <QSettings>
+#include <QUrl>
+
+namespace kx::launcher {
+namespace {
+
+bool isLoopbackHost(const QString& host) {
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QString onSite(const QString& tail) {
+    const QString site = supportSite();
+    return site.isEmpty() ? QString() : site + tail;
+}
+
+}  // namespace
+
+QString checkedSite(const QString& text) {
+    QString site = text.trimmed();
+    while (site.endsWith(QChar('/')))
+        site.chop(1);
+    const QUrl url(site, QUrl::StrictMode);
+    if (site.isEmpty() || !url.isValid() || url.host().isEmpty()) return {};
+    // Anything beyond scheme, host, port and path would change what the
+    // addresses made from the site point at.
+    if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) return {};
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QStringLiteral("https")) return site;
+    if (scheme == QStringLiteral("http") && isLoopbackHost(url.host())) return site;
+    return {};
+}
+
+QString supportSite() {
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kxmarn"));
+    return checkedSite(settings.value(QStringLiteral("Support/Site")).toString());
+}
+
+QString supportPageUrl() { return onSite(QStringLiteral("/zelkop/support.htm")); }
+QString versionFileUrl() { return onSite(QStringLiteral("/zelkop/support/verdata.dat")); }
+
+}  // namespace kx::launcher
