@@ -243,6 +243,8 @@ TEST_F(RfmSampleRoad, OneScriptWithADetourEndsAsTheWalkStepByStep) {
     e.insert(QStringLiteral("KX_MESSAGE_LOG"), log);
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     first.setProcessEnvironment(e);
+    // The programs it starts inherit its output: it must outlive them all.
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
     first.start(f->programs.filePath(QStringLiteral("RKADFMT")), {});
     ASSERT_TRUE(first.waitForFinished(60000));
     EXPECT_EQ(test::startedPrograms(f->appData.analysis(), 1, 120000),
