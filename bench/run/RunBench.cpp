@@ -15,6 +15,8 @@
 //
 //   bench_run [rounds]   (7 when not given)
 
+#include "BenchFigures.h"
+
 #include "analysis/run/RunWindow.h"
 #include "analysis/scoring/DecileScore.h"
 #include "analysis/scoring/Import.h"
@@ -38,6 +40,10 @@
 #include <vector>
 
 using namespace kx;
+using kx::bench::median;
+using kx::bench::peakMb;
+using kx::bench::resetPeak;
+using kx::bench::seconds;
 
 namespace {
 
@@ -108,21 +114,6 @@ void makeFiles(const QString& customers, const QString& purchases) {
 // The totals both sides must agree on: customers, amounts, purchases and the
 // sum of the latest dates as numbers.
 using Check = QByteArray;
-
-double seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
-
-// The peak resident size since the last reset, in MB.
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-double peakMb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 struct ProjectRun {
     double seconds = 0;
@@ -285,12 +276,6 @@ double runFloor(const QString& customers, const QString& purchases) {
     }
     gFloorSink = sink;
     return seconds(timer);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace

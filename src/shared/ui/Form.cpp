@@ -4,6 +4,7 @@
 #include "shared/controls/ImText.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -115,6 +116,12 @@ QGroupBox* frame(QWidget* parent, QAnyStringView name, const QString& caption, c
 
 QListWidget* list(QWidget* parent, QAnyStringView name, const TwipsRect& r) {
     return placed(new QListWidget(parent), name, r);
+}
+
+QComboBox* dropDownList(QWidget* parent, QAnyStringView name, const TwipsRect& r) {
+    auto* box = placed(new QComboBox(parent), name, r);
+    box->setEditable(false);
+    return box;
 }
 
 }  // namespace kx::ui

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QColor;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -59,5 +60,7 @@ QCheckBox* checkBox(QWidget* parent, QAnyStringView name, const QString& caption
 // A frame around a group of controls, with its caption.
 QGroupBox* frame(QWidget* parent, QAnyStringView name, const QString& caption, const TwipsRect& r);
 QListWidget* list(QWidget* parent, QAnyStringView name, const TwipsRect& r);
+// A drop-down list whose entries can only be picked, not typed.
+QComboBox* dropDownList(QWidget* parent, QAnyStringView name, const TwipsRect& r);
 
 }  // namespace kx::ui

@@ -179,12 +179,13 @@ int Main(const QString& programId, const std::function<StepScreen*()>& makeScree
     SP_SysCm_Start();
     if (options.setWorkFiles) SP_WorkFile_Set();
     StepScreen* screen = makeScreen();
+    // Started ahead so the first workbook read does not wait for it; a
+    // launch that fails is reported when a workbook is read. A step whose
+    // filling reads workbooks has it launched before, or every reading of
+    // the filling would start and end an engine of its own.
+    if (options.launchEngine) office::Session::instance().launch();
     screen->SP_Screen_Load();
-    if (options.launchEngine || screen->wantsEngine()) {
-        // Started ahead so the first workbook read does not wait for it; a
-        // launch that fails is reported when a workbook is read.
-        office::Session::instance().launch();
-    }
+    if (!options.launchEngine && screen->wantsEngine()) office::Session::instance().launch();
     ui::letEventsRun();
     screen->show();
     screen->activateWindow();
