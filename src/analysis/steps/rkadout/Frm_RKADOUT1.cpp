@@ -136,9 +136,10 @@ void FRM_RKADOUT1::SP_Screen_Enable() {
         optDeslGrf[at(kind)]->setEnabled(values);
     }
     const bool list = chkDeslKit->isChecked();
-    QList<QWidget*> listControls{optDeslSrt[1],    optDeslSrt[2],    lists->List1_1,   lists->List1_2,
-                                 lists->cmdAllSet, lists->cmdM2KSen, lists->cmdK2MSen, lists->cmdAllCLEAR,
-                                 cmdRank_SET_ALL,  cmdRank_RESET_ALL};
+    steps::setGreyLook(lists->List1_1, list);
+    steps::setGreyLook(lists->List1_2, list);
+    QList<QWidget*> listControls{optDeslSrt[1],    optDeslSrt[2],      lists->cmdAllSet, lists->cmdM2KSen,
+                                 lists->cmdK2MSen, lists->cmdAllCLEAR, cmdRank_SET_ALL,  cmdRank_RESET_ALL};
     for (int i = 1; i <= kShownDeciles; ++i)
         listControls << chkGrp[at(i)];
     for (QWidget* w : listControls)
@@ -146,7 +147,7 @@ void FRM_RKADOUT1::SP_Screen_Enable() {
 }
 
 QString FRM_RKADOUT1::SP_Input_Check() {
-    std::optional<steps::StepFailure> failure;
+    steps::StepOutcome failure;
     const auto anyDecile =
         std::any_of(chkGrp.begin() + 1, chkGrp.end(), [](const QCheckBox* c) { return c->isChecked(); });
     if (!chkDeslBun->isChecked() && !chkDeslKit->isChecked())
@@ -154,12 +155,9 @@ QString FRM_RKADOUT1::SP_Input_Check() {
     else if (chkDeslKit->isChecked() && !anyDecile)
         failure = {QStringLiteral("どれか１つは、出力するものを選択してください"), ui::Icon::Critical,
                    chkGrp[1]};
-    else if (!lists->choice().fitsRecord())
-        failure = {QStringLiteral("出力指定済み項目は１００項目以内にしてください"), ui::Icon::Critical,
-                   lists->List1_2};
-    if (!failure) return QStringLiteral("OK");
-    showFailure(*failure);
-    return QStringLiteral("NG");
+    else
+        failure = lists->SP_Count_Check();
+    return checkResult(failure);
 }
 
 steps::StepOutcome FRM_RKADOUT1::SP_Screen_Store(typAnalysisParam& p) {
