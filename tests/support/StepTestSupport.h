@@ -11,6 +11,8 @@
 #include "shared/startup/SysCm.h"
 
 #include <gtest/gtest.h>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QTest>
 #include <memory>
@@ -30,6 +32,13 @@ std::unique_ptr<Step> openStepAsStarted() {
     EXPECT_TRUE(QTest::qWaitForWindowActive(step.get()));
     if (QWidget* first = step->firstFocus()) first->setFocus();
     return step;
+}
+
+// Closes the window as the window manager's close button does.
+inline void closeByFrame(QWidget* w) {
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QCoreApplication::instance()->notify(w, &close);
 }
 
 class StepTest : public ::testing::Test {

@@ -12,7 +12,6 @@
 #include "shared/ui/KeyScript.h"
 
 #include <gtest/gtest.h>
-#include <QCloseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -140,13 +139,10 @@ TEST_F(Rkabook, EscapeGoesBackByKindWithoutWriting) {
         auto s = open(record());
         const QByteArray before = test::readBytes(paramPath());
         s->txtOtFname->setText(QStringLiteral("別名"));
-        if (c.byFrame) {
-            QCloseEvent close;
-            QSpontaneKeyEvent::setSpontaneous(&close);
-            QCoreApplication::instance()->notify(s.get(), &close);
-        } else {
+        if (c.byFrame)
+            test::closeByFrame(s.get());
+        else
             ASSERT_TRUE(ui::playKeys(QStringLiteral("Escape")));
-        }
         EXPECT_EQ(handedTo, QStringList{QString::fromLatin1(c.started)});
         EXPECT_EQ(test::readBytes(paramPath()), before);
     }

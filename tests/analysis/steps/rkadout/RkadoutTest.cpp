@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,12 +48,6 @@ protected:
         return p;
     }
     std::unique_ptr<FRM_RKADOUT1> open(const typAnalysisParam& p) { return openStep<FRM_RKADOUT1>(p); }
-    static void closeByFrame(QWidget* w) {
-        // As the window manager's close button delivers it.
-        QCloseEvent close;
-        QSpontaneKeyEvent::setSpontaneous(&close);
-        QCoreApplication::instance()->notify(w, &close);
-    }
 };
 
 }  // namespace
@@ -262,7 +255,7 @@ TEST_F(Rkadout, EscapeAndTheCloseButtonHandBackWithoutWriting) {
         s->chkDeslBun->click();
         s->cmdRank_SET_ALL->click();
         if (byFrame)
-            closeByFrame(s.get());
+            test::closeByFrame(s.get());
         else
             ASSERT_TRUE(ui::playKeys(QStringLiteral("Escape")));
         EXPECT_EQ(handedTo, QStringList{QStringLiteral("RKAFLDS")});
