@@ -215,3 +215,20 @@ TEST_F(Rkabook, ParametersSavedAsATemplate) {
     EXPECT_FALSE(QFile::exists(t1));
     EXPECT_EQ(test::readBytes(paramPath()), before);
 }
+
+TEST_F(Rkabook, AMissingRecordOpensEmptyAndAFailedWriteStays) {
+    auto s = test::openStepAsStarted<FRM_RKABOOK1>();
+    EXPECT_EQ(messages.shown().size(), 1);  // the reader's own message
+    EXPECT_TRUE(s->txtOtFname->text().isEmpty());
+
+    // The file cannot be replaced: a folder stands in its place.
+    messages.clear();
+    ASSERT_TRUE(QDir().mkpath(paramPath()));
+    s->txtOtFname->setText(QStringLiteral("報告"));
+    ASSERT_TRUE(ui::playKeys(QStringLiteral("F12")));
+    EXPECT_EQ(messages.shown().size(), 1);  // the writer's own message
+    EXPECT_TRUE(handedTo.isEmpty());
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_TRUE(s->isEnabled());
+    EXPECT_FALSE(s->busy());
+}
