@@ -160,6 +160,8 @@ TEST_F(Rkabook, TheSaveDialogsNamesAndFolders) {
                  {"/d/結果.xlsx", "/d/結果.xlsx.XLS"},
                  {"/e/a.b", "/e/a.b.XLS"},
                  {"/f/ab", "/f/ab.XLS"},
+                 {"/h/a", "/h/a.XLS"},
+                 {"/i/.xls", "/i/.xls"},
                  {"/g/長い名前の結果ブック", "/g/長い名前の結果ブック.XLS"}};
     QString folderBefore = home.documents();
     for (const auto& c : cases) {
