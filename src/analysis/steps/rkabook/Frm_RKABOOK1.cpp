@@ -24,7 +24,7 @@ FRM_RKABOOK1::FRM_RKABOOK1(QWidget* parent)
         QStringLiteral("分析結果Excelブック名(フォルダを指定しない場合はマイドキュメントに作成されます）"),
         {360, 900, 10080, 1200});
     txtOtFname = ui::textBox(Frame1, "txtOtFname", {240, 480, 8100, 390});
-    cmdF9 = ui::button(Frame1, "cmdF9", QStringLiteral("F9:参照"), {8460, 465, 1440, 420});
+    cmdF9 = ui::button(Frame1, "cmdF9", QStringLiteral("F9:参照"), {8460, 480, 1440, 390});
     cmdTeplate = ui::button(this, "cmdTeplate", QStringLiteral("パラメータの保存"), {360, 2340, 2760, 420});
 
     finishFrame();
