@@ -7,8 +7,10 @@
 #include "support/StartupTestSupport.h"
 
 #include "analysis/params/ParamFile.h"
+#include "analysis/steps/frame/StepScreen.h"
 #include "shared/launch/Shell.h"
 #include "shared/startup/SysCm.h"
+#include "shared/ui/KeyScript.h"
 
 #include <gtest/gtest.h>
 #include <QCloseEvent>
@@ -67,6 +69,18 @@ protected:
         SP_FileIo_Syori(QStringLiteral("RED"), from, result, p);
         EXPECT_EQ(result, QStringLiteral("OK"));
         return p;
+    }
+    // F12 once the parameter file cannot be replaced (a folder stands in its
+    // place): the writer's message alone, nothing started, the step usable.
+    void expectAFailedWriteStays(const steps::StepScreen& s) {
+        messages.clear();
+        ASSERT_TRUE(QDir().mkpath(paramPath()));
+        ASSERT_TRUE(ui::playKeys(QStringLiteral("F12")));
+        EXPECT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(handedTo.isEmpty());
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_TRUE(s.isEnabled());
+        EXPECT_FALSE(s.busy());
     }
     // The step over the record, as its program starts it: filled, shown, active.
     template <class Step>

@@ -223,14 +223,6 @@ TEST_F(Rkabook, AMissingRecordOpensEmptyAndAFailedWriteStays) {
     EXPECT_EQ(messages.shown().size(), 1);  // the reader's own message
     EXPECT_TRUE(s->txtOtFname->text().isEmpty());
 
-    // The file cannot be replaced: a folder stands in its place.
-    messages.clear();
-    ASSERT_TRUE(QDir().mkpath(paramPath()));
     s->txtOtFname->setText(QStringLiteral("報告"));
-    ASSERT_TRUE(ui::playKeys(QStringLiteral("F12")));
-    EXPECT_EQ(messages.shown().size(), 1);  // the writer's own message
-    EXPECT_TRUE(handedTo.isEmpty());
-    EXPECT_TRUE(s->isVisible());
-    EXPECT_TRUE(s->isEnabled());
-    EXPECT_FALSE(s->busy());
+    expectAFailedWriteStays(*s);
 }

@@ -296,14 +296,6 @@ TEST_F(Rkadout, AMissingRecordOpensEmptyAndAFailedWriteStays) {
     EXPECT_EQ(s->lists->List1_1->count(), 0);
     EXPECT_EQ(s->lists->List1_2->count(), 0);
 
-    // The file cannot be replaced: a folder stands in its place.
-    messages.clear();
-    ASSERT_TRUE(QDir().mkpath(paramPath()));
     s->chkDeslBun->click();
-    ASSERT_TRUE(ui::playKeys(QStringLiteral("F12")));
-    EXPECT_EQ(messages.shown().size(), 1);  // the writer's own message
-    EXPECT_TRUE(handedTo.isEmpty());
-    EXPECT_TRUE(s->isVisible());
-    EXPECT_TRUE(s->isEnabled());
-    EXPECT_FALSE(s->busy());
+    expectAFailedWriteStays(*s);
 }
