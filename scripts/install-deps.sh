@@ -14,7 +14,7 @@ packages=(
   # run: the desktop's opener for documents and web pages
   xdg-utils
   # test only
-  xvfb xauth python3-xlrd poppler-utils sqlite3
+  xvfb xauth xdotool python3-xlrd poppler-utils sqlite3
   # the formatting check: the style is fixed for this version
   clang-format-14
 )

@@ -171,4 +171,10 @@ void ColumnLists::show() {
     }
 }
 
+StepOutcome ColumnLists::SP_Count_Check() const {
+    if (choice_.fitsRecord()) return std::nullopt;
+    return StepFailure{QStringLiteral("出力指定済み項目は１００項目以内にしてください"), ui::Icon::Critical,
+                       List1_2};
+}
+
 }  // namespace kx::steps

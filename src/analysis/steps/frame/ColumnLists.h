@@ -5,6 +5,7 @@
 // (ColumnLists). Titles are compared exactly, character by character.
 
 #include "analysis/params/AnalysisParam.h"
+#include "analysis/steps/frame/StepScreen.h"
 #include "shared/ui/Twips.h"
 
 #include <QObject>
@@ -84,6 +85,8 @@ public:
     void SP_Column_Remove();
     void SP_Column_AddAll();
     void clearChosen();
+    // F12's refusal of more chosen columns than the record holds.
+    StepOutcome SP_Count_Check() const;
 
 private:
     void show();

@@ -120,6 +120,12 @@ void StepScreen::showFailure(const StepFailure& f) {
     SP_Focus_Set(f.focus);
 }
 
+QString StepScreen::checkResult(const StepOutcome& failure) {
+    if (!failure) return QStringLiteral("OK");
+    showFailure(*failure);
+    return QStringLiteral("NG");
+}
+
 void StepScreen::SP_Screen_Load() {
     QString path, result;
     SP_FileIo_Syori(QStringLiteral("RED"), path, result);

@@ -490,14 +490,18 @@ TEST_F(Rkadfmt, TheLastResultGoesToTheSpreadsheetProgram) {
     const struct {
         const char* name;
         const char* file;
+        const char* stored;  // empty: the whole path
         bool opened;
-    } cases[] = {{"a workbook", "前回結果.xls", true}, {"a text file", "前回結果.txt", false}};
+    } cases[] = {{"a workbook", "前回結果.xls", "", true},
+                 {"a text file", "前回結果.txt", "", false},
+                 {"a bare name without its extension", "Documents/報告.xls", "報告", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = appData.root() + QChar('/') + QString::fromUtf8(c.file);
+        const bool bare = *c.stored != '\0';
+        const QString path = (bare ? home.home() : appData.root()) + QChar('/') + QString::fromUtf8(c.file);
         test::writeBytes(path, "book");
         typAnalysisParam p = earlier("2");
-        p.strSprOutBokN = path;
+        p.strSprOutBokN = bare ? QString::fromUtf8(c.stored) : path;
         writeParams(paramPath(), p);
         launch::RecordingLauncher launcher;
         auto step = open();
