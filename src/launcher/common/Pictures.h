@@ -16,4 +16,10 @@ QImage backgroundPicture(int index, const QSize& size);
 // The suite's icon, a square of the given side.
 QImage suiteIcon(int side);
 
+// The start screen's welcome picture: a pale sky over green hills.
+QImage welcomePicture(const QSize& size);
+
+// The start screen's bird, a square of the given side, transparent around it.
+QImage birdPicture(int side);
+
 }  // namespace kx::launcher
