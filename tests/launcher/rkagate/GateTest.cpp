@@ -19,6 +19,7 @@ using namespace kx;
 
 namespace {
 
+using test::DialogAnswer;
 using test::GateTest;
 
 TEST_F(GateTest, TheStartClearsTheAnalysisReturnTableAndNotesTheProgramFolder) {
@@ -89,36 +90,10 @@ TEST_F(GateTest, TheLoginDialogMasksThePasswordAndKeepsWhatWasTyped) {
     EXPECT_EQ(dialog->txtPASWRD->text(), QStringLiteral("secret"));
 
     rkagate::strPasSts = QStringLiteral("OK");
-    QTimer::singleShot(0, [dialog] { dialog->close(); });
+    QTimer::singleShot(0, [dialog] { test::closeByFrame(dialog); });
     EXPECT_EQ(rkagate::SP_PasId_Login(), QStringLiteral("CAN"));
     EXPECT_TRUE(messages.texts().isEmpty());
 }
-
-// Answers the login dialog each time it shows: the ID and password typed,
-// then the button; counts the times.
-class DialogAnswer : public QObject {
-public:
-    DialogAnswer(QString id, QString password, bool run)
-        : id_(std::move(id)), password_(std::move(password)), run_(run) {
-        timer_.callOnTimeout([this] {
-            rkagate::FRM_PASSWORD* d = rkagate::passwordDialog();
-            if (!d || !d->isVisible() || d == seen_) return;
-            seen_ = d;
-            ++shown;
-            d->txtID->setText(id_);
-            d->txtPASWRD->setText(password_);
-            (run_ ? d->cmdRUN : d->cmdCAN)->click();
-        });
-        timer_.start(10);
-    }
-    int shown = 0;
-
-private:
-    QString id_, password_;
-    bool run_;
-    QTimer timer_;
-    QPointer<rkagate::FRM_PASSWORD> seen_;
-};
 
 TEST_F(GateTest, TheBirdFliesOnceAndAsksOnce) {
     rkagate::FRM_RKAGATE1* form = rkagate::startGate();

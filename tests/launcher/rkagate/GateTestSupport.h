@@ -10,20 +10,33 @@
 #include "launcher/rkagate/FRM_PASSWORD.h"
 #include "launcher/rkagate/FRM_RKAGATE1.h"
 #include "launcher/rkagate/RKAGATE_Main.h"
+#include "shared/controls/ImText.h"
 #include "shared/launch/SuitePrograms.h"
 #include "shared/ui/KeyScript.h"
 
 #include <gtest/gtest.h>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QPushButton>
 #include <QSettings>
+#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 
 namespace kx::test {
+
+// Closes the window as the window manager's close button does.
+inline void closeByFrame(QWidget* window) {
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QCoreApplication::instance()->notify(window, &close);
+}
 
 class GateTest : public ::testing::Test {
 protected:
@@ -74,6 +87,32 @@ protected:
     QTemporaryDir programs;
     TempAppData appData;
     TempHome home;
+};
+
+// Answers the login dialog each time it shows: the ID and password typed,
+// then the button; counts the times.
+class DialogAnswer : public QObject {
+public:
+    DialogAnswer(QString id, QString password, bool run)
+        : id_(std::move(id)), password_(std::move(password)), run_(run) {
+        timer_.callOnTimeout([this] {
+            rkagate::FRM_PASSWORD* d = rkagate::passwordDialog();
+            if (!d || !d->isVisible() || d == seen_) return;
+            seen_ = d;
+            ++shown;
+            d->txtID->setText(id_);
+            d->txtPASWRD->setText(password_);
+            (run_ ? d->cmdRUN : d->cmdCAN)->click();
+        });
+        timer_.start(10);
+    }
+    int shown = 0;
+
+private:
+    QString id_, password_;
+    bool run_;
+    QTimer timer_;
+    QPointer<rkagate::FRM_PASSWORD> seen_;
 };
 
 }  // namespace kx::test
