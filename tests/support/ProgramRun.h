@@ -16,9 +16,10 @@ namespace kx::test {
 
 // The messages the program showed, one per line (a carriage return as "\r").
 // env is added to this process's environment; the program must end, normally,
-// within waitMs and leave no engine behind.
+// within waitMs and leave no engine behind. exitCode, when given, receives its code.
 inline QStringList runProgramToEnd(const QString& program, const QString& messageLog,
-                                   const QList<std::pair<QString, QString>>& env, int waitMs = 300000) {
+                                   const QList<std::pair<QString, QString>>& env, int waitMs = 300000,
+                                   int* exitCode = nullptr) {
     QFile::remove(messageLog);
     QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -34,6 +35,7 @@ inline QStringList runProgramToEnd(const QString& program, const QString& messag
         p.waitForFinished();
     }
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << program.toStdString();
+    if (exitCode) *exitCode = p.exitCode();
     EXPECT_EQ(enginesLeft(), QList<qint64>{}) << "an engine outlived " << program.toStdString();
     return QString::fromUtf8(readBytes(messageLog)).split(u'\n', Qt::SkipEmptyParts);
 }
