@@ -20,6 +20,11 @@ QVariant setting(const QString& key, const QVariant& absent = {}) {
     return settings.value(key, absent);
 }
 
+void store(const QString& key, const QVariant& value) {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kxmarn"));
+    settings.setValue(key, value);
+}
+
 QString onSite(const QString& tail) {
     const QString site = supportSite();
     return site.isEmpty() ? QString() : site + tail;
@@ -44,10 +49,11 @@ QString checkedSite(const QString& text) {
 
 QString supportSite() { return checkedSite(setting(QStringLiteral("Support/Site")).toString()); }
 
-void storeRunPath(const QString& folder) {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kxmarn"));
-    settings.setValue(QStringLiteral("ArnKey/RunPath"), folder);
-}
+void storeRunPath(const QString& folder) { store(QStringLiteral("ArnKey/RunPath"), folder); }
+
+bool firstStartDone() { return setting(QStringLiteral("RKAINIT/Done")).toString() == QStringLiteral("1"); }
+
+void markFirstStartDone() { store(QStringLiteral("RKAINIT/Done"), 1); }
 
 QString loginMaster() {
     return trimHalfWidth(setting(QStringLiteral("Login/Master"), QStringLiteral("KORBIX")).toString());

@@ -6,6 +6,7 @@
 //   [Support] Site   the maker's web site: scheme, host, optional port and path
 //   [Login] Master   the value the login accepts as any user's password
 //   [ArnKey] RunPath the program folder, noted by the start screen (nothing reads it)
+//   [RKAINIT] Done   1 once the first start has made the data folders and the launcher
 //
 // The addresses made from the site are empty when no site is set, or when it
 // is not https (http only for this machine itself), so nothing is ever asked
@@ -34,5 +35,8 @@ QString loginMaster();
 
 // Notes the program folder; a settings file that cannot be written changes nothing.
 void storeRunPath(const QString& folder);
+
+bool firstStartDone();
+void markFirstStartDone();
 
 }  // namespace kx::launcher
