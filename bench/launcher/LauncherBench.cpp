@@ -1,4 +1,5 @@
-// Time from a launcher program's start to its window being shown: the
+// Time from a launcher program's start to its window being shown (for
+// RKAINIT: the start screen's window it hands over to): the
 // program is started under a private Xvfb, and the time is taken when the X
 // server maps its first top-level window (the root window's MapNotify), so
 // the program needs no timing hook of its own. Each start has a data folder
@@ -73,8 +74,26 @@ private:
     std::string display_;
 };
 
+// The process that owns the window (_NET_WM_PID), or 0.
+pid_t ownerOf(xcb_connection_t* x, xcb_window_t window) {
+    const char name[] = "_NET_WM_PID";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 1, sizeof name - 1, name), nullptr);
+    if (!atom) return 0;
+    pid_t pid = 0;
+    if (xcb_get_property_reply_t* r = xcb_get_property_reply(
+            x, xcb_get_property(x, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr)) {
+        if (xcb_get_property_value_length(r) == 4)
+            pid = *static_cast<const uint32_t*>(xcb_get_property_value(r));
+        std::free(r);
+    }
+    std::free(atom);
+    return pid;
+}
+
 // One start: the milliseconds until a top-level window was mapped, or none
-// when the program showed nothing within 20 s.
+// when the program showed nothing within 20 s. The program that showed it
+// (the one started, or the one it handed over to) is ended afterwards.
 std::optional<double> timeToWindow(xcb_connection_t* x, const QString& program,
                                    const QProcessEnvironment& env) {
     while (xcb_generic_event_t* e = xcb_poll_for_event(x))
@@ -85,15 +104,24 @@ std::optional<double> timeToWindow(xcb_connection_t* x, const QString& program,
     clock.start();
     p.start(program, {});
     std::optional<double> ms;
+    xcb_window_t shown = 0;
     pollfd pfd{xcb_get_file_descriptor(x), POLLIN, 0};
     while (!ms && clock.elapsed() < 20000) {
         ::poll(&pfd, 1, 20);
         while (xcb_generic_event_t* e = xcb_poll_for_event(x)) {
-            if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY &&
-                !reinterpret_cast<xcb_map_notify_event_t*>(e)->override_redirect && !ms)
+            const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(e);
+            if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY && !map->override_redirect && !ms) {
                 ms = clock.nsecsElapsed() / 1e6;
+                shown = map->window;
+            }
             std::free(e);
         }
+    }
+    if (const pid_t owner = shown ? ownerOf(x, shown) : 0; owner > 0 && owner != p.processId()) {
+        ::kill(owner, SIGKILL);
+        // Not our child: wait until it is gone, so the next start finds no instance running.
+        while (::kill(owner, 0) == 0)
+            ::usleep(10000);
     }
     p.kill();
     p.waitForFinished();
@@ -145,6 +173,9 @@ int main(int argc, char** argv) {
 
     const std::vector<Case> cases = {
         {"RKAMENU window", kPrograms + QStringLiteral("RKAMENU")},
+        {"RKAGATE window", kPrograms + QStringLiteral("RKAGATE")},
+        // A later start of the first-start program hands over to the start screen.
+        {"RKAINIT to RKAGATE window", kPrograms + QStringLiteral("RKAINIT")},
     };
     // A first start of each makes the data folders; it is not counted.
     for (const Case& c : cases)
