@@ -28,6 +28,9 @@ inline QStringList runProgramToEnd(const QString& program, const QString& messag
     for (const auto& [name, value] : env)
         e.insert(name, value);
     p.setProcessEnvironment(e);
+    // To the test's own output: a program it hands over to outlives it, and
+    // would die writing into a pipe that closed with it.
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.start(program, {});
     EXPECT_TRUE(p.waitForFinished(waitMs)) << program.toStdString();
     if (p.state() != QProcess::NotRunning) {

@@ -5,10 +5,13 @@
 #include "support/stubs/StubPrograms.h"
 
 #include "launcher/rkainit/inst_sub_2.h"
+#include "shared/startup/ReturnTable.h"
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,6 +19,9 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
+#include <cerrno>
+#include <csignal>
 
 using namespace kx;
 
@@ -160,6 +166,76 @@ TEST_F(FirstStart, TheLauncherStartsTheProgramOfAnAwkwardFolder) {
     ASSERT_TRUE(gio.waitForFinished(30000));
     EXPECT_EQ(gio.exitCode(), 0) << test::readBytes(gioOutput).toStdString();
     EXPECT_EQ(test::startedPrograms(appData.analysis(), 2), (QStringList{"RKAGATE", "RKAGATE"}));
+}
+
+// Waits until every program the test started, and every program those
+// started (the test is their subreaper), has ended; false after waitMs.
+bool allEnded(int waitMs) {
+    QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        const pid_t pid = ::waitpid(-1, nullptr, WNOHANG);
+        if (pid < 0 && errno == ECHILD) return true;
+        if (deadline.hasExpired()) return false;
+        if (pid == 0) QThread::msleep(50);
+    }
+}
+
+TEST_F(FirstStart, TheWholeRoadFromTheFirstStartToTheMenuAndBack) {
+    for (const char* id : {"RKAGATE", "RKAMENU"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/") + QString::fromLatin1(id),
+                                programs.filePath(QString::fromLatin1(id))));
+    const QString script = appData.root() + QStringLiteral("/keys.txt");
+    test::writeBytes(script, "RKAGATE: Tab Space\nRKAMENU: Escape\nRKAGATE: Escape\n");
+    const QString log = appData.root() + QStringLiteral("/messages.log");
+    QList<std::pair<QString, QString>> env = environment();
+    env << std::pair{QStringLiteral("KX_KEY_SCRIPT"), script};
+    int code = -1;
+    EXPECT_EQ(test::runProgramToEnd(programs.filePath(QStringLiteral("RKAINIT")), log, env, 60000, &code),
+              QStringList{});
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(allEnded(60000));
+    EXPECT_EQ(test::readBytes(log), QByteArray());
+    EXPECT_TRUE(QFile::exists(applicationsLauncher()));
+    EXPECT_TRUE(QFile::exists(desktopLauncher()));
+    // The second start of the start screen cleared the slot of the menu's start.
+    EXPECT_EQ(test::readBytes(appData.analysis() + QStringLiteral("MODORI.DAT")), QByteArray(4864, ' '));
+    EXPECT_FALSE(QFile::exists(appData.analysis() + QStringLiteral("MENU.DAT")));
+    EXPECT_FALSE(QFile::exists(appData.tools() + QStringLiteral("MENU.DAT")));
+    // Every line of the key script was taken.
+    EXPECT_EQ(test::readBytes(script).trimmed(), QByteArray());
+}
+
+TEST_F(FirstStart, TheStartScreenComesUpOnceAndASecondOneLeavesItAlone) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/RKAGATE"),
+                            programs.filePath(QStringLiteral("RKAGATE"))));
+    EXPECT_EQ(run(programs.path()), QStringList{});
+    // The start screen stays up: it has noted the program folder once its start is over.
+    const QString conf = home.home() + QStringLiteral("/.config/Kxmarn.conf");
+    QDeadlineTimer up(30000);
+    while (QSettings(conf, QSettings::IniFormat).value(QStringLiteral("ArnKey/RunPath")).toString() !=
+               programs.path() &&
+           !up.hasExpired())
+        QThread::msleep(50);
+    EXPECT_EQ(QSettings(conf, QSettings::IniFormat).value(QStringLiteral("ArnKey/RunPath")).toString(),
+              programs.path());
+    EXPECT_EQ(test::readBytes(appData.analysis() + QStringLiteral("MODORI.DAT")), QByteArray(4864, ' '));
+
+    ASSERT_TRUE(modori::set(appData.analysis(), QStringLiteral("RKAMENU"), QStringLiteral("RKADFMT")));
+    const QByteArray table = test::readBytes(appData.analysis() + QStringLiteral("MODORI.DAT"));
+    int code = -1;
+    EXPECT_EQ(
+        test::runProgramToEnd(programs.filePath(QStringLiteral("RKAGATE")),
+                              appData.root() + QStringLiteral("/second.log"), environment(), 10000, &code),
+        QStringList{QStringLiteral("すでに起動されています")});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(test::readBytes(appData.analysis() + QStringLiteral("MODORI.DAT")), table);
+
+    // The first one holds the lock file, which names its process.
+    const qint64 first =
+        test::readBytes(appData.analysis() + QStringLiteral("RKAGATE.LCK")).split('\n').value(0).toLongLong();
+    ASSERT_GT(first, 0);
+    ::kill(static_cast<pid_t>(first), SIGTERM);
+    EXPECT_TRUE(allEnded(30000));
 }
 
 }  // namespace
