@@ -110,7 +110,20 @@ void tortoiseShell(QPainter& p, const QSize& size, const Pattern& c) {
     }
 }
 
+QImage transparentSquare(int side) {
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 }  // namespace
+
+QFont launcherFont(double points, bool bold) {
+    QFont f(QStringLiteral("Noto Sans CJK JP"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
 
 QImage backgroundPicture(int index, const QSize& size) {
     if (index < 1 || index > kBackgroundCount || size.isEmpty()) return {};
@@ -140,8 +153,7 @@ QImage backgroundPicture(int index, const QSize& size) {
 }
 
 QImage suiteIcon(int side) {
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = transparentSquare(side);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = side;
@@ -187,8 +199,7 @@ QImage welcomePicture(const QSize& size) {
 }
 
 QImage birdPicture(int side) {
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = transparentSquare(side);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = side;

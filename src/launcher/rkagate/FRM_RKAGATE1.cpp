@@ -23,13 +23,6 @@ namespace {
 
 constexpr int kToriSide = 480;
 
-QFont gateFont(double points, bool bold = false) {
-    QFont f(QStringLiteral("Noto Sans CJK JP"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
 // The two links of the picture: underlined dark blue, the pointing hand, one tool tip.
 ui::ClickableLabel* link(QWidget* parent, const char* name, const ui::TwipsRect& r) {
     auto* l = new ui::ClickableLabel(parent);
@@ -38,7 +31,7 @@ ui::ClickableLabel* link(QWidget* parent, const char* name, const ui::TwipsRect&
     l->setFocusPolicy(Qt::NoFocus);
     l->setCursor(Qt::PointingHandCursor);
     l->setToolTip(QStringLiteral("最新版があるか定期的にチェックしてください。"));
-    QFont f = gateFont(10);
+    QFont f = launcher::launcherFont(10);
     f.setUnderline(true);
     l->setFont(f);
     ui::setTextColor(l, QColor(0, 0, 0x80));
@@ -51,7 +44,7 @@ FRM_RKAGATE1::FRM_RKAGATE1() {
     setObjectName(QStringLiteral("FRM_RKAGATE1"));
     setWindowTitle(QStringLiteral("(RKAGATE1)"));
     ui::setFormSize(this, 8835, 5025);
-    setFont(gateFont(10));
+    setFont(launcher::launcherFont(10));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     // The buttons first: "終了" is first in tab order, "メニューへ" second.
@@ -67,10 +60,10 @@ FRM_RKAGATE1::FRM_RKAGATE1() {
     welcome->setPixmap(QPixmap::fromImage(launcher::welcomePicture(Picture1->size())));
     imgHDCopy = ui::hardCopyPicture(Picture1, "imgHDCopy", {120, 120, 480, 420});
     Label1 = ui::label(Picture1, "Label1", QStringLiteral("ＲＦＭ分析"), {720, 180, 3600, 540});
-    Label1->setFont(gateFont(18, true));
+    Label1->setFont(launcher::launcherFont(18, true));
     ui::setTextColor(Label1, QColor(0x1F, 0x3A, 0x6E));
     Label2 = ui::label(Picture1, "Label2", QStringLiteral("ぺけろ様にようこそ"), {720, 1200, 7200, 720});
-    Label2->setFont(gateFont(24, true));
+    Label2->setFont(launcher::launcherFont(24, true));
     ui::setTextColor(Label2, QColor(0x1F, 0x3A, 0x6E));
 
     imgTori = new ui::ClickableLabel(Picture1);
