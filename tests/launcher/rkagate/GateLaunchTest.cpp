@@ -31,6 +31,11 @@ TEST_F(GateTest, MenuStartsTheMenuWithTheStartScreenAsItsCaller) {
     EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKAMENU")});
 }
 
+TEST_F(GateTest, WithoutTheMenuProgramItSaysSoAndEnds) {
+    EXPECT_EXIT(runGate(QStringLiteral("Tab Space")), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("ｴﾗｰ53:RKAMENUがありません")});
+}
+
 TEST_F(GateTest, ARightLoginStartsTheMenu) {
     installStubs({QStringLiteral("RKAMENU")});
     test::writeBytes(programs.filePath(QStringLiteral("S1PASID.DAT")), "2,abc,secret,x\r\n");

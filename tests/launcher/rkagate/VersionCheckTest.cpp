@@ -9,6 +9,7 @@
 #include "shared/launch/Launcher.h"
 #include "shared/startup/SysCm.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -220,6 +221,19 @@ TEST_F(VersionCheck, NoSiteOrAClosedPortMakesNoConnection) {
         EXPECT_EQ(test::readBytes(work), QByteArray("old"));
     }
     EXPECT_EQ(listening.requests, 0);
+}
+
+TEST_F(VersionCheck, AVersionFileThatCannotBeSavedIsStillCompared) {
+    Server server;
+    server.answer = ok("Ver 2.0\r\n");
+    setSetting(QStringLiteral("Support/Site"), server.site());
+    test::writeBytes(local, "Ver 2.0\r\n");
+    QFile::remove(work);
+    ASSERT_TRUE(QDir().mkpath(work));  // a folder in its place
+    ui::ScriptedMessages messages;
+    EXPECT_EQ(rkagate::SP_Version_Check(form), QStringLiteral("OK"));
+    EXPECT_EQ(messages.texts(), QStringList{kUpToDate});
+    EXPECT_TRUE(QFileInfo(work).isDir());
 }
 
 // A certificate of the test's own for 127.0.0.1, made with openssl.

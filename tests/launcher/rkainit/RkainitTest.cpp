@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QSettings>
@@ -136,6 +137,18 @@ TEST_F(FirstStart, WithoutADesktopOnlyTheApplicationsMenuGetsTheLauncher) {
     EXPECT_TRUE(QFile::exists(applicationsLauncher()));
     EXPECT_FALSE(QFile::exists(home.home() + QStringLiteral("/Desktop")));
     EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKAGATE")});
+}
+
+TEST_F(FirstStart, ADesktopThatIsTheHomeFolderGetsNoLauncherAndAnOldOneIsReplaced) {
+    ASSERT_FALSE(test::installStub(programs.path(), QStringLiteral("RKAGATE")).isEmpty());
+    test::writeBytes(home.home() + QStringLiteral("/.config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"$HOME\"\n");
+    QDir().mkpath(QFileInfo(applicationsLauncher()).path());
+    test::writeBytes(applicationsLauncher(), "[Desktop Entry]\nExec=/elsewhere/RKAINIT\n");
+    EXPECT_EQ(run(programs.path()), QStringList{});
+    EXPECT_TRUE(
+        test::readBytes(applicationsLauncher()).contains("Exec=\"" + QFile::encodeName(programs.path())));
+    EXPECT_FALSE(QFile::exists(home.home() + QChar('/') + rkainit::kLauncherName));
+    EXPECT_FALSE(QFile::exists(desktopLauncher()));
 }
 
 TEST_F(FirstStart, WithoutTheStartScreenItSaysSo) {
