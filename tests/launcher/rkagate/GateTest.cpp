@@ -6,6 +6,7 @@
 #include "launcher/rkagate/Sub_PASID_LV0.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/controls/ImText.h"
+#include "shared/launch/Launcher.h"
 #include "shared/startup/ReturnTable.h"
 #include "shared/ui/ClickableLabel.h"
 #include "shared/ui/Twips.h"
