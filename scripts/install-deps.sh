@@ -15,6 +15,10 @@ packages=(
   xdg-utils
   # test only
   xvfb xauth xdotool python3-xlrd poppler-utils sqlite3
+  # test only: the launchers (gio launch, desktop-file-validate) and the version check's certificates
+  libglib2.0-bin desktop-file-utils openssl
+  # the launcher benchmark watches the X server through xcb
+  libxcb1-dev
   # the formatting check: the style is fixed for this version
   clang-format-14
 )

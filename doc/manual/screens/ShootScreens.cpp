@@ -5,9 +5,12 @@
 
 #include "analysis/params/AnalysisParam.h"
 #include "analysis/steps/rkadfmt/Frm_RKADFMT.h"
+#include "launcher/rkagate/FRM_PASSWORD.h"
+#include "launcher/rkagate/FRM_RKAGATE1.h"
 #include "launcher/rkamenu/Frm_RKAMENU1.h"
 #include "launcher/rkamenu/Frm_RKAMENU2.h"
 #include "launcher/rkamenu/RKAMENU_Main.h"
+#include "shared/controls/ImText.h"
 #include "shared/launch/SuitePrograms.h"
 #include "shared/startup/SysCm.h"
 #include "shared/ui/Form.h"
@@ -29,6 +32,21 @@ struct Screen {
     const char* file;
     std::function<QWidget*()> build;  // the window, shown and filled
 };
+
+QWidget* startScreen() {
+    auto* gate = new rkagate::FRM_RKAGATE1;
+    gate->show();
+    return gate;
+}
+
+// The login with an ID and a password typed.
+QWidget* login() {
+    auto* dialog = new rkagate::FRM_PASSWORD;
+    dialog->txtID->setText(QStringLiteral("tanaka"));
+    dialog->txtPASWRD->setText(QStringLiteral("secret"));
+    dialog->show();
+    return dialog;
+}
 
 QWidget* menu() { return rkamenu::showMenu(); }
 
@@ -60,6 +78,8 @@ QWidget* toolScreen() {
 }
 
 const Screen kScreens[] = {
+    {"start.png", startScreen},
+    {"login.png", login},
     {"menu.png", menu},
     {"about.png", aboutDetails},
     {"wizard-format.png", wizardFirstStep},

@@ -110,7 +110,20 @@ void tortoiseShell(QPainter& p, const QSize& size, const Pattern& c) {
     }
 }
 
+QImage transparentSquare(int side) {
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 }  // namespace
+
+QFont launcherFont(double points, bool bold) {
+    QFont f(QStringLiteral("Noto Sans CJK JP"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
 
 QImage backgroundPicture(int index, const QSize& size) {
     if (index < 1 || index > kBackgroundCount || size.isEmpty()) return {};
@@ -140,8 +153,7 @@ QImage backgroundPicture(int index, const QSize& size) {
 }
 
 QImage suiteIcon(int side) {
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = transparentSquare(side);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = side;
@@ -159,6 +171,51 @@ QImage suiteIcon(int side) {
     }
     p.setBrush(Qt::white);
     p.drawRect(QRectF(s * 0.14, s * 0.80, s * 0.72, s * 0.03));
+    return image;
+}
+
+QImage welcomePicture(const QSize& size) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = size.width(), h = size.height();
+    QLinearGradient sky(0, 0, 0, h);
+    sky.setColorAt(0, QColor(0xD6, 0xEC, 0xFA));
+    sky.setColorAt(1, QColor(0xF7, 0xFB, 0xFF));
+    p.fillRect(image.rect(), sky);
+    // Two pale hills, the nearer one darker, low enough to leave the text on the sky.
+    const QColor hills[2] = {QColor(0xCF, 0xE8, 0xC4), QColor(0xB3, 0xDA, 0xA4)};
+    for (int i = 0; i < 2; ++i) {
+        QPainterPath hill;
+        const double top = h * (0.62 + 0.1 * i);
+        hill.moveTo(0, h);
+        hill.lineTo(0, top + h * 0.08);
+        hill.cubicTo(w * (0.3 - 0.1 * i), top - h * 0.1, w * (0.6 + 0.1 * i), top + h * 0.15, w, top);
+        hill.lineTo(w, h);
+        hill.closeSubpath();
+        p.fillPath(hill, hills[i]);
+    }
+    return image;
+}
+
+QImage birdPicture(int side) {
+    QImage image = transparentSquare(side);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = side;
+    p.setPen(Qt::NoPen);
+    // A round blue bird facing left: body, wing, eye and beak.
+    p.setBrush(QColor(0x3A, 0x7B, 0xC8));
+    p.drawEllipse(QRectF(s * 0.15, s * 0.25, s * 0.7, s * 0.55));
+    p.setBrush(QColor(0x25, 0x5A, 0x9E));
+    p.drawEllipse(QRectF(s * 0.42, s * 0.42, s * 0.36, s * 0.22));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(s * 0.26, s * 0.36, s * 0.12, s * 0.12));
+    p.setBrush(Qt::black);
+    p.drawEllipse(QRectF(s * 0.29, s * 0.39, s * 0.06, s * 0.06));
+    p.setBrush(QColor(0xF2, 0xA9, 0x3B));
+    const QPointF beak[3] = {{s * 0.17, s * 0.45}, {s * 0.02, s * 0.5}, {s * 0.18, s * 0.55}};
+    p.drawPolygon(beak, 3);
     return image;
 }
 

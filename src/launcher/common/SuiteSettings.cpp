@@ -1,5 +1,7 @@
 #include "launcher/common/SuiteSettings.h"
 
+#include "shared/text/TextHelpers.h"
+
 #include <QHostAddress>
 #include <QSettings>
 #include <QUrl>
@@ -11,6 +13,16 @@ bool isLoopbackHost(const QString& host) {
     if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
+}
+
+QVariant setting(const QString& key, const QVariant& absent = {}) {
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kxmarn"));
+    return settings.value(key, absent);
+}
+
+void store(const QString& key, const QVariant& value) {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kxmarn"));
+    settings.setValue(key, value);
 }
 
 QString onSite(const QString& tail) {
@@ -35,9 +47,16 @@ QString checkedSite(const QString& text) {
     return {};
 }
 
-QString supportSite() {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kxmarn"));
-    return checkedSite(settings.value(QStringLiteral("Support/Site")).toString());
+QString supportSite() { return checkedSite(setting(QStringLiteral("Support/Site")).toString()); }
+
+void storeRunPath(const QString& folder) { store(QStringLiteral("ArnKey/RunPath"), folder); }
+
+bool firstStartDone() { return setting(QStringLiteral("RKAINIT/Done")).toString() == QStringLiteral("1"); }
+
+void markFirstStartDone() { store(QStringLiteral("RKAINIT/Done"), 1); }
+
+QString loginMaster() {
+    return trimHalfWidth(setting(QStringLiteral("Login/Master"), QStringLiteral("KORBIX")).toString());
 }
 
 QString supportPageUrl() { return onSite(QStringLiteral("/zelkop/support.htm")); }

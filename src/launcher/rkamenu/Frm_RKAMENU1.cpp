@@ -41,12 +41,7 @@ ui::ClickableLabel* clickable(QWidget* parent, const char* name, const QString& 
 
 }  // namespace
 
-QFont menuFont(double points, bool bold) {
-    QFont f(QStringLiteral("Noto Sans CJK JP"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
+QFont menuFont(double points, bool bold) { return launcher::launcherFont(points, bold); }
 
 void setForeColour(QWidget* w, const QColor& colour) {
     QPalette p = w->palette();

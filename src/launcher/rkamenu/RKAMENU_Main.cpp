@@ -175,11 +175,7 @@ void SP_Form_Unload() {
         menuPointer() = nullptr;
     }
     ui::letEventsRun(1);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* preview = qobject_cast<FRM_HDCOPY*>(w)) {
-            preview->hide();
-            preview->deleteLater();
-        }
+    closeHardCopyPreviews();
     ui::letEventsRun(1);
 }
 

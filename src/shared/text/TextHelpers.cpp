@@ -29,6 +29,15 @@ QString SP_RTrim(QStringView text) {
 
 QString SP_Trim(QStringView text) { return SP_RTrim(SP_LTrim(text)); }
 
+QString trimHalfWidth(QStringView text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from] == u' ')
+        ++from;
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    return text.sliced(from, to - from).toString();
+}
+
 QString SP_Format_Pad(double value, const QString& format) {
     QString r = vbFormat(value, format);
     if (format.size() > r.size()) r.prepend(QString(format.size() - r.size(), QChar(' ')));

@@ -16,6 +16,8 @@ namespace kx {
 QString SP_Trim(QStringView text);
 QString SP_LTrim(QStringView text);
 QString SP_RTrim(QStringView text);
+// Trim half-width blanks only, so a full-width blank stays part of the text.
+QString trimHalfWidth(QStringView text);
 
 // The value formatted with the format text, padded with blanks on the left
 // (right-aligned) up to the length of the format text; never cut.
