@@ -217,7 +217,7 @@ TEST_F(XaspclrJob, ClearsStoredSettingsAndLeavesProtectedAndOtherBooksAlone) {
         EXPECT_EQ(cellA1(p), QStringLiteral("内容")) << p.toStdString();
     EXPECT_EQ(
         python(
-            "import sys, xlrd\nsys.stdout.buffer.write(xlrd.open_workbook(sys.argv[1], logfile=open('/dev/null', 'w')).sheet(0)"
+            "import sys, xlrd\nsys.stdout.buffer.write(xlrd.open_workbook(sys.argv[1], logfile=open('/dev/null', 'w')).sheet_by_index(0)"
             ".cell_value(0, 0).encode('utf-8'))",
             a),
         QStringLiteral("内容"));
