@@ -12,6 +12,9 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <map>
 #include <optional>
 
@@ -19,8 +22,9 @@ namespace kx::office {
 
 struct WorkbookState {
     css::uno::Reference<css::lang::XComponent> doc;
-    QString filter;  // the filter the book was loaded by
-    QString path;    // where it was loaded from or last saved to
+    QString filter;    // the filter the book was loaded by
+    QString path;      // where it was loaded from or last saved to
+    QString password;  // the one it was opened with, kept by in-place saves
 
     void closeDoc();
     css::uno::Reference<css::sheet::XSpreadsheetDocument> sdoc() const;
@@ -49,6 +53,10 @@ private:
 struct LayerError {
     QString text;
 };
+
+// A folder of our own beside a file the engine writes, which replaces the
+// target only when whole; throws a LayerError with what when there is none.
+QTemporaryDir saveFolder(const QFileInfo& target, const QString& what);
 
 // Runs one call of the layer: our own refusals and the engine's exceptions
 // become a failed Status; an engine that has gone ends the session, so the
