@@ -96,7 +96,8 @@ FRM_RKARFMS1::FRM_RKARFMS1(QWidget* parent)
     for (int k = 0; k < 5; ++k) {
         const int top = 780 + k * 570;
         ui::label(Frame5, stats[k].captionName, QString::fromUtf8(stats[k].caption), {150, top, 0, 0});
-        QLabel* v = ui::label(Frame5, stats[k].valueName, kNoFigure, {150, top + 240, 2220, 270},
+        // Across the frame: room for any 64-bit figure.
+        QLabel* v = ui::label(Frame5, stats[k].valueName, kNoFigure, {60, top + 240, 2655, 270},
                               Qt::AlignRight | Qt::AlignVCenter);
         ui::setTextColor(v, kDarkBlue);
         *stats[k].value = v;

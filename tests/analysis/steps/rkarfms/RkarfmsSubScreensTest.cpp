@@ -11,6 +11,7 @@
 #include "platform/codec/Cp932.h"
 #include "shared/controls/ImDate.h"
 #include "shared/controls/ImText.h"
+#include "shared/text/TextHelpers.h"
 #include "shared/ui/ClickableLabel.h"
 
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <limits>
 
 using namespace kx;
 using namespace kx::rkarfms;
@@ -182,6 +184,12 @@ TEST_F(RkarfmsSub, FiguresOfTheWorkFileOnTheScreen) {
     };
     const QString dots = QStringLiteral("............");
     EXPECT_EQ(shown(), QStringList(5, dots));
+    // Wide enough for any 64-bit figure.
+    const QString widest =
+        SP_Format_Pad(std::numeric_limits<std::int64_t>::min(), QStringLiteral("##,###,###,##0"));
+    for (QLabel* l : labels)
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(widest), l->contentsRect().width())
+            << l->objectName().toStdString();
 
     s->Command3->click();
     QStringList figures = texts({"250", "50", "133", "400", "3"});
