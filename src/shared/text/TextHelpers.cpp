@@ -38,10 +38,21 @@ QString trimHalfWidth(QStringView text) {
     return text.sliced(from, to - from).toString();
 }
 
-QString SP_Format_Pad(double value, const QString& format) {
-    QString r = vbFormat(value, format);
+namespace {
+
+QString padLeft(QString r, const QString& format) {
     if (format.size() > r.size()) r.prepend(QString(format.size() - r.size(), QChar(' ')));
     return r;
+}
+
+}  // namespace
+
+QString SP_Format_Pad(double value, const QString& format) {
+    return padLeft(vbFormat(value, format), format);
+}
+
+QString SP_Format_Pad(std::int64_t value, const QString& format) {
+    return padLeft(vbFormatInteger(value, format), format);
 }
 
 namespace {

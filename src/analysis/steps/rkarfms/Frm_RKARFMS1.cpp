@@ -1,11 +1,18 @@
 #include "analysis/steps/rkarfms/Frm_RKARFMS1.h"
 
 #include "analysis/params/ParamFile.h"
+#include "analysis/params/ParamFolder.h"
+#include "analysis/params/TemplatePicker.h"
+#include "analysis/steps/rkarfms/Frm_RKARFMS2.h"
+#include "analysis/steps/rkarfms/Frm_RKARFMS4.h"
 #include "analysis/steps/rkarfms/Frm_RKARFMSA.h"
 #include "analysis/steps/rkarfms/GroupGridView.h"
+#include "analysis/steps/rkarfms/Templates.h"
+#include "analysis/steps/rkarfms/WorkStats.h"
 #include "platform/app/Clock.h"
 #include "shared/controls/ImDate.h"
 #include "shared/controls/ImText.h"
+#include "shared/records/RecordFile.h"
 #include "shared/text/Dates.h"
 #include "shared/text/TextHelpers.h"
 #include "shared/ui/Focus.h"
@@ -24,24 +31,10 @@ namespace {
 constexpr int kWidth = 14835;
 constexpr int kHeight = 8550;
 
-// The threshold columns inside Frame1: rank 5 at the left.
-constexpr int kRankLeft = 420, kRankPitch = 1740, kBoxWidth = 780, kRowTop = 600, kRowPitch = 720;
-
 const QColor kDarkBlue(0x00, 0x00, 0xC0);
 const QColor kLightYellow(255, 255, 192);
-
-// The unit text beside a box, by measure and rank.
-QString unitText(Measure m, int rank) {
-    static const char16_t* const inside[3] = {u"日以内", u"回以上", u"千円以上"};
-    static const char16_t* const last[3] = {u"日超", u"回未満", u"千円未満"};
-    return QString::fromUtf16((rank == 1 ? last : inside)[static_cast<int>(m)]);
-}
-
-// Under the boxes of ranks 4 to 2: which rank's range the box continues.
-QString beyondText(Measure m, int rank) {
-    return QStringLiteral("ランク") + QChar(u'０' + rank + 1) +
-           (m == Measure::R ? QStringLiteral("超") : QStringLiteral("未満"));
-}
+const QString kNoFigure = QStringLiteral("............");
+const QString kFigureFormat = QStringLiteral("##,###,###,##0");
 
 }  // namespace
 
@@ -53,52 +46,19 @@ FRM_RKARFMS1::FRM_RKARFMS1(QWidget* parent)
 
     // The base date and the thresholds.
     Frame1 = ui::frame(this, "Frame1", QStringLiteral("RFＭ分析パラメータ"), {60, 900, 12120, 3720});
-    static const char16_t* const rankHeads[5] = {u"ランク５", u"ランク４", u"ランク３", u"ランク２",
-                                                 u"ランク１"};
-    for (int c = 0; c < 5; ++c)
-        ui::label(Frame1, QStringLiteral("Label14_%1").arg(c), QString::fromUtf16(rankHeads[c]),
-                  {kRankLeft + c * kRankPitch, 300, 0, 0});
-    static const char16_t* const rowHeads[3] = {u"Ｒ", u"Ｆ", u"Ｍ"};
-    int unitIndex = 5;
-    for (Measure m : kMeasures) {
-        const auto k = static_cast<int>(m);
-        const int top = kRowTop + k * kRowPitch;
-        ui::label(Frame1, QStringLiteral("Label11_%1").arg(k + 1), QString::fromUtf16(rowHeads[k]),
-                  {150, top + 30, 0, 0});
-        auto& boxes = m == Measure::R ? txtPrmR : m == Measure::F ? txtPrmF : txtPrmM;
-        const char* const name = m == Measure::R   ? "txtPrmR_%1"
-                                 : m == Measure::F ? "txtPrmF_%1"
-                                                   : "txtPrmM_%1";
-        for (int c = 0; c < 5; ++c) {
-            const int rank = 5 - c;
-            const int left = kRankLeft + c * kRankPitch;
-            auto* box = ui::textBox(Frame1, QString::asprintf(name, rank), {left, top, kBoxWidth, 330});
-            box->setTypingLimit(m == Measure::M ? 6 : 4);
-            box->setAlignment(Qt::AlignRight);
-            if (rank == 1) {
-                QPalette p = box->palette();
-                p.setColor(QPalette::Base, kLightYellow);
-                box->setPalette(p);
-            }
-            if (rank == 2) box->installEventFilter(this);
-            boxes[static_cast<std::size_t>(rank)] = box;
-            ui::label(Frame1, QStringLiteral("Label14_%1").arg(unitIndex++), unitText(m, rank),
-                      {left + kBoxWidth + 30, top + 30, 0, 0});
-            if (rank >= 2 && rank <= 4)
-                ui::label(Frame1, QStringLiteral("Label14_%1").arg(unitIndex++), beyondText(m, rank),
-                          {left + 60, top + 345, 0, 0});
-        }
-    }
-    ui::label(Frame1, "Label11_0", QStringLiteral("R（recency：最終来店日時）"), {150, 2760, 0, 0});
-    ui::label(Frame1, "Label3_0", QStringLiteral("F（frequency：利用回数）"), {3240, 2760, 0, 0});
-    ui::label(Frame1, "Label3_1", QStringLiteral("M（monetary：累計購買額）"), {6060, 2760, 0, 0});
+    thresholds_ = buildThresholdBoxes(Frame1, {4, 4, 6});
+    txtPrmR = thresholds_.r;
+    txtPrmF = thresholds_.f;
+    txtPrmM = thresholds_.m;
+    for (Measure m : kMeasures)
+        box(m, 2)->installEventFilter(this);
     Command4 = ui::button(Frame1, "Command4", QStringLiteral("Ｒに無効値設定"), {150, 3180, 1800, 375});
     Command8 = ui::button(Frame1, "Command8", QStringLiteral("Ｆに無効値設定"), {2010, 3180, 1800, 375});
     Command10 = ui::button(Frame1, "Command10", QStringLiteral("Mに無効値設定"), {3870, 3180, 1800, 375});
     Label1 = ui::label(Frame1, "Label1", QStringLiteral("←分析対象にしたくないものに無効値を設定します。"),
                        {5760, 3240, 0, 0});
 
-    constexpr int kRight = 8970;
+    constexpr int kRight = kThresholdsRight;
     Label14_29 = ui::label(Frame1, "Label14_29", QStringLiteral("基準日"), {kRight, 330, 0, 0});
     imdKijyun = ui::dateBox(Frame1, "imdKijyun", {kRight + 600, 270, 2010, 330});
     picHelp2 = ui::panel(Frame1, "picHelp2", {kRight, 630, 3090, 300}, kLightYellow);
@@ -119,8 +79,7 @@ FRM_RKARFMS1::FRM_RKARFMS1(QWidget* parent)
     Command9 = ui::button(Frame1, "Command9", QStringLiteral("便利画面"), {kRight, 2790, 2610, 360});
     imdKijyun->installEventFilter(this);
 
-    // The reference panel; its scan of the work files comes with the
-    // statistics screen, until then the labels wait with their dots.
+    // The reference panel: figures of the work file, dots until scanned.
     Frame5 =
         ui::frame(this, "Frame5", QStringLiteral("参考：上部抽出条件での各値"), {12000, 900, 2775, 3720});
     Command3 = ui::button(Frame5, "Command3", QStringLiteral("各値を得る"), {150, 300, 1500, 360});
@@ -137,8 +96,9 @@ FRM_RKARFMS1::FRM_RKARFMS1(QWidget* parent)
     for (int k = 0; k < 5; ++k) {
         const int top = 780 + k * 570;
         ui::label(Frame5, stats[k].captionName, QString::fromUtf8(stats[k].caption), {150, top, 0, 0});
-        QLabel* v = ui::label(Frame5, stats[k].valueName, QStringLiteral("............"),
-                              {150, top + 240, 2220, 270}, Qt::AlignRight | Qt::AlignVCenter);
+        // Across the frame: room for any 64-bit figure.
+        QLabel* v = ui::label(Frame5, stats[k].valueName, kNoFigure, {60, top + 240, 2655, 270},
+                              Qt::AlignRight | Qt::AlignVCenter);
         ui::setTextColor(v, kDarkBlue);
         *stats[k].value = v;
     }
@@ -146,16 +106,7 @@ FRM_RKARFMS1::FRM_RKARFMS1(QWidget* parent)
     // The group grid.
     Frame4 = ui::frame(this, "Frame4", QStringLiteral("RFＭ分析でのグループ分け"), {60, 4680, 14715, 2910});
     Label7 = ui::label(Frame4, "Label7", QStringLiteral("設定するグループ"), {150, 300, 0, 0});
-    static const char16_t* const groupCaptions[6] = {u"グループＡ", u"グループＢ", u"グループＣ",
-                                                     u"グループＤ", u"グループＥ", u"未分類"};
-    for (Group g : kGroups) {
-        const int k = static_cast<int>(g) - 1;
-        QRadioButton* o = ui::option(Frame4, QStringLiteral("lblGrp_") + groupLetter(g),
-                                     QString::fromUtf16(groupCaptions[k]), {1800 + k * 1500, 270, 1440, 300});
-        if (captionHue(g).isValid()) ui::setTextColor(o, captionHue(g));
-        lblGrp[static_cast<std::size_t>(k)] = o;
-    }
-    lblGrp[5]->setChecked(true);
+    lblGrp = groupSelector(Frame4, 1800, 270);
     grid = new GroupGridView(Frame4, {120, 600, 0, 0}, rfm::Viewpoint::R, [this] { return selectedGroup(); });
     constexpr int kButtons = 120 + GroupGridView::kWidth + 120;
     Command5 = ui::button(Frame4, "Command5", QStringLiteral("全て設定"), {kButtons, 690, 1500, 375});
@@ -170,8 +121,17 @@ FRM_RKARFMS1::FRM_RKARFMS1(QWidget* parent)
         {150, 2610, 0, 0});
     ui::setTextColor(Label13, QColor(128, 0, 0));
 
-    // The template buttons, the adjuster, the statistics and the viewpoint
-    // grids open screens of their own; they connect here once those exist.
+    connect(Command3, &QPushButton::clicked, this, [this] { SP_Work_Stats(QString()); });
+    connect(Command6, &QPushButton::clicked, this, [this] {
+        Command6->setEnabled(false);
+        if (const std::optional<QString> latest = SP_Work_Stats(QStringLiteral("日付")))
+            SP_Number_Set(*imdKijyun, *latest);
+        Command6->setEnabled(true);
+    });
+    connect(Command9, &QPushButton::clicked, this, &FRM_RKARFMS1::SP_RankTool_Show);
+    connect(cmdTeplate2, &QPushButton::clicked, this, &FRM_RKARFMS1::SP_RankTmp_Syori);
+    connect(cmdTeplate, &QPushButton::clicked, this, &FRM_RKARFMS1::SP_GroupTmp_Syori);
+    connect(Command7, &QPushButton::clicked, this, &FRM_RKARFMS1::SP_Grid_Views);
     connect(cmdHi1, &QPushButton::clicked, this,
             [this] { SP_Number_Set(*imdKijyun, clock::today().toString(QStringLiteral("yyyyMMdd"))); });
     connect(cmdHi2, &QPushButton::clicked, this,
@@ -210,17 +170,9 @@ FRM_RKARFMS1::FRM_RKARFMS1(QWidget* parent)
 
 FRM_RKARFMS1::~FRM_RKARFMS1() = default;
 
-controls::ImText* FRM_RKARFMS1::box(Measure m, int rank) const {
-    const auto& boxes = m == Measure::R ? txtPrmR : m == Measure::F ? txtPrmF : txtPrmM;
-    return boxes[static_cast<std::size_t>(rank)];
-}
+controls::ImText* FRM_RKARFMS1::box(Measure m, int rank) const { return thresholds_.box(m, rank); }
 
-Group FRM_RKARFMS1::selectedGroup() const {
-    Group selected = Group::X;
-    for (Group g : kGroups)
-        if (lblGrp[static_cast<std::size_t>(g) - 1]->isChecked()) selected = g;
-    return selected;
-}
+Group FRM_RKARFMS1::selectedGroup() const { return rkarfms::selectedGroup(lblGrp); }
 
 void FRM_RKARFMS1::applySet(const FixedSet& set) {
     std::array<RankTexts, 3> ranks = rankTexts();
@@ -230,13 +182,7 @@ void FRM_RKARFMS1::applySet(const FixedSet& set) {
             ->setText(ranks[static_cast<std::size_t>(set.measure)][static_cast<std::size_t>(rank)]);
 }
 
-std::array<RankTexts, 3> FRM_RKARFMS1::rankTexts() const {
-    std::array<RankTexts, 3> ranks;
-    for (Measure m : kMeasures)
-        for (int rank = 1; rank <= 5; ++rank)
-            ranks[static_cast<std::size_t>(m)][static_cast<std::size_t>(rank)] = box(m, rank)->text();
-    return ranks;
-}
+std::array<RankTexts, 3> FRM_RKARFMS1::rankTexts() const { return thresholds_.texts(); }
 
 bool FRM_RKARFMS1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == imdKijyun && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
@@ -253,10 +199,8 @@ void FRM_RKARFMS1::SP_Screen_Fill() {
     const RfmSettings s = settingsFromRecord(analysisParam());
     lblFname0->setText(s.fileLabel);
     SP_Number_Set(*imdKijyun, s.baseDate);
-    for (Measure m : kMeasures)
-        for (int rank = 1; rank <= 5; ++rank)
-            box(m, rank)->setText(s.rank(m)[static_cast<std::size_t>(rank)]);
-    lblGrp[static_cast<std::size_t>(s.paintGroup) - 1]->setChecked(true);
+    thresholds_.setTexts(s.ranks);
+    selectGroup(lblGrp, s.paintGroup);
     grid->setGrid(s.grid);
     output_->fill(s);
 }
@@ -274,16 +218,131 @@ void FRM_RKARFMS1::SP_Rank_Next() {
     showInstead(*this, *output_);
 }
 
-void showInstead(steps::StepScreen& from, steps::StepScreen& to) {
+void showInstead(QWidget& from, QWidget& to, QWidget* focus) {
     from.hide();
     to.show();
     to.activateWindow();
-    SP_Focus_Set(to.firstFocus());
+    SP_Focus_Set(focus);
 }
+
+void showInstead(steps::StepScreen& from, steps::StepScreen& to) { showInstead(from, to, to.firstFocus()); }
 
 void FRM_RKARFMS1::SP_Form_Unload() {
     output_->hide();
+    if (tool_) tool_->hide();
+    if (views_) views_->hide();
     StepScreen::SP_Form_Unload();
+}
+
+void FRM_RKARFMS1::setFigures(const QString& text) {
+    for (QLabel* l : {lblSgnMax, lblSgnMin, lblSgnAVG, lblSgnSum, lblSgnCnt})
+        l->setText(text);
+}
+
+std::optional<QString> FRM_RKARFMS1::SP_Work_Stats(const QString& mode) {
+    lblSgnMin->setText(mode == QStringLiteral("日付") ? QStringLiteral("最終来店日検索中")
+                                                      : QStringLiteral("カウント中"));
+    lblSgnMax->setText(QStringLiteral("しばらく"));
+    lblSgnSum->setText(QStringLiteral("お待ちください"));
+    lblSgnAVG->clear();
+    lblSgnCnt->clear();
+    // Disabled throughout: the events let run while counting must not start
+    // another scan, the hand-over or the end of the program.
+    setEnabled(false);
+    SP_WorkFile_Set();
+    const WorkStats stats = rkarfms::SP_Work_Stats(analysisParam(), strWrkFile(), [this](std::int64_t count) {
+        lblSgnCnt->setText(SP_Format_Pad(count, kFigureFormat));
+        ui::letEventsRun();
+    });
+    setEnabled(true);
+    if (!stats.ok) {
+        setFigures(kNoFigure);
+        ui::showMessage(QStringLiteral("実行に必要な ") + stats.path + QStringLiteral(" が見つかりません"),
+                        ui::Buttons::Ok, ui::Icon::None);
+        return std::nullopt;
+    }
+    lblSgnMax->setText(SP_Format_Pad(stats.largest, kFigureFormat));
+    lblSgnMin->setText(SP_Format_Pad(stats.smallest, kFigureFormat));
+    lblSgnAVG->setText(SP_Format_Pad(stats.average, kFigureFormat));
+    lblSgnSum->setText(SP_Format_Pad(stats.sum, kFigureFormat));
+    lblSgnCnt->setText(SP_Format_Pad(stats.count, kFigureFormat));
+    return stats.latestDate;
+}
+
+void FRM_RKARFMS1::SP_RankTool_Show() {
+    if (!tool_) {
+        tool_ = std::make_unique<FRM_RKARFMS4>(this);
+        connect(tool_->cmdF12, &QPushButton::clicked, this, &FRM_RKARFMS1::SP_RankTool_Back);
+    }
+    tool_->boxes.setTexts(rankTexts());
+    showInstead(*this, *tool_, tool_->firstFocus());
+}
+
+void FRM_RKARFMS1::SP_RankTool_Back() {
+    thresholds_.setTexts(tool_->boxes.texts());
+    showInstead(*tool_, *this, box(Measure::R, 5));
+}
+
+void FRM_RKARFMS1::SP_Grid_Views() {
+    if (!views_) {
+        views_ = std::make_unique<FRM_RKARFMS2>(this);
+        connect(views_->cmdF12, &QPushButton::clicked, this, &FRM_RKARFMS1::SP_Grid_ViewsBack);
+    }
+    views_->fill(grid->grid(), selectedGroup());
+    showInstead(*this, *views_, views_->firstFocus());
+}
+
+void FRM_RKARFMS1::SP_Grid_ViewsBack() {
+    grid->setGrid(views_->grid(rfm::Viewpoint::R)->grid());
+    selectGroup(lblGrp, rkarfms::selectedGroup(views_->lblGrp));
+    showInstead(*views_, *this, Command7);
+}
+
+void FRM_RKARFMS1::SP_GroupTmp_Syori() {
+    QString path, name, status;
+    SP_TemPlate_Syori(QString(), QStringLiteral("F01"), path, name, status);
+    if (status == QStringLiteral("WR")) {
+        GroupLetters letters;
+        grid->grid().SP_Grid_ToLetters(letters);
+        saveTemplate(path, groupTmpRecord(letters));
+    } else if (status == QStringLiteral("RE")) {
+        const std::optional<QByteArray> rec = loadTemplate(path, kGroupTmpLength);
+        if (!rec) return;
+        GroupGrid g;
+        g.SP_Grid_FromLetters(groupTmpLetters(*rec));
+        grid->setGrid(g);
+    }
+}
+
+void FRM_RKARFMS1::SP_RankTmp_Syori() {
+    QString path, name, status;
+    SP_TemPlate_Syori(QString(), QStringLiteral("F02"), path, name, status);
+    if (status == QStringLiteral("WR")) {
+        const std::array<RankTexts, 3> ranks = rankTexts();
+        if (const std::optional<RankBox> tooLong = rankTmpOverflow(ranks)) {
+            showFailure({QStringLiteral("テンプレートに保存できる値は半角４文字までです"), ui::Icon::Critical,
+                         box(tooLong->measure, tooLong->rank)});
+            return;
+        }
+        saveTemplate(path, rankTmpRecord(ranks));
+    } else if (status == QStringLiteral("RE")) {
+        if (const std::optional<QByteArray> rec = loadTemplate(path, kRankTmpLength))
+            thresholds_.setTexts(rankTmpTexts(*rec));
+    }
+}
+
+std::optional<QByteArray> FRM_RKARFMS1::loadTemplate(const QString& path, int length) {
+    std::optional<QByteArray> rec = readTemplate(path, length);
+    if (!rec)
+        ui::showMessage(QStringLiteral("テンプレートを読み込めませんでした") + QChar(u'\r') + path,
+                        ui::Buttons::Ok, ui::Icon::Critical);
+    return rec;
+}
+
+void FRM_RKARFMS1::saveTemplate(const QString& path, const QByteArray& rec) {
+    if (!records::writeRecord(path, rec))
+        ui::showMessage(QStringLiteral("テンプレートを保存できませんでした") + QChar(u'\r') + path,
+                        ui::Buttons::Ok, ui::Icon::Critical);
 }
 
 void FRM_RKARFMS1::storeInto(RfmSettings& s) const {

@@ -5,9 +5,11 @@
 
 #include "analysis/steps/frame/StepScreen.h"
 #include "analysis/steps/rkarfms/RfmSettings.h"
+#include "analysis/steps/rkarfms/ThresholdBoxes.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QGroupBox;
 class QRadioButton;
@@ -19,6 +21,8 @@ class ImText;
 
 namespace kx::rkarfms {
 
+class FRM_RKARFMS2;
+class FRM_RKARFMS4;
 class FRM_RKARFMSA;
 class GroupGridView;
 
@@ -66,6 +70,9 @@ public:
     QLabel* Label13;
 
     FRM_RKARFMSA* output() const { return output_.get(); }
+    // The adjuster and the viewpoint grids: nothing before their first use.
+    FRM_RKARFMS4* rankTool() const { return tool_.get(); }
+    FRM_RKARFMS2* views() const { return views_.get(); }
 
     controls::ImText* box(Measure m, int rank) const;
     Group selectedGroup() const;
@@ -81,6 +88,16 @@ public:
     // This screen's values into the settings.
     void storeInto(RfmSettings& s) const;
 
+    // Scans the work file into the reference panel (mode "日付": the date
+    // run); the latest purchase date, nothing when the file could not be read.
+    std::optional<QString> SP_Work_Stats(const QString& mode);
+    void SP_RankTool_Show();
+    void SP_RankTool_Back();
+    void SP_Grid_Views();
+    void SP_Grid_ViewsBack();
+    void SP_GroupTmp_Syori();
+    void SP_RankTmp_Syori();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -88,11 +105,20 @@ private:
     void applySet(const FixedSet& set);
     std::array<RankTexts, 3> rankTexts() const;
 
+    void setFigures(const QString& text);
+    // The template's record, or nothing after the message.
+    static std::optional<QByteArray> loadTemplate(const QString& path, int length);
+    static void saveTemplate(const QString& path, const QByteArray& rec);
+
+    ThresholdBoxes thresholds_;
     std::unique_ptr<FRM_RKARFMSA> output_;
+    std::unique_ptr<FRM_RKARFMS4> tool_;
+    std::unique_ptr<FRM_RKARFMS2> views_;
 };
 
 // One screen of the step gives way to the other: hidden, and the other shown,
-// active, its first control focused.
+// active, focus (its first control) focused.
+void showInstead(QWidget& from, QWidget& to, QWidget* focus);
 void showInstead(steps::StepScreen& from, steps::StepScreen& to);
 
 }  // namespace kx::rkarfms

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QMouseEvent>
+#include <QRadioButton>
 
 namespace kx::rkarfms {
 
@@ -30,6 +31,32 @@ QColor captionHue(Group g) {
         case Group::X: break;
     }
     return {};
+}
+
+std::array<QRadioButton*, 6> groupSelector(QWidget* frame, int left, int top) {
+    static const char16_t* const captions[6] = {u"グループＡ", u"グループＢ", u"グループＣ",
+                                                u"グループＤ", u"グループＥ", u"未分類"};
+    std::array<QRadioButton*, 6> options{};
+    for (Group g : kGroups) {
+        const int k = static_cast<int>(g) - 1;
+        QRadioButton* o = ui::option(frame, QStringLiteral("lblGrp_") + groupLetter(g),
+                                     QString::fromUtf16(captions[k]), {left + k * 1500, top, 1440, 300});
+        if (captionHue(g).isValid()) ui::setTextColor(o, captionHue(g));
+        options[static_cast<std::size_t>(k)] = o;
+    }
+    options[5]->setChecked(true);
+    return options;
+}
+
+Group selectedGroup(const std::array<QRadioButton*, 6>& options) {
+    Group selected = Group::X;
+    for (Group g : kGroups)
+        if (options[static_cast<std::size_t>(g) - 1]->isChecked()) selected = g;
+    return selected;
+}
+
+void selectGroup(const std::array<QRadioButton*, 6>& options, Group g) {
+    options[static_cast<std::size_t>(g) - 1]->setChecked(true);
 }
 
 namespace {
@@ -74,7 +101,7 @@ void GridCell::mouseMoveEvent(QMouseEvent* event) {
 
 GroupGridView::GroupGridView(QWidget* container, const ui::TwipsRect& origin, rfm::Viewpoint view,
                              std::function<Group()> selected)
-    : QObject(container), selected_(std::move(selected)) {
+    : QObject(container), selected_(std::move(selected)), view_(view) {
     static const char* const letters = "RFM";
     const auto viewIndex = static_cast<int>(view);
     // Blocks by the viewpoint's digit; rows by M (R on the M viewpoint);
@@ -98,7 +125,8 @@ GroupGridView::GroupGridView(QWidget* container, const ui::TwipsRect& origin, rf
             for (int col = 0; col < 5; ++col) {
                 const int index = block * 25 + row * 5 + col + 1;
                 auto* c = new GridCell(frame, index);
-                c->setObjectName(QStringLiteral("lblR54321_%1").arg(index));
+                c->setObjectName(QStringLiteral("lbl") + QLatin1Char(blockLetter) + QStringLiteral("54321_") +
+                                 QString::number(index));
                 c->setGeometry(ui::toPixels(
                     {kCellsLeft + col * kPitchX, kCellsTop + row * kPitchY, kCellWidth, kCellHeight}));
                 c->setText(rfm::SP_Rfm_IdxToCode(view, index));
@@ -118,7 +146,13 @@ void GroupGridView::setGrid(const GroupGrid& grid) {
 }
 
 void GroupGridView::SP_Cell_Paint(int index) {
-    grid_.SP_Cell_Paint(index, selected_());
+    const Group g = selected_();
+    paint(index, g);
+    emit painted(index, g);
+}
+
+void GroupGridView::paint(int index, Group g) {
+    grid_.SP_Cell_Paint(index, g);
     show(index);
 }
 

@@ -15,6 +15,8 @@
 #include <array>
 #include <functional>
 
+class QRadioButton;
+
 namespace kx::rkarfms {
 
 // The colour of a painted cell; unclassified is the palette's button colour.
@@ -22,6 +24,14 @@ QColor cellColor(Group g);
 // The hue of a group's caption (option or check box); invalid for
 // unclassified, which keeps the default text colour.
 QColor captionHue(Group g);
+
+// The six options of a group selector, A .. E and "未分類" from left to right
+// (lblGrp_A .. lblGrp_X), inside frame with the first at (left, top);
+// "未分類" selected.
+std::array<QRadioButton*, 6> groupSelector(QWidget* frame, int left, int top);
+// The group whose option is selected (the last one, should several be).
+Group selectedGroup(const std::array<QRadioButton*, 6>& options);
+void selectGroup(const std::array<QRadioButton*, 6>& options, Group g);
 
 class GridCell : public QLabel {
     Q_OBJECT
@@ -46,7 +56,8 @@ class GroupGridView : public QObject {
     Q_OBJECT
 public:
     // The grid inside container, its top left corner at origin; the cells
-    // are named lblR54321_1 .. lblR54321_125 and captioned by view's order.
+    // are named lblR54321_1 .. lblR54321_125 (lblF54321_, lblM54321_ for the
+    // F and M viewpoints) and captioned by view's order.
     GroupGridView(QWidget* container, const ui::TwipsRect& origin, rfm::Viewpoint view,
                   std::function<Group()> selected);
 
@@ -58,8 +69,16 @@ public:
     void setGrid(const GroupGrid& grid);
     GridCell* cell(int index) const { return cells_[static_cast<std::size_t>(index - 1)]; }
 
+    rfm::Viewpoint view() const { return view_; }
+
+    // Paints the cell with the selected group and tells painted.
     void SP_Cell_Paint(int index);
     void SP_Grid_SetAll();
+    // Paints the cell with g, without telling.
+    void paint(int index, Group g);
+
+signals:
+    void painted(int index, Group g);
 
 private:
     void show(int index);
@@ -67,6 +86,7 @@ private:
     GroupGrid grid_;
     std::array<GridCell*, kParamGroupCells> cells_{};
     std::function<Group()> selected_;
+    rfm::Viewpoint view_;
 };
 
 }  // namespace kx::rkarfms

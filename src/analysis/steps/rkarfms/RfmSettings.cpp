@@ -25,7 +25,8 @@ int optionOf(const QString& value, int last, int fallback) {
 
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
-// Only half-width blanks: a full-width blank is part of the text.
+}  // namespace
+
 QString trimBlanks(const QString& text) {
     qsizetype from = 0, to = text.size();
     while (from < to && text[from] == u' ')
@@ -34,8 +35,6 @@ QString trimBlanks(const QString& text) {
         --to;
     return text.mid(from, to - from);
 }
-
-}  // namespace
 
 RfmSettings settingsFromRecord(const typAnalysisParam& p) {
     RfmSettings s;
@@ -101,6 +100,19 @@ void applyFixedSet(const FixedSet& set, std::array<RankTexts, 3>& ranks) {
     RankTexts& t = ranks[static_cast<std::size_t>(set.measure)];
     for (std::size_t k = 0; k < 5; ++k)
         t[5 - k] = QString::fromLatin1(set.values[k]);
+}
+
+}  // namespace kx::rkarfms
+
+namespace kx::rkarfms {
+
+void SP_Rank_Step(RankTexts& ranks, int delta) {
+    for (std::size_t rank = 5; rank >= 2; --rank) {
+        double value = rfm::leadingNumber(ranks[rank]) + delta;
+        if (delta < 0 && value < 0) value = 0;
+        ranks[rank] = QString::number(value, 'g', 15);
+    }
+    ranks[1] = ranks[2];
 }
 
 }  // namespace kx::rkarfms

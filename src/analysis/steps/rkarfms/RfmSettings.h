@@ -80,4 +80,13 @@ inline constexpr FixedSet kInvalidM = {Measure::M, {"999999", "999998", "999997"
 
 void applyFixedSet(const FixedSet& set, std::array<RankTexts, 3>& ranks);
 
+// One press of a threshold adjuster button: ranks 5 to 2, each read by its
+// leading number (no number: 0), changed by delta, held at 0 going down and
+// written back as a plain number; rank 1 then takes the text of rank 2.
+void SP_Rank_Step(RankTexts& ranks, int delta);
+
+// A text without its half-width blanks at both ends (a full-width blank is
+// part of the text).
+QString trimBlanks(const QString& text);
+
 }  // namespace kx::rkarfms

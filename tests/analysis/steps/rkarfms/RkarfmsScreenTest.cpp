@@ -2,7 +2,7 @@
 // played as a user gives them, the grid painted with the mouse, the output
 // screen and the hand-over.
 
-#include "support/StepTestSupport.h"
+#include "RkarfmsFixture.h"
 
 #include "analysis/params/ChartKinds.h"
 #include "analysis/steps/frame/ChartPicture.h"
@@ -26,55 +26,6 @@
 
 using namespace kx;
 using namespace kx::rkarfms;
-
-namespace {
-
-class Rkarfms : public test::StepTest {
-protected:
-    void TearDown() override {
-        clock::setFixedNow(std::nullopt);
-        StepTest::TearDown();
-    }
-    // A record with a date, the sample thresholds and the parameter sheet, so
-    // both checks pass; columns A, B, C in source 1.
-    static typAnalysisParam passing() {
-        typAnalysisParam p;
-        SP_Param_Init(p);
-        p.strSprFormatS = QStringLiteral("1");
-        p.strSprKobSyKb = QStringLiteral("2");
-        p.strSprGaiFnam[2] = QStringLiteral("/data/明細.xls");
-        p.strSprGaiShet[2] = QStringLiteral("明細");
-        p.intSprGaiRetS[1] = 3;
-        for (std::size_t j = 1; j <= 3; ++j)
-            p.strSprGaiRetN[1][j] = QString(QChar(u'A' + static_cast<int>(j) - 1));
-        p.strRfmKijyunB = QStringLiteral("20100331");
-        RfmSettings sample = settingsFromRecord(p);
-        for (const FixedSet& set : kSampleSet)
-            applyFixedSet(set, sample.ranks);
-        for (std::size_t i = 1; i <= 5; ++i) {
-            p.strRfmRanktiR[i] = sample.rank(Measure::R)[i];
-            p.strRfmRanktiF[i] = sample.rank(Measure::F)[i];
-            p.strRfmRanktiM[i] = sample.rank(Measure::M)[i];
-        }
-        p.strRfmWrtP100 = QStringLiteral("1");
-        return p;
-    }
-    std::unique_ptr<FRM_RKARFMS1> open(const typAnalysisParam& p) { return openStep<FRM_RKARFMS1>(p); }
-    // F12 on the first screen, the output screen then active.
-    static void toOutput(FRM_RKARFMS1& s) {
-        ASSERT_TRUE(ui::playKeys(QStringLiteral("F12")));
-        ASSERT_TRUE(s.isHidden());
-        ASSERT_TRUE(s.output()->isVisible());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(s.output()));
-    }
-    static void moveOver(QWidget* cell, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
-        const QPointF at(cell->width() / 2.0, cell->height() / 2.0);
-        QMouseEvent move(QEvent::MouseMove, at, cell->mapToGlobal(at), Qt::NoButton, buttons, keys);
-        QApplication::sendEvent(cell, &move);
-    }
-};
-
-}  // namespace
 
 TEST_F(Rkarfms, KeysOnTheFirstScreen) {
     typAnalysisParam p = passing();
@@ -395,12 +346,6 @@ TEST_F(Rkarfms, ClosingAWindowActsAsItsEscape) {
     auto s = open(passing());
     const QByteArray before = test::readBytes(paramPath());
     toOutput(*s);
-    // As the window manager's close button delivers it.
-    auto closeByFrame = [](QWidget* w) {
-        QCloseEvent close;
-        QSpontaneKeyEvent::setSpontaneous(&close);
-        QCoreApplication::instance()->notify(w, &close);
-    };
     closeByFrame(s->output());
     EXPECT_TRUE(s->isVisible());
     EXPECT_FALSE(s->output()->isVisible());
