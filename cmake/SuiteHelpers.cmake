@@ -41,8 +41,11 @@ endfunction()
 # suite_tests_without_engine, which the sanitizer build builds alone.
 # STUBS: the test starts the stub program (tests/support/stubs), built before
 # it and named to it by STUB_PROGRAM.
+# XVFB: the binary runs under `xvfb-run -a` on a virtual display of its own,
+# for the one test that types through X; it starts the engine too and keeps
+# the ENGINE lock.
 function(suite_add_test name)
-  cmake_parse_arguments(ARG "ENGINE;STUBS" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "ENGINE;STUBS;XVFB" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
@@ -57,7 +60,13 @@ function(suite_add_test name)
     add_dependencies(${name} kx_stub_program)
     target_compile_definitions(${name} PRIVATE STUB_PROGRAM="$<TARGET_FILE:kx_stub_program>")
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  if(ARG_XVFB)
+    # A fixed path: the suite never looks programs up in PATH.
+    add_test(NAME ${name} COMMAND ${SUITE_XVFB_RUN} -a $<TARGET_FILE:${name}>)
+    set(ARG_ENGINE ON)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -100,6 +109,7 @@ function(suite_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
   target_link_libraries(${name} PRIVATE suite_settings ${ARG_LIBS})
   if(ARG_DEPENDS)
     add_dependencies(${name} ${ARG_DEPENDS})

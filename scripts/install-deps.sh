@@ -7,12 +7,18 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config qt6-base-dev libsqlite3-dev libreoffice-dev libgtest-dev libcrypt-dev
+  # build: the operation manual (Markdown to HTML, HTML to PDF)
+  python3-markdown weasyprint
   # run: the full Calc package (the -nogui build cannot print and crashes on visible loads)
   libreoffice-calc libreoffice-core fonts-noto-cjk fontconfig qt6-qpa-plugins libqt6printsupport6 cups-client
   # run: the desktop's opener for documents and web pages
   xdg-utils
   # test only
-  xvfb xauth python3-xlrd poppler-utils sqlite3
+  xvfb xauth xdotool python3-xlrd poppler-utils sqlite3
+  # test only: the launchers (gio launch, desktop-file-validate) and the version check's certificates
+  libglib2.0-bin desktop-file-utils openssl
+  # the launcher benchmark watches the X server through xcb
+  libxcb1-dev
   # the formatting check: the style is fixed for this version
   clang-format-14
 )

@@ -1,7 +1,8 @@
-// Repeats the engine's most crash-prone work, a sheet with a chart copied,
-// imported into another book and printed, with every core kept busy, and
-// prints how often the engine died. Not a test: a crash that comes once in
-// tens of runs is found by many runs, not by one.
+// Repeats the engine's most crash-prone work, a sheet with charts drawn one
+// after another, copied, imported into another book and printed, with every
+// core kept busy, and prints how often the engine died or lost track of a
+// chart. Not a test: a fault that comes once in tens of runs is found by many
+// runs, not by one.
 //   bench_engine_crash [--runs N] [--no-load]
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
@@ -32,9 +33,18 @@ QString importAndPrint(Session& session, const QString& folder, qint64& enginePi
     Block values{{QString(), QStringLiteral("x")}, {QStringLiteral("a"), 1.0}, {QStringLiteral("b"), 2.0}};
     if (!(st = src->setValues(sheet, QStringLiteral("A1"), values)))
         return QStringLiteral("values: ") + st.error;
-    if (!(st =
-              src->addChart(sheet, QStringLiteral("グラフ 1"), QStringLiteral("A1:B3"), 0, 2000, 6000, 4000)))
-        return QStringLiteral("chart: ") + st.error;
+    // Each chart is drawn and at once set up and read back by its name, as
+    // the report templates are made: the engine once lost sight of a chart
+    // for a moment there.
+    for (int i = 1; i <= 5; ++i) {
+        const QString name = QStringLiteral("グラフ %1").arg(i);
+        if (!(st = src->addChart(sheet, name, QStringLiteral("A1:B3"), 0, 2000 * i, 6000, 4000)))
+            return QStringLiteral("chart: ") + st.error;
+        if (!(st = src->setChartType(sheet, name, chart_type::Column3D)))
+            return QStringLiteral("chart type: ") + st.error;
+        if (src->chartType(sheet, name) != chart_type::Column3D)
+            return QStringLiteral("chart type read back");
+    }
     PageSetup setup;
     setup.landscape = true;
     setup.fitPagesWide = 1;

@@ -5,6 +5,8 @@
 // workbook again. Both runs are made several times ("--runs N", 3 unless
 // told): a shared machine makes single figures wander by a fifth or more, so
 // the medians close the output.
+#include "BenchFigures.h"
+
 #include "analysis/report/ReportBuilder.h"
 #include "analysis/report/TemplateDesign.h"
 #include "analysis/scoring/DecileScore.h"
@@ -32,6 +34,8 @@
 #include <vector>
 
 using namespace kx;
+using kx::bench::median;
+using kx::bench::seconds;
 
 namespace {
 
@@ -124,8 +128,6 @@ report::ReportSettings settings(const QString& out) {
     return s;
 }
 
-double seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
-
 // The engine alone saving the finished workbook again.
 double resaveSeconds(const QString& path, const QString& again) {
     office::Status st;
@@ -142,13 +144,6 @@ double resaveSeconds(const QString& path, const QString& again) {
     book.reset();
     office::Session::instance().shutdown();
     return st ? s : -1;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 struct Figures {

@@ -15,6 +15,8 @@
 //
 //   bench_run [rounds]   (7 when not given)
 
+#include "BenchFigures.h"
+
 #include "analysis/run/RunWindow.h"
 #include "analysis/scoring/DecileScore.h"
 #include "analysis/scoring/Import.h"
@@ -23,6 +25,7 @@
 #include "platform/io/WholeFile.h"
 #include "platform/workdb/WorkDatabase.h"
 #include "shared/io/TextFiles.h"
+#include "support/BenchData.h"
 
 #include <QApplication>
 #include <QDate>
@@ -38,91 +41,13 @@
 #include <vector>
 
 using namespace kx;
+using namespace kx::bench;
 
 namespace {
-
-constexpr int kCustomers = 50000;
-constexpr int kPurchases = 300000;
-const char* const kShell = "/usr/bin/sqlite3";
-
-QByteArray sjis(const QString& text) { return cp932::encode(text).value_or(QByteArray()); }
-
-QByteArray grouped(int v) {
-    QByteArray s = QByteArray::number(v);
-    for (qsizetype i = s.size() - 3; i > 0; i -= 3)
-        s.insert(i, ',');
-    return s;
-}
-
-void makeFiles(const QString& customers, const QString& purchases) {
-    QByteArray c = sjis(QStringLiteral("会員番号,氏名,住所")) + "\r\n";
-    const QByteArray name = sjis(QStringLiteral("顧客"));
-    const QByteArray town = sjis(QStringLiteral("東京都千代田区"));
-    const QByteArray block = sjis(QStringLiteral("丁目"));
-    char key[16];
-    for (int i = 0; i < kCustomers; ++i) {
-        std::snprintf(key, sizeof key, "M%06d", i);
-        c += key + QByteArray(",") + name + QByteArray::number(i) + ',' + town +
-             QByteArray::number(i % 9 + 1) + block + "\r\n";
-    }
-    io::writeWholeFile(customers, c);
-
-    QByteArray p = sjis(QStringLiteral("会員番号,商品,金額,購買日")) + "\r\n";
-    p.reserve(kPurchases * 48);
-    const QByteArray item = sjis(QStringLiteral("商品"));
-    const QByteArray yen = sjis(QStringLiteral("円"));
-    const QByteArray year = sjis(QStringLiteral("年")), month = sjis(QStringLiteral("月")),
-                     day = sjis(QStringLiteral("日"));
-    const QDate first(2009, 1, 1);
-    for (int i = 0; i < kPurchases; ++i) {
-        const int who = static_cast<int>((static_cast<unsigned>(i) * 2654435761u) % kCustomers);
-        std::snprintf(key, sizeof key, i % 3 == 0 ? "m%06d" : "M%06d", who);
-        const int v = 100 + (i * 37) % 20000;
-        QByteArray amount;
-        if (i % 100 == 99)
-            amount = grouped(v) + yen;  // no number
-        else if (i % 5 == 0)
-            amount = '\\' + grouped(v);
-        else if (i % 5 == 1)
-            amount = grouped(v);
-        else
-            amount = QByteArray::number(v);
-        if (amount.contains(',')) amount = '"' + amount + '"';
-        const QDate d = first.addDays((static_cast<qint64>(i) * 7919) % 730);
-        const QByteArray y = QByteArray::number(d.year()), m = QByteArray::number(d.month()),
-                         dd = QByteArray::number(d.day());
-        QByteArray date;
-        switch (i % 6) {
-            case 0: date = y + '/' + m + '/' + dd; break;
-            case 1: date = d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1(); break;
-            case 2: date = y + '.' + m + '.' + dd; break;
-            case 3: date = d.toString(QStringLiteral("yyyyMMdd")).toLatin1(); break;
-            case 4: date = y + year + m + month + dd + day; break;
-            default: date = y + '/' + m + '/' + dd + " 10:30"; break;
-        }
-        p += key + QByteArray(",") + item + QByteArray::number(i % 500) + ',' + amount + ',' + date + "\r\n";
-    }
-    io::writeWholeFile(purchases, p);
-}
 
 // The totals both sides must agree on: customers, amounts, purchases and the
 // sum of the latest dates as numbers.
 using Check = QByteArray;
-
-double seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
-
-// The peak resident size since the last reset, in MB.
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-double peakMb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 struct ProjectRun {
     double seconds = 0;
@@ -212,8 +137,6 @@ struct PeerRun {
 };
 
 PeerRun runPeer(const QString& dir, const QString& customers, const QString& purchases) {
-    const QString db = dir + QStringLiteral("/shell.db");
-    QFile::remove(db);
     // The script is given as the files' own bytes: the shell compares bytes,
     // so the date's kanji are written in CP932 as the data holds them.
     QByteArray script = QByteArray(kPeerScript)
@@ -222,18 +145,8 @@ PeerRun runPeer(const QString& dir, const QString& customers, const QString& pur
                             .replace("%Y", sjis(QStringLiteral("年")))
                             .replace("%M", sjis(QStringLiteral("月")))
                             .replace("%D", sjis(QStringLiteral("日")));
-    QProcess shell;
-    QElapsedTimer timer;
-    timer.start();
-    shell.start(QString::fromLatin1(kShell), {db});
-    if (!shell.waitForStarted()) return {};
-    shell.write(script);
-    shell.closeWriteChannel();
-    shell.waitForFinished(-1);
-    PeerRun out;
-    out.seconds = seconds(timer);
-    out.check = shell.readAllStandardOutput().trimmed();
-    return out;
+    const bench::ShellRun run = bench::runShell(dir + QStringLiteral("/shell.db"), script);
+    return {run.seconds, run.output};
 }
 
 // One pass over the same bytes doing the least the job needs: the lines and
@@ -285,12 +198,6 @@ double runFloor(const QString& customers, const QString& purchases) {
     }
     gFloorSink = sink;
     return seconds(timer);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace

@@ -16,9 +16,10 @@ namespace kx::test {
 
 // The messages the program showed, one per line (a carriage return as "\r").
 // env is added to this process's environment; the program must end, normally,
-// within waitMs and leave no engine behind.
+// within waitMs and leave no engine behind. exitCode, when given, receives its code.
 inline QStringList runProgramToEnd(const QString& program, const QString& messageLog,
-                                   const QList<std::pair<QString, QString>>& env, int waitMs = 300000) {
+                                   const QList<std::pair<QString, QString>>& env, int waitMs = 300000,
+                                   int* exitCode = nullptr) {
     QFile::remove(messageLog);
     QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -27,6 +28,9 @@ inline QStringList runProgramToEnd(const QString& program, const QString& messag
     for (const auto& [name, value] : env)
         e.insert(name, value);
     p.setProcessEnvironment(e);
+    // To the test's own output: a program it hands over to outlives it, and
+    // would die writing into a pipe that closed with it.
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.start(program, {});
     EXPECT_TRUE(p.waitForFinished(waitMs)) << program.toStdString();
     if (p.state() != QProcess::NotRunning) {
@@ -34,6 +38,7 @@ inline QStringList runProgramToEnd(const QString& program, const QString& messag
         p.waitForFinished();
     }
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << program.toStdString();
+    if (exitCode) *exitCode = p.exitCode();
     EXPECT_EQ(enginesLeft(), QList<qint64>{}) << "an engine outlived " << program.toStdString();
     return QString::fromUtf8(readBytes(messageLog)).split(u'\n', Qt::SkipEmptyParts);
 }

@@ -7,10 +7,14 @@
 #include "support/StartupTestSupport.h"
 
 #include "analysis/params/ParamFile.h"
+#include "analysis/steps/frame/StepScreen.h"
 #include "shared/launch/Shell.h"
 #include "shared/startup/SysCm.h"
+#include "shared/ui/KeyScript.h"
 
 #include <gtest/gtest.h>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QTest>
 #include <memory>
@@ -30,6 +34,13 @@ std::unique_ptr<Step> openStepAsStarted() {
     EXPECT_TRUE(QTest::qWaitForWindowActive(step.get()));
     if (QWidget* first = step->firstFocus()) first->setFocus();
     return step;
+}
+
+// Closes the window as the window manager's close button does.
+inline void closeByFrame(QWidget* w) {
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QCoreApplication::instance()->notify(w, &close);
 }
 
 class StepTest : public ::testing::Test {
@@ -58,6 +69,18 @@ protected:
         SP_FileIo_Syori(QStringLiteral("RED"), from, result, p);
         EXPECT_EQ(result, QStringLiteral("OK"));
         return p;
+    }
+    // F12 once the parameter file cannot be replaced (a folder stands in its
+    // place): the writer's message alone, nothing started, the step usable.
+    void expectAFailedWriteStays(const steps::StepScreen& s) {
+        messages.clear();
+        ASSERT_TRUE(QDir().mkpath(paramPath()));
+        ASSERT_TRUE(ui::playKeys(QStringLiteral("F12")));
+        EXPECT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(handedTo.isEmpty());
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_TRUE(s.isEnabled());
+        EXPECT_FALSE(s.busy());
     }
     // The step over the record, as its program starts it: filled, shown, active.
     template <class Step>

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QList>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace kx::test {
 
@@ -39,5 +41,15 @@ protected:
     QList<std::pair<QString, launch::AfterStart>> handedTo;
     launch::HandOver previousHandOver;
 };
+
+// The two answers of the password dialog that leave a book unopened, and
+// what the user is told of each: キャンセル nothing, a wrong password so.
+struct PasswordFailure {
+    std::optional<QString> answer;
+    QStringList messages;
+};
+inline std::vector<PasswordFailure> passwordFailures() {
+    return {{std::nullopt, {}}, {QStringLiteral("nein"), {QStringLiteral("パスワードが正しくありません。")}}};
+}
 
 }  // namespace kx::test

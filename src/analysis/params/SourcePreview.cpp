@@ -40,7 +40,9 @@ QStringList headLines(const QString& path, int count) {
         // Every line but the last one split is complete: it was ended by a line end.
         if (atEnd || static_cast<int>(lines.size()) > count) {
             // The code page is told by the part read, as the copy tells it by the whole.
-            const bool utf8 = source_text::detect(data, atEnd) == source_text::Kind::Utf8;
+            // A file with the mark is UTF-8 even where its bytes are broken: read
+            // as CP932 its every title would be garbled, not only the broken one.
+            const bool utf8 = source_text::detect(data, atEnd) != source_text::Kind::Cp932;
             const int n = std::min<int>(count, static_cast<int>(lines.size()));
             for (int i = 0; i < n; ++i) {
                 QByteArrayView line = lines[static_cast<std::size_t>(i)];

@@ -12,17 +12,6 @@ constexpr int kGridWidth = 33;  // C to AI
 
 }  // namespace
 
-Digits codeDigits(Viewpoint view, int blockDigit, int rowDigit, int columnDigit) {
-    switch (view) {
-        case Viewpoint::R: return {blockDigit, columnDigit, rowDigit};
-        case Viewpoint::F: return {columnDigit, blockDigit, rowDigit};
-        case Viewpoint::M: return {rowDigit, columnDigit, blockDigit};
-    }
-    return {};
-}
-
-QString codeText(const Digits& d) { return QString::number(d.r * 100 + d.f * 10 + d.m); }
-
 SheetContent paramContent(const rfm::RfmTallies& tallies) {
     SheetContent c;
     c.blocks.push_back(

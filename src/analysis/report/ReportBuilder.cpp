@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace kx::report {
@@ -330,6 +331,8 @@ BuildResult buildReport(const ReportInput& in) {
         }
         b.removeTemplateSheets();
         const QString path = resultBookPath(s.outBook);
+        // A bare name lands in the documents folder, which a new user may not have yet.
+        if (QFileInfo(path).absolutePath() == documentsFolder()) ensureDocumentsFolder();
         if (b.engineLost().isEmpty()) {
             const QString first = out->sheetNames().value(0);
             out->activateSheet(first);

@@ -1,5 +1,6 @@
 #include "analysis/report/TemplateDesign.h"
 
+#include "analysis/params/ChartKinds.h"
 #include "analysis/report/ContentWriter.h"
 #include "analysis/report/GroupColors.h"
 #include "analysis/report/ValueContent.h"
@@ -280,7 +281,7 @@ Status drawGroupCharts(office::Workbook& book, const QString& group) {
         return st;
     office::ChartSettings byGroup;
     byGroup.seriesInRows = true;
-    byGroup.typeCode = kGroupChartOwnType;
+    byGroup.typeCode = charts::kGroupChartOwnType;
     byGroup.title = QStringLiteral("人数");
     byGroup.legend = true;
     for (int g = 0; g < 6; ++g)

@@ -2,20 +2,6 @@
 
 namespace kx::report {
 
-std::optional<int> chartTypeOfKind(const QString& kind) {
-    using namespace office::chart_type;
-    static const int types[6] = {Pie,      ColumnClustered, BarClustered,
-                                 Doughnut, LineMarkers,     CylinderColumnClustered};
-    if (kind.size() != 1 || kind[0] < u'1' || kind[0] > u'6') return std::nullopt;
-    return types[kind[0].unicode() - u'1'];
-}
-
-std::optional<int> leftChartTypeOfKind(const QString& kind) {
-    if (kind == u"2") return office::chart_type::ColumnClustered;
-    if (kind == u"3") return office::chart_type::ColumnStacked100;
-    return std::nullopt;
-}
-
 SheetContent groupContent(const rfm::RfmTallies& tallies, const QString& chartLeft,
                           const QString& chartRight) {
     SheetContent c;

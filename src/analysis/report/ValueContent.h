@@ -2,6 +2,7 @@
 // The two value sheets beside their charts: "グループ値" of the RFM report
 // and "デシル値" of the decile report.
 
+#include "analysis/params/ChartKinds.h"
 #include "analysis/report/SheetContent.h"
 #include "analysis/scoring/DecileScore.h"
 #include "analysis/scoring/RfmScore.h"
@@ -10,18 +11,10 @@
 
 namespace kx::report {
 
-// Chart kinds "1".."6" of the option buttons: pie, columns, bars, doughnut,
-// lines with markers, cylinder columns. Nothing for any other value: the
-// template's chart type stays.
-std::optional<int> chartTypeOfKind(const QString& kind);
-
-// The type "グラフ 1" of "グループ値" has in the template, which its kind "1"
-// keeps: 3-D columns, the groups in depth, unlike the kinds the user may
-// choose instead.
-inline constexpr int kGroupChartOwnType = office::chart_type::Column3D;
-// Kinds of "グラフ 1": "2" clustered columns, "3" 100% stacked columns.
-// Nothing for "1" and any other value: the template's own type stays.
-std::optional<int> leftChartTypeOfKind(const QString& kind);
+// The chart kinds are the shared table's (ChartKinds.h).
+using charts::chartTypeOfKind;
+using charts::kGroupChartOwnType;
+using charts::leftChartTypeOfKind;
 
 // Counts, amounts and purchases of groups A..E, X in C3:E8; "グラフ 1" by
 // the left chart kind ("2" columns, "3" 100% stacked columns, else as the

@@ -21,7 +21,6 @@ namespace {
 
 constexpr std::int32_t kNoPurchaseDate = 20010101;
 constexpr std::int32_t kBadDate = 20000101;
-constexpr std::size_t kDateCacheLimit = 100000;
 const QByteArray kNoKey = QByteArrayLiteral("D");
 
 bool isAscii(QByteArrayView b) {
@@ -126,8 +125,8 @@ public:
     ImportResult run();
 
 private:
-    std::optional<std::int64_t> lineAmount();
-    std::int32_t lineDate();
+    std::optional<std::int64_t> lineAmount() { return run::lineAmount(spec_, fields_); }
+    std::int32_t lineDate() { return dates_.read(fields_.field(spec_.datePosition)); }
     std::int64_t counted(std::optional<std::int64_t> amount);
     std::int32_t counted(std::int32_t date);
     bool readLines(int file, std::vector<QByteArrayView>& out, QByteArray& data);
@@ -146,27 +145,8 @@ private:
     std::vector<WorkRow>& customers_;
     CustomerIndex index_;
     std::vector<std::string> foldedKeys_;  // per customer, for the index
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-    };
-    // field bytes -> date, 0 = not a date
-    std::unordered_map<std::string, std::int32_t, TextHash, std::equal_to<>> dateCache_;
+    PurchaseDates dates_;
 };
-
-// The amount (or unit price times quantity) of the line; nothing beyond 64 bits.
-std::optional<std::int64_t> Importer::lineAmount() {
-    std::optional<std::int64_t> amount = money(fields_.field(spec_.amountPosition));
-    if (amount && spec_.hasQuantity) {
-        const std::optional<std::int64_t> quantity = money(fields_.field(spec_.quantityPosition));
-        std::int64_t product;
-        if (quantity && !__builtin_mul_overflow(*amount, *quantity, &product))
-            amount = product;
-        else
-            amount.reset();
-    }
-    return amount;
-}
 
 // An amount beyond 64 bits counts as 0 and is reported: a stand-in near the
 // limit would fill any sum it joins.
@@ -181,24 +161,6 @@ std::int32_t Importer::counted(std::int32_t date) {
     if (date != 0) return date;
     result_.badDate = true;
     return kBadDate;
-}
-
-// The purchase date of the line as YYYYMMDD; 0 when it is no date.
-std::int32_t Importer::lineDate() {
-    const QByteArrayView raw = fields_.field(spec_.datePosition);
-    const std::string_view key(raw.data(), static_cast<std::size_t>(raw.size()));
-    auto hit = dateCache_.find(key);
-    std::int32_t date;
-    if (hit != dateCache_.end()) {
-        date = hit->second;
-    } else {
-        QString formatted;
-        QString ok;
-        SP_Hizk_Chk(cp932::decodeLossy(raw), formatted, ok);
-        date = ok == QStringLiteral("OK") ? formatted.toInt() : 0;
-        if (dateCache_.size() < kDateCacheLimit) dateCache_.emplace(std::string(key), date);
-    }
-    return date;
 }
 
 bool Importer::readLines(int file, std::vector<QByteArrayView>& out, QByteArray& data) {
@@ -353,6 +315,31 @@ ImportResult Importer::run() {
 }
 
 }  // namespace
+
+std::optional<std::int64_t> lineAmount(const ImportSpec& spec, const CsvBytes& fields) {
+    std::optional<std::int64_t> amount = money(fields.field(spec.amountPosition));
+    if (amount && spec.hasQuantity) {
+        const std::optional<std::int64_t> quantity = money(fields.field(spec.quantityPosition));
+        std::int64_t product;
+        if (quantity && !__builtin_mul_overflow(*amount, *quantity, &product))
+            amount = product;
+        else
+            amount.reset();
+    }
+    return amount;
+}
+
+std::int32_t PurchaseDates::read(QByteArrayView raw) {
+    constexpr std::size_t kLimit = 100000;
+    const std::string_view key(raw.data(), static_cast<std::size_t>(raw.size()));
+    if (auto hit = seen_.find(key); hit != seen_.end()) return hit->second;
+    QString formatted;
+    QString ok;
+    SP_Hizk_Chk(cp932::decodeLossy(raw), formatted, ok);
+    const std::int32_t date = ok == QStringLiteral("OK") ? formatted.toInt() : 0;
+    if (seen_.size() < kLimit) seen_.emplace(std::string(key), date);
+    return date;
+}
 
 ImportResult SP_Import_Read(const ImportSpec& spec, PhaseLines& lines, WorkRows& rows) {
     return Importer(spec, lines, rows).run();

@@ -13,9 +13,13 @@
 #include "analysis/scoring/RunProgress.h"
 #include "analysis/scoring/WorkTable.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kx::workdb {
@@ -57,6 +61,28 @@ struct ImportResult {
     bool badDate = false;       // a purchase date was not a date (RFM)
     bool badAmount = false;     // an amount beyond 64 bits was counted as 0
     std::array<bool, 2> cut{};  // work file i had more than 300000 data lines
+};
+
+class CsvBytes;
+
+// The amount of a split line (the spec's amount column, or its unit price
+// times its quantity), each field by the suite's money rule; nothing when it
+// lies beyond 64 bits. Every reader of the work files counts amounts so.
+std::optional<std::int64_t> lineAmount(const ImportSpec& spec, const CsvBytes& fields);
+
+// Purchase dates read from their field bytes as YYYYMMDD, 0 for a text that
+// is no real calendar date; the texts already seen are remembered, since a
+// file repeats few distinct dates.
+class PurchaseDates {
+public:
+    std::int32_t read(QByteArrayView raw);
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::int32_t, TextHash, std::equal_to<>> seen_;
 };
 
 // Creates the work table and loads work file 1 (and 2 in two-file mode) in

@@ -15,27 +15,42 @@ namespace kx::rfm {
 
 inline constexpr int kCellCount = 125;
 
-struct CellDigits {
-    int r = 0, f = 0, m = 0;  // 1..5 each; 0 for an index outside 1..125
-};
-
-constexpr CellDigits cellDigits(int index) {
-    if (index < 1 || index > kCellCount) return {};
-    const int b = (index - 1) % 25;
-    return {5 - (index - 1) / 25, 5 - b % 5, 5 - b / 5};
-}
-
 constexpr int cellIndex(int r, int f, int m) {
     if (r < 1 || r > 5 || f < 1 || f > 5 || m < 1 || m > 5) return 0;
     return 25 * (5 - r) + 5 * (5 - m) + (5 - f) + 1;
 }
 
-// The code ("R digit, F digit, M digit") of an index; "000" outside 1..125.
-inline QString SP_Rfm_IdxToCode(int index) {
-    const CellDigits d = cellDigits(index);
-    const QChar digits[3] = {QChar(u'0' + d.r), QChar(u'0' + d.f), QChar(u'0' + d.m)};
-    return QString(digits, 3);
+// The three grids of cells, one per viewpoint: the viewpoint's digit makes
+// the five blocks, M (R for the M viewpoint) the five rows of a block and the
+// remaining digit its five columns. The wizard's grids and the report's code
+// grids both place their cells by this one rule.
+enum class Viewpoint { R, F, M };
+struct Digits {
+    int r, f, m;
+};
+constexpr Digits codeDigits(Viewpoint view, int blockDigit, int rowDigit, int columnDigit) {
+    switch (view) {
+        case Viewpoint::R: return {blockDigit, columnDigit, rowDigit};
+        case Viewpoint::F: return {columnDigit, blockDigit, rowDigit};
+        case Viewpoint::M: return {rowDigit, columnDigit, blockDigit};
+    }
+    return {};
 }
+inline QString codeText(const Digits& d) { return QString::number(d.r * 100 + d.f * 10 + d.m); }
+
+// The code of grid index 1..125 of a viewpoint's grid (blocks of 25 from
+// digit 5 down, rows of five inside a block, digit 5 first); "000" outside 1..125.
+inline QString SP_Rfm_IdxToCode(Viewpoint view, int index) {
+    if (index < 1 || index > kCellCount) return QStringLiteral("000");
+    const int inBlock = (index - 1) % 25;
+    return codeText(codeDigits(view, 5 - (index - 1) / 25, 5 - inBlock / 5, 5 - inBlock % 5));
+}
+
+// The code ("R digit, F digit, M digit") of an index; "000" outside 1..125.
+inline QString SP_Rfm_IdxToCode(int index) { return SP_Rfm_IdxToCode(Viewpoint::R, index); }
+// The same for the grids of the F and the M viewpoint.
+inline QString SP_Rfm_IdxToCodeF(int index) { return SP_Rfm_IdxToCode(Viewpoint::F, index); }
+inline QString SP_Rfm_IdxToCodeM(int index) { return SP_Rfm_IdxToCode(Viewpoint::M, index); }
 
 // The index of a code of exactly three digits 1..5; 0 for any other text.
 inline int SP_Rfm_CodeToIdx(QStringView code) {

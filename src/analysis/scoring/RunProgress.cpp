@@ -26,7 +26,7 @@ void runEvents(bool atOnce) {
 }  // namespace
 
 void showCount(PhaseLines& lines, int line, std::int64_t count, bool atOnce) {
-    lines.showText(line, vbFormat(static_cast<double>(count), QStringLiteral("##,##0")));
+    lines.showText(line, vbFormat(count, QStringLiteral("##,##0")));
     runEvents(atOnce);
 }
 

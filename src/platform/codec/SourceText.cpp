@@ -25,16 +25,28 @@ bool endsInsideUtf8Char(QByteArrayView bytes) { return withoutCutEnd(bytes).size
 bool startsWithBom(QByteArrayView bytes) { return bytes.startsWith(QByteArrayView(kBom, kBomSize)); }
 
 Kind detect(QByteArrayView bytes, bool whole) {
-    const bool bom = startsWithBom(bytes);
-    const QByteArrayView checked = whole ? bytes : withoutCutEnd(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8.decode(checked);  // decoding happens on conversion
+    Detector d;
+    d.feed(whole ? bytes : withoutCutEnd(bytes));
+    return d.kind(whole);
+}
+
+void Detector::feed(QByteArrayView block) {
+    if (block.isEmpty()) return;
+    if (!started_) bom_ = startsWithBom(block);
+    started_ = true;
+    const QString decoded = utf8_.decode(block);  // decoding happens on conversion
+    tail_.append(block.last(std::min<qsizetype>(4, block.size())));
+    tail_ = tail_.right(4);
+    if (!beyondAscii_)
+        beyondAscii_ = std::any_of(block.begin(), block.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+Kind Detector::kind(bool whole) const {
     // The decoder waits for the rest of a cut sequence; in a whole file there is none.
-    const bool valid = !utf8.hasError() && !(whole && endsInsideUtf8Char(bytes));
-    if (bom) return valid ? Kind::Utf8 : Kind::Broken;
-    const bool beyondAscii = std::any_of(checked.begin(), checked.end(),
-                                         [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    return valid && beyondAscii ? Kind::Utf8 : Kind::Cp932;
+    const bool valid = !utf8_.hasError() && !(whole && endsInsideUtf8Char(tail_));
+    if (bom_) return valid ? Kind::Utf8 : Kind::Broken;
+    return valid && beyondAscii_ ? Kind::Utf8 : Kind::Cp932;
 }
 
 }  // namespace kx::source_text

@@ -2,7 +2,9 @@
 // Which code page a CSV source is in: the suite's files are CP932, but a
 // source the user saved elsewhere may be UTF-8. One rule for every reader.
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QStringDecoder>
 
 namespace kx::source_text {
 
@@ -23,5 +25,21 @@ bool endsInsideUtf8Char(QByteArrayView bytes);
 // The kind of the bytes. When whole is false they are only the head of the
 // file: a character cut at their end does not count against UTF-8.
 Kind detect(QByteArrayView bytes, bool whole);
+
+// The same rule over a file fed block by block, so a large file is told
+// without being held whole.
+class Detector {
+public:
+    void feed(QByteArrayView block);
+    // The kind of what was fed; whole as for detect().
+    Kind kind(bool whole) const;
+
+private:
+    QStringDecoder utf8_{QStringDecoder::Utf8};
+    bool started_ = false;
+    bool bom_ = false;
+    bool beyondAscii_ = false;
+    QByteArray tail_;  // the last bytes fed: a sequence cut there is no UTF-8 in a whole file
+};
 
 }  // namespace kx::source_text

@@ -3,6 +3,7 @@
 #include "platform/app/ProgramEnd.h"
 #include "platform/office/EngineLog.h"
 #include "platform/office/OfficeProcesses.h"
+#include "platform/office/PrintSystem.h"
 #include "platform/office/ProfileSeed.h"
 #include "platform/office/SessionState.h"
 #include "platform/office/Workbook.h"
@@ -14,17 +15,23 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <com/sun/star/awt/XPrinterServer.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/LockedDocumentRequest.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/task/PasswordRequest.hpp>
+#include <com/sun/star/task/XInteractionAbort.hpp>
+#include <com/sun/star/task/XInteractionHandler.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+
+#include <cppuhelper/implbase1.hxx>
+#include <rtl/ref.hxx>
 
 #include <sys/stat.h>
 
@@ -103,6 +110,39 @@ bool isWorkbookFilter(const QString& filter) {
                                    QStringLiteral("Calc MS Excel 2007 XML Template"),
                                    QStringLiteral("calc8_template")};
     return known.contains(filter);
+}
+
+// The only one the engine asks while it loads a book: every request is
+// refused at once, so no load ever waits for an answer no one can give, and
+// what was asked is noted for the reason of the failure.
+class RefusingHandler : public cppu::WeakImplHelper1<task::XInteractionHandler> {
+public:
+    void SAL_CALL handle(const Reference<task::XInteractionRequest>& request) override {
+        const uno::Any what = request->getRequest();
+        task::PasswordRequest password;
+        document::LockedDocumentRequest locked;
+        if (what >>= password) passwordAsked = true;
+        if (what >>= locked) inUse = true;
+        const auto continuations = request->getContinuations();
+        for (const auto& c : continuations) {
+            Reference<task::XInteractionAbort> abort(c, UNO_QUERY);
+            if (abort.is()) {
+                abort->select();
+                return;
+            }
+        }
+    }
+    bool passwordAsked = false;
+    bool inUse = false;
+};
+
+// Whether anyone may write the file. Its mode bits count too, since a
+// program run by the superuser may write any file, and a book its owner made
+// write-protected is still not to be changed.
+bool writable(const QFileInfo& info) {
+    // WriteUser would say what the superuser may do: only the mode bits count.
+    const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return info.isWritable() && (info.permissions() & anyWrite);
 }
 
 // QProcess learns of its child's end from the event loop; a connect that
@@ -361,17 +401,23 @@ std::unique_ptr<Workbook> Session::newWorkbook(Status* status) {
 }
 
 std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Status* status,
-                                        const QString& filter) {
-    auto fail = [&](const QString& why) -> std::unique_ptr<Workbook> {
-        if (status) *status = Status::failure(why);
+                                        const QString& filter, const QString& password) {
+    auto fail = [&](const QString& why, bool passwordAsked = false) -> std::unique_ptr<Workbook> {
+        if (status) {
+            *status = Status::failure(why);
+            status->passwordAsked = passwordAsked;
+        }
         return nullptr;
     };
     const QFileInfo info(path);
     if (!info.isFile()) return fail(QStringLiteral("ファイルが見つかりません。") + path);
     if (!info.isReadable()) return fail(QStringLiteral("ファイルを読めません。") + path);
+    if (mode == OpenMode::Editable && !writable(info))
+        return fail(QStringLiteral("ブックに書き込む権限がありません。") + path);
     for (int attempt = 0; attempt < 2; ++attempt) {
         Status st = start();
         if (!st) return fail(st.error);
+        rtl::Reference<RefusingHandler> handler(new RefusingHandler);
         try {
             // The engine hands back the book already open instead of a second
             // copy; two owners of one book would close it under each other.
@@ -382,28 +428,29 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
                     return fail(QStringLiteral("ブックは使用中です。") + path);
             }
             Reference<frame::XComponentLoader> loader(d_->desktop, UNO_QUERY_THROW);
-            // No interaction handler: a book that asks for a password fails
-            // instead of waiting for an answer no one can give.
-            auto args =
-                props({prop("Hidden", uno::Any(!d_->visible)),
-                       prop("ReadOnly", uno::Any(mode == OpenMode::ReadOnly)),
-                       prop("MacroExecutionMode", uno::Any(sal_Int16(0))),
-                       prop("UpdateDocMode", uno::Any(sal_Int16(0))), prop("Silent", uno::Any(true))});
-            if (!filter.isEmpty()) {
-                args.realloc(args.getLength() + 1);
-                args.getArray()[args.getLength() - 1] = prop("FilterName", uno::Any(ou(filter)));
-            }
+            std::vector<beans::PropertyValue> args{
+                prop("Hidden", uno::Any(!d_->visible)),
+                prop("ReadOnly", uno::Any(mode == OpenMode::ReadOnly)),
+                prop("MacroExecutionMode", uno::Any(sal_Int16(0))),
+                prop("UpdateDocMode", uno::Any(sal_Int16(0))),
+                prop("InteractionHandler", uno::Any(Reference<task::XInteractionHandler>(handler.get())))};
+            if (!filter.isEmpty()) args.push_back(prop("FilterName", uno::Any(ou(filter))));
+            if (!password.isEmpty()) args.push_back(prop("Password", uno::Any(ou(password))));
             Reference<lang::XComponent> doc =
-                loader->loadComponentFromURL(fileUrl(path), A("_blank"), 0, args);
+                loader->loadComponentFromURL(fileUrl(path), A("_blank"), 0, props(args));
             auto ws = std::make_unique<WorkbookState>();
             ws->doc = doc;
             Reference<sheet::XSpreadsheetDocument> sdoc(doc, UNO_QUERY);
             if (!sdoc.is()) {
                 ws->closeDoc();
+                if (handler->passwordAsked)
+                    return fail(QStringLiteral("パスワードが必要です。") + path, true);
+                if (handler->inUse) return fail(QStringLiteral("ブックは使用中です。") + path);
                 return fail(QStringLiteral("ブックを開けません。") + path);
             }
             ws->filter = detectedFilter(doc);
             ws->path = info.absoluteFilePath();
+            ws->password = password;
             auto book = std::unique_ptr<Workbook>(new Workbook(*this, std::move(ws)));
             // Any file at all opens through the text import; only workbooks count.
             if (!isWorkbookFilter(book->filterName()))
@@ -418,6 +465,8 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
                 shutdown();
                 continue;
             }
+            if (handler->passwordAsked) return fail(QStringLiteral("パスワードが必要です。") + path, true);
+            if (handler->inUse) return fail(QStringLiteral("ブックは使用中です。") + path);
             return fail(QStringLiteral("ブックを開けません。") + path);
         }
     }
@@ -429,21 +478,8 @@ QString Session::engineSetting(const QString& nodePath, const QString& name) {
     return configValue(d_->context, nodePath, name);
 }
 
-QStringList Session::printers() {
-    QStringList names;
-    if (!start()) return names;
-    try {
-        Reference<awt::XPrinterServer> server(d_->context->getServiceManager()->createInstanceWithContext(
-                                                  A("com.sun.star.awt.PrinterServer"), d_->context),
-                                              UNO_QUERY);
-        if (!server.is()) return names;
-        const auto list = server->getPrinterNames();
-        for (const auto& n : list)
-            names << qs(n);
-    } catch (...) {
-        names.clear();
-    }
-    return names;
-}
+QStringList Session::printers() { return print_system::queues(); }
+
+QString Session::defaultPrinter() { return print_system::defaultQueue(); }
 
 }  // namespace kx::office

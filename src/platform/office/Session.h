@@ -46,15 +46,21 @@ public:
     // A new empty book with one sheet.
     std::unique_ptr<Workbook> newWorkbook(Status* status = nullptr);
     // Opens a book hidden, with macros never run, links not updated and no
-    // prompt. A password-protected book, a missing file or a file that is not
-    // a workbook fails. Editable loads that come back read-only (the file is
-    // open elsewhere) fail too. Without a filter name the engine recognises
+    // prompt. A missing file or a file that is not a workbook fails. A book
+    // that asks for a password opens only with the right one; otherwise the
+    // failure has passwordAsked set. Editable opens of a file without write
+    // permission, and editable loads that come back read-only (the file is
+    // open elsewhere), fail too. Without a filter name the engine recognises
     // the format by the content, and only workbook formats are accepted.
     std::unique_ptr<Workbook> open(const QString& path, OpenMode mode, Status* status = nullptr,
-                                   const QString& filter = QString());
+                                   const QString& filter = QString(), const QString& password = QString());
 
-    // Names of the printers the engine can print to; empty without any.
-    QStringList printers();
+    // The queues of the print system; empty when there is none or it does
+    // not answer. The engine's own "Generic Printer" is never one of them.
+    static QStringList printers();
+    // The print system's default destination, else its only queue; empty
+    // when there is neither.
+    static QString defaultPrinter();
 
     // The engine program of the installation the suite was built against, or
     // empty when it is not installed.

@@ -14,6 +14,9 @@ namespace kx::office {
 struct Status {
     bool ok = true;
     QString error;
+    // An open that failed because the book asked for a password: none was
+    // given, or the one given was wrong.
+    bool passwordAsked = false;
     static Status success() { return {}; }
     static Status failure(const QString& why) { return {false, why}; }
     explicit operator bool() const { return ok; }
@@ -52,6 +55,15 @@ enum class SaveFormat {
     Xlsx,  // the 2007 XML workbook
     Ods,   // the engine's own spreadsheet format
     Own,   // whatever format the book was loaded from
+};
+
+// The six parts of a sheet's header and footer as workbook codes: &P page,
+// &N pages, &D date, &T time, &F file name, &Z full path, &A sheet name, and
+// "&&" for one "&". A part left unset is not touched.
+struct HeaderFooterCodes {
+    std::optional<QString> headerLeft, headerCenter, headerRight;
+    std::optional<QString> footerLeft, footerCenter, footerRight;
+    bool operator==(const HeaderFooterCodes&) const = default;
 };
 
 // The limits of the 97-2003 workbook format.

@@ -68,6 +68,13 @@ void WorkbookState::closeDoc() {
         // A book that cannot be closed any more went with its engine.
     }
     doc.clear();
+    heldShapes_.clear();
+}
+
+void WorkbookState::holdShape(const Reference<uno::XInterface>& shape) const {
+    // The map is keyed by the object's identity, which is its XInterface.
+    Reference<uno::XInterface> identity(shape, UNO_QUERY);
+    if (identity.is()) heldShapes_.emplace(identity.get(), identity);
 }
 
 Reference<sheet::XSpreadsheetDocument> WorkbookState::sdoc() const {
@@ -574,6 +581,8 @@ QString filterFor(SaveFormat format, const QString& loadedWith) {
     return loadedWith.isEmpty() ? QStringLiteral("calc8") : loadedWith;
 }
 
+}  // namespace
+
 // A folder of our own in the target's folder for the engine to write in: the
 // target is replaced only by a complete file, by a rename on the same disk,
 // and what the engine leaves beside the file it writes when it fails or dies
@@ -585,8 +594,6 @@ QTemporaryDir saveFolder(const QFileInfo& target, const QString& what) {
         throw LayerError{reasons::withReason(what, reasons::ofQtFileError(dir.errorString()))};
     return dir;
 }
-
-}  // namespace
 
 Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& password) {
     return guarded(session_, QStringLiteral("ブックを保存できません。"), [&] {
@@ -633,7 +640,7 @@ Status Workbook::save() {
         if (loc.isEmpty()) return Status::failure(QStringLiteral("保存先が決まっていません。"));
         d_->path = QUrl(loc).toLocalFile();
     }
-    return saveAs(d_->path, SaveFormat::Own);
+    return saveAs(d_->path, SaveFormat::Own, d_->password);
 }
 
 namespace {

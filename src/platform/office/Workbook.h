@@ -117,8 +117,15 @@ public:
 
     Status setPageSetup(const QString& sheet, const PageSetup& setup);
     std::optional<PageSetup> pageSetup(const QString& sheet) const;
-    // Prints the given sheets (all when empty) to the named printer (the
-    // current one when empty), or to a file when toFile is given.
+    // Sets parts of a sheet's header and footer from workbook codes; every
+    // other page-setup property stays as it is. The codes go to the page
+    // style the sheet uses, and so to any sheet that shares it.
+    Status setHeaderFooterCodes(const QString& sheet, const HeaderFooterCodes& codes);
+    // All six parts as codes; a header or footer that is off reads as empty.
+    std::optional<HeaderFooterCodes> headerFooterCodes(const QString& sheet) const;
+    // Prints the given sheets (every printable one when empty), one collated
+    // copy, to the named queue of the print system (its default one when
+    // empty), or as a PDF into toFile, which is written whole or not at all.
     Status print(const QStringList& sheets, const QString& printer, const QString& toFile = QString());
 
     // Saves under path; a sheet beyond the limits of the 97-2003 format is

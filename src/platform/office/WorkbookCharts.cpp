@@ -131,7 +131,7 @@ struct ChartShape {
     QString name() const { return shapeName.isEmpty() ? persist : shapeName; }
 };
 
-std::vector<ChartShape> chartShapes(const Reference<sheet::XSpreadsheet>& sheet) {
+std::vector<ChartShape> chartShapes(const WorkbookState& d, const Reference<sheet::XSpreadsheet>& sheet) {
     std::vector<ChartShape> out;
     auto charts = chartsOf(sheet);
     // A sheet's own draw page is still the way to its drawing objects.
@@ -144,6 +144,7 @@ std::vector<ChartShape> chartShapes(const Reference<sheet::XSpreadsheet>& sheet)
     // what tells a chart apart and what its name is.
     for (sal_Int32 i = 0, n = page->getCount(); i < n; ++i) {
         Reference<lang::XServiceInfo> shape(page->getByIndex(i), UNO_QUERY);
+        d.holdShape(shape);
         if (!shape.is() || !shape->supportsService(A("com.sun.star.drawing.OLE2Shape"))) continue;
         rtl::OUString persist;
         propsOf(shape)->getPropertyValue(A("PersistName")) >>= persist;
@@ -165,26 +166,28 @@ Reference<chart::XChartDocument> chartDocument(const std::vector<ChartShape>& sh
     return Reference<chart::XChartDocument>(eo->getEmbeddedObject(), UNO_QUERY_THROW);
 }
 
-std::optional<ChartShape> findChart(const Reference<sheet::XSpreadsheet>& sheet, const QString& name) {
-    for (const ChartShape& c : chartShapes(sheet))
+std::optional<ChartShape> findChart(const WorkbookState& d, const Reference<sheet::XSpreadsheet>& sheet,
+                                    const QString& name) {
+    for (const ChartShape& c : chartShapes(d, sheet))
         if (c.name() == name) return c;
     return std::nullopt;
 }
 
-void renameChartShape(const Reference<sheet::XSpreadsheet>& sheet, const QString& oldName,
-                      const QString& newName) {
-    const auto chart = findChart(sheet, oldName);
+void renameChartShape(const WorkbookState& d, const Reference<sheet::XSpreadsheet>& sheet,
+                      const QString& oldName, const QString& newName) {
+    const auto chart = findChart(d, sheet, oldName);
     if (!chart) throw LayerError{QStringLiteral("グラフがありません。") + oldName};
-    if (newName.isEmpty() || (newName != oldName && findChart(sheet, newName)))
+    if (newName.isEmpty() || (newName != oldName && findChart(d, sheet, newName)))
         throw LayerError{QStringLiteral("グラフ名が正しくありません。") + newName};
     chart->shape->setName(ou(newName));
 }
 
 // Copies of a sheet may come with their charts unnamed; callers find charts
 // by the names they had, so those are put back, in order.
-void restoreChartNames(const Reference<sheet::XSpreadsheet>& from, const Reference<sheet::XSpreadsheet>& to) {
-    const auto want = chartShapes(from);
-    auto have = chartShapes(to);
+void restoreChartNames(const WorkbookState& fromBook, const Reference<sheet::XSpreadsheet>& from,
+                       const WorkbookState& toBook, const Reference<sheet::XSpreadsheet>& to) {
+    const auto want = chartShapes(fromBook, from);
+    auto have = chartShapes(toBook, to);
     if (want.size() != have.size()) return;
     for (size_t i = 0; i < have.size(); ++i) {
         if (have[i].name() != want[i].name() &&
@@ -218,7 +221,7 @@ Status Workbook::copySheet(const QString& source, const QString& newName, int po
                 if (rs[i].Sheet == srcIndex) rs[i].Sheet = static_cast<sal_Int16>(newIndex);
             tc->setRanges(ranges);
         }
-        restoreChartNames(d_->sheet(source), d_->sheet(newName));
+        restoreChartNames(*d_, d_->sheet(source), *d_, d_->sheet(newName));
     });
 }
 
@@ -234,7 +237,7 @@ Status Workbook::importSheet(Workbook& from, const QString& source, int position
         // The page setup and print titles do not come along by themselves.
         giveImportedPageStyle(*from.d_, source, *d_, got);
         copyPrintTitles(srcSheet, d_->sheet(got));
-        restoreChartNames(srcSheet, d_->sheet(got));
+        restoreChartNames(*from.d_, srcSheet, *d_, d_->sheet(got));
     });
 }
 
@@ -243,13 +246,13 @@ Status Workbook::importSheet(Workbook& from, const QString& source, int position
 Reference<chart::XChartDocument> WorkbookState::chart(const QString& sheetName,
                                                       const QString& chartName) const {
     auto s = sheet(sheetName);
-    return chartDocument(chartShapes(s), chartsOf(s), chartName);
+    return chartDocument(chartShapes(*this, s), chartsOf(s), chartName);
 }
 
 QStringList Workbook::chartNames(const QString& sheetName) const {
     QStringList out;
     guarded(session_, QString(), [&] {
-        for (const ChartShape& c : chartShapes(d_->sheet(sheetName)))
+        for (const ChartShape& c : chartShapes(*d_, d_->sheet(sheetName)))
             out << c.name();
     });
     return out;
@@ -259,7 +262,8 @@ Status Workbook::addChart(const QString& sheetName, const QString& name, const Q
                           int y, int width, int height) {
     return guarded(session_, QStringLiteral("グラフを追加できません。"), [&] {
         auto sheet = d_->sheet(sheetName);
-        if (findChart(sheet, name)) throw LayerError{QStringLiteral("同じ名前のグラフがあります。") + name};
+        if (findChart(*d_, sheet, name))
+            throw LayerError{QStringLiteral("同じ名前のグラフがあります。") + name};
         auto charts = chartsOf(sheet);
         // The engine's own object name must be unique too; the visible name is set below.
         QString internal = QStringLiteral("kxchart%1").arg(charts->getElementNames().getLength() + 1);
@@ -270,13 +274,13 @@ Status Workbook::addChart(const QString& sheetName, const QString& name, const Q
                 ->getRangeAddress();
         Sequence<table::CellRangeAddress> ranges(&addr, 1);
         charts->addNewByName(ou(internal), awt::Rectangle(x, y, width, height), ranges, true, true);
-        renameChartShape(sheet, internal, name);
+        renameChartShape(*d_, sheet, internal, name);
     });
 }
 
 Status Workbook::renameChart(const QString& sheetName, const QString& oldName, const QString& newName) {
     return guarded(session_, QStringLiteral("グラフ名を変更できません。"),
-                   [&] { renameChartShape(d_->sheet(sheetName), oldName, newName); });
+                   [&] { renameChartShape(*d_, d_->sheet(sheetName), oldName, newName); });
 }
 
 namespace {
@@ -428,7 +432,7 @@ Status Workbook::setCharts(const QString& sheetName, const std::vector<ChartSetu
         // The sheet's charts are looked up once: each look-up walks all of
         // the sheet's drawing objects.
         auto sheet = d_->sheet(sheetName);
-        const auto shapes = chartShapes(sheet);
+        const auto shapes = chartShapes(*d_, sheet);
         auto charts = chartsOf(sheet);
         for (const ChartSetup& setup : setups) {
             const auto cd = chartDocument(shapes, charts, setup.chart);

@@ -1,12 +1,19 @@
-// Printing a book or some of its sheets.
+// Printing a book or some of its sheets. The engine's own printing covers
+// only the active sheet of a loaded book and cannot reach the print system,
+// so every print is rendered by its PDF export, which covers every printable
+// sheet with its page style, and a print to a queue hands that PDF to the
+// print system's spooler.
+#include "platform/io/WholeFile.h"
+#include "platform/office/PrintSystem.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
-#include <com/sun/star/view/XPrintable.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 
 namespace kx::office {
 
@@ -16,14 +23,27 @@ using css::uno::Any;
 using css::uno::Reference;
 using css::uno::UNO_QUERY_THROW;
 
+namespace {
+
+void exportPdf(const Reference<lang::XComponent>& doc, const QString& pdf) {
+    Reference<frame::XStorable> st(doc, UNO_QUERY_THROW);
+    st->storeToURL(fileUrl(pdf),
+                   props({prop("FilterName", Any(A("calc_pdf_Export"))), prop("Overwrite", Any(true))}));
+    if (QFileInfo(pdf).size() <= 0) throw LayerError{QStringLiteral("印刷できません。")};
+}
+
+}  // namespace
+
 Status Workbook::print(const QStringList& sheets, const QString& printer, const QString& toFile) {
     const bool toPrinter = toFile.isEmpty();
+    QString queue = printer;
     if (toPrinter) {
-        const QStringList known = session_.printers();
+        const QStringList known = Session::printers();
         if (known.isEmpty()) return Status::failure(QStringLiteral("プリンタがありません。"));
-        // The engine ignores an unknown printer name and would print elsewhere.
-        if (!printer.isEmpty() && !known.contains(printer))
-            return Status::failure(QStringLiteral("プリンタが見つかりません。") + printer);
+        if (queue.isEmpty()) queue = Session::defaultPrinter();
+        if (queue.isEmpty()) return Status::failure(QStringLiteral("プリンタがありません。"));
+        if (!known.contains(queue))
+            return Status::failure(QStringLiteral("プリンタが見つかりません。") + queue);
     } else if (!QFileInfo(toFile).absoluteDir().exists()) {
         return Status::failure(QStringLiteral("印刷先のフォルダがありません。") + toFile);
     }
@@ -46,20 +66,25 @@ Status Workbook::print(const QStringList& sheets, const QString& printer, const 
         if (!st) return st;
         target = partial.get();
     }
-    try {
-        Reference<view::XPrintable> printable(target->d_->doc, UNO_QUERY_THROW);
-        if (!printer.isEmpty()) printable->setPrinter(props({prop("Name", Any(ou(printer)))}));
-        std::vector<beans::PropertyValue> options{prop("Wait", Any(true))};
-        if (!toPrinter) options.push_back(prop("FileName", Any(fileUrl(toFile))));
-        printable->print(props(options));
-    } catch (...) {
-        const QString why = currentExceptionText();
-        if (engineGone()) session_.shutdown();
-        return Status::failure(reasons::withReason(QStringLiteral("印刷できません。"), why));
-    }
-    if (!toPrinter && !QFileInfo::exists(toFile))
-        return Status::failure(QStringLiteral("印刷できません。") + toFile);
-    return Status::success();
+    const QString title = d_->path.isEmpty() ? QStringLiteral("book") : QFileInfo(d_->path).fileName();
+    return guarded(session_, QStringLiteral("印刷できません。"), [&] {
+        if (!toPrinter) {
+            // A print file is written whole or not at all.
+            const QFileInfo fi(toFile);
+            const QTemporaryDir work = saveFolder(fi, QStringLiteral("印刷できません。"));
+            const QString temp = work.filePath(fi.fileName());
+            exportPdf(target->d_->doc, temp);
+            if (!io::replaceWithTemp(temp, fi.absoluteFilePath()))
+                throw LayerError{QStringLiteral("印刷できません。") + toFile};
+            return;
+        }
+        const QTemporaryDir work;
+        if (!work.isValid()) throw LayerError{QStringLiteral("印刷できません。")};
+        const QString pdf = work.filePath(QStringLiteral("print.pdf"));
+        exportPdf(target->d_->doc, pdf);
+        const Status sent = print_system::submit(queue, pdf, title);
+        if (!sent) throw LayerError{sent.error};
+    });
 }
 
 }  // namespace kx::office

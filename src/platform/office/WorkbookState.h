@@ -12,14 +12,19 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <map>
 #include <optional>
 
 namespace kx::office {
 
 struct WorkbookState {
     css::uno::Reference<css::lang::XComponent> doc;
-    QString filter;  // the filter the book was loaded by
-    QString path;    // where it was loaded from or last saved to
+    QString filter;    // the filter the book was loaded by
+    QString path;      // where it was loaded from or last saved to
+    QString password;  // the one it was opened with, kept by in-place saves
 
     void closeDoc();
     css::uno::Reference<css::sheet::XSpreadsheetDocument> sdoc() const;
@@ -30,6 +35,18 @@ struct WorkbookState {
                                                       const QString& rangeText) const;
     css::uno::Reference<css::chart::XChartDocument> chart(const QString& sheetName,
                                                           const QString& chartName) const;
+
+    // A drawing object has one wrapper in the engine at a time, made when it
+    // is first asked for. A wrapper released over the bridge is torn down in
+    // the engine while the next call may already be making a new one for the
+    // same object, and for that moment the new one answers as a shape of no
+    // kind and no name: a chart looked up then is not found. So every
+    // wrapper handed to us is held until the book closes, and the engine
+    // hands out the same one each time.
+    void holdShape(const css::uno::Reference<css::uno::XInterface>& shape) const;
+
+private:
+    mutable std::map<const css::uno::XInterface*, css::uno::Reference<css::uno::XInterface>> heldShapes_;
 };
 
 // A page style of the imported sheet's own with everything the source
@@ -41,6 +58,10 @@ void giveImportedPageStyle(const WorkbookState& from, const QString& sourceSheet
 struct LayerError {
     QString text;
 };
+
+// A folder of our own beside a file the engine writes, which replaces the
+// target only when whole; throws a LayerError with what when there is none.
+QTemporaryDir saveFolder(const QFileInfo& target, const QString& what);
 
 // Runs one call of the layer: our own refusals and the engine's exceptions
 // become a failed Status; an engine that has gone ends the session, so the

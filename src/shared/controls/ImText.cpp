@@ -1,6 +1,7 @@
 #include "shared/controls/ImText.h"
 
 #include <QKeyEvent>
+#include <QValidator>
 
 namespace kx::controls {
 
@@ -15,7 +16,48 @@ int focusStepOfKey(const QKeyEvent* event) {
     }
 }
 
+// Refuses a user's edit that makes the text longer than the limit, unless
+// it does not make it longer at all: a longer text the program set can still
+// be shortened or changed in place. The program's own texts always pass.
+class TypingLimit : public QValidator {
+public:
+    explicit TypingLimit(ImText* box) : QValidator(box), box_(box) {}
+    State validate(QString& input, int&) const override {
+        if (!box_->typing_ || box_->limit_ <= 0) return Acceptable;
+        if (input.size() > box_->limit_ && input.size() > box_->before_) return Invalid;
+        return Acceptable;
+    }
+
+private:
+    ImText* box_;
+};
+
 ImText::ImText(QWidget* parent) : QLineEdit(parent) {}
+
+void ImText::setTypingLimit(int characters) {
+    limit_ = characters;
+    if (!validator()) setValidator(new TypingLimit(this));
+}
+
+template <class Edit>
+void ImText::typing(Edit edit) {
+    before_ = text().size();
+    typing_ = true;
+    edit();
+    typing_ = false;
+}
+
+void ImText::inputMethodEvent(QInputMethodEvent* event) {
+    typing([&] { QLineEdit::inputMethodEvent(event); });
+}
+
+void ImText::contextMenuEvent(QContextMenuEvent* event) {
+    typing([&] { QLineEdit::contextMenuEvent(event); });
+}
+
+void ImText::dropEvent(QDropEvent* event) {
+    typing([&] { QLineEdit::dropEvent(event); });
+}
 
 void ImText::keyPressEvent(QKeyEvent* event) {
     if (const int step = focusStepOfKey(event)) {
@@ -23,7 +65,7 @@ void ImText::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    typing([&] { QLineEdit::keyPressEvent(event); });
 }
 
 }  // namespace kx::controls

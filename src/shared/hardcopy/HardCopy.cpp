@@ -161,6 +161,14 @@ void SP_HdCopy(QWidget* form) {
     if (previewAndPrint(picture, [picture] { return picture; })) SP_HdCopy_Clip();
 }
 
+void closeHardCopyPreviews() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* preview = qobject_cast<FRM_HDCOPY*>(w)) {
+            preview->hide();
+            preview->deleteLater();
+        }
+}
+
 void SP_HdCopy_Clip() {
     // The clipboard preview offers its own clipboard button: each press starts another round.
     for (;;) {

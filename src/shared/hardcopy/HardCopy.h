@@ -54,6 +54,9 @@ void SP_HdCopy(QWidget* form);
 // The same for the picture on the clipboard; a message when there is none.
 void SP_HdCopy_Clip();
 
+// Every open hard-copy preview goes (a screen that unloads takes its previews along).
+void closeHardCopyPreviews();
+
 namespace hardcopy {
 
 // "YYYY/MM/DD HH:MM:SS" of the clock's current time.

@@ -20,6 +20,7 @@ std::vector<QByteArrayView> splitLines(QByteArrayView data, LineRule rule, int* 
     int quoteLine = 0;      // where the quote now open began
     bool quotedLf = false;  // the open quote has taken in a lone LF
     const bool csv = rule == LineRule::Csv;
+    const bool lfEnds = rule != LineRule::Param;
     // CP932 trail bytes are never CR, LF or '"', so splitting bytes is safe.
     // Only those three bytes matter: the scan jumps from one to the next
     // (memchr looks at many bytes at a time), keeping where each comes next.
@@ -44,7 +45,7 @@ std::vector<QByteArrayView> splitLines(QByteArrayView data, LineRule rule, int* 
         } else if (c == '\n') {
             if (csv && inQuotes) {
                 quotedLf = true;
-            } else if (csv) {
+            } else if (lfEnds) {
                 lines.emplace_back(p + start, i - start);
                 start = i + 1;
             }

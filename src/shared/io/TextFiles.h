@@ -1,8 +1,10 @@
 #pragma once
-// Reading and writing the suite's text files. One CP932 line splitter with two
+// Reading and writing the suite's text files. One CP932 line splitter with three
 // rules: parameter files end a line at CR LF or a lone CR (a lone LF is data);
 // CSV data ends a line at CR, CR LF, or a lone LF outside double quotes, so CSV
-// files made on Linux work and a quoted line break stays inside its field.
+// files made on Linux work and a quoted line break stays inside its field;
+// plain text (the version files) ends a line at CR, CR LF or LF, and quotes
+// mean nothing there, since such a file may come from Linux or a web server.
 // Every file is written whole or not at all (platform/io/WholeFile.h).
 
 #include "platform/io/WholeFile.h"
@@ -16,7 +18,7 @@
 
 namespace kx::io {
 
-enum class LineRule { Param, Csv };
+enum class LineRule { Param, Csv, Plain };
 
 // The lines of the data, without their line ends (views into data). A last
 // line without a line end counts; a file ending in a line end has no empty last line.

@@ -203,6 +203,12 @@ QString resultBookPath(const QString& typed) {
     return QDir::cleanPath(path);
 }
 
+QString withDefaultExtension(const QString& name, const QString& extension) {
+    const QString padded = QStringLiteral("     ") + name;
+    if (padded.right(4).at(0) == QLatin1Char('.')) return name;
+    return name + extension;
+}
+
 bool isSameFile(const QString& a, const QString& b) {
     if (a.isEmpty() || b.isEmpty()) return false;
     const QFileInfo fa(a), fb(b);

@@ -63,6 +63,11 @@ QString completeWithDocuments(const QString& pathOrName);
 // name without "." gets ".xls". Empty for an empty name.
 QString resultBookPath(const QString& typed);
 
+// The browse rule for a name the save dialog gave: unless the first of the
+// last four characters of five blanks and the name is ".", the extension is
+// appended ("ab" gets it, "abc.de" gets it, "x.xls" does not).
+QString withDefaultExtension(const QString& name, const QString& extension);
+
 // True when the two paths name one file: equal as absolute paths or, where
 // both exist, once their links are resolved. Empty paths name no file.
 bool isSameFile(const QString& a, const QString& b);

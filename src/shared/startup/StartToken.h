@@ -12,6 +12,15 @@ namespace kx {
 void SP_MenuDat_Write(const QString& id);
 void SP_MenuDat_WriteXas(const QString& id);
 
+// The same for a caller that hands back after a failure (the menu): the
+// reason is shown and false returned, and the program goes on.
+bool SP_MenuDat_TryWrite(const QString& id);
+bool SP_MenuDat_TryWriteXas(const QString& id);
+
+// "実行に必要なフォルダ(<folder>) が見つかりません" CR "処理続行不可能": the
+// message of a data folder that cannot take what a hand-over must store.
+void showFolderMissing(const QString& folder);
+
 // Deletes MENU.DAT from SysCm::strDataFolder; a missing file is no error.
 void SP_MenuDat_Kill();
 

@@ -29,10 +29,30 @@ QString SP_RTrim(QStringView text) {
 
 QString SP_Trim(QStringView text) { return SP_RTrim(SP_LTrim(text)); }
 
-QString SP_Format_Pad(double value, const QString& format) {
-    QString r = vbFormat(value, format);
+QString trimHalfWidth(QStringView text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from] == u' ')
+        ++from;
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    return text.sliced(from, to - from).toString();
+}
+
+namespace {
+
+QString padLeft(QString r, const QString& format) {
     if (format.size() > r.size()) r.prepend(QString(format.size() - r.size(), QChar(' ')));
     return r;
+}
+
+}  // namespace
+
+QString SP_Format_Pad(double value, const QString& format) {
+    return padLeft(vbFormat(value, format), format);
+}
+
+QString SP_Format_Pad(std::int64_t value, const QString& format) {
+    return padLeft(vbFormatInteger(value, format), format);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <concepts>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -16,10 +17,17 @@ namespace kx {
 QString SP_Trim(QStringView text);
 QString SP_LTrim(QStringView text);
 QString SP_RTrim(QStringView text);
+// Trim half-width blanks only, so a full-width blank stays part of the text.
+QString trimHalfWidth(QStringView text);
 
 // The value formatted with the format text, padded with blanks on the left
 // (right-aligned) up to the length of the format text; never cut.
 QString SP_Format_Pad(double value, const QString& format);
+QString SP_Format_Pad(std::int64_t value, const QString& format);
+template <std::integral T>
+QString SP_Format_Pad(T value, const QString& format) {
+    return SP_Format_Pad(static_cast<std::int64_t>(value), format);
+}
 
 // A number text as the platform's conversion reads it: surrounding blanks
 // ignored, a sign, digit-grouping commas, a fraction rounded half to even and

@@ -1,10 +1,23 @@
 #include "shared/text/VbFormat.h"
 
 #include <cmath>
+#include <optional>
 
 namespace kx {
 
-QString vbFormat(double value, const QString& format) {
+namespace {
+
+// A numeric format text taken apart: literal text around the placeholders,
+// the integer part's grouping and zeros, the decimals shown.
+struct NumberFormat {
+    QString prefix, suffix;
+    bool grouping = false;
+    bool point = false;
+    int minInt = 0;
+    int decimals = 0, minDecimals = 0;
+};
+
+std::optional<NumberFormat> parseFormat(const QString& format) {
     // Locate the digit placeholders: literal text before the first and after the last is kept.
     qsizetype first = -1, last = -1;
     for (qsizetype i = 0; i < format.size(); ++i) {
@@ -14,47 +27,67 @@ QString vbFormat(double value, const QString& format) {
             last = i;
         }
     }
-    if (first < 0) return format;
+    if (first < 0) return std::nullopt;
     // Literal '.' or ',' directly around the placeholders belong to the number.
+    NumberFormat f;
     const QString body = format.mid(first, last - first + 1);
-    const QString prefix = format.left(first);
-    const QString suffix = format.mid(last + 1);
-
+    f.prefix = format.left(first);
+    f.suffix = format.mid(last + 1);
     const qsizetype point = body.indexOf(QChar('.'));
+    f.point = point >= 0;
     const QString intPart = point < 0 ? body : body.left(point);
     const QString fracPart = point < 0 ? QString() : body.mid(point + 1);
-    const bool grouping = intPart.contains(QChar(','));
-    int minInt = 0;
+    f.grouping = intPart.contains(QChar(','));
     for (QChar c :
          intPart.mid(intPart.indexOf(QChar('0')) < 0 ? intPart.size() : intPart.indexOf(QChar('0'))))
-        if (c == QChar('0')) ++minInt;
-    int decimals = 0, minDecimals = 0;
+        if (c == QChar('0')) ++f.minInt;
     for (QChar c : fracPart) {
-        if (c == QChar('0') || c == QChar('#')) ++decimals;
-        if (c == QChar('0')) minDecimals = decimals;
+        if (c == QChar('0') || c == QChar('#')) ++f.decimals;
+        if (c == QChar('0')) f.minDecimals = f.decimals;
     }
+    return f;
+}
 
-    const bool negative = value < 0;
-    const double scale = std::pow(10.0, decimals);
-    double a = std::round(std::fabs(value) * scale);  // halves away from zero
-    const double whole = std::floor(a / scale);
-    QString frac;
-    if (decimals > 0) {
-        const auto f = static_cast<long long>(a - whole * scale);
-        frac = QString::number(f).rightJustified(decimals, QChar('0'));
-        while (frac.size() > minDecimals && frac.endsWith(QChar('0')))
-            frac.chop(1);
-    }
-    QString digits = whole == 0 ? QString() : QString::number(whole, 'f', 0);
-    if (digits.size() < minInt) digits = digits.rightJustified(minInt, QChar('0'));
-    if (grouping && digits.size() > 3) {
+// The number from its whole digits (empty for 0) and its decimals (exactly
+// f.decimals digits).
+QString compose(const NumberFormat& f, bool negative, QString digits, QString frac) {
+    while (frac.size() > f.minDecimals && frac.endsWith(QChar('0')))
+        frac.chop(1);
+    if (digits.size() < f.minInt) digits = digits.rightJustified(f.minInt, QChar('0'));
+    if (f.grouping && digits.size() > 3) {
         for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
             digits.insert(i, QChar(','));
     }
     QString number = digits;
-    if (point >= 0) number += QChar('.') + frac;
+    if (f.point) number += QChar('.') + frac;
     const bool isZero = digits.isEmpty() && frac.isEmpty();
-    return (negative && !isZero ? QStringLiteral("-") : QString()) + prefix + number + suffix;
+    return (negative && !isZero ? QStringLiteral("-") : QString()) + f.prefix + number + f.suffix;
+}
+
+}  // namespace
+
+QString vbFormat(double value, const QString& format) {
+    const std::optional<NumberFormat> f = parseFormat(format);
+    if (!f) return format;
+    const bool negative = value < 0;
+    const double scale = std::pow(10.0, f->decimals);
+    double a = std::round(std::fabs(value) * scale);  // halves away from zero
+    const double whole = std::floor(a / scale);
+    QString frac;
+    if (f->decimals > 0)
+        frac = QString::number(static_cast<long long>(a - whole * scale))
+                   .rightJustified(f->decimals, QChar('0'));
+    return compose(*f, negative, whole == 0 ? QString() : QString::number(whole, 'f', 0), frac);
+}
+
+QString vbFormatInteger(std::int64_t value, const QString& format) {
+    const std::optional<NumberFormat> f = parseFormat(format);
+    if (!f) return format;
+    // The magnitude in unsigned form, so the smallest value has one too.
+    const std::uint64_t magnitude =
+        value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    return compose(*f, value < 0, magnitude == 0 ? QString() : QString::number(magnitude),
+                   QString(f->decimals, QChar('0')));
 }
 
 QString vbFormatDate(const QDateTime& dt, const QString& format) {

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <concepts>
 #include <cstdint>
 
 namespace kx {
@@ -13,6 +14,12 @@ namespace kx {
 // A number formatted with a numeric format text (digit placeholders 0 and #,
 // grouping comma, decimal point; other characters copied). Halves round away from zero.
 QString vbFormat(double value, const QString& format);
+// The same for whole numbers, exact over the whole 64-bit range.
+QString vbFormatInteger(std::int64_t value, const QString& format);
+template <std::integral T>
+QString vbFormat(T value, const QString& format) {
+    return vbFormatInteger(static_cast<std::int64_t>(value), format);
+}
 
 // A date and time formatted with a date format text: yyyy, yy, m/mm (month, or
 // minutes right after an hour), d/dd, h/hh, n/nn, s/ss; letters in either case.

@@ -4,6 +4,7 @@
 #include "shared/controls/ImText.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -72,10 +73,15 @@ QWidget* panel(QWidget* parent, QAnyStringView name, const TwipsRect& r) {
     return placed(new QWidget(parent), name, r);
 }
 
+void setTextColor(QWidget* control, const QColor& color) {
+    QPalette p = control->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::ButtonText, color);
+    control->setPalette(p);
+}
+
 void setTitleLook(QLabel* title) {
-    QPalette p = title->palette();
-    p.setColor(QPalette::WindowText, Qt::white);
-    title->setPalette(p);
+    setTextColor(title, Qt::white);
     QFont f = title->font();
     f.setPointSizeF(f.pointSizeF() * 1.4);
     f.setBold(true);
@@ -110,6 +116,12 @@ QGroupBox* frame(QWidget* parent, QAnyStringView name, const QString& caption, c
 
 QListWidget* list(QWidget* parent, QAnyStringView name, const TwipsRect& r) {
     return placed(new QListWidget(parent), name, r);
+}
+
+QComboBox* dropDownList(QWidget* parent, QAnyStringView name, const TwipsRect& r) {
+    auto* box = placed(new QComboBox(parent), name, r);
+    box->setEditable(false);
+    return box;
 }
 
 }  // namespace kx::ui

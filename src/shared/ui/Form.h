@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QColor;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -48,6 +49,8 @@ QWidget* panel(QWidget* parent, QAnyStringView name, const TwipsRect& r, const Q
 QWidget* panel(QWidget* parent, QAnyStringView name, const TwipsRect& r);
 // The look of a screen's title line: white, bold, larger.
 void setTitleLook(QLabel* title);
+// The colour of a control's caption (a label's, a button's, a check box's).
+void setTextColor(QWidget* control, const QColor& color);
 // A command button; it never becomes the dialog's default button by itself.
 QPushButton* button(QWidget* parent, QAnyStringView name, const QString& caption, const TwipsRect& r);
 controls::ImText* textBox(QWidget* parent, QAnyStringView name, const TwipsRect& r);
@@ -57,5 +60,7 @@ QCheckBox* checkBox(QWidget* parent, QAnyStringView name, const QString& caption
 // A frame around a group of controls, with its caption.
 QGroupBox* frame(QWidget* parent, QAnyStringView name, const QString& caption, const TwipsRect& r);
 QListWidget* list(QWidget* parent, QAnyStringView name, const TwipsRect& r);
+// A drop-down list whose entries can only be picked, not typed.
+QComboBox* dropDownList(QWidget* parent, QAnyStringView name, const TwipsRect& r);
 
 }  // namespace kx::ui

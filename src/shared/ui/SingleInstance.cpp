@@ -1,5 +1,7 @@
 #include "shared/ui/SingleInstance.h"
 
+#include "platform/app/ProgramEnd.h"
+
 #include <QDir>
 #include <QLockFile>
 
@@ -11,11 +13,15 @@ SingleInstance::SingleInstance(const QString& folder, const QString& lockName)
     lock_->setStaleLockTime(0);
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    if (cleanup_ >= 0) app::removeCleanup(cleanup_);
+}
 
 bool SingleInstance::acquire() {
     if (lock_->isLocked()) return true;
-    return lock_->tryLock(0);
+    if (!lock_->tryLock(0)) return false;
+    if (cleanup_ < 0) cleanup_ = app::addCleanup([lock = lock_.get()] { lock->unlock(); });
+    return true;
 }
 
 bool SingleInstance::held() const { return lock_->isLocked(); }

@@ -1,7 +1,9 @@
 #pragma once
 // Keeps a program from running twice for one user: a lock file in the data
 // folder, held while the program runs. A lock left behind by a run that
-// crashed is recognised (its process is gone) and taken over.
+// crashed is recognised (its process is gone) and taken over. The lock is
+// given up as the program's end begins, not when its process is gone: a
+// program it handed over to may come back to it while it is still ending.
 
 #include <QString>
 #include <memory>
@@ -25,6 +27,7 @@ public:
 
 private:
     std::unique_ptr<QLockFile> lock_;
+    int cleanup_ = -1;
 };
 
 }  // namespace kx::ui

@@ -29,10 +29,4 @@ void BookList::removeAt(int line) {
     if (line >= 0 && line < lines_.size()) lines_.removeAt(line);
 }
 
-QString withDefaultExtension(const QString& name, const QString& extension) {
-    const QString padded = QStringLiteral("     ") + name;
-    if (padded.right(4).at(0) == QLatin1Char('.')) return name;
-    return name + extension;
-}
-
 }  // namespace kx::tools

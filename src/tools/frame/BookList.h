@@ -24,9 +24,4 @@ private:
     QStringList lines_;
 };
 
-// The browse rule for a name the save dialog gave: unless the first of the
-// last four characters of five blanks and the name is ".", the extension is
-// appended ("ab" gets it, "abc.de" gets it, "x.xls" does not).
-QString withDefaultExtension(const QString& name, const QString& extension);
-
 }  // namespace kx::tools

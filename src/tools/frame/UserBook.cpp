@@ -1,20 +1,31 @@
 #include "tools/frame/UserBook.h"
 
-#include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/launch/Documents.h"
 #include "shared/launch/Shell.h"
 #include "shared/ui/Form.h"
+#include "tools/frame/ToolBooks.h"
 #include "tools/frame/ToolScreen.h"
+
+#include <utility>
 
 namespace kx::tools {
 
 std::unique_ptr<office::Workbook> openUserBook(const QString& path, office::OpenMode mode, QString* reason) {
-    office::Status st;
-    auto book = office::Session::instance().open(path, mode, &st);
-    if (!book && reason) *reason = st.error;
-    return book;
+    UserBook opened = openUserBook(path, mode);
+    if (!opened.book && reason) {
+        switch (opened.outcome) {
+            case OpenOutcome::PasswordCancelled:
+                *reason = QStringLiteral("パスワードがキャンセルされました。");
+                break;
+            case OpenOutcome::PasswordWrong:
+                *reason = QStringLiteral("パスワードが正しくありません。");
+                break;
+            default: *reason = opened.reason;
+        }
+    }
+    return std::move(opened.book);
 }
 
 QString openFailureMessage(const QString& reason) {

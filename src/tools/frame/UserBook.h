@@ -15,8 +15,9 @@ namespace kx::tools {
 
 class ToolScreen;
 
-// The session's open; on failure *reason says why (missing, not a workbook,
-// in use, protected by a password, unreadable).
+// openUserBook of ToolBooks.h, the password asked for when the book has one;
+// on failure *reason is the first line of the tool's open-failure message:
+// the password cancelled or wrong, or why the book did not open.
 std::unique_ptr<office::Workbook> openUserBook(const QString& path, office::OpenMode mode, QString* reason);
 
 // The reason, CR, "このブックは処理しません。", CR.

@@ -1,9 +1,9 @@
 #include "tools/xaspclr/Frm_XASPCLR.h"
 
-#include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/ui/Form.h"
+#include "tools/frame/ToolBooks.h"
 #include "tools/frame/ToolJob.h"
 #include "tools/frame/ToolRecord.h"
 
@@ -50,8 +50,7 @@ void FRM_XASPCLR1::SP_Job_Start() {
 }
 
 bool SP_Xls_Book(const QString& path) {
-    office::Status st;
-    auto book = office::Session::instance().open(path, office::OpenMode::Editable, &st);
+    auto book = tools::openBookOrSkip(path, office::OpenMode::Editable);
     if (!book) return false;
     // Only the workbook formats are written without stored printer data; a
     // book in any other format is left as it is.

@@ -1,12 +1,17 @@
 #include "tools/xasprnt/Frm_XASPRNT.h"
 
+#include "platform/office/Workbook.h"
+#include "platform/ui/MessageBox.h"
 #include "shared/records/RecordFile.h"
 #include "shared/ui/Form.h"
+#include "tools/frame/ToolBooks.h"
+#include "tools/frame/ToolJob.h"
 #include "tools/frame/ToolRecord.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace kx::xasprnt {
 
@@ -56,6 +61,73 @@ void FRM_XASPRNT1::SP_Prm_Save() {
     records::setFixedText(record_, kOptionOffset, 1, hfOption());
     tools::writeBookEntries(record_, kBooksOffset, books().lines());
     tools::writeToolRecord(recordPath(), record_);
+}
+
+void FRM_XASPRNT1::SP_Job_Start() {
+    QStringList jobs = books().lines();
+    std::reverse(jobs.begin(), jobs.end());
+    SP_Xls_Job(jobs, hfOption());
+    SP_Tool_Exit();
+}
+
+namespace {
+
+// The book, the sheet and the page of the pages, where option 1 or 2 puts them.
+office::HeaderFooterCodes optionCodes(const QString& hfOption) {
+    const QString file = QStringLiteral("&F"), sheet = QStringLiteral("&A"), page = QStringLiteral("&P/&N");
+    office::HeaderFooterCodes codes;
+    if (hfOption == QLatin1String("1")) {
+        codes.headerLeft = file;
+        codes.headerCenter = sheet;
+        codes.headerRight = page;
+    } else if (hfOption == QLatin1String("2")) {
+        codes.footerLeft = file;
+        codes.footerCenter = sheet;
+        codes.footerRight = page;
+    }
+    return codes;
+}
+
+// One book printed; false when its print failed. A book that does not open
+// is skipped and counts as done.
+bool printOne(const QString& path, const office::HeaderFooterCodes& codes,
+              const tools::PrintTarget& printer) {
+    auto opened = tools::openBookOrSkip(path, office::OpenMode::ReadOnly);
+    if (!opened) return true;
+    office::Workbook& book = *opened;
+    if (codes != office::HeaderFooterCodes{}) {
+        for (const QString& sheet : book.sheetNames())
+            if (!book.setHeaderFooterCodes(sheet, codes)) return false;
+    }
+    const bool printed = tools::printBook(book, printer, path).ok;
+    book.close();
+    return printed;
+}
+
+}  // namespace
+
+bool SP_Xls_Job(const QStringList& books, const QString& hfOption) {
+    const tools::PrintTarget printer = tools::findPrinter();
+    if (printer.isNone()) {
+        ui::showMessage(QStringLiteral("プリンタがありません。"), ui::Buttons::Ok);
+        return false;
+    }
+    tools::ToolJob job;
+    if (!job.begin(QStringLiteral("連続印刷"))) return false;
+    job.beginLoop();
+    const office::HeaderFooterCodes codes = optionCodes(hfOption);
+    QStringList failed;
+    const int n = int(books.size());
+    for (int i = 0; i < n; ++i) {
+        if (!job.next(i + 1, n)) break;
+        if (!printOne(books[i], codes, printer)) failed << books[i];
+    }
+    job.end();
+    if (!failed.isEmpty())
+        ui::showMessage(
+            QStringLiteral("次のブックは印刷できませんでした。\r") + failed.join(QLatin1Char('\r')),
+            ui::Buttons::Ok);
+    return true;
 }
 
 }  // namespace kx::xasprnt

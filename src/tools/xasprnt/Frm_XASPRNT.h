@@ -6,6 +6,7 @@
 #include "tools/frame/ToolScreen.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 class QGroupBox;
 class QLabel;
@@ -35,6 +36,7 @@ public:
     void SP_Prm_Load() override;
     void SP_Prm_Save() override;
     QString SP_Input_Check() override { return checkBookList(); }
+    void SP_Job_Start() override;
 
     // "1" header, "2" footer, "3" neither, as the options stand.
     QString hfOption() const;
@@ -42,5 +44,13 @@ public:
 private:
     QByteArray record_;  // as read, so the bytes no field covers are written back
 };
+
+// The job over the books in the order given, where option "1" puts the book,
+// sheet and page into every worksheet's header, "2" into its footer and "3"
+// leaves both as the book has them. Every book is opened read-only and
+// printed whole; one that does not open is skipped, and those whose print
+// failed are listed at the end. False when there was no job (no printer, or
+// the guard stopped it).
+bool SP_Xls_Job(const QStringList& books, const QString& hfOption);
 
 }  // namespace kx::xasprnt

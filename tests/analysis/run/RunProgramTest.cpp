@@ -177,9 +177,24 @@ TEST_F(RunProgramTest, RfmRunLeavesTheGoldenTableSavesItsReportAndHandsBack) {
     EXPECT_EQ(book[QStringLiteral("links")].toArray().size(), 9);
 
     // A second run starts from a new database: only its own customers remain.
+    // Its result is a bare name without an extension, for a user who has no
+    // documents folder yet.
     test::writeCp932(appData.analysis() + QStringLiteral("RKAWRK1.$$$"),
                      {QStringLiteral("会員番号,氏名,区分,誕生日"), QStringLiteral("C100,新規,A,")});
-    run(QStringLiteral("RKARRUN"));
+    typAnalysisParam bare = params();
+    bare.strSprOutBokN = QStringLiteral("報告");
+    QString to = appData.analysis() + QStringLiteral("RKAV000.RKA"), written;
+    SP_FileIo_Syori(QStringLiteral("WRT"), to, written, bare);
+    ASSERT_EQ(written, QStringLiteral("OK"));
+    {
+        const test::TempHome home;
+        ASSERT_FALSE(QFileInfo::exists(home.documents()));
+        run(QStringLiteral("RKARRUN"));
+        const QString saved = home.documents() + QStringLiteral("/報告.xls");
+        EXPECT_TRUE(QFileInfo(saved).isFile());
+        EXPECT_TRUE(test::startedCommandLines(appData.analysis(), 4)
+                        .contains(QStringLiteral("soffice --calc ") + saved));
+    }
     EXPECT_EQ(test::dumpRfmTable(dbPath()),
               QStringList{QStringLiteral("C100|A|D|0|0|20010101|111|X|3467|新規|")});
     EXPECT_EQ(test::startedPrograms(appData.analysis(), 4).size(), 4);

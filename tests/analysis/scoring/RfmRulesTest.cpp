@@ -38,6 +38,42 @@ TEST(RfmCells, IndexAndCodeBothWays) {
     EXPECT_EQ(SP_Rfm_GroupOf(groups, QStringLiteral("000")), QStringLiteral("X"));
 }
 
+TEST(RfmCells, ThreeGridOrders) {
+    const struct {
+        QString (*toCode)(int);
+        std::vector<std::pair<int, const char*>> table;
+    } orders[] = {
+        {SP_Rfm_IdxToCode,
+         {{1, "555"},
+          {2, "545"},
+          {5, "515"},
+          {6, "554"},
+          {25, "511"},
+          {26, "455"},
+          {100, "211"},
+          {101, "155"},
+          {119, "122"},
+          {125, "111"},
+          {0, "000"},
+          {126, "000"}}},
+        {SP_Rfm_IdxToCodeF,
+         {{1, "555"}, {2, "455"}, {5, "155"}, {26, "545"}, {119, "212"}, {125, "111"}, {0, "000"}}},
+        {SP_Rfm_IdxToCodeM,
+         {{1, "555"}, {2, "545"}, {6, "455"}, {26, "554"}, {119, "221"}, {125, "111"}, {126, "000"}}},
+    };
+    for (const auto& order : orders) {
+        for (auto [index, code] : order.table)
+            EXPECT_EQ(order.toCode(index), QString::fromLatin1(code)) << index;
+        QSet<QString> seen;
+        for (int i = 1; i <= kCellCount; ++i) {
+            const QString code = order.toCode(i);
+            EXPECT_NE(SP_Rfm_CodeToIdx(code), 0) << code.toStdString();
+            seen.insert(code);
+        }
+        EXPECT_EQ(seen.size(), kCellCount);
+    }
+}
+
 TEST(RfmRanks, RankRulesAtTheirBoundaries) {
     // Thresholds by rank; rank 1's threshold is never compared.
     const Thresholds r{QStringLiteral("999"), QStringLiteral("365"), QStringLiteral("180"),

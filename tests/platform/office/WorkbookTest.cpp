@@ -5,6 +5,8 @@
 #include "support/Fixtures.h"
 #include "support/OfficeTestEnv.h"
 
+#include "platform/office/OfficeTest.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -17,12 +19,7 @@ namespace {
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new kx::test::OfficeEnvironment);
 
-Session& session() {
-    auto& s = Session::instance();
-    EXPECT_TRUE(s.start().ok);
-    kx::test::OfficeEnvironment::noteEngine();
-    return s;
-}
+Session& session() { return kx::test::officeSession(); }
 
 std::unique_ptr<Workbook> newBook() {
     Status st;

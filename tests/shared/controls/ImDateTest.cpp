@@ -3,7 +3,9 @@
 #include "shared/text/TextHelpers.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -95,6 +97,49 @@ TEST(ImText, KeepsItsMaximumLength) {
     box.setMaxLength(4);
     box.setText(QStringLiteral("あいうえお"));
     EXPECT_EQ(box.text(), QStringLiteral("あいうえ"));
+}
+
+TEST(ImText, TheLimitHoldsForTypingOnly) {
+    QWidget form;
+    auto* box = new kx::controls::ImText(&form);
+    box->setTypingLimit(4);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    box->setFocus();
+    const struct {
+        const char* set;
+        const char* typed;  // at the end
+        const char* shown;
+    } cases[] = {
+        {"", "20000", "2000"},
+        {"12", "345", "1234"},
+        {"12345", "6", "12345"},  // set longer than the limit: shown whole, no more typed
+    };
+    for (const auto& c : cases) {
+        box->setText(QString::fromUtf8(c.set));
+        box->end(false);
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.shown)) << c.set << " + " << c.typed;
+    }
+    // A text set longer than the limit can still be shortened and typed into.
+    box->setText(QStringLiteral("12345"));
+    box->end(false);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, QStringLiteral("9"));
+    EXPECT_EQ(box->text(), QStringLiteral("1239"));
+    // Characters of any kind count one each.
+    box->setText(QStringLiteral("あいう"));
+    box->end(false);
+    for (const char16_t* typed : {u"え", u"お"}) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf16(typed));
+        QApplication::sendEvent(box, &key);
+    }
+    EXPECT_EQ(box->text(), QStringLiteral("あいうえ"));
+    // What the program puts in is never cut.
+    box->selectAll();
+    box->insert(QStringLiteral("abcdef"));
+    EXPECT_EQ(box->text(), QStringLiteral("abcdef"));
 }
 
 }  // namespace

@@ -32,6 +32,18 @@ TEST(LineSplit, CsvRule) {
               (QStringList{"1,\"x\ny\",2", "3,4"}));
 }
 
+// A version file may come from Linux or a web server: every line end counts,
+// and a quote is data like any other character.
+TEST(LineSplit, PlainRule) {
+    EXPECT_EQ(asStrings(io::splitLines("a\r\nb\rc\nd", io::LineRule::Plain)),
+              (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(asStrings(io::splitLines("1,\"x\ny\",2\n\n", io::LineRule::Plain)),
+              (QStringList{"1,\"x", "y\",2", ""}));
+    int open = -1;
+    io::splitLines("\"a\nb", io::LineRule::Plain, &open);
+    EXPECT_EQ(open, 0);
+}
+
 // A quote still open at the end after taking in a lone LF has swallowed the
 // lines after it; one that a CR ends (CR LF files) holds only its own line.
 TEST(LineSplit, CsvQuoteLeftOpenAtTheEnd) {

@@ -221,4 +221,19 @@ TEST_F(SysCmTest, TokenThatCannotBeWrittenNamesTheFolderAndEnds) {
         ::testing::ExitedWithCode(0), expected);
 }
 
+// The menu goes back to its caller after such a failure: the same message,
+// and the program goes on.
+TEST_F(SysCmTest, TokenThatCannotBeWrittenCanBeHandedBack) {
+    SysCm::strDataFolder = appData.root() + "/missing/";
+    SysCm::strXasFolder = appData.root() + "/";
+    ui::ScriptedMessages messages;
+    EXPECT_FALSE(SP_MenuDat_TryWrite(QStringLiteral("RKAMENU")));
+    EXPECT_EQ(messages.texts(), QStringList{"実行に必要なフォルダ(" + SysCm::strDataFolder +
+                                            ") が見つかりません\r処理続行不可能"});
+    messages.clear();
+    EXPECT_TRUE(SP_MenuDat_TryWriteXas(QStringLiteral("RKAMENU")));
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(readBytes(SysCm::strXasFolder + "MENU.DAT"), QByteArray("RKAMENU\r\n"));
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 #include "shared/text/VbFormat.h"
 
 #include <gtest/gtest.h>
+#include <cstdint>
+#include <limits>
 
 using namespace kx;
 
@@ -18,6 +20,31 @@ TEST(VbFormat, NumberFormats) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(vbFormat(c.v, QString::fromUtf8(c.fmt)), QString::fromUtf8(c.out)) << c.fmt;
+}
+
+TEST(VbFormat, WholeNumbersAreExact) {
+    constexpr auto max = std::numeric_limits<std::int64_t>::max();
+    constexpr auto min = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        std::int64_t v;
+        const char* fmt;
+        const char* out;
+    } cases[] = {
+        {7, "0000", "0007"},
+        {0, "##,###", ""},
+        {0, "#,##0", "0"},
+        {-1234, "#,##0", "-1,234"},
+        {5, "0.00", "5.00"},
+        {1500, "#,##0円", "1,500円"},
+        {9007199254740993, "##,###,###,##0", "9,007,199,254,740,993"},
+        {max, "#,##0", "9,223,372,036,854,775,807"},
+        {min, "#,##0", "-9,223,372,036,854,775,808"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vbFormat(c.v, QString::fromUtf8(c.fmt)), QString::fromUtf8(c.out)) << c.v;
+    const QString stats = QStringLiteral("##,###,###,##0");
+    EXPECT_EQ(SP_Format_Pad(std::int64_t{0}, stats), QStringLiteral("             0"));
+    EXPECT_EQ(SP_Format_Pad(std::int64_t{99999999999999}, stats), QStringLiteral("99,999,999,999,999"));
 }
 
 TEST(VbFormat, PadIsRightAligned) {

@@ -1,5 +1,7 @@
 #include "shared/ui/SingleInstance.h"
 
+#include "platform/app/ProgramEnd.h"
+
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -20,7 +22,31 @@ TEST(SingleInstanceHelper, HoldLock) {
     ASSERT_TRUE(lock.acquire());
     fputs("locked\n", stdout);
     fflush(stdout);
+    if (qEnvironmentVariableIsSet("KX_TEST_LOCK_END")) {
+        // The program's end begins; its process lives on a while.
+        kx::app::runCleanups();
+        fputs("ending\n", stdout);
+        fflush(stdout);
+    }
     QThread::sleep(60);
+}
+
+// Holds the lock in a child copy of this binary; with `ending`, the child
+// has begun its end when this returns.
+void startHolder(QProcess& other, const QString& folder, bool ending) {
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KX_TEST_LOCK_FOLDER"), folder);
+    if (ending) env.insert(QStringLiteral("KX_TEST_LOCK_END"), QStringLiteral("1"));
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=SingleInstanceHelper.*")});
+    ASSERT_TRUE(other.waitForStarted());
+    const QByteArray wanted = ending ? "ending" : "locked";
+    QByteArray seen;
+    while (!seen.contains(wanted)) {
+        ASSERT_TRUE(other.waitForReadyRead(10000));
+        seen += other.readAllStandardOutput();
+    }
 }
 
 TEST(SingleInstance, SecondRunIsRefusedAndACrashedRunsLockIsTakenOver) {
@@ -33,14 +59,8 @@ TEST(SingleInstance, SecondRunIsRefusedAndACrashedRunsLockIsTakenOver) {
     }
 
     QProcess other;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KX_TEST_LOCK_FOLDER"), folder);
-    other.setProcessEnvironment(env);
-    other.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=SingleInstanceHelper.*")});
-    ASSERT_TRUE(other.waitForStarted());
-    while (!other.readAllStandardOutput().contains("locked"))
-        ASSERT_TRUE(other.waitForReadyRead(10000));
+    startHolder(other, folder, false);
+    if (HasFatalFailure()) return;
 
     kx::ui::SingleInstance second(folder, kLockName);
     EXPECT_FALSE(second.acquire());
@@ -51,6 +71,22 @@ TEST(SingleInstance, SecondRunIsRefusedAndACrashedRunsLockIsTakenOver) {
     other.waitForFinished();
     EXPECT_TRUE(QFileInfo::exists(folder + kLockName));
     EXPECT_TRUE(second.acquire());
+}
+
+// A program that hands over and ends may be started again by the program it
+// handed over to before its own process is gone (a slow exit): the lock is
+// free from the moment its end begins.
+TEST(SingleInstance, TheLockIsFreeOnceTheHoldersEndHasBegun) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/");
+    QProcess other;
+    startHolder(other, folder, true);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(other.state(), QProcess::Running);
+    kx::ui::SingleInstance next(folder, kLockName);
+    EXPECT_TRUE(next.acquire());
+    other.kill();
+    other.waitForFinished();
 }
 
 }  // namespace

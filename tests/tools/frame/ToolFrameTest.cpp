@@ -6,6 +6,7 @@
 
 #include "shared/controls/ImText.h"
 #include "shared/launch/Shell.h"
+#include "shared/paths/Paths.h"
 #include "shared/records/RecordFile.h"
 #include "shared/startup/ReturnTable.h"
 #include "shared/startup/SysCm.h"

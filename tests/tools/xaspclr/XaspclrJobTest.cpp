@@ -6,8 +6,10 @@
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
+#include "shared/dialogs/PasswordDialog.h"
 #include "shared/excel/ExcelGuard.h"
 #include "shared/launch/Shell.h"
+#include "shared/progress/ProgressWindows.h"
 #include "shared/startup/ReturnTable.h"
 #include "shared/startup/SysCm.h"
 #include "shared/ui/KeyScript.h"
@@ -16,6 +18,9 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QPushButton>
 
 using namespace kx;
 using namespace kx::xaspclr;
@@ -38,19 +43,94 @@ protected:
         excel_guard::setProbes(excel_guard::realProbes());
         ToolTest::TearDown();
     }
-    QString makeBook(const char* name, office::SaveFormat format) {
+    QString makeBook(const char* name, office::SaveFormat format, const QString& password = QString()) {
         office::Status st;
         auto book = office::Session::instance().newWorkbook(&st);
         EXPECT_TRUE(book) << st.error.toStdString();
         if (!book) return {};
         const QString path = appData.root() + QLatin1Char('/') + QLatin1String(name);
         book->setValues(book->sheetNames().first(), QStringLiteral("A1"), {{QStringLiteral("内容")}});
-        EXPECT_TRUE(book->saveAs(path, format).ok);
+        EXPECT_TRUE(book->saveAs(path, format, password).ok);
         book->close();
         return path;
     }
+    void runF12(const QStringList& list) {
+        office::Session::instance().shutdown();
+        ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPCLR")));
+        FRM_XASPCLR1 screen;
+        tools::SP_Screen_Start(&screen);
+        screen.setBooks(list);
+        EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
+    }
+    // What python prints for a script run on a file.
+    static QString python(const char* script, const QString& path) {
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+        py.waitForFinished(30000);
+        return QString::fromUtf8(py.readAllStandardOutput()) + QString::fromUtf8(py.readAllStandardError());
+    }
+    static QString cellA1(const QString& path, const QString& password = QString()) {
+        office::Status st;
+        auto book =
+            office::Session::instance().open(path, office::OpenMode::ReadOnly, &st, QString(), password);
+        if (!book) return st.error;
+        return book->displayText(book->sheetNames().value(0), QStringLiteral("A1"));
+    }
     bool installed = true;
 };
+
+// Gives an .xlsx the printer settings a spreadsheet program stores: the part,
+// its relationship and the reference on <pageSetup>.
+const char* const kAddPrinterSettings = R"(
+import re, sys, zipfile
+path = sys.argv[1]
+zin = zipfile.ZipFile(path)
+items = {i.filename: zin.read(i.filename) for i in zin.infolist()}
+zin.close()
+rels = 'xl/worksheets/_rels/sheet1.xml.rels'
+rel = b'<Relationship Id="rIdKx1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/printerSettings" Target="../printerSettings/printerSettings1.bin"/>'
+if rels in items:
+    items[rels] = items[rels].replace(b'</Relationships>', rel + b'</Relationships>')
+else:
+    items[rels] = b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' + rel + b'</Relationships>'
+sheet = items['xl/worksheets/sheet1.xml']
+if b'xmlns:r=' not in sheet:
+    sheet = sheet.replace(b'<worksheet ', b'<worksheet xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" ', 1)
+if b'<pageSetup' in sheet:
+    sheet = re.sub(rb'<pageSetup', b'<pageSetup r:id="rIdKx1"', sheet, count=1)
+else:
+    sheet = sheet.replace(b'</worksheet>', b'<pageSetup r:id="rIdKx1"/></worksheet>')
+items['xl/worksheets/sheet1.xml'] = sheet
+items['xl/printerSettings/printerSettings1.bin'] = b'\x00' * 220
+ct = items['[Content_Types].xml']
+if b'Extension="bin"' not in ct:
+    ct = ct.replace(b'</Types>', b'<Default Extension="bin" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings"/></Types>')
+items['[Content_Types].xml'] = ct
+with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+    for name, data in items.items():
+        z.writestr(name, data)
+)";
+
+// Every part name of a zip, and whether any XML part still refers to printer settings.
+const char* const kPrinterSettingsLeft = R"(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+for n in z.namelist():
+    if 'printerSettings' in n or b'printerSettings' in z.read(n) or b'rIdKx1' in z.read(n):
+        print(n)
+)";
+
+// The PLS records of an .xls, as tests/tools/read_biff.py lists them.
+QString plsRecords(const QString& path) {
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral(SUITE_TEST_DATA_DIR "/../tools/read_biff.py"), path});
+    py.waitForFinished(30000);
+    QStringList pls;
+    for (const QString& line : QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.contains(QStringLiteral("\tPLS\t"))) pls << line;
+    return py.exitCode() == 0 ? pls.join(QLatin1Char('\n')) : QStringLiteral("read_biff failed");
+}
 
 TEST_F(XaspclrJob, SavesTheWorkbooksInPlaceAndListsTheOthers) {
     const QString xls = makeBook("a.xls", office::SaveFormat::Xls);
@@ -104,6 +184,78 @@ TEST_F(XaspclrJob, NoOfficeMeansNoJobAndAHandBack) {
     EXPECT_EQ(messages.shown().size(), 1);  // the guard's own
     EXPECT_EQ(test::readBytes(xls), before);
     EXPECT_FALSE(office::Session::instance().isRunning());
+}
+
+TEST_F(XaspclrJob, ClearsStoredSettingsAndLeavesProtectedAndOtherBooksAlone) {
+    const QString a = makeBook("a.xls", office::SaveFormat::Xls);
+    const QString b = makeBook("b.xlsx", office::SaveFormat::Xlsx);
+    const QString c = makeBook("c.xls", office::SaveFormat::Xls);
+    const QString d = makeBook("d.ods", office::SaveFormat::Ods);
+    const QString e = makeBook("e.xls", office::SaveFormat::Xls);
+    ASSERT_EQ(python(kAddPrinterSettings, b), QString());
+    ASSERT_NE(python(kPrinterSettingsLeft, b), QString());
+    ASSERT_TRUE(
+        QFile::setPermissions(c, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    // e.xls is open in another office: its lock file lies beside it.
+    test::writeBytes(appData.root() + QStringLiteral("/.~lock.e.xls#"),
+                     "someone,otherhost,otherhost,12.12.2026 10:00,file:///home/someone/.config;");
+    QMap<QString, QByteArray> before;
+    for (const QString& p : {c, d, e})
+        before[p] = test::readBytes(p);
+
+    runF12({a, b, c, d, e});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("次のブックは処理できませんでした。\r") + e +
+                                            QLatin1Char('\r') + d + QLatin1Char('\r') + c});
+    EXPECT_EQ(handedIds(), QStringList{QStringLiteral("RKAMENU")});
+    for (const QString& p : {c, d, e})
+        EXPECT_EQ(test::readBytes(p), before[p]) << p.toStdString();
+    // Done from the bottom of the list up: b before a.
+    EXPECT_LE(QFileInfo(b).lastModified(), QFileInfo(a).lastModified());
+    EXPECT_EQ(python(kPrinterSettingsLeft, b), QString());
+    EXPECT_EQ(plsRecords(a), QString());
+    for (const QString& p : {a, b})
+        EXPECT_EQ(cellA1(p), QStringLiteral("内容")) << p.toStdString();
+    EXPECT_EQ(
+        python(
+            "import sys, xlrd\nsys.stdout.buffer.write(xlrd.open_workbook(sys.argv[1], logfile=open('/dev/null', 'w')).sheet_by_index(0)"
+            ".cell_value(0, 0).encode('utf-8'))",
+            a),
+        QStringLiteral("内容"));
+}
+
+TEST_F(XaspclrJob, PasswordsAndAStopAfterTheFirstBook) {
+    const QString a = makeBook("a.xls", office::SaveFormat::Xls);
+    const QString p = makeBook("p.xls", office::SaveFormat::Xls, QStringLiteral("pw"));
+    const QByteArray aBefore = test::readBytes(a);
+    // The first book handled (the bottom one) asks for its password; "中断"
+    // is pressed and confirmed meanwhile, so it is saved and a is not touched.
+    setPasswordHandler([&](const QString& fileName) -> std::optional<QString> {
+        EXPECT_EQ(fileName, QStringLiteral("p.xls"));
+        messages.answer(ui::Answer::Yes);
+        excelRunWindow().Command1->click();
+        return QStringLiteral("pw");
+    });
+    runF12({a, p});
+    setPasswordHandler(nullptr);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("処理を中断してもよろしいですか？")});
+    EXPECT_EQ(test::readBytes(a), aBefore);
+    // Saved, and still protected.
+    office::Status st;
+    EXPECT_FALSE(office::Session::instance().open(p, office::OpenMode::ReadOnly, &st));
+    EXPECT_TRUE(st.passwordAsked);
+    EXPECT_EQ(cellA1(p, QStringLiteral("pw")), QStringLiteral("内容"));
+
+    // キャンセル and a wrong password leave the book unchanged and listed.
+    const QByteArray pBefore = test::readBytes(p);
+    for (const auto& k : test::passwordFailures()) {
+        messages.clear();
+        ScriptedPasswords passwords;
+        passwords.answer(k.answer);
+        runF12({p});
+        EXPECT_EQ(messages.texts(),
+                  k.messages + QStringList{QStringLiteral("次のブックは処理できませんでした。\r") + p});
+        EXPECT_EQ(test::readBytes(p), pBefore);
+    }
 }
 
 }  // namespace

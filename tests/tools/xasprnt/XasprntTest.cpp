@@ -6,6 +6,9 @@
 #include "tools/xasprnt/Frm_XASPRNT.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -84,6 +87,39 @@ TEST_F(Xasprnt, TheRecordKeepsItsPlacesAndTheBytesNoFieldCovers) {
     EXPECT_EQ(again.books().lines(), (QStringList{"/d/a.xls", "/d/B.xls"}));
     EXPECT_TRUE(again.optHF_2->isChecked());
     EXPECT_EQ(again.booksFolder(), QStringLiteral("/d/"));
+}
+
+TEST_F(Xasprnt, ARecordThatCannotBeWrittenIsToldAndTheHandBackGoesOn) {
+    // The superuser may write into any folder, so a folder standing in the
+    // record's place is what cannot be written then; others also get a
+    // folder of their own that is read-only.
+    const QString standIn = recordPath() + QStringLiteral("/inside");
+    QDir().mkpath(standIn);
+    test::writeBytes(standIn + QStringLiteral("/old"), "old bytes");
+    const QString readOnly = appData.root() + QStringLiteral("/readonly/");
+    QStringList targets{recordPath()};
+    if (::geteuid() != 0) {
+        QDir().mkpath(readOnly);
+        test::writeBytes(readOnly + QStringLiteral("XASPRNT.PRM"), QByteArray(tools::kToolRecordLength, '3'));
+        QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        targets << readOnly + QStringLiteral("XASPRNT.PRM");
+    }
+    for (const QString& target : targets) {
+        SysCm::strDataFolder = QFileInfo(target).absolutePath() + QLatin1Char('/');
+        const QByteArray before = test::readBytes(target);
+        messages.clear();
+        handedTo.clear();
+        FRM_XASPRNT1 screen;
+        tools::SP_Screen_Start(&screen);
+        screen.setBooks({QStringLiteral("/d/a.xls")});
+        screen.SP_Tool_Exit();
+        EXPECT_EQ(messages.texts(),
+                  QStringList{QStringLiteral("下記ファイルに画面の内容を保存できませんでした。\r") + target});
+        EXPECT_EQ(handedTo.size(), 1);
+        EXPECT_EQ(test::readBytes(target), before);
+    }
+    EXPECT_EQ(test::readBytes(standIn + QStringLiteral("/old")), QByteArray("old bytes"));
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 }  // namespace

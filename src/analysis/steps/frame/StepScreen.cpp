@@ -45,9 +45,7 @@ void setGreyLook(QWidget* box, bool enabled) {
 void setKindLabel(QLabel* lblDoko, const QString& kind) {
     const bool decile = kind == QStringLiteral("1");
     lblDoko->setText(decile ? QStringLiteral("デシル分析") : QStringLiteral("RFM分析"));
-    QPalette p = lblDoko->palette();
-    p.setColor(QPalette::WindowText, decile ? QColor(0x00, 0x80, 0x00) : QColor(0x00, 0x00, 0xC0));
-    lblDoko->setPalette(p);
+    ui::setTextColor(lblDoko, decile ? QColor(0x00, 0x80, 0x00) : QColor(0x00, 0x00, 0xC0));
 }
 
 StepScreen::StepScreen(const QString& programId, const QString& screenId, const QString& title, int width,
@@ -122,6 +120,12 @@ void StepScreen::showFailure(const StepFailure& f) {
     SP_Focus_Set(f.focus);
 }
 
+QString StepScreen::checkResult(const StepOutcome& failure) {
+    if (!failure) return QStringLiteral("OK");
+    showFailure(*failure);
+    return QStringLiteral("NG");
+}
+
 void StepScreen::SP_Screen_Load() {
     QString path, result;
     SP_FileIo_Syori(QStringLiteral("RED"), path, result);
@@ -181,12 +185,13 @@ int Main(const QString& programId, const std::function<StepScreen*()>& makeScree
     SP_SysCm_Start();
     if (options.setWorkFiles) SP_WorkFile_Set();
     StepScreen* screen = makeScreen();
+    // Started ahead so the first workbook read does not wait for it; a
+    // launch that fails is reported when a workbook is read. A step whose
+    // filling reads workbooks has it launched before, or every reading of
+    // the filling would start and end an engine of its own.
+    if (options.launchEngine) office::Session::instance().launch();
     screen->SP_Screen_Load();
-    if (options.launchEngine || screen->wantsEngine()) {
-        // Started ahead so the first workbook read does not wait for it; a
-        // launch that fails is reported when a workbook is read.
-        office::Session::instance().launch();
-    }
+    if (!options.launchEngine && screen->wantsEngine()) office::Session::instance().launch();
     ui::letEventsRun();
     screen->show();
     screen->activateWindow();

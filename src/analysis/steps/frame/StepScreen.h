@@ -96,6 +96,8 @@ protected:
     void handOverTo(const QString& id, const std::function<void()>& afterUnload = {});
     // Shows the failure and moves the focus.
     static void showFailure(const StepFailure& f);
+    // An input check's result: "OK" without a failure, else "NG" once it is shown.
+    static QString checkResult(const StepOutcome& failure);
 
 private:
     QString programId_;

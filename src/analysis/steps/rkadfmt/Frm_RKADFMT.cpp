@@ -104,7 +104,7 @@ void FRM_RKADFMT1::SP_Prm_Load() {
         haveParams = result == QStringLiteral("OK");
     }
     if (haveParams) {
-        cmdZen->setEnabled(fileThere(completeWithDocuments(analysisParam().strSprOutBokN)));
+        cmdZen->setEnabled(fileThere(resultBookPath(analysisParam().strSprOutBokN)));
     } else {
         optNew->setChecked(true);
         optCur->setEnabled(false);
@@ -203,7 +203,7 @@ void FRM_RKADFMT1::SP_Step_Run() {
 }
 
 void FRM_RKADFMT1::SP_Result_Show() {
-    const QString path = completeWithDocuments(analysisParam().strSprOutBokN);
+    const QString path = resultBookPath(analysisParam().strSprOutBokN);
     if (!launch::openWorkbook(path))
         ui::showMessage(QStringLiteral("直前の実行結果を表示できません。\r") + path);
 }

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QStringDecoder>
-#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -31,23 +30,13 @@ bool forEachBlock(const QString& path, const std::function<bool(const QByteArray
 }
 
 std::optional<source_text::Kind> kindOf(const QString& path) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    bool first = true, bom = false, beyondAscii = false;
-    QByteArray tail;  // the file's last bytes: a sequence cut there is no UTF-8
-    const bool read = forEachBlock(path, [&](const QByteArray& block) {
-        if (first) bom = source_text::startsWithBom(block);
-        first = false;
-        const QString decoded = utf8.decode(block);  // decoding happens on conversion
-        tail = (tail + block.right(4)).right(4);
-        if (!beyondAscii)
-            beyondAscii = std::any_of(block.begin(), block.end(),
-                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    source_text::Detector detector;
+    const bool read = forEachBlock(path, [&detector](const QByteArray& block) {
+        detector.feed(block);
         return true;
     });
     if (!read) return std::nullopt;
-    const bool valid = !utf8.hasError() && !source_text::endsInsideUtf8Char(tail);
-    if (bom) return valid ? source_text::Kind::Utf8 : source_text::Kind::Broken;
-    return valid && beyondAscii ? source_text::Kind::Utf8 : source_text::Kind::Cp932;
+    return detector.kind(true);
 }
 
 }  // namespace

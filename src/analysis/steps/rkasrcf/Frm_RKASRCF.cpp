@@ -42,7 +42,7 @@ FRM_RKASRCF1::FRM_RKASRCF1(QWidget* parent)
     Label1 = ui::label(Frame1, "Label1", QStringLiteral("分析を行いたいデータを指定します。(顧客情報）"),
                        {240, 300, 8160, 330});
     txtGaiFnam_1 = ui::textBox(Frame1, "txtGaiFnam_1", {240, 780, 6600, 390});
-    cmdF9 = ui::button(Frame1, "cmdF9", QStringLiteral("F9:参照"), {6960, 765, 1440, 420});
+    cmdF9 = ui::button(Frame1, "cmdF9", QStringLiteral("F9:参照"), {6960, 780, 1440, 390});
 
     Frame2 = ui::frame(this, "Frame2", QStringLiteral("外部データ2（購買情報）"), {480, 2460, 8640, 1500});
     Label2 = ui::label(Frame2, "Label2",
@@ -50,7 +50,7 @@ FRM_RKASRCF1::FRM_RKASRCF1(QWidget* parent)
                                       "顧客情報に購買情報がある場合は不要。"),
                        {240, 300, 8160, 330});
     txtGaiFnam_2 = ui::textBox(Frame2, "txtGaiFnam_2", {240, 780, 6600, 390});
-    cmdF8 = ui::button(Frame2, "cmdF8", QStringLiteral("F8:参照"), {6960, 765, 1440, 420});
+    cmdF8 = ui::button(Frame2, "cmdF8", QStringLiteral("F8:参照"), {6960, 780, 1440, 390});
 
     Frame3 = ui::frame(this, "Frame3", QStringLiteral("購買金額の存在場所"), {480, 4080, 8640, 1200});
     optKobSyKb1 =

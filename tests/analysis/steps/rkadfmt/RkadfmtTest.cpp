@@ -170,6 +170,15 @@ TEST_F(Rkadfmt, OpensOnTheParametersThereAre) {
          false, false, 0},
         {"CSV saved at the last exit, no parameters", [](Rkadfmt& t) { test::writeBytes(t.prm(), "2"); }, New,
          true, false, 0},
+        {"a state file of 10 bytes saying CSV",
+         [](Rkadfmt& t) { test::writeBytes(t.prm(), QByteArray("2") + QByteArray(9, 'x')); }, New, true,
+         false, 0},
+        {"a state file of 5000 bytes with an unknown format",
+         [](Rkadfmt& t) { test::writeBytes(t.prm(), QByteArray("9") + QByteArray(4999, '2')); }, New, false,
+         false, 0},
+        {"a state file starting with a zero byte",
+         [](Rkadfmt& t) { test::writeBytes(t.prm(), QByteArray(1, '\0') + QByteArray(4095, '2')); }, New,
+         false, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +308,28 @@ TEST_F(Rkadfmt, F12HandsOnTheParametersOfTheChosenSource) {
          {deleted},
          false,
          false},
+        {"an Excel template without an engine",
+         "2",
+         [tmpl](Rkadfmt& t, FRM_RKADFMT1& s) {
+             writeParams(t.appData.analysis() + tmpl + QStringLiteral(".T01"), earlier("1"));
+             s.optUpd->click();
+             t.pick(s, tmpl);
+         },
+         false,
+         {kCritical},
+         false,
+         false},
+        {"a template emptied after the pick",
+         "1",
+         [tmpl](Rkadfmt& t, FRM_RKADFMT1& s) {
+             s.optUpd->click();
+             t.pick(s, tmpl);
+             test::writeBytes(t.appData.analysis() + tmpl + QStringLiteral(".T01"), "");
+         },
+         true,
+         {QStringLiteral("*")},
+         false,
+         false},
         {"a template that lost its end line after the pick",
          "1",
          [tmpl](Rkadfmt& t, FRM_RKADFMT1& s) {
@@ -361,22 +392,56 @@ TEST_F(Rkadfmt, F12HandsOnTheParametersOfTheChosenSource) {
     }
 }
 
-TEST_F(Rkadfmt, ACsvTemplateIsShownAndHandedOnAsItIs) {
-    typAnalysisParam t = earlier("2");
-    t.strSprParmNam = QStringLiteral("月次");
-    t.strRfmKijyunB = QStringLiteral("20240331");
-    writeParams(appData.analysis() + QStringLiteral("月次.T01"), t);
-    writeParams(paramPath(), earlier("1"));
-    auto step = open();
-    EXPECT_TRUE(step->optXLS->isChecked());
-    step->optUpd->click();
-    pick(*step, QStringLiteral("月次"));
-    EXPECT_TRUE(step->optCsv->isChecked());
-    EXPECT_FALSE(step->optCsv->isEnabled());
-    engine = false;
-    EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
-    EXPECT_EQ(handedTo, QStringList{QStringLiteral("RKASRCF")});
-    EXPECT_EQ(readParams(paramPath()), readParams(appData.analysis() + QStringLiteral("月次.T01")));
+TEST_F(Rkadfmt, APickedTemplateIsShownAndHandedOnAsItIs) {
+    typAnalysisParam csv = earlier("2");
+    csv.strSprParmNam = QStringLiteral("月次");
+    csv.strRfmKijyunB = QStringLiteral("20240331");
+    typAnalysisParam other = earlier("3");  // a format no step of its own reads
+    other.strSprParmNam = QStringLiteral("試作");
+    const struct {
+        const char* name;
+        QStringList picks;
+        const char* label;  // after the picks; the one handed on
+        bool readerSpoke;   // the last pick could not be read
+        bool csvShown;
+    } cases[] = {
+        {"a CSV template while the record is Excel", {QStringLiteral("月次")}, "月次", false, true},
+        {"a template of another format", {QStringLiteral("試作")}, "試作", false, false},
+        {"a template that cannot be read, after a good one",
+         {QStringLiteral("月次"), QStringLiteral("壊れ")},
+         "月次",
+         true,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        handedTo.clear();
+        engine = true;
+        writeParams(appData.analysis() + QStringLiteral("月次.T01"), csv);
+        writeParams(appData.analysis() + QStringLiteral("試作.T01"), other);
+        test::writeBytes(appData.analysis() + QStringLiteral("壊れ.T01"), "[strSprFormatS]:0000:2\r\n");
+        writeParams(paramPath(), earlier("1"));
+        auto step = open();
+        EXPECT_TRUE(step->optXLS->isChecked());
+        step->optUpd->click();
+        qsizetype before = 0;
+        for (const QString& name : c.picks) {
+            before = messages.shown().size();
+            pick(*step, name);
+        }
+        // The picker's question, then the reader's own message when it could not read.
+        EXPECT_EQ(messages.shown().size() - before, c.readerSpoke ? 2 : 1);
+        EXPECT_EQ(step->lblUpdFnm->text(), QString::fromUtf8(c.label));
+        EXPECT_EQ(step->optCsv->isChecked(), c.csvShown);
+        EXPECT_FALSE(step->optCsv->isEnabled());
+        messages.clear();
+        engine = false;
+        EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
+        EXPECT_EQ(messages.texts(), QStringList{});
+        EXPECT_EQ(handedTo, QStringList{QStringLiteral("RKASRCF")});
+        EXPECT_EQ(readParams(paramPath()),
+                  readParams(appData.analysis() + QString::fromUtf8(c.label) + QStringLiteral(".T01")));
+    }
 }
 
 TEST_F(Rkadfmt, TheSampleTrialCopiesTheWorkbooksAndHandsOnItsParameters) {
@@ -398,16 +463,22 @@ TEST_F(Rkadfmt, TheSampleTrialCopiesTheWorkbooksAndHandsOnItsParameters) {
         const char* remove;  // a file beside the programs taken away
         bool documentsBlocked;
         QString message;
+        bool earlierCopy = false;          // a copy of the customer book there before
+        bool purchaseCopyBlocked = false;  // a folder where the purchase copy goes
     } cases[] = {
         {"decile", "1", nullptr, false, {}},
         {"RFM", "2", nullptr, false, {}},
         {"no kind", "", nullptr, false, {}},
+        {"another kind", "3", nullptr, false, {}},
+        {"an earlier copy", "2", nullptr, false, {}, true},
         {"customer book missing", "2", "サンプル_顧客情報.exl", false,
          QStringLiteral("実行に必要な サンプル_顧客情報 がありません")},
         {"purchase book missing", "2", "サンプル_購買情報.exl", false,
          QStringLiteral("実行に必要な サンプル_購買情報 がありません")},
         {"decile parameters missing", "1", "サンプルパラメータ1.EXL", false, missingParams},
         {"RFM parameters missing", "2", "サンプルパラメータ2.EXL", false, missingParams},
+        {"a purchase copy that cannot be written", "2", nullptr, false,
+         QStringLiteral("実行に必要な サンプル_購買情報 がありません"), false, true},
         {"a file where the documents folder should be", "2", nullptr, true,
          QStringLiteral("実行に必要な サンプル_顧客情報 がありません")},
     };
@@ -419,6 +490,11 @@ TEST_F(Rkadfmt, TheSampleTrialCopiesTheWorkbooksAndHandsOnItsParameters) {
         makeSamples();
         if (c.documentsBlocked) test::writeBytes(home.documents(), "not a folder");
         if (c.remove) QFile::remove(folder + QString::fromUtf8(c.remove));
+        if (c.earlierCopy)
+            test::writeBytes(home.documents() + QStringLiteral("/サンプル_顧客情報.XLS"),
+                             "an earlier, longer copy");
+        if (c.purchaseCopyBlocked)
+            QDir().mkpath(home.documents() + QStringLiteral("/サンプル_購買情報.XLS/x"));
         SysCm::strAnaKind = QString::fromLatin1(c.kind);
         writeParams(paramPath(), earlier("2"));
         const QByteArray before = test::readBytes(paramPath());
@@ -490,14 +566,18 @@ TEST_F(Rkadfmt, TheLastResultGoesToTheSpreadsheetProgram) {
     const struct {
         const char* name;
         const char* file;
+        const char* stored;  // empty: the whole path
         bool opened;
-    } cases[] = {{"a workbook", "前回結果.xls", true}, {"a text file", "前回結果.txt", false}};
+    } cases[] = {{"a workbook", "前回結果.xls", "", true},
+                 {"a text file", "前回結果.txt", "", false},
+                 {"a bare name without its extension", "Documents/報告.xls", "報告", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = appData.root() + QChar('/') + QString::fromUtf8(c.file);
+        const bool bare = *c.stored != '\0';
+        const QString path = (bare ? home.home() : appData.root()) + QChar('/') + QString::fromUtf8(c.file);
         test::writeBytes(path, "book");
         typAnalysisParam p = earlier("2");
-        p.strSprOutBokN = path;
+        p.strSprOutBokN = bare ? QString::fromUtf8(c.stored) : path;
         writeParams(paramPath(), p);
         launch::RecordingLauncher launcher;
         auto step = open();
@@ -519,13 +599,22 @@ TEST_F(Rkadfmt, TheLastResultGoesToTheSpreadsheetProgram) {
 }
 
 TEST_F(Rkadfmt, EscapeGoesBackToTheCallerAndTakesTheStartToken) {
-    for (const bool registered : {true, false}) {
-        SCOPED_TRACE(registered ? "the menu registered" : "no caller");
+    const struct {
+        const char* name;
+        const char* registeredFor;  // the program the menu is registered as caller of
+    } cases[] = {
+        {"the menu registered", "RKADFMT"},
+        {"no return table", nullptr},
+        {"a return table without this program", "XASPRNT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool registered = c.registeredFor && QByteArray(c.registeredFor) == "RKADFMT";
         handedTo.clear();
         QFile::remove(appData.analysis() + QStringLiteral("MODORI.DAT"));
         QFile::remove(prm());
-        if (registered) {
-            ASSERT_TRUE(SP_Modori_Set(QStringLiteral("RKAMENU"), QStringLiteral("RKADFMT")));
+        if (c.registeredFor) {
+            ASSERT_TRUE(SP_Modori_Set(QStringLiteral("RKAMENU"), QString::fromLatin1(c.registeredFor)));
         }
         SP_MenuDat_Write(QStringLiteral("RKAMENU"));
         writeParams(paramPath(), earlier("2"));

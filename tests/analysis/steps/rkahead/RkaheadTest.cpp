@@ -53,12 +53,20 @@ protected:
 TEST_F(Rkahead, WorkFilesAreCp932AsTheSourcesSay) {
     const QByteArray bom("\xEF\xBB\xBF");
     const QStringList both{QStringLiteral("会員番号"), QStringLiteral("金額")};
+    // The titles keep the first 255 fields; the work file keeps them all.
+    QByteArray wide;
+    QStringList wideTitles;
+    for (int c = 1; c <= 300; ++c) {
+        wide += QByteArray(c > 1 ? "," : "") + "f" + QByteArray::number(c);
+        if (c <= 255) wideTitles << QStringLiteral("f%1").arg(c);
+    }
+    wide += "\r\n1\r\n";
     const struct {
         const char* name;
         QByteArray source;
         std::optional<QByteArray> work;  // none: refused, no work file
-        QStringList titles;
-        QString message;  // after the path
+        QStringList titles;              // of the preview, and of the record when written
+        QString message;                 // after the path
     } cases[] = {
         {"CP932 with CR LF", cp("会員番号,金額\r\n1,2\r\n"), cp("会員番号,金額\r\n1,2\r\n"), both, {}},
         {"CP932 with LF", cp("会員番号,金額\n1,2\n"), cp("会員番号,金額\n1,2\n"), both, {}},
@@ -82,12 +90,10 @@ TEST_F(Rkahead, WorkFilesAreCp932AsTheSourcesSay) {
          std::nullopt,
          {},
          QStringLiteral("Shift-JISに変換できない文字があります。\r%1\r3行目「𠮷」")},
-        {"the mark before broken bytes",
-         bom + QByteArray("\xFF\xFE,a\r\n"),
-         std::nullopt,
-         {},
-         QStringLiteral("文字コードを判別できません。\r%1")},
+        {"the mark before broken bytes", bom + QByteArray("会員番号,金額\r\n1,\xFF\xFE\r\n"), std::nullopt,
+         both, QStringLiteral("文字コードを判別できません。\r%1")},
         {"an empty file", QByteArray(), QByteArray(), {}, {}},
+        {"a first line of 300 fields", wide, wide, wideTitles, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 
 using namespace kx;
@@ -59,7 +60,16 @@ protected:
         ASSERT_TRUE(book->setValues(QStringLiteral("Sheet 2"), QStringLiteral("B3"),
                                     Block{{QStringLiteral("a"), QStringLiteral("b")}})
                         .ok);
+        // As wide as the workbook format goes: one column more than the titles hold.
+        ASSERT_TRUE(book->addSheet(QStringLiteral("広い"), 4).ok);
+        Block wide(2);
+        for (int c = 1; c <= office::kXlsMaxCols; ++c) {
+            wide[0].push_back(QStringLiteral("c%1").arg(c));
+            wide[1].push_back(static_cast<double>(c));
+        }
+        ASSERT_TRUE(book->setValues(QStringLiteral("広い"), QStringLiteral("A1"), wide).ok);
         ASSERT_TRUE(book->saveAs(path("three.xls"), office::SaveFormat::Xls).ok);
+        ASSERT_TRUE(book->saveAs(path("locked.xls"), office::SaveFormat::Xls, QStringLiteral("pw")).ok);
         book.reset();
         test::OfficeEnvironment::noteEngine();
         session.shutdown();
@@ -78,7 +88,7 @@ protected:
         office::Session::instance().shutdown();
         StepTest::TearDown();
     }
-    // One book with its four sheets, the stored sheet and title flag.
+    // One book with its five sheets, the stored sheet and title flag.
     typAnalysisParam record(const QString& sheet, const char* titled) const {
         typAnalysisParam p;
         SP_Param_Init(p);
@@ -87,9 +97,9 @@ protected:
         p.strSprGaiFnam[1] = book;
         p.strSprSentoTt[1] = QString::fromUtf8(titled);
         p.strSprGaiShet[1] = sheet;
-        p.intSprGaiSheS[1] = 4;
-        const char* names[] = {"顧客", "購買データ", "改行", "Sheet 2"};
-        for (int j = 1; j <= 4; ++j)
+        p.intSprGaiSheS[1] = 5;
+        const char* names[] = {"顧客", "購買データ", "改行", "Sheet 2", "広い"};
+        for (int j = 1; j <= 5; ++j)
             p.strSprGaiSheN[1][j] = QString::fromUtf8(names[j - 1]);
         return p;
     }
@@ -197,11 +207,28 @@ TEST_F(Rkashet, NoSheetAndAGoneBookWriteNothing) {
         EXPECT_EQ(test::readBytes(data("RKAV000.RKA")), before);
         EXPECT_TRUE(handedTo.isEmpty());
     }
-    {
-        SCOPED_TRACE("the book removed after start");
+    // The book as the source step left it, changed before the sheet step reads it.
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> change;
+    } changes[] = {
+        {"the book removed", [](const QString& b) { ASSERT_TRUE(QFile::remove(b)); }},
+        {"a password put on it",
+         [](const QString& b) {
+             ASSERT_TRUE(QFile::remove(b));
+             ASSERT_TRUE(QFile::copy(path("locked.xls"), b));
+         }},
+        {"the book damaged", [](const QString& b) { test::writeBytes(b, "no longer a workbook\r\n"); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
         messages.clear();
+        handedTo.clear();
+        if (!QFile::exists(book)) {
+            ASSERT_TRUE(QFile::copy(path("three.xls"), book));
+        }
         auto step = open(record(QStringLiteral("購買データ"), "1"));
-        ASSERT_TRUE(QFile::remove(book));
+        c.change(book);
         test::writeBytes(data("RKAWRK1.$$$"), "earlier analysis\r\n");
         const QByteArray before = test::readBytes(data("RKAV000.RKA"));
         step->area[1].chkSprSentoTt->click();
@@ -217,7 +244,68 @@ TEST_F(Rkashet, NoSheetAndAGoneBookWriteNothing) {
         EXPECT_EQ(test::readBytes(data("RKAV000.RKA")), before);
         EXPECT_TRUE(handedTo.isEmpty());
         EXPECT_TRUE(step->isEnabled());
+        QFile::remove(book);
     }
+}
+
+TEST_F(Rkashet, TwoBooksThroughOneEngineAndASheetWiderThanTheTitles) {
+    const QString purchases = appData.root() + QStringLiteral("/購買.xls");
+    ASSERT_TRUE(QFile::copy(path("three.xls"), purchases));
+    typAnalysisParam p = record(QStringLiteral("顧客"), "1");
+    p.strSprKobSyKb = QStringLiteral("2");
+    p.strSprGaiFnam[2] = purchases;
+    p.strSprSentoTt[2] = QStringLiteral("1");
+    p.strSprGaiShet[2] = QStringLiteral("広い");
+    p.intSprGaiSheS[2] = p.intSprGaiSheS[1];
+    p.strSprGaiSheN[2] = p.strSprGaiSheN[1];
+    auto step = open(p);
+    const qint64 pid = office::Session::instance().enginePid();
+    EXPECT_EQ(headers(step->area[1].ListView1),
+              (QStringList{QStringLiteral("会員番号"), QStringLiteral("氏名")}));
+    EXPECT_EQ(step->area[2].ListView1->columnCount(), 255);
+    EXPECT_EQ(step->area[2].lblFname->text(), purchases);
+    EXPECT_TRUE(step->area[2].chkSprSentoTt->isEnabled());
+
+    EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QStringLiteral("|")).toStdString();
+    EXPECT_EQ(handedTo, QStringList{QStringLiteral("RKAFLDS")});
+    EXPECT_EQ(office::Session::instance().enginePid(), pid);
+    EXPECT_EQ(test::readBytes(data("RKAWRK1.$$$")), cp("会員番号,氏名\r\n1,山田\r\n"));
+    // The work file keeps every column; the titles stop at 255.
+    const QList<QByteArray> rows = test::readBytes(data("RKAWRK2.$$$")).split('\n');
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_EQ(rows[0].count(',') + 1, office::kXlsMaxCols);
+    EXPECT_TRUE(rows[1].endsWith(",256\r"));
+    const typAnalysisParam w = written();
+    EXPECT_EQ(w.strSprGaiShet[2], QStringLiteral("広い"));
+    EXPECT_EQ(w.strSprSentoTt[2], QStringLiteral("1"));
+    EXPECT_EQ(titles(1), (QStringList{QStringLiteral("会員番号"), QStringLiteral("氏名")}));
+    EXPECT_EQ(w.intSprGaiRetS[2], 255);
+    EXPECT_EQ(w.strSprGaiRetN[2][255], QStringLiteral("c255"));
+}
+
+TEST_F(Rkashet, WithoutAnEngineTheScreenOpensWithoutPreviewsAndF12WritesNothing) {
+    excel_guard::Probes probes;
+    probes.isInstalled = [] { return false; };
+    const excel_guard::Probes previous = excel_guard::setProbes(probes);
+    auto step = open(record(QStringLiteral("購買データ"), "1"));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].text, excelMissingMessage());
+    EXPECT_EQ(messages.shown()[0].icon, ui::Icon::Critical);
+    EXPECT_TRUE(step->isVisible());
+    EXPECT_EQ(step->area[1].List1->currentItem()->text(), QStringLiteral("購買データ"));
+    EXPECT_EQ(step->area[1].ListView1->columnCount(), 0);
+    EXPECT_FALSE(QFile::exists(data("DUMMY.$$$")));
+
+    messages.clear();
+    const QByteArray before = test::readBytes(data("RKAV000.RKA"));
+    EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].icon, ui::Icon::Critical);
+    EXPECT_FALSE(QFile::exists(data("RKAWRK1.$$$")));
+    EXPECT_EQ(test::readBytes(data("RKAV000.RKA")), before);
+    EXPECT_TRUE(handedTo.isEmpty());
+    excel_guard::setProbes(previous);
 }
 
 }  // namespace

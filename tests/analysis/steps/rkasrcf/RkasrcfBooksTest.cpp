@@ -4,6 +4,7 @@
 
 #include "RkasrcfFixture.h"
 
+#include "analysis/steps/frame/SourceWorkbook.h"
 #include "platform/codec/Cp932.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
@@ -39,6 +40,14 @@ protected:
             ASSERT_TRUE(book->renameSheet(book->sheetNames().value(0), QStringLiteral("明細")).ok);
             ASSERT_TRUE(book->saveAs(path("purchases.xls"), office::SaveFormat::Xls).ok);
         }
+        {
+            auto book = session.newWorkbook();
+            ASSERT_TRUE(book);
+            ASSERT_TRUE(book->renameSheet(book->sheetNames().value(0), QStringLiteral("S1")).ok);
+            for (int j = 2; j <= kMaxSourceSheets + 1; ++j)
+                ASSERT_TRUE(book->addSheet(QStringLiteral("S%1").arg(j), j - 1).ok);
+            ASSERT_TRUE(book->saveAs(path("many.xls"), office::SaveFormat::Xls).ok);
+        }
         test::writeBytes(path("text.xls"), "this is only text\r\n");
         test::OfficeEnvironment::noteEngine();
         session.shutdown();
@@ -63,6 +72,18 @@ protected:
     static QTemporaryDir* dir_;
 };
 QTemporaryDir* RkasrcfBooks::dir_ = nullptr;
+
+// The step with a file taken away once its check has passed, as another
+// program may do before the books are read.
+class RemovedAfterCheck : public rkasrcf::FRM_RKASRCF1 {
+public:
+    QString SP_Input_Check() override {
+        const QString result = FRM_RKASRCF1::SP_Input_Check();
+        if (!removeAfterCheck.isEmpty()) QFile::remove(removeAfterCheck);
+        return result;
+    }
+    static inline QString removeAfterCheck;
+};
 
 TEST_F(RkasrcfBooks, SheetNamesReplaceThoseOfTheEarlierBooksThroughOneEngine) {
     auto& session = office::Session::instance();
@@ -91,6 +112,7 @@ TEST_F(RkasrcfBooks, SheetNamesReplaceThoseOfTheEarlierBooksThroughOneEngine) {
 TEST_F(RkasrcfBooks, BooksThatDoNotOpenAndNoEngineWriteNothing) {
     auto& session = office::Session::instance();
     const QString notABook = QStringLiteral("そのファイルはExcelブックとして開けません。\r");
+    const QString gone = path("gone.xls");
     const struct {
         const char* name;
         const char* book1;
@@ -104,12 +126,16 @@ TEST_F(RkasrcfBooks, BooksThatDoNotOpenAndNoEngineWriteNothing) {
         {"a text file as book 2", "three.xls", "text.xls", true, notABook + path("text.xls"), 2},
         {"a locked book as book 2", "three.xls", "locked.xls", true, notABook + path("locked.xls"), 2},
         {"no engine", "three.xls", "purchases.xls", false, test::kNoEngine, 0},
+        {"book 2 removed after the check", "three.xls", "gone.xls", true, notABook + gone, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine = c.engine;
         handedTo.clear();
-        auto step = open(earlierBooks());
+        ASSERT_TRUE(QFile::copy(path("purchases.xls"), gone));
+        RemovedAfterCheck::removeAfterCheck = gone;
+        writeParams(earlierBooks());
+        auto step = test::openStepAsStarted<RemovedAfterCheck>();
         if (c.engine) {
             ASSERT_TRUE(session.launch().ok);
         }
@@ -130,7 +156,24 @@ TEST_F(RkasrcfBooks, BooksThatDoNotOpenAndNoEngineWriteNothing) {
         EXPECT_FALSE(waitWindow().isVisible());
         test::OfficeEnvironment::noteEngine();
         session.shutdown();
+        QFile::remove(gone);
     }
+    RemovedAfterCheck::removeAfterCheck.clear();
+}
+
+TEST_F(RkasrcfBooks, ABookOfMoreSheetsThanTheRecordHoldsGivesItsFirst) {
+    auto& session = office::Session::instance();
+    auto step = open(record("1", "1", path("many.xls")));
+    ASSERT_TRUE(session.launch().ok);
+    EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QStringLiteral("|")).toStdString();
+    EXPECT_EQ(handedTo, QStringList{QStringLiteral("RKASHET")});
+    const typAnalysisParam p = written();
+    EXPECT_EQ(p.intSprGaiSheS[1], kMaxSourceSheets);
+    EXPECT_EQ(p.strSprGaiSheN[1][1], QStringLiteral("S1"));
+    EXPECT_EQ(p.strSprGaiSheN[1][kMaxSourceSheets], QStringLiteral("S255"));
+    test::OfficeEnvironment::noteEngine();
+    session.shutdown();
 }
 
 }  // namespace

@@ -160,3 +160,17 @@ TEST_F(RkasrcfStep, CsvSourcesAreStoredWithoutOpeningABook) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keyboard alone names both files: the screen opens in the customer
+// file's box, and Tab passes its browse button on to the purchase file's box.
+TEST_F(RkasrcfStep, TheFileNamesAreTypedFromTheFirstBox) {
+    auto step = open(record("2", ""));
+    EXPECT_EQ(QApplication::focusWidget(), step->txtGaiFnam_1);
+    EXPECT_TRUE(ui::playKeys(QStringLiteral("\"/tmp/a/customers.csv\" Tab*2 \"/tmp/a/purchases.csv\"")));
+    EXPECT_EQ(step->txtGaiFnam_1->text(), QStringLiteral("/tmp/a/customers.csv"));
+    EXPECT_EQ(step->txtGaiFnam_2->text(), QStringLiteral("/tmp/a/purchases.csv"));
+}
+
+}  // namespace

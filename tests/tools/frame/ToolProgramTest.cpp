@@ -1,4 +1,4 @@
-// The real XASPCLR started as the menu starts it, and without the menu.
+// The real tool programs started as the menu starts them, and without the menu.
 
 #include "support/ProgramRun.h"
 #include "support/stubs/StubPrograms.h"
@@ -15,22 +15,28 @@ using namespace kx;
 
 namespace {
 
-class XaspclrProgram : public ::testing::Test {
+struct Tool {
+    const char* id;
+    const char* record;
+};
+
+class ToolProgram : public ::testing::TestWithParam<Tool> {
 protected:
     void SetUp() override {
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/XASPCLR"), programs.filePath("XASPCLR")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/") + id(), programs.filePath(id())));
         ASSERT_FALSE(test::installStub(programs.path(), QStringLiteral("RKAMENU")).isEmpty());
         QDir().mkpath(appData.tools());
         QDir().mkpath(appData.analysis());
     }
+    QString id() const { return QString::fromLatin1(GetParam().id); }
     QStringList run(const QString& keys) {
         const QString script = appData.root() + QStringLiteral("/keys.txt");
-        test::writeBytes(script, (QStringLiteral("XASPCLR: ") + keys + QChar('\n')).toUtf8());
+        test::writeBytes(script, (id() + QStringLiteral(": ") + keys + QChar('\n')).toUtf8());
         QList<std::pair<QString, QString>> env = home.environment();
         env << std::pair{QStringLiteral("APPDATA"), appData.root()}
             << std::pair{QStringLiteral("KX_KEY_SCRIPT"), script};
-        return test::runProgramToEnd(programs.filePath(QStringLiteral("XASPCLR")),
+        return test::runProgramToEnd(programs.filePath(id()),
                                      appData.root() + QStringLiteral("/messages.log"), env, 120000);
     }
     QTemporaryDir programs;
@@ -38,18 +44,22 @@ protected:
     test::TempHome home;
 };
 
-TEST_F(XaspclrProgram, StartsOnlyFromTheMenu) {
+TEST_P(ToolProgram, StartsOnlyFromTheMenu) {
     EXPECT_EQ(run(QStringLiteral("Escape")), QStringList{QStringLiteral("メニューからしか起動できません")});
     EXPECT_EQ(test::startedPrograms(appData.analysis(), 1, 500), QStringList{});
 }
 
-TEST_F(XaspclrProgram, EscapeSavesAndHandsBackToTheMenu) {
-    ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPCLR")));
+TEST_P(ToolProgram, EscapeSavesAndHandsBackToTheMenu) {
+    ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), id()));
     test::writeBytes(appData.tools() + QStringLiteral("MENU.DAT"), "RKAMENU");
     EXPECT_EQ(run(QStringLiteral("Escape")), QStringList{});
     EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKAMENU")});
     EXPECT_FALSE(QFile::exists(appData.tools() + QStringLiteral("MENU.DAT")));
-    EXPECT_EQ(test::readBytes(appData.tools() + QStringLiteral("XASYS20.PRM")).size(), 32640);
+    EXPECT_EQ(test::readBytes(appData.tools() + QLatin1String(GetParam().record)).size(), 32640);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolProgram,
+                         ::testing::Values(Tool{"XASPCLR", "XASYS20.PRM"}, Tool{"XASPRNT", "XASPRNT.PRM"}),
+                         [](const ::testing::TestParamInfo<Tool>& p) { return std::string(p.param.id); });
 
 }  // namespace

@@ -1,0 +1,310 @@
+// The data-source steps in-process, offscreen, as their programs start them,
+// with the sample books beside the programs (copied) and large sources made
+// here:
+//  - RKASRCF: start to screen shown (the engine only launched), start to
+//    engine up, and F12 to the hand-over reading both sample books with the
+//    engine up (target <= 1.0 s);
+//  - RKASHET: start to engine up, and engine up to the screen shown with both
+//    sheet lists and both start previews, for the sample books (target
+//    <= 1.0 s) and for a purchase sheet of 60 000 rows (no target);
+//  - RKAHEAD: F12 with a 300 000-line CP932 source (a copy) and the same
+//    lines in UTF-8 (a conversion), each with the peak memory of this
+//    process while it works (target <= 1.0 s each).
+// Each round starts and ends the engine as the programs do; the closing
+// lines give the medians.
+//
+//   bench_steps [rounds]   (5 when not given)
+
+#include "BenchFigures.h"
+
+#include "analysis/params/ParamFile.h"
+#include "analysis/steps/rkadfmt/SampleTrial.h"
+#include "analysis/steps/rkadfmt/samples/SampleData.h"
+#include "analysis/steps/rkahead/Frm_RKAHEAD.h"
+#include "analysis/steps/rkashet/Frm_RKASHET.h"
+#include "analysis/steps/rkasrcf/Frm_RKASRCF.h"
+#include "platform/codec/Cp932.h"
+#include "platform/io/WholeFile.h"
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+#include "platform/ui/MessageBox.h"
+#include "shared/launch/Shell.h"
+#include "shared/startup/SysCm.h"
+#include "shared/ui/KeyScript.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using namespace kx;
+using kx::bench::median;
+using kx::bench::peakMb;
+using kx::bench::resetPeak;
+using kx::bench::seconds;
+
+namespace {
+
+constexpr int kLargeSheetRows = 60000;
+constexpr int kSourceLines = 300000;
+
+QStringList messagesShown;
+bool handedOver = false;
+
+void writeRecord(const typAnalysisParam& p) {
+    QString path = paramDataFolder() + QStringLiteral("RKAV000.RKA"), result;
+    typAnalysisParam copy = p;
+    SP_FileIo_Syori(QStringLiteral("WRT"), path, result, copy);
+    if (result != QStringLiteral("OK")) qFatal("the parameter file cannot be written");
+}
+
+typAnalysisParam readRecord() {
+    typAnalysisParam p;
+    SP_Param_Init(p);
+    QString path = paramDataFolder() + QStringLiteral("RKAV000.RKA"), result;
+    SP_FileIo_Syori(QStringLiteral("RED"), path, result, p);
+    return p;
+}
+
+// The screen as its program makes it: the record read, filled, shown.
+template <class Step>
+std::unique_ptr<Step> showStep() {
+    analysisParam() = typAnalysisParam{};
+    SP_Param_Init(analysisParam());
+    auto step = std::make_unique<Step>();
+    step->SP_Screen_Load();
+    step->show();
+    step->activateWindow();
+    QApplication::processEvents();
+    return step;
+}
+
+// F12 pressed; the time until the step has handed over (or given up).
+double f12Seconds(QWidget* step) {
+    handedOver = false;
+    messagesShown.clear();
+    step->setFocus();
+    QElapsedTimer t;
+    t.start();
+    ui::playKeys(QStringLiteral("F12"));
+    const double s = seconds(t);
+    if (!handedOver || !messagesShown.isEmpty())
+        qFatal("F12 did not hand over: %s", qPrintable(messagesShown.join(QChar('|'))));
+    return s;
+}
+
+void endEngine() { office::Session::instance().shutdown(); }
+
+struct SrcfFigures {
+    double shown = 0, engineUp = 0, f12 = 0;
+};
+
+SrcfFigures runSrcf(const typAnalysisParam& start) {
+    writeRecord(start);
+    auto& session = office::Session::instance();
+    QElapsedTimer t;
+    t.start();
+    auto step = showStep<rkasrcf::FRM_RKASRCF1>();
+    if (step->wantsEngine()) session.launch();
+    QApplication::processEvents();
+    SrcfFigures f;
+    f.shown = seconds(t);
+    if (!session.start().ok) qFatal("the engine does not start");
+    f.engineUp = static_cast<double>(session.lastStartMs()) / 1000.0;
+    f.f12 = f12Seconds(step.get());
+    step.reset();
+    endEngine();
+    return f;
+}
+
+struct ShetFigures {
+    double engineUp = 0, shown = 0;
+};
+
+ShetFigures runShet(const typAnalysisParam& record) {
+    writeRecord(record);
+    auto& session = office::Session::instance();
+    QElapsedTimer t;
+    t.start();
+    session.launch();
+    if (!session.start().ok) qFatal("the engine does not start");
+    ShetFigures f;
+    f.engineUp = seconds(t);
+    t.restart();
+    auto step = showStep<rkashet::FRM_RKASHET1>();
+    f.shown = seconds(t);
+    if (!messagesShown.isEmpty() || step->area[2].ListView1->topLevelItemCount() == 0)
+        qFatal("the start previews were not made: %s", qPrintable(messagesShown.join(QChar('|'))));
+    step.reset();
+    endEngine();
+    return f;
+}
+
+struct CopyFigures {
+    double seconds = 0, peakMb = 0;
+};
+
+CopyFigures runHead(const QString& source) {
+    typAnalysisParam p;
+    SP_Param_Init(p);
+    p.strSprFormatS = QStringLiteral("2");
+    p.strSprKobSyKb = QStringLiteral("1");
+    p.strSprGaiFnam[1] = source;
+    p.strSprSentoTt[1] = QStringLiteral("1");
+    writeRecord(p);
+    auto step = showStep<rkahead::FRM_RKAHEAD1>();
+    resetPeak();
+    CopyFigures f;
+    f.seconds = f12Seconds(step.get());
+    f.peakMb = peakMb();
+    return f;
+}
+
+// A book of the sample's customer sheet and a purchase sheet of many rows.
+void makeLargeBook(const QString& path) {
+    auto& session = office::Session::instance();
+    auto book = session.newWorkbook();
+    if (!book) qFatal("the engine does not start");
+    book->renameSheet(book->sheetNames().value(0), QStringLiteral("購買情報"));
+    office::Block rows;
+    rows.push_back({QStringLiteral("会員番号"), QStringLiteral("購入日"), QStringLiteral("単価"),
+                    QStringLiteral("数量")});
+    for (int i = 0; i < kLargeSheetRows; ++i)
+        rows.push_back({QStringLiteral("%1").arg(i % 5000 + 1, 6, 10, QChar('0')),
+                        QStringLiteral("2009/%1/%2").arg(i % 12 + 1).arg(i % 28 + 1),
+                        static_cast<double>(100 + i % 900), static_cast<double>(1 + i % 5)});
+    if (!book->setValues(QStringLiteral("購買情報"), QStringLiteral("A1"), rows).ok ||
+        !book->saveAs(path, office::SaveFormat::Xls).ok)
+        qFatal("the large book cannot be made");
+    book.reset();
+    endEngine();
+}
+
+void makeSources(const QString& cp932Path, const QString& utf8Path) {
+    QString text = QStringLiteral("会員番号,氏名,購入日,金額\r\n");
+    text.reserve(kSourceLines * 40);
+    for (int i = 1; i < kSourceLines; ++i)
+        text += QStringLiteral("%1,顧客%2,2009/%3/%4,%5\r\n")
+                    .arg(i % 50000, 6, 10, QChar('0'))
+                    .arg(i % 50000)
+                    .arg(i % 12 + 1)
+                    .arg(i % 28 + 1)
+                    .arg(100 + i % 20000);
+    if (!io::writeWholeFile(cp932Path, cp932::encode(text).value_or(QByteArray())) ||
+        !io::writeWholeFile(utf8Path, QByteArray("\xEF\xBB\xBF") + text.toUtf8()))
+        qFatal("the sources cannot be written");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    QTemporaryDir dir;
+    SysCm::strDataFolder = dir.filePath(QStringLiteral("KxsystemRKA/"));
+    QDir().mkpath(SysCm::strDataFolder);
+    ui::setMessageHandler([](const ui::Message& m) {
+        messagesShown << m.text;
+        return ui::Answer::Ok;
+    });
+    launch::setHandOver([](const QString&, launch::AfterStart) { handedOver = true; });
+
+    const QString programs = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
+    const QString customers = dir.filePath(QStringLiteral("顧客.xls"));
+    const QString purchases = dir.filePath(QStringLiteral("購買.xls"));
+    if (!QFile::copy(programs + rkadfmt::kSampleCustomers + QStringLiteral(".exl"), customers) ||
+        !QFile::copy(programs + rkadfmt::kSamplePurchases + QStringLiteral(".exl"), purchases))
+        qFatal("the sample books are not beside the programs in %s", qPrintable(programs));
+    const QString large = dir.filePath(QStringLiteral("大量.xls"));
+    makeLargeBook(large);
+    const QString cp932Source = dir.filePath(QStringLiteral("cp932.csv"));
+    const QString utf8Source = dir.filePath(QStringLiteral("utf8.csv"));
+    makeSources(cp932Source, utf8Source);
+
+    typAnalysisParam start;
+    SP_Param_Init(start);
+    start.strSprFormatS = QStringLiteral("1");
+    start.strSprKobSyKb = QStringLiteral("2");
+    start.strSprGaiFnam[1] = customers;
+    start.strSprGaiFnam[2] = purchases;
+
+    QTextStream out(stdout);
+    out << "sample books, a purchase sheet of " << kLargeSheetRows << " rows, sources of " << kSourceLines
+        << " lines; medians of " << rounds << " rounds on a shared machine\n";
+    std::vector<double> srcfShown, srcfEngine, srcfF12, shetEngine, shetShown, largeEngine, largeShown, copy,
+        convert;
+    double copyPeak = 0, convertPeak = 0;
+    for (int i = 0; i < rounds; ++i) {
+        const SrcfFigures s = runSrcf(start);
+        // The sheet step over what the source step wrote, the samples' sheets chosen.
+        typAnalysisParam sheets = readRecord();
+        sheets.strSprGaiShet[1] = samples::kCustomerSheet;
+        sheets.strSprGaiShet[2] = samples::kPurchaseSheet;
+        sheets.strSprSentoTt[1] = sheets.strSprSentoTt[2] = QStringLiteral("1");
+        const ShetFigures h = runShet(sheets);
+        typAnalysisParam big = sheets;
+        big.strSprGaiFnam[2] = large;
+        const ShetFigures l = runShet(big);
+        const CopyFigures c = runHead(cp932Source);
+        const CopyFigures u = runHead(utf8Source);
+        srcfShown.push_back(s.shown);
+        srcfEngine.push_back(s.engineUp);
+        srcfF12.push_back(s.f12);
+        shetEngine.push_back(h.engineUp);
+        shetShown.push_back(h.shown);
+        largeEngine.push_back(l.engineUp);
+        largeShown.push_back(l.shown);
+        copy.push_back(c.seconds);
+        convert.push_back(u.seconds);
+        copyPeak = std::max(copyPeak, c.peakMb);
+        convertPeak = std::max(convertPeak, u.peakMb);
+        out << QStringLiteral(
+                   "round %1: RKASRCF shown %2 s, engine up %3 s, F12 %4 s; RKASHET engine up %5 s, "
+                   "shown %6 s, large sheet shown %7 s; RKAHEAD copy %8 s, conversion %9 s\n")
+                   .arg(i + 1)
+                   .arg(s.shown, 0, 'f', 3)
+                   .arg(s.engineUp, 0, 'f', 3)
+                   .arg(s.f12, 0, 'f', 3)
+                   .arg(h.engineUp, 0, 'f', 3)
+                   .arg(h.shown, 0, 'f', 3)
+                   .arg(l.shown, 0, 'f', 3)
+                   .arg(c.seconds, 0, 'f', 3)
+                   .arg(u.seconds, 0, 'f', 3);
+        out.flush();
+    }
+    out << QStringLiteral(
+               "RKASRCF: start to screen shown %1 s, start to engine up %2 s, "
+               "F12 to hand-over %3 s (target <= 1.0 s)\n")
+               .arg(median(srcfShown), 0, 'f', 3)
+               .arg(median(srcfEngine), 0, 'f', 3)
+               .arg(median(srcfF12), 0, 'f', 3);
+    out << QStringLiteral(
+               "RKASHET, sample books: start to engine up %1 s, engine up to screen shown "
+               "with both previews %2 s (target <= 1.0 s)\n")
+               .arg(median(shetEngine), 0, 'f', 3)
+               .arg(median(shetShown), 0, 'f', 3);
+    out << QStringLiteral(
+               "RKASHET, purchase sheet of %1 rows: start to engine up %2 s, engine up to "
+               "screen shown %3 s\n")
+               .arg(kLargeSheetRows)
+               .arg(median(largeEngine), 0, 'f', 3)
+               .arg(median(largeShown), 0, 'f', 3);
+    out << QStringLiteral(
+               "RKAHEAD F12, %1 lines: CP932 copy %2 s (peak %3 MB), UTF-8 conversion %4 s "
+               "(peak %5 MB) (target <= 1.0 s each)\n")
+               .arg(kSourceLines)
+               .arg(median(copy), 0, 'f', 3)
+               .arg(copyPeak, 0, 'f', 1)
+               .arg(median(convert), 0, 'f', 3)
+               .arg(convertPeak, 0, 'f', 1);
+    return 0;
+}

@@ -1,0 +1,13 @@
+// RKAFLDS: the wizard step that maps the columns of the work files.
+
+#include "analysis/steps/frame/StepScreen.h"
+#include "analysis/steps/rkaflds/Frm_RKAFLDS.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    return kx::steps::Main(
+        QStringLiteral("RKAFLDS"), [] { return new kx::rkaflds::FRM_RKAFLDS1; },
+        kx::steps::StepStart{.setWorkFiles = true});
+}
