@@ -107,14 +107,13 @@ void copyPrintTitles(const Reference<sheet::XSpreadsheet>& from, const Reference
     if (src->getPrintTitleRows()) {
         auto r = src->getTitleRows();
         r.Sheet = Reference<sheet::XCellRangeAddressable>(to, UNO_QUERY_THROW)->getRangeAddress().Sheet;
+        // Setting the titles turns them on; every call pages the whole sheet again.
         dst->setTitleRows(r);
-        dst->setPrintTitleRows(true);
     }
     if (src->getPrintTitleColumns()) {
         auto c = src->getTitleColumns();
         c.Sheet = Reference<sheet::XCellRangeAddressable>(to, UNO_QUERY_THROW)->getRangeAddress().Sheet;
         dst->setTitleColumns(c);
-        dst->setPrintTitleColumns(true);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/controls/ImText.h"
+#include "shared/dialogs/PasswordDialog.h"
 #include "shared/launch/Launcher.h"
 #include "shared/paths/Paths.h"
 #include "shared/progress/ProgressWindows.h"
@@ -230,6 +231,15 @@ TEST_F(XasmrgeJob, FailuresLeaveNoOutputAndHandBack) {
     test::writeBytes(text, "not a workbook\r\n");
     const QString noTemplate = appData.root() + QStringLiteral("/bin/");
     QDir().mkpath(noTemplate);
+    const QString locked = appData.root() + QStringLiteral("/0locked.xls");  // listed first
+    {
+        office::Status st;
+        auto book = office::Session::instance().newWorkbook(&st);
+        ASSERT_TRUE(book) << st.error.toStdString();
+        ASSERT_TRUE(book->saveAs(locked, office::SaveFormat::Xls, QStringLiteral("pw")).ok);
+        book->close();
+    }
+    ScriptedPasswords passwords;  // キャンセル
     const struct {
         const char* what;
         QStringList books;
@@ -244,6 +254,10 @@ TEST_F(XasmrgeJob, FailuresLeaveNoOutputAndHandBack) {
          {text, a},
          QStringLiteral(SUITE_PROGRAM_DIR "/"),
          QStringLiteral("ブックではありません。") + text + QStringLiteral("\rこのブックは処理しません。\r")},
+        {"a first book whose password is cancelled",
+         {locked, a},
+         QStringLiteral(SUITE_PROGRAM_DIR "/"),
+         QStringLiteral("パスワードがキャンセルされました。\rこのブックは処理しません。\r")},
         {"no template", {a}, noTemplate, QString()},
     };
     test::writeBytes(out, "existing output");
