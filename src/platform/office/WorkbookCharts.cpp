@@ -234,8 +234,10 @@ Status Workbook::importSheet(Workbook& from, const QString& source, int position
         const QString got = sheetNames().value(idx);
         if (newName) *newName = got;
         // The page setup and print titles do not come along by themselves.
-        giveImportedPageStyle(*from.d_, source, *d_, got);
+        // Each of them pages the sheet again, which takes long under a page
+        // setup that fits the sheet to pages: the titles go first.
         copyPrintTitles(srcSheet, d_->sheet(got));
+        giveImportedPageStyle(*from.d_, source, *d_, got);
         restoreChartNames(*from.d_, srcSheet, *d_, d_->sheet(got));
     });
 }
