@@ -382,7 +382,7 @@ bool SP_Xls_Report(const ReportInput& in, const ReportHooks& hooks) {
     if (in.badAmount) ui::showMessage(run::kBadAmountWarning);
     if (in.linesCut) ui::showMessage(run::kLineCutWarning1 + kCr + run::kLineCutWarning2);
     handBack();
-    if (!launch::openWorkbook(built.path)) ui::showMessage(kOpenFailed + kCr + built.path);
+    if (!launch::openWorkbook(built.path)) ui::showMessage(launch::kOpenFailed + kCr + built.path);
     return true;
 }
 

@@ -70,6 +70,5 @@ bool SP_Xls_Report(const ReportInput& input, const ReportHooks& hooks = {});
 inline const QString kTemplateMissing1 = QStringLiteral("必要な下記ファイルがありません。");
 inline const QString kTemplateMissing2 = QStringLiteral("処理は続行できません。");
 inline const QString kSaveFailed1 = QStringLiteral("下記ファイルに結果を保存できませんでした。");
-inline const QString kOpenFailed = QStringLiteral("結果のファイルを表計算ソフトで開けませんでした。");
 
 }  // namespace kx::report

@@ -18,6 +18,7 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/FilterOptionsRequest.hpp>
 #include <com/sun/star/document/LockedDocumentRequest.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
@@ -29,6 +30,7 @@
 #include <com/sun/star/task/XInteractionAbort.hpp>
 #include <com/sun/star/task/XInteractionHandler.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XFormLayerAccess.hpp>
 
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/ref.hxx>
@@ -121,8 +123,11 @@ public:
         const uno::Any what = request->getRequest();
         task::PasswordRequest password;
         document::LockedDocumentRequest locked;
+        document::FilterOptionsRequest options;
         if (what >>= password) passwordAsked = true;
         if (what >>= locked) inUse = true;
+        // Only the text import asks how to read the file.
+        if (what >>= options) notWorkbook = true;
         const auto continuations = request->getContinuations();
         for (const auto& c : continuations) {
             Reference<task::XInteractionAbort> abort(c, UNO_QUERY);
@@ -134,6 +139,7 @@ public:
     }
     bool passwordAsked = false;
     bool inUse = false;
+    bool notWorkbook = false;
 };
 
 // Whether anyone may write the file. Its mode bits count too, since a
@@ -143,6 +149,22 @@ bool writable(const QFileInfo& info) {
     // WriteUser would say what the superuser may do: only the mode bits count.
     const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return info.isWritable() && (info.permissions() & anyWrite);
+}
+
+// A book's view is kept in form design mode, where it never activates the
+// forms of the sheet it shows. That activation leaves an event pending which
+// the engine can drop unrun, and the next switch of sheet then ends the
+// engine on it. The suite uses no forms, and the mode is the view's own: it
+// is not saved with the book.
+void keepFormsInDesignMode(const Reference<lang::XComponent>& doc) {
+    try {
+        Reference<frame::XModel> m(doc, UNO_QUERY);
+        if (!m.is()) return;
+        Reference<view::XFormLayerAccess> fl(m->getCurrentController(), UNO_QUERY);
+        if (fl.is()) fl->setFormDesignMode(true);
+    } catch (...) {
+        // A view without a form layer has nothing to activate.
+    }
 }
 
 // QProcess learns of its child's end from the event loop; a connect that
@@ -382,6 +404,7 @@ std::unique_ptr<Workbook> Session::newWorkbook(Status* status) {
             }
             auto ws = std::make_unique<WorkbookState>();
             ws->doc = doc;
+            if (!d_->visible) keepFormsInDesignMode(doc);
             ws->filter = QStringLiteral("calc8");
             if (status) *status = Status::success();
             return std::unique_ptr<Workbook>(new Workbook(*this, std::move(ws)));
@@ -440,12 +463,14 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
                 loader->loadComponentFromURL(fileUrl(path), A("_blank"), 0, props(args));
             auto ws = std::make_unique<WorkbookState>();
             ws->doc = doc;
+            if (!d_->visible) keepFormsInDesignMode(doc);
             Reference<sheet::XSpreadsheetDocument> sdoc(doc, UNO_QUERY);
             if (!sdoc.is()) {
                 ws->closeDoc();
                 if (handler->passwordAsked)
                     return fail(QStringLiteral("パスワードが必要です。") + path, true);
                 if (handler->inUse) return fail(QStringLiteral("ブックは使用中です。") + path);
+                if (handler->notWorkbook) return fail(QStringLiteral("ブックではありません。") + path);
                 return fail(QStringLiteral("ブックを開けません。") + path);
             }
             ws->filter = detectedFilter(doc);
@@ -467,6 +492,7 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
             }
             if (handler->passwordAsked) return fail(QStringLiteral("パスワードが必要です。") + path, true);
             if (handler->inUse) return fail(QStringLiteral("ブックは使用中です。") + path);
+            if (handler->notWorkbook) return fail(QStringLiteral("ブックではありません。") + path);
             return fail(QStringLiteral("ブックを開けません。") + path);
         }
     }

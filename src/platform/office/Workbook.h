@@ -78,6 +78,8 @@ public:
     };
     CellEdges cellEdges(const QString& sheet, const QString& cell) const;
     Status setFontSize(const QString& sheet, const QString& range, double points);
+    Status setBold(const QString& sheet, const QString& range, bool bold);
+    std::optional<bool> isBold(const QString& sheet, const QString& cell) const;
     Status autofitColumns(const QString& sheet);
     // Widths in 1/100 mm of the columns from firstColumn (0-based) on, one
     // engine call per column; nothing is set when a width (1 to

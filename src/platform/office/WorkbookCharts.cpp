@@ -102,31 +102,18 @@ Reference<beans::XPropertySet> ownPageStyle(const WorkbookState& d, const QStrin
     return fresh;
 }
 
-void copyStyleProperties(const Reference<beans::XPropertySet>& from,
-                         const Reference<beans::XPropertySet>& to) {
-    for (const auto& p : from->getPropertySetInfo()->getProperties()) {
-        if (p.Attributes & beans::PropertyAttribute::READONLY) continue;
-        try {
-            to->setPropertyValue(p.Name, from->getPropertyValue(p.Name));
-        } catch (...) {
-            // Not every property is writable on every style; the rest still carries over.
-        }
-    }
-}
-
 void copyPrintTitles(const Reference<sheet::XSpreadsheet>& from, const Reference<sheet::XSpreadsheet>& to) {
     Reference<sheet::XPrintAreas> src(from, UNO_QUERY_THROW), dst(to, UNO_QUERY_THROW);
     if (src->getPrintTitleRows()) {
         auto r = src->getTitleRows();
         r.Sheet = Reference<sheet::XCellRangeAddressable>(to, UNO_QUERY_THROW)->getRangeAddress().Sheet;
+        // Setting the titles turns them on; every call pages the whole sheet again.
         dst->setTitleRows(r);
-        dst->setPrintTitleRows(true);
     }
     if (src->getPrintTitleColumns()) {
         auto c = src->getTitleColumns();
         c.Sheet = Reference<sheet::XCellRangeAddressable>(to, UNO_QUERY_THROW)->getRangeAddress().Sheet;
         dst->setTitleColumns(c);
-        dst->setPrintTitleColumns(true);
     }
 }
 
@@ -247,11 +234,10 @@ Status Workbook::importSheet(Workbook& from, const QString& source, int position
         const QString got = sheetNames().value(idx);
         if (newName) *newName = got;
         // The page setup and print titles do not come along by themselves.
-        auto srcStyles = pageStyles(from.d_->doc);
-        Reference<beans::XPropertySet> srcStyle(srcStyles->getByName(ou(pageStyleName(srcSheet))),
-                                                UNO_QUERY_THROW);
-        copyStyleProperties(srcStyle, ownPageStyle(*d_, got));
+        // Each of them pages the sheet again, which takes long under a page
+        // setup that fits the sheet to pages: the titles go first.
         copyPrintTitles(srcSheet, d_->sheet(got));
+        giveImportedPageStyle(*from.d_, source, *d_, got);
         restoreChartNames(*from.d_, srcSheet, *d_, d_->sheet(got));
     });
 }

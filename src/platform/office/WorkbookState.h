@@ -49,6 +49,11 @@ private:
     mutable std::map<const css::uno::XInterface*, css::uno::Reference<css::uno::XInterface>> heldShapes_;
 };
 
+// A page style of the imported sheet's own with everything the source
+// sheet's style holds, read and written in one call each.
+void giveImportedPageStyle(const WorkbookState& from, const QString& sourceSheet, const WorkbookState& to,
+                           const QString& sheetName);
+
 // Thrown inside the layer for our own checks; caught with the engine's exceptions.
 struct LayerError {
     QString text;

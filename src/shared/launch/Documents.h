@@ -35,6 +35,9 @@ bool SP_Url_Disp(const QString& address);
 int SP_ShellExecute(QWidget* form, const QString& file, const QString& parameters, const QString& directory);
 
 namespace launch {
+// The first line of the message when a result cannot be shown; the path follows.
+inline const QString kOpenFailed = QStringLiteral("結果のファイルを表計算ソフトで開けませんでした。");
+
 // Opens a workbook (.xls or .xlsx, existing regular file; the path may come in
 // double quotes) in the spreadsheet program; false when it cannot.
 bool openWorkbook(const QString& path);

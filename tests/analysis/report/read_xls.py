@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # Reads a saved report with an independent .xls reader and prints what the
 # test asks for as JSON: sheet names, cells (value, type, fill colour index)
-# and the hyperlinks of one sheet, and the smallest number of the whole book.
+# and the hyperlinks of one sheet, which sheets are selected, and the smallest
+# number of the whole book.
 #   read_xls.py FILE LINKSHEET SHEET!CELL ...
 import json
 import sys
@@ -20,7 +21,8 @@ def cell_pos(name):
 
 def main():
     book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
-    out = {"sheets": book.sheet_names(), "cells": {}, "links": []}
+    out = {"sheets": book.sheet_names(), "cells": {}, "links": [],
+           "selected": [sheet.sheet_selected for sheet in book.sheets()]}
     numbers = [c.value for sheet in book.sheets() for row in range(sheet.nrows)
                for c in sheet.row(row) if c.ctype == xlrd.XL_CELL_NUMBER]
     out["smallest"] = min(numbers) if numbers else None

@@ -1,0 +1,127 @@
+// XASMRGE's job over 20 books of 5 sheets each (200 rows x 10 columns, a page
+// setup on every sheet), the engine already started, against the engine's
+// own load of the same 20 books plus one save of a book as large as the
+// merged one. Each is run 3 times ("--runs N"); the medians and their ratio
+// close the output.
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+#include "platform/ui/MessageBox.h"
+#include "shared/excel/ExcelGuard.h"
+#include "shared/paths/Paths.h"
+#include "shared/startup/SysCm.h"
+#include "tools/xasmrge/MergeJob.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace kx;
+
+namespace {
+
+constexpr int kBooks = 20;
+constexpr int kSheets = 5;
+constexpr int kRows = 200;
+constexpr int kCols = 10;
+
+QStringList makeBooks(const QString& folder) {
+    auto& session = office::Session::instance();
+    QStringList paths;
+    office::Block block;
+    for (int r = 0; r < kRows; ++r) {
+        office::Row row;
+        for (int c = 0; c < kCols; ++c)
+            row.emplace_back(c == 0 ? office::CellValue(QStringLiteral("品目%1").arg(r))
+                                    : office::CellValue(double(r * c)));
+        block.push_back(row);
+    }
+    office::PageSetup setup;
+    setup.landscape = true;
+    setup.fitPagesWide = 1;
+    setup.titleFirstRow = 0;
+    setup.titleLastRow = 0;
+    for (int b = 0; b < kBooks; ++b) {
+        auto book = session.newWorkbook();
+        const QString first = book->sheetNames().first();
+        for (int s = 1; s < kSheets; ++s)
+            book->addSheet(QStringLiteral("支店%1").arg(s + 1), s);
+        book->renameSheet(first, QStringLiteral("支店1"));
+        for (const QString& s : book->sheetNames()) {
+            book->setValues(s, office::CellPos{0, 0}, block);
+            setup.headerCenter = s;
+            book->setPageSetup(s, setup);
+        }
+        const QString path = QStringLiteral("%1/月%2.xls").arg(folder).arg(b + 1, 2, 10, QLatin1Char('0'));
+        book->saveAs(path, office::SaveFormat::Xls);
+        book->close();
+        paths << path;
+    }
+    return paths;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption(
+        {QStringLiteral("runs"), QStringLiteral("runs of each"), QStringLiteral("N"), QStringLiteral("3")});
+    parser.process(app);
+    const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
+
+    QTemporaryDir dir;
+    setProgramFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/"));
+    SysCm::family = ProgramFamily::Tools;
+    excel_guard::Probes probes;
+    probes.isInstalled = [] { return true; };
+    probes.isRunning = [] { return false; };
+    excel_guard::setProbes(probes);
+    ui::setMessageHandler([](const ui::Message& m) {
+        std::fprintf(stderr, "message: %s\n", m.text.toUtf8().constData());
+        return ui::Answer::Ok;
+    });
+
+    auto& session = office::Session::instance();
+    const QStringList books = makeBooks(dir.path());
+    std::vector<double> job, engine;
+    for (int run = 0; run < runs; ++run) {
+        xasmrge::MergeValues v;
+        v.outBook = dir.filePath(QStringLiteral("まとめ.xls"));
+        v.exclMode = QStringLiteral("1");
+        v.books = books;
+        // The engine already started: the job finds it running.
+        session.start();
+        QElapsedTimer t;
+        t.start();
+        const auto end = xasmrge::SP_Xls_Job(v);
+        job.push_back(double(t.elapsed()) / 1000.0);
+        if (end != xasmrge::MergeEnd::Saved) std::fprintf(stderr, "the job did not save\n");
+
+        session.start();
+        t.restart();
+        for (const QString& path : books) {
+            auto b = session.open(path, office::OpenMode::ReadOnly);
+            b->close();
+        }
+        auto merged = session.open(v.outBook, office::OpenMode::ReadOnly);
+        merged->saveAs(dir.filePath(QStringLiteral("again.xls")), office::SaveFormat::Xls);
+        merged->close();
+        engine.push_back(double(t.elapsed()) / 1000.0);
+        std::printf("run %d: job %.2f s, engine load and save %.2f s\n", run + 1, job.back(), engine.back());
+        std::fflush(stdout);
+    }
+    session.shutdown();
+    const double j = median(job), e = median(engine);
+    std::printf("median: job %.2f s, engine %.2f s, ratio %.2f\n", j, e, j / e);
+    return 0;
+}

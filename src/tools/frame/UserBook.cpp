@@ -1,0 +1,49 @@
+#include "tools/frame/UserBook.h"
+
+#include "platform/office/Workbook.h"
+#include "platform/ui/MessageBox.h"
+#include "shared/launch/Documents.h"
+#include "shared/launch/Shell.h"
+#include "shared/ui/Form.h"
+#include "tools/frame/ToolBooks.h"
+#include "tools/frame/ToolScreen.h"
+
+#include <utility>
+
+namespace kx::tools {
+
+std::unique_ptr<office::Workbook> openUserBook(const QString& path, office::OpenMode mode, QString* reason) {
+    UserBook opened = openUserBook(path, mode);
+    if (!opened.book && reason) {
+        switch (opened.outcome) {
+            case OpenOutcome::PasswordCancelled:
+                *reason = QStringLiteral("パスワードがキャンセルされました。");
+                break;
+            case OpenOutcome::PasswordWrong:
+                *reason = QStringLiteral("パスワードが正しくありません。");
+                break;
+            default: *reason = opened.reason;
+        }
+    }
+    return std::move(opened.book);
+}
+
+QString openFailureMessage(const QString& reason) {
+    return reason + QLatin1Char('\r') + QStringLiteral("このブックは処理しません。") + QLatin1Char('\r');
+}
+
+QString saveFailureMessage(const QString& path, const QString& reason) {
+    return QStringLiteral("下記ファイルに結果を保存できませんでした。") + QLatin1Char('\r') + path +
+           QLatin1Char('\r') + reason;
+}
+
+void SP_Result_Open(ToolScreen& screen, const QString& path) {
+    ui::letEventsRun();
+    screen.SP_Tool_ExitNoEnd();
+    if (!path.isEmpty() && !launch::openWorkbook(path))
+        ui::showMessage(launch::kOpenFailed + QLatin1Char('\r') + path);
+    // Nothing more is started.
+    launch::handOver(QString(), launch::AfterStart::End);
+}
+
+}  // namespace kx::tools

@@ -1,0 +1,34 @@
+#pragma once
+// A user's book opened by a tool, the messages the tools show when it cannot
+// be opened or saved, and the end of a job that made a book.
+
+#include "platform/office/Types.h"
+
+#include <QString>
+#include <memory>
+
+namespace kx::office {
+class Workbook;
+}
+
+namespace kx::tools {
+
+class ToolScreen;
+
+// openUserBook of ToolBooks.h, the password asked for when the book has one;
+// on failure *reason is the first line of the tool's open-failure message:
+// the password cancelled or wrong, or why the book did not open.
+std::unique_ptr<office::Workbook> openUserBook(const QString& path, office::OpenMode mode, QString* reason);
+
+// The reason, CR, "このブックは処理しません。", CR.
+QString openFailureMessage(const QString& reason);
+
+// "下記ファイルに結果を保存できませんでした。", CR, the path, CR, the reason.
+QString saveFailureMessage(const QString& path, const QString& reason);
+
+// The end of a job that wrote a book: the hand-back to the caller, the book
+// (unless path is empty) opened in the user's spreadsheet program, and the
+// end of the program.
+void SP_Result_Open(ToolScreen& screen, const QString& path);
+
+}  // namespace kx::tools

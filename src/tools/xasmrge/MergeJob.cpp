@@ -1,0 +1,189 @@
+#include "tools/xasmrge/MergeJob.h"
+
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+#include "platform/ui/MessageBox.h"
+#include "shared/paths/Paths.h"
+#include "shared/progress/ProgressWindows.h"
+#include "shared/text/TextHelpers.h"
+#include "tools/frame/SheetList.h"
+#include "tools/frame/ToolJob.h"
+#include "tools/frame/UserBook.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <vector>
+
+namespace kx::xasmrge {
+
+namespace {
+
+const QChar kCr = QLatin1Char('\r');
+
+// What the gathering has made so far.
+struct Gathered {
+    std::vector<tools::SheetListEntry> entries;
+    QString lastSheet;  // the next copy goes after it
+    bool limit = false;
+};
+
+void showLimit() {
+    ui::showMessage(QStringLiteral("作成するブックのシート数が制限に達しました。") + kCr + kCr +
+                        QStringLiteral("処理を終了します。"),
+                    ui::Buttons::Ok, ui::Icon::Exclamation);
+}
+
+// The sheets of one source book that are not excluded, after the last one gathered.
+void SP_Xls_Book(office::Workbook& out, const QString& path, const MergeValues& values, Gathered& g) {
+    QString reason;
+    auto source = tools::openUserBook(path, office::OpenMode::ReadOnly, &reason);
+    if (!source) {
+        ui::showMessage(tools::openFailureMessage(reason), ui::Buttons::Ok);
+        return;
+    }
+    const QStringList sheets = source->sheetNames();
+    for (const QString& name : sheets) {
+        if (strTyudan == QStringLiteral("CAN")) break;
+        const bool excluded = SP_Sheet_Excluded(name, values);
+        excelRunWindow().lblKey2->setText(path + QLatin1Char(' ') + name);
+        QCoreApplication::processEvents();
+        if (excluded) continue;
+        QString got;
+        const int after = out.sheetNames().indexOf(g.lastSheet);
+        if (int(g.entries.size()) >= kMaxEntries || !out.importSheet(*source, name, after + 1, &got)) {
+            g.limit = true;
+            break;
+        }
+        g.entries.push_back({got, path, name});
+        g.lastSheet = got;
+    }
+    source->close();
+}
+
+// The sheet list in front; a list that cannot be added leaves the book without one.
+void SP_Xls_TocSheet(office::Workbook& out, office::Workbook& templateBook, const Gathered& g) {
+    QString listSheet;
+    if (!tools::copySheetListSheet(out, templateBook, &listSheet)) {
+        ui::showMessage(QStringLiteral("シート一覧を作成できませんでした。"), ui::Buttons::Ok);
+        return;
+    }
+    if (!tools::writeSheetList(out, listSheet, g.entries, tools::SheetListKind::Merge))
+        ui::showMessage(QStringLiteral("シート一覧を作成できませんでした。"), ui::Buttons::Ok);
+}
+
+bool SP_Xls_SaveAs(office::Workbook& out, office::Workbook& templateBook, const Gathered& g,
+                   const QString& path) {
+    if (!g.limit) SP_Xls_TocSheet(out, templateBook, g);
+    const QString first = out.sheetNames().value(0);
+    out.selectCell(first, QStringLiteral("A1"));  // also makes the sheet active
+    // A result in the documents folder may be the first thing ever put there.
+    if (QFileInfo(path).absolutePath() == QDir(documentsFolder()).absolutePath()) ensureDocumentsFolder();
+    // A file marked read-only stays as it is, though its folder would let us replace it.
+    const QFileInfo existing(path);
+    constexpr auto kAnyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const bool readOnly =
+        existing.exists() && (!existing.isWritable() || !(existing.permissions() & kAnyWrite));
+    const office::Status st =
+        readOnly ? office::Status::failure(QStringLiteral("ファイルに書き込む権限がありません。"))
+                 : out.saveAs(path, office::SaveFormat::Xls);
+    if (st) return true;
+    ui::showMessage(tools::saveFailureMessage(path, st.error), ui::Buttons::Ok);
+    return false;
+}
+
+}  // namespace
+
+QString outputPath(const QString& outBook) {
+    if (outBook.size() > 3 && outBook.right(4).toUpper() == QLatin1String(".XLS")) return outBook;
+    return outBook + QStringLiteral(".xls");
+}
+
+bool SP_Sheet_Excluded(const QString& sheet, const MergeValues& values) {
+    const QString s = SP_Trim(sheet);
+    if (values.exclMode == QLatin1String("1")) return s == values.exclSheet1 || s == values.exclSheet2;
+    return (!values.exclSheet1.isEmpty() && s.contains(values.exclSheet1)) ||
+           (!values.exclSheet2.isEmpty() && s.contains(values.exclSheet2));
+}
+
+MergeEnd SP_Xls_Job(const MergeValues& values) {
+    tools::ToolJob job;
+    if (!job.begin(QStringLiteral("シートまとめ"))) return MergeEnd::NoJob;
+    auto& session = office::Session::instance();
+    std::unique_ptr<office::Workbook> templateBook, out;
+    // The books are closed before the engine ends.
+    auto SP_Xls_Quit = [&] {
+        if (out) out->close();
+        if (templateBook) templateBook->close();
+        job.end();
+    };
+
+    office::Status st;
+    const QString templatePath = programFolder() + tools::kSheetListTemplateName;
+    templateBook = session.open(templatePath, office::OpenMode::ReadOnly, &st);
+    if (!templateBook) {
+        SP_Xls_Quit();
+        ui::showMessage(st.error + kCr + QStringLiteral("元ブック がない"), ui::Buttons::Ok);
+        return MergeEnd::NotMade;
+    }
+
+    // The output is made from a copy of our own; the output file is written
+    // only by the final save.
+    const QString path = outputPath(values.outBook);
+    const QString base = values.books.value(0);
+    QTemporaryDir work;
+    const QString copy = work.isValid() ? work.filePath(QFileInfo(base).fileName()) : QString();
+    QString reason;
+    if (copy.isEmpty() || !QFile::copy(base, copy))
+        reason = QStringLiteral("ブックを複写できません。") + base;
+    else
+        out = tools::openUserBook(copy, office::OpenMode::Editable, &reason);
+    if (!out) {
+        SP_Xls_Quit();
+        ui::showMessage(tools::openFailureMessage(reason.replace(copy, base)), ui::Buttons::Ok);
+        return MergeEnd::NotMade;
+    }
+
+    Gathered g;
+    // The engine keeps at least one sheet: an excluded last one waits until
+    // another sheet is there.
+    QString waiting;
+    const bool excluding = !values.exclSheet1.isEmpty() || !values.exclSheet2.isEmpty();
+    for (const QString& name : out->sheetNames()) {
+        if (excluding && SP_Sheet_Excluded(name, values)) {
+            if (out->sheetCount() > 1)
+                out->deleteSheet(name);
+            else
+                waiting = name;
+        }
+    }
+    for (const QString& name : out->sheetNames())
+        if (name != waiting) g.entries.push_back({name, base, name});
+    g.lastSheet = out->sheetNames().constLast();
+
+    job.beginLoop();
+    const int n = int(values.books.size());
+    for (int b = 2; b <= n; ++b) {
+        if (!job.next(b, n)) break;
+        SP_Xls_Book(*out, values.books[b - 1], values, g);
+        if (g.limit) {
+            showLimit();
+            break;
+        }
+    }
+
+    if (g.entries.empty()) {
+        SP_Xls_Quit();
+        ui::showMessage(QStringLiteral("まとめるシートがありません。"), ui::Buttons::Ok);
+        return MergeEnd::NotMade;
+    }
+    if (!waiting.isEmpty()) out->deleteSheet(waiting);
+    const bool saved = SP_Xls_SaveAs(*out, *templateBook, g, path);
+    SP_Xls_Quit();
+    return saved ? MergeEnd::Saved : MergeEnd::NotSaved;
+}
+
+}  // namespace kx::xasmrge

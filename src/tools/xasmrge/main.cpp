@@ -1,0 +1,11 @@
+// XASMRGE: gathers the sheets of many books into one.
+
+#include "tools/frame/ToolScreen.h"
+#include "tools/xasmrge/Frm_XASMRGE.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    return kx::tools::Main(QStringLiteral("XASMRGE"), [] { return new kx::xasmrge::FRM_XASMRGE1; });
+}

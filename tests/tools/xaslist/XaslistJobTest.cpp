@@ -1,0 +1,185 @@
+// XASLIST's job and the tools' template, with the engine.
+
+#include "tools/ToolJobTestSupport.h"
+
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+#include "platform/ui/MessageBox.h"
+#include "shared/controls/ImText.h"
+#include "shared/launch/Launcher.h"
+#include "shared/paths/Paths.h"
+#include "shared/ui/KeyScript.h"
+#include "tools/frame/SheetList.h"
+#include "tools/xaslist/Frm_XASLIST.h"
+
+#include <gtest/gtest.h>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+using namespace kx;
+using namespace kx::xaslist;
+
+namespace {
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new kx::test::OfficeEnvironment);
+const QString kList = QStringLiteral("シート一覧");
+
+class XaslistJob : public test::ToolJobTest {
+protected:
+    XaslistJob() : ToolJobTest("XASLIST") {}
+    QString makeBook(const QString& name, office::SaveFormat format) {
+        office::Status st;
+        auto book = office::Session::instance().newWorkbook(&st);
+        EXPECT_TRUE(book) << st.error.toStdString();
+        if (!book) return {};
+        const QString first = book->sheetNames().first();
+        EXPECT_TRUE(book->addSheet(QStringLiteral("売上"), 1).ok);
+        EXPECT_TRUE(book->addSheet(QStringLiteral("001"), 2).ok);
+        EXPECT_TRUE(book->renameSheet(first, QStringLiteral("表紙")).ok);
+        book->setValues(QStringLiteral("売上"), QStringLiteral("A1"),
+                        {{QStringLiteral("品目"), 1200.0}, {QStringLiteral("合計"), 1200.0}});
+        const QString path = appData.root() + QLatin1Char('/') + name;
+        EXPECT_TRUE(book->saveAs(path, format).ok);
+        book->close();
+        return path;
+    }
+    void run(const QString& path) {
+        office::Session::instance().shutdown();
+        FRM_XASLIST1 screen;
+        tools::SP_Screen_Start(&screen);
+        screen.txtOtFname->setText(path);
+        EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
+        test::OfficeEnvironment::noteEngine();
+        EXPECT_FALSE(office::Session::instance().isRunning());
+    }
+    std::unique_ptr<office::Workbook> open(const QString& path) {
+        office::Status st;
+        auto book = office::Session::instance().open(path, office::OpenMode::ReadOnly, &st);
+        EXPECT_TRUE(book) << st.error.toStdString();
+        return book;
+    }
+    launch::RecordingLauncher launcher;
+};
+
+TEST_F(XaslistJob, TheTemplateHoldsTheSheetListAlone) {
+    auto book = open(QStringLiteral(SUITE_PROGRAM_DIR "/") + tools::kSheetListTemplateName);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheetNames(), QStringList{kList});
+    EXPECT_EQ(book->isBold(kList, QStringLiteral("A1")), true);
+    EXPECT_EQ(book->isBold(kList, QStringLiteral("B2")), true);
+    const auto setup = book->pageSetup(kList);
+    ASSERT_TRUE(setup);
+    EXPECT_FALSE(setup->landscape);
+    EXPECT_NEAR(setup->paperWidth, 21000, 10);
+    EXPECT_NEAR(setup->paperHeight, 29700, 10);
+    EXPECT_EQ(setup->titleFirstRow, 0);
+    EXPECT_EQ(setup->titleLastRow, 1);
+}
+
+TEST_F(XaslistJob, AddsTheListInFrontAndSavesInPlaceTwice) {
+    const QString path = makeBook(QStringLiteral("帳簿.xls"), office::SaveFormat::Xls);
+    run(path);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    // Handed back, then the program ends.
+    EXPECT_EQ(handedTo, (QList<std::pair<QString, launch::AfterStart>>{
+                            {QStringLiteral("RKAMENU"), launch::AfterStart::GoOn},
+                            {QString(), launch::AfterStart::End}}));
+    ASSERT_EQ(launcher.calls().size(), 1);
+    EXPECT_EQ(launcher.calls()[0].args.value(1), path);
+    EXPECT_TRUE(test::readBytes(path).startsWith(test::hex("D0 CF 11 E0")));
+    {
+        auto book = open(path);
+        ASSERT_TRUE(book);
+        EXPECT_EQ(book->sheetNames(), (QStringList{kList, QStringLiteral("表紙"), QStringLiteral("売上"),
+                                                   QStringLiteral("001")}));
+        EXPECT_EQ(book->displayText(kList, QStringLiteral("A1")), QStringLiteral("※※　目　　次　※※"));
+        EXPECT_EQ(book->displayText(kList, QStringLiteral("A2")),
+                  QStringLiteral("クリックすると該当シートに移動します"));
+        EXPECT_TRUE(book->displayText(kList, QStringLiteral("B2")).isEmpty());
+        EXPECT_TRUE(book->displayText(kList, QStringLiteral("B3")).isEmpty());
+        EXPECT_EQ(book->displayText(kList, QStringLiteral("A5")), QStringLiteral("001"));
+        EXPECT_EQ(book->values(QStringLiteral("売上"), QStringLiteral("A1:B2")),
+                  (office::Block{{QStringLiteral("品目"), 1200.0}, {QStringLiteral("合計"), 1200.0}}));
+    }
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(SUITE_TEST_SOURCE_DIR "/analysis/report/read_xls.py"), path, kList,
+             QStringLiteral("売上!B2"), QStringLiteral("シート一覧!A5")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QJsonObject x = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const QJsonArray links = x[QStringLiteral("links")].toArray();
+    ASSERT_EQ(links.size(), 3);
+    const QStringList targets{QStringLiteral("表紙!A1"), QStringLiteral("売上!A1"), QStringLiteral("001!A1")};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(links[i].toObject()[QStringLiteral("row")].toInt(), i + 2);
+        EXPECT_EQ(links[i].toObject()[QStringLiteral("textmark")].toString().remove(QLatin1Char('\'')),
+                  targets[i]);
+    }
+    const QJsonObject cells = x[QStringLiteral("cells")].toObject();
+    EXPECT_EQ(cells[QStringLiteral("売上!B2")].toObject()[QStringLiteral("value")].toDouble(), 1200.0);
+    EXPECT_EQ(cells[QStringLiteral("シート一覧!A5")].toObject()[QStringLiteral("type")].toInt(), 1);
+    EXPECT_EQ(x[QStringLiteral("selected")].toArray().first().toInt(), 1);
+
+    // Again: the first list becomes an entry of the second.
+    handedTo.clear();
+    run(path);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    auto book = open(path);
+    ASSERT_TRUE(book);
+    const QStringList sheets = book->sheetNames();
+    ASSERT_EQ(sheets.size(), 5);
+    EXPECT_EQ(sheets.mid(1),
+              (QStringList{kList, QStringLiteral("表紙"), QStringLiteral("売上"), QStringLiteral("001")}));
+    EXPECT_EQ(book->displayText(sheets[0], QStringLiteral("A3")), kList);
+    EXPECT_EQ(book->links(sheets[0], QStringLiteral("A3")).value(0).remove(QLatin1Char('\'')),
+              QStringLiteral("#") + kList + QStringLiteral(".A1"));
+}
+
+TEST_F(XaslistJob, AnXlsxBookStaysAnXlsx) {
+    const QString path = makeBook(QStringLiteral("x.xls"), office::SaveFormat::Xlsx);
+    run(path);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_TRUE(test::readBytes(path).startsWith("PK"));
+    auto book = open(path);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheetNames().value(0), kList);
+}
+
+TEST_F(XaslistJob, FailuresLeaveTheBookAsItWas) {
+    const QString path = makeBook(QStringLiteral("帳簿.xls"), office::SaveFormat::Xls);
+    const QByteArray before = test::readBytes(path);
+    const QString programs = appData.root() + QStringLiteral("/bin/");
+    QDir().mkpath(programs);
+
+    // No template.
+    setProgramFolder(programs);
+    run(path);
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("必要な下記ファイルがありません。\r") + programs +
+                          tools::kSheetListTemplateName + QStringLiteral("\r処理は続行できません。\r")});
+    ASSERT_EQ(handedTo.size(), 1);
+    EXPECT_EQ(handedTo[0].second, launch::AfterStart::End);
+    EXPECT_EQ(test::readBytes(path), before);
+
+    // Open in another office: its lock file lies beside it.
+    setProgramFolder(QStringLiteral(SUITE_PROGRAM_DIR "/"));
+    messages.clear();
+    handedTo.clear();
+    test::writeBytes(
+        appData.root() + QStringLiteral("/.~lock.帳簿.xls#"),
+        "someone,otherhost,someone,01.01.2024 09:00,file:///home/someone/.config/libreoffice/4;");
+    run(path);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].endsWith(QStringLiteral("\rこのブックは処理しません。\r")));
+    EXPECT_TRUE(messages.texts()[0].contains(path));
+    EXPECT_EQ(handedTo, (QList<std::pair<QString, launch::AfterStart>>{
+                            {QStringLiteral("RKAMENU"), launch::AfterStart::GoOn},
+                            {QString(), launch::AfterStart::End}}));
+    EXPECT_EQ(test::readBytes(path), before);
+    EXPECT_TRUE(launcher.calls().isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+// XASMRGE's job on real books, with the engine, read back through the layer
+// and with an independent .xls reader.
+
+#include "tools/ToolJobTestSupport.h"
+
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+#include "platform/ui/MessageBox.h"
+#include "shared/controls/ImText.h"
+#include "shared/dialogs/PasswordDialog.h"
+#include "shared/launch/Launcher.h"
+#include "shared/paths/Paths.h"
+#include "shared/progress/ProgressWindows.h"
+#include "shared/ui/KeyScript.h"
+#include "tools/xasmrge/Frm_XASMRGE.h"
+
+#include <gtest/gtest.h>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+using namespace kx;
+using namespace kx::xasmrge;
+
+namespace {
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new kx::test::OfficeEnvironment);
+
+QJsonObject readWithXlrd(const QString& path, const QStringList& cells) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(SUITE_TEST_SOURCE_DIR "/analysis/report/read_xls.py"), path,
+                        QStringLiteral("シート一覧")} +
+                cells);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QStringList names(const QJsonArray& a) {
+    QStringList out;
+    for (const auto& v : a)
+        out << v.toString();
+    return out;
+}
+
+class XasmrgeJob : public test::ToolJobTest {
+protected:
+    XasmrgeJob() : ToolJobTest("XASMRGE") {}
+    void SetUp() override {
+        ToolJobTest::SetUp();
+        out = appData.root() + QStringLiteral("/out.xls");
+    }
+    // A book of the sheets given, each with its own name in A1.
+    QString makeBook(const QString& name, const QStringList& sheets) {
+        office::Status st;
+        auto book = office::Session::instance().newWorkbook(&st);
+        EXPECT_TRUE(book) << st.error.toStdString();
+        if (!book) return {};
+        const QString first = book->sheetNames().first();
+        for (int i = 1; i < sheets.size(); ++i)
+            EXPECT_TRUE(book->addSheet(sheets[i], i).ok);
+        EXPECT_TRUE(book->renameSheet(first, sheets[0]).ok);
+        for (const QString& s : sheets)
+            book->setValues(s, QStringLiteral("A1"), {{name + QLatin1Char(':') + s}});
+        const QString path = appData.root() + QLatin1Char('/') + name;
+        EXPECT_TRUE(book->saveAs(path, office::SaveFormat::Xls).ok);
+        book->close();
+        return path;
+    }
+    // The job as F12 starts it, the books added in the order given.
+    void run(const QStringList& books, const QString& excl, bool exact) {
+        office::Session::instance().shutdown();
+        FRM_XASMRGE1 screen;
+        tools::SP_Screen_Start(&screen);
+        for (const QString& b : books)
+            screen.addBook(b);
+        screen.txtOtFname->setText(out);
+        screen.txtJgy_1->setText(excl);
+        (exact ? screen.optStIti1 : screen.optStIti2)->setChecked(true);
+        handBacksBeforeOpen = -1;
+        launch::setHandOver([this](const QString& id, launch::AfterStart after) {
+            handedTo << std::make_pair(id, after);
+            if (handBacksBeforeOpen < 0) handBacksBeforeOpen = int(launcher.calls().size());
+        });
+        EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
+        test::OfficeEnvironment::noteEngine();
+        EXPECT_FALSE(office::Session::instance().isRunning());
+    }
+    std::unique_ptr<office::Workbook> openOut() {
+        office::Status st;
+        auto book = office::Session::instance().open(out, office::OpenMode::ReadOnly, &st);
+        EXPECT_TRUE(book) << st.error.toStdString();
+        return book;
+    }
+    QString out;
+    launch::RecordingLauncher launcher;
+    int handBacksBeforeOpen = -1;
+};
+
+TEST_F(XasmrgeJob, GathersTheBooksInListOrderWithTheSheetListInFront) {
+    const QString a = makeBook(QStringLiteral("a.xls"),
+                               {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("除外")});
+    const QString b = makeBook(QStringLiteral("b.xls"),
+                               {QStringLiteral("S1"), QStringLiteral("T"), QStringLiteral("It's")});
+    const QString c = makeBook(QStringLiteral("c.xls"), {QStringLiteral("除外のみ")});
+    const QByteArray bBefore = test::readBytes(b);
+    run({c, a, b}, QStringLiteral("除外"), false);
+
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    // Handed back, the book opened, then the program ends.
+    EXPECT_EQ(handedTo, (QList<std::pair<QString, launch::AfterStart>>{
+                            {QStringLiteral("RKAMENU"), launch::AfterStart::GoOn},
+                            {QString(), launch::AfterStart::End}}));
+    ASSERT_EQ(launcher.calls().size(), 1);
+    EXPECT_EQ(handBacksBeforeOpen, 0);  // handed back first, then opened
+    EXPECT_EQ(launcher.calls()[0].args.value(1), out);
+    EXPECT_EQ(test::readBytes(b), bBefore);
+
+    auto book = openOut();
+    ASSERT_TRUE(book);
+    const QStringList sheets = book->sheetNames();
+    ASSERT_EQ(sheets.size(), 6) << sheets.join(u'|').toStdString();
+    const QString bS1 = sheets[3];
+    EXPECT_NE(bS1, QStringLiteral("S1"));
+    EXPECT_EQ(sheets, (QStringList{QStringLiteral("シート一覧"), QStringLiteral("S1"), QStringLiteral("S2"),
+                                   bS1, QStringLiteral("T"), QStringLiteral("It's")}));
+    EXPECT_EQ(book->displayText(bS1, QStringLiteral("A1")), QStringLiteral("b.xls:S1"));
+    const QString list = QStringLiteral("シート一覧");
+    EXPECT_EQ(book->links(list, QStringLiteral("A7")).value(0).remove(QLatin1Char('\'')),
+              QStringLiteral("#Its.B1"));
+    book->close();
+    office::Session::instance().shutdown();
+
+    const QJsonObject x = readWithXlrd(
+        out,
+        {QStringLiteral("シート一覧!A1"), QStringLiteral("シート一覧!A2"), QStringLiteral("シート一覧!B2"),
+         QStringLiteral("シート一覧!C2"), QStringLiteral("シート一覧!A3"), QStringLiteral("シート一覧!B3"),
+         QStringLiteral("シート一覧!C3"), QStringLiteral("シート一覧!A5"), QStringLiteral("シート一覧!B5"),
+         QStringLiteral("シート一覧!C5"), QStringLiteral("シート一覧!A8")});
+    EXPECT_EQ(names(x[QStringLiteral("sheets")].toArray()), sheets);
+    const QJsonObject cells = x[QStringLiteral("cells")].toObject();
+    auto value = [&](const char* cell) {
+        return cells[QStringLiteral("シート一覧!") + QLatin1String(cell)]
+            .toObject()[QStringLiteral("value")]
+            .toString();
+    };
+    auto format = [&](const char* cell) {
+        return cells[QStringLiteral("シート一覧!") + QLatin1String(cell)]
+            .toObject()[QStringLiteral("format")]
+            .toString();
+    };
+    EXPECT_EQ(value("A1"), QStringLiteral("※※　目　　次　※※"));
+    EXPECT_EQ(value("A2"), QStringLiteral("クリックすると該当シートに移動します"));
+    EXPECT_EQ(value("B2"), QStringLiteral("ブック名"));
+    EXPECT_EQ(value("C2"), QStringLiteral("シート名"));
+    EXPECT_EQ(value("A3"), QStringLiteral("S1"));
+    EXPECT_EQ(value("B3"), a);
+    EXPECT_EQ(value("C3"), QStringLiteral("S1"));
+    EXPECT_EQ(value("A5"), bS1);
+    EXPECT_EQ(value("B5"), b);
+    EXPECT_EQ(value("C5"), QStringLiteral("S1"));
+    EXPECT_EQ(format("B5"), QStringLiteral("@"));
+    EXPECT_EQ(format("C5"), QStringLiteral("@"));
+    EXPECT_TRUE(cells[QStringLiteral("シート一覧!A8")].isNull() || value("A8").isEmpty());
+    // Every entry a link to B1 of its sheet, showing its name as text.
+    const QJsonArray links = x[QStringLiteral("links")].toArray();
+    ASSERT_EQ(links.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const QJsonObject l = links[i].toObject();
+        EXPECT_EQ(l[QStringLiteral("row")].toInt(), i + 2);
+        EXPECT_EQ(l[QStringLiteral("col")].toInt(), 0);
+        QString mark = l[QStringLiteral("textmark")].toString();
+        if (mark.startsWith(QLatin1Char('\''))) {
+            const int close = mark.lastIndexOf(QStringLiteral("'!"));
+            mark = mark.mid(1, close - 1).replace(QStringLiteral("''"), QStringLiteral("'")) +
+                   mark.mid(close + 1);
+        }
+        EXPECT_EQ(mark, sheets[i + 1] + QStringLiteral("!B1"));
+        const QJsonObject shown = cells.value(QStringLiteral("シート一覧!A%1").arg(i + 3)).toObject();
+        if (!shown.isEmpty()) {
+            EXPECT_EQ(shown[QStringLiteral("type")].toInt(), 1);
+        }
+    }
+    EXPECT_EQ(cells[QStringLiteral("シート一覧!A5")].toObject()[QStringLiteral("type")].toInt(), 1);
+    const QJsonArray selected = x[QStringLiteral("selected")].toArray();
+    ASSERT_EQ(selected.size(), 6);
+    EXPECT_EQ(selected[0].toInt(), 1);
+    for (int i = 1; i < 6; ++i)
+        EXPECT_EQ(selected[i].toInt(), 0) << i;
+}
+
+TEST_F(XasmrgeJob, ExactMatchKeepsASheetThatOnlyContainsTheName) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("S1"), QStringLiteral("除外")});
+    const QString c = makeBook(QStringLiteral("c.xls"), {QStringLiteral("除外のみ")});
+    run({c, a}, QStringLiteral("除外"), true);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    auto book = openOut();
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheetNames(),
+              (QStringList{QStringLiteral("シート一覧"), QStringLiteral("S1"), QStringLiteral("除外のみ")}));
+}
+
+TEST_F(XasmrgeJob, OneBookIsCopiedWithoutItsExcludedSheets) {
+    const QString a = makeBook(QStringLiteral("a.xls"),
+                               {QStringLiteral("除外"), QStringLiteral("001"), QStringLiteral("A B")});
+    const QByteArray before = test::readBytes(a);
+    run({a}, QStringLiteral("除外"), true);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(test::readBytes(a), before);
+    auto book = openOut();
+    ASSERT_TRUE(book);
+    const QString list = QStringLiteral("シート一覧");
+    EXPECT_EQ(book->sheetNames(), (QStringList{list, QStringLiteral("001"), QStringLiteral("A B")}));
+    // Names that look like numbers stay text, links to names with blanks are quoted.
+    EXPECT_EQ(book->displayText(list, QStringLiteral("A3")), QStringLiteral("001"));
+    EXPECT_EQ(book->links(list, QStringLiteral("A4")).value(0).remove(QLatin1Char('\'')),
+              QStringLiteral("#A B.B1"));
+    EXPECT_EQ(book->displayText(list, QStringLiteral("C3")), QStringLiteral("001"));
+}
+
+TEST_F(XasmrgeJob, FailuresLeaveNoOutputAndHandBack) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("除外1"), QStringLiteral("除外2")});
+    const QString text = appData.root() + QStringLiteral("/0text.xls");
+    test::writeBytes(text, "not a workbook\r\n");
+    const QString noTemplate = appData.root() + QStringLiteral("/bin/");
+    QDir().mkpath(noTemplate);
+    const QString locked = appData.root() + QStringLiteral("/0locked.xls");  // listed first
+    {
+        office::Status st;
+        auto book = office::Session::instance().newWorkbook(&st);
+        ASSERT_TRUE(book) << st.error.toStdString();
+        ASSERT_TRUE(book->saveAs(locked, office::SaveFormat::Xls, QStringLiteral("pw")).ok);
+        book->close();
+    }
+    ScriptedPasswords passwords;  // キャンセル
+    const struct {
+        const char* what;
+        QStringList books;
+        QString programs;
+        QString message;
+    } cases[] = {
+        {"every sheet excluded",
+         {a},
+         QStringLiteral(SUITE_PROGRAM_DIR "/"),
+         QStringLiteral("まとめるシートがありません。")},
+        {"a first book that is no workbook",
+         {text, a},
+         QStringLiteral(SUITE_PROGRAM_DIR "/"),
+         QStringLiteral("ブックではありません。") + text + QStringLiteral("\rこのブックは処理しません。\r")},
+        {"a first book whose password is cancelled",
+         {locked, a},
+         QStringLiteral(SUITE_PROGRAM_DIR "/"),
+         QStringLiteral("パスワードがキャンセルされました。\rこのブックは処理しません。\r")},
+        {"no template", {a}, noTemplate, QString()},
+    };
+    test::writeBytes(out, "existing output");
+    for (const auto& c : cases) {
+        setProgramFolder(c.programs);
+        messages.clear();
+        handedTo.clear();
+        run(c.books, QStringLiteral("除外"), false);
+        ASSERT_EQ(messages.texts().size(), 1) << c.what;
+        if (!c.message.isEmpty())
+            EXPECT_EQ(messages.texts()[0], c.message) << c.what;
+        else
+            EXPECT_TRUE(messages.texts()[0].endsWith(QStringLiteral("\r元ブック がない"))) << c.what;
+        EXPECT_EQ(handedTo.size(), 1) << c.what;
+        if (!handedTo.isEmpty()) {
+            EXPECT_EQ(handedTo[0].second, launch::AfterStart::End) << c.what;
+        }
+        EXPECT_EQ(test::readBytes(out), QByteArray("existing output")) << c.what;
+    }
+    EXPECT_TRUE(launcher.calls().isEmpty());
+}
+
+TEST_F(XasmrgeJob, StoppedDuringTheSecondBookSavesWhatWasGathered) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("S1")});
+    const QString b = makeBook(QStringLiteral("b.xls"), {QStringLiteral("T1"), QStringLiteral("T2")});
+    const QString c = makeBook(QStringLiteral("c.xls"), {QStringLiteral("U1")});
+    messages.answer(ui::Answer::Yes);  // 処理を中断してもよろしいですか？
+    // "中断" is pressed once the second book is being read.
+    QTimer press;
+    press.setInterval(0);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        if (!excelRunWindow().lblKey2->text().startsWith(b)) return;
+        press.stop();
+        excelRunWindow().Command1->click();
+    });
+    press.start();
+    run({a, b, c}, QString(), true);
+    EXPECT_EQ(strTyudan, QStringLiteral("CAN"));
+    auto book = openOut();
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheetNames(),
+              (QStringList{QStringLiteral("シート一覧"), QStringLiteral("S1"), QStringLiteral("T1")}));
+    EXPECT_EQ(launcher.calls().size(), 1);
+}
+
+TEST_F(XasmrgeJob, AnOutputThatCannotBeWrittenIsLeftAlone) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("S1")});
+    const QString big = appData.root() + QStringLiteral("/big.ods");
+    {
+        office::Status st;
+        auto book = office::Session::instance().newWorkbook(&st);
+        ASSERT_TRUE(book);
+        const QString s = book->sheetNames().first();
+        ASSERT_TRUE(book->renameSheet(s, QStringLiteral("大きい")).ok);
+        ASSERT_TRUE(
+            book->setValues(QStringLiteral("大きい"), QStringLiteral("A70000"), {{QStringLiteral("x")}}).ok);
+        ASSERT_TRUE(book->saveAs(big, office::SaveFormat::Ods).ok);
+    }
+    const struct {
+        const char* what;
+        QStringList books;
+        bool readOnlyOutput;
+        QString reason;
+    } cases[] = {
+        // Beyond the 97-2003 limits: the layer's refusal names the sheet.
+        {"a sheet of 70000 rows", {a, big}, false, QStringLiteral("大きい")},
+        {"a read-only output", {a}, true, QStringLiteral("権限")},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(out);
+        if (c.readOnlyOutput) {
+            test::writeBytes(out, "kept");
+            QFile::setPermissions(out, QFileDevice::ReadOwner);
+        }
+        messages.clear();
+        handedTo.clear();
+        run(c.books, QString(), true);
+        ASSERT_EQ(messages.texts().size(), 1) << c.what;
+        EXPECT_TRUE(messages.texts()[0].startsWith(
+            QStringLiteral("下記ファイルに結果を保存できませんでした。\r") + out + QLatin1Char('\r')))
+            << c.what;
+        EXPECT_TRUE(messages.texts()[0].contains(c.reason)) << c.what;
+        if (c.readOnlyOutput) {
+            EXPECT_EQ(test::readBytes(out), QByteArray("kept")) << c.what;
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(out)) << c.what;
+        }
+        EXPECT_EQ(handedTo.size(), 2) << c.what;
+    }
+    EXPECT_TRUE(launcher.calls().isEmpty());
+}
+
+}  // namespace
