@@ -28,15 +28,16 @@ inline QByteArray xmlEscaped(const QString& text) { return text.toHtmlEscaped().
 
 // Writes the book to path; its macro writes the file marker when it runs.
 inline void writeMacroBook(const QString& path, const QString& marker) {
-    const QByteArray basic = "Sub WriteMarker\n"
-                             "  Dim n As Integer\n"
-                             "  n = FreeFile\n"
-                             "  Open \"" +
-                             marker.toUtf8() +
-                             "\" For Output As #n\n"
-                             "  Print #n, \"ran\"\n"
-                             "  Close #n\n"
-                             "End Sub\n";
+    const QByteArray basic =
+        "Sub WriteMarker\n"
+        "  Dim n As Integer\n"
+        "  n = FreeFile\n"
+        "  Open \"" +
+        marker.toUtf8() +
+        "\" For Output As #n\n"
+        "  Print #n, \"ran\"\n"
+        "  Close #n\n"
+        "End Sub\n";
     const QByteArray text =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
@@ -45,7 +46,7 @@ inline void writeMacroBook(const QString& path, const QString& marker) {
         "xmlns:script=\"urn:oasis:names:tc:opendocument:xmlns:script:1.0\" "
         "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" "
         "xmlns:ooo=\"http://openoffice.org/2004/office\" "
-        "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "xmlns:xlink=\"http://www.w3.org/1999/xlink\" xmlns:dom=\"http://www.w3.org/2001/xml-events\" "
         "office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">\n"
         "<office:settings><config:config-item-set config:name=\"ooo:view-settings\">"
         "<config:config-item-map-indexed config:name=\"Views\"><config:config-item-map-entry>"
@@ -81,6 +82,18 @@ inline bool appears(const QString& path, int ms) {
     return true;
 }
 
+// Ends every process running on the profile in this folder.
+inline void endOfficeOn(const QString& profileFolder) {
+    const QString marker = office::privateProfileArgument(profileFolder);
+    for (int i = 0; i < 100; ++i) {
+        const QList<qint64> left = office::processesWithArgument(marker);
+        if (left.isEmpty()) break;
+        for (const qint64 p : left)
+            ::kill(static_cast<pid_t>(p), SIGKILL);
+        QTest::qWait(50);
+    }
+}
+
 // An office on a throwaway profile whose macro security is the lowest, with
 // the book opened from its command line; ended with the object.
 class LowSecurityOffice {
@@ -105,14 +118,7 @@ public:
         process_.waitForStarted();
     }
     ~LowSecurityOffice() {
-        const QString marker = office::privateProfileArgument(profile_.path());
-        for (int i = 0; i < 100; ++i) {
-            const QList<qint64> left = office::processesWithArgument(marker);
-            if (left.isEmpty()) break;
-            for (const qint64 p : left)
-                ::kill(static_cast<pid_t>(p), SIGKILL);
-            QTest::qWait(50);
-        }
+        endOfficeOn(profile_.path());
         if (process_.state() != QProcess::NotRunning) process_.kill();
         process_.waitForFinished(5000);
     }
@@ -129,16 +135,7 @@ private:
 class VisibleOfficeEnd {
 public:
     explicit VisibleOfficeEnd(QString profileFolder) : profile_(std::move(profileFolder)) {}
-    ~VisibleOfficeEnd() {
-        const QString marker = office::privateProfileArgument(QFileInfo(profile_).absoluteFilePath());
-        for (int i = 0; i < 100; ++i) {
-            const QList<qint64> left = office::processesWithArgument(marker);
-            if (left.isEmpty()) break;
-            for (const qint64 p : left)
-                ::kill(static_cast<pid_t>(p), SIGKILL);
-            QTest::qWait(50);
-        }
-    }
+    ~VisibleOfficeEnd() { endOfficeOn(QFileInfo(profile_).absoluteFilePath()); }
     VisibleOfficeEnd(const VisibleOfficeEnd&) = delete;
     VisibleOfficeEnd& operator=(const VisibleOfficeEnd&) = delete;
 
