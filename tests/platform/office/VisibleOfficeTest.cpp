@@ -19,7 +19,7 @@ namespace {
 
 class VisibleOffice : public ::testing::Test {
 protected:
-    QString at(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
+    QString at(const char* name) const { return dir.path() + QLatin1Char('/') + QString::fromUtf8(name); }
     QTemporaryDir dir;
     const QString profile = dir.path() + QStringLiteral("/profile");
     test::VisibleOfficeEnd end{profile};
