@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <com/sun/star/document/FilterOptionsRequest.hpp>
 #include <com/sun/star/document/LockedDocumentRequest.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/task/PasswordRequest.hpp>
@@ -16,8 +17,11 @@ void RefusingHandler::handle(const uno::Reference<task::XInteractionRequest>& re
     const uno::Any what = request->getRequest();
     task::PasswordRequest password;
     document::LockedDocumentRequest locked;
+    document::FilterOptionsRequest options;
     if (what >>= password) passwordAsked = true;
     if (what >>= locked) inUse = true;
+    // Only the text import asks how to read the file.
+    if (what >>= options) notWorkbook = true;
     const auto continuations = request->getContinuations();
     for (const auto& c : continuations) {
         uno::Reference<task::XInteractionAbort> abort(c, uno::UNO_QUERY);

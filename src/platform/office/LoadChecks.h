@@ -18,6 +18,7 @@ public:
     void SAL_CALL handle(const css::uno::Reference<css::task::XInteractionRequest>& request) override;
     bool passwordAsked = false;
     bool inUse = false;
+    bool notWorkbook = false;
 };
 
 // The filter the engine loaded the document with; empty when it has none.

@@ -389,6 +389,7 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
                 if (handler->passwordAsked)
                     return fail(QStringLiteral("パスワードが必要です。") + path, true);
                 if (handler->inUse) return fail(QStringLiteral("ブックは使用中です。") + path);
+                if (handler->notWorkbook) return fail(QStringLiteral("ブックではありません。") + path);
                 return fail(QStringLiteral("ブックを開けません。") + path);
             }
             ws->filter = detectedFilter(doc);
@@ -410,6 +411,7 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
             }
             if (handler->passwordAsked) return fail(QStringLiteral("パスワードが必要です。") + path, true);
             if (handler->inUse) return fail(QStringLiteral("ブックは使用中です。") + path);
+            if (handler->notWorkbook) return fail(QStringLiteral("ブックではありません。") + path);
             return fail(QStringLiteral("ブックを開けません。") + path);
         }
     }

@@ -274,6 +274,7 @@ Status loadForUser(const Reference<frame::XDesktop2>& desktop, const QString& pa
             return st;
         }
         if (handler->inUse) return Status::failure(QStringLiteral("ブックは使用中です。"));
+        if (handler->notWorkbook) return Status::failure(QStringLiteral("ブックではありません。"));
         return std::nullopt;
     };
     Reference<lang::XComponent> doc;

@@ -74,7 +74,7 @@ TEST_F(VisibleOffice, OpensBooksForTheUserInOneOfficeThatStaysWithTheUser) {
     // A file that is not a workbook fails, and the running office stays.
     const office::Status text = vo::openForUser(profile, at("text.xls"));
     EXPECT_FALSE(text.ok);
-    EXPECT_EQ(text.error, QStringLiteral("ブックを開けません。"));
+    EXPECT_EQ(text.error, QStringLiteral("ブックではありません。"));
     EXPECT_EQ(vo::runningPid(profile), pid);
     EXPECT_EQ(vo::openBooks(profile).size(), 2);
     EXPECT_FALSE(QFile::exists(marker));
@@ -87,7 +87,7 @@ TEST_F(VisibleOffice, AnOpeningThatFailsLeavesNoOffice) {
         QString reason;
     } cases[] = {
         {"missing.xls", QStringLiteral("ファイルが見つかりません。")},
-        {"text.xls", QStringLiteral("ブックを開けません。")},
+        {"text.xls", QStringLiteral("ブックではありません。")},
     };
     for (const auto& c : cases) {
         const office::Status st = vo::openForUser(profile, at(c.file));
