@@ -27,6 +27,7 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/task/XInteractionHandler.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XFormLayerAccess.hpp>
 
 #include <rtl/ref.hxx>
 
@@ -86,6 +87,22 @@ bool writable(const QFileInfo& info) {
     // WriteUser would say what the superuser may do: only the mode bits count.
     const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return info.isWritable() && (info.permissions() & anyWrite);
+}
+
+// A book's view is kept in form design mode, where it never activates the
+// forms of the sheet it shows. That activation leaves an event pending which
+// the engine can drop unrun, and the next switch of sheet then ends the
+// engine on it. The suite uses no forms, and the mode is the view's own: it
+// is not saved with the book.
+void keepFormsInDesignMode(const Reference<lang::XComponent>& doc) {
+    try {
+        Reference<frame::XModel> m(doc, UNO_QUERY);
+        if (!m.is()) return;
+        Reference<view::XFormLayerAccess> fl(m->getCurrentController(), UNO_QUERY);
+        if (fl.is()) fl->setFormDesignMode(true);
+    } catch (...) {
+        // A view without a form layer has nothing to activate.
+    }
 }
 
 // QProcess learns of its child's end from the event loop; a connect that
@@ -325,6 +342,7 @@ std::unique_ptr<Workbook> Session::newWorkbook(Status* status) {
             }
             auto ws = std::make_unique<WorkbookState>();
             ws->doc = doc;
+            if (!d_->visible) keepFormsInDesignMode(doc);
             ws->filter = QStringLiteral("calc8");
             if (status) *status = Status::success();
             return std::unique_ptr<Workbook>(new Workbook(*this, std::move(ws)));
@@ -383,6 +401,7 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
                 loader->loadComponentFromURL(fileUrl(path), A("_blank"), 0, props(args));
             auto ws = std::make_unique<WorkbookState>();
             ws->doc = doc;
+            if (!d_->visible) keepFormsInDesignMode(doc);
             Reference<sheet::XSpreadsheetDocument> sdoc(doc, UNO_QUERY);
             if (!sdoc.is()) {
                 ws->closeDoc();

@@ -517,3 +517,72 @@ TEST(Workbook, OpenFailuresAreValuesAndTheEngineSurvivesACrash) {
 }
 
 }  // namespace
+
+namespace {
+
+// A spreadsheet of two sheets whose first holds a form with a button, its
+// forms saved to open out of design mode.
+void writeBookWithForm(const QString& path) {
+    const char* script = R"(import sys, zipfile
+ns = ('xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+      'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+      'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+      'xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" '
+      'xmlns:form="urn:oasis:names:tc:opendocument:xmlns:form:1.0" '
+      'xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"')
+content = ('<?xml version="1.0" encoding="UTF-8"?><office:document-content ' + ns + ' office:version="1.2">'
+  '<office:body><office:spreadsheet><table:table table:name="A">'
+  '<office:forms form:automatic-focus="false" form:apply-design-mode="false"><form:form form:name="F">'
+  '<form:button form:name="B" form:id="c1" xml:id="c1" form:label="Go"/></form:form></office:forms>'
+  '<table:shapes><draw:control draw:control="c1" svg:width="2cm" svg:height="1cm" svg:x="1cm" svg:y="1cm"/></table:shapes>'
+  '<table:table-row><table:table-cell/></table:table-row></table:table>'
+  '<table:table table:name="B"><table:table-row><table:table-cell/></table:table-row></table:table>'
+  '</office:spreadsheet></office:body></office:document-content>')
+manifest = ('<?xml version="1.0" encoding="UTF-8"?><manifest:manifest '
+  'xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">'
+  '<manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/>'
+  '<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/></manifest:manifest>')
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr(zipfile.ZipInfo('mimetype'), 'application/vnd.oasis.opendocument.spreadsheet')
+    z.writestr('META-INF/manifest.xml', manifest, zipfile.ZIP_DEFLATED)
+    z.writestr('content.xml', content, zipfile.ZIP_DEFLATED)
+)";
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    py.waitForFinished(30000);
+    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+}
+
+// The opening tag of the book's forms, as the file holds it.
+QString formsTag(const QString& ods) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-p"), ods, QStringLiteral("content.xml")});
+    unzip.waitForFinished(30000);
+    const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+    const int at = xml.indexOf(QStringLiteral("<office:forms"));
+    return at < 0 ? QString() : xml.mid(at, xml.indexOf(QLatin1Char('>'), at) - at);
+}
+
+}  // namespace
+
+// The layer's views keep their forms in design mode; the book keeps its own
+// setting, and switching its sheets back and forth is safe.
+TEST(Workbook, ABooksFormsOpenAsTheyDidAfterSheetSwitchesAndASave) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("forms.ods"));
+    writeBookWithForm(path);
+    ASSERT_TRUE(formsTag(path).contains(QStringLiteral("form:apply-design-mode=\"false\"")));
+    Status st;
+    auto book = session().open(path, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    auto other = newBook();
+    ASSERT_TRUE(book->importSheet(*other, other->sheetNames().first(), 0).ok);
+    for (const QString& s : book->sheetNames())
+        ASSERT_TRUE(book->selectCell(s, QStringLiteral("A1")).ok) << s.toStdString();
+    ASSERT_TRUE(book->selectCell(book->sheetNames().first(), QStringLiteral("A1")).ok);
+    ASSERT_TRUE(book->save().ok);
+    other->close();
+    book->close();
+    EXPECT_TRUE(formsTag(path).contains(QStringLiteral("form:apply-design-mode=\"false\"")))
+        << formsTag(path).toStdString();
+}
