@@ -2,6 +2,7 @@
 
 #include "platform/app/ProgramEnd.h"
 #include "platform/office/EngineLog.h"
+#include "platform/office/LoadChecks.h"
 #include "platform/office/OfficeProcesses.h"
 #include "platform/office/PrintSystem.h"
 #include "platform/office/ProfileSeed.h"
@@ -18,21 +19,16 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
-#include <com/sun/star/document/FilterOptionsRequest.hpp>
-#include <com/sun/star/document/LockedDocumentRequest.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
-#include <com/sun/star/task/PasswordRequest.hpp>
-#include <com/sun/star/task/XInteractionAbort.hpp>
 #include <com/sun/star/task/XInteractionHandler.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XFormLayerAccess.hpp>
 
-#include <cppuhelper/implbase1.hxx>
 #include <rtl/ref.hxx>
 
 #include <sys/stat.h>
@@ -83,64 +79,6 @@ QString engineVersion(const Reference<uno::XComponentContext>& context) {
 }
 
 constexpr int kExitWaitMs = 5000;
-
-QString detectedFilter(const Reference<lang::XComponent>& doc) {
-    Reference<frame::XModel> model(doc, UNO_QUERY);
-    if (!model.is()) return {};
-    const auto args = model->getArgs();
-    for (const auto& a : args) {
-        if (a.Name == "FilterName") {
-            rtl::OUString f;
-            a.Value >>= f;
-            return qs(f);
-        }
-    }
-    return {};
-}
-
-bool isWorkbookFilter(const QString& filter) {
-    static const QStringList known{QStringLiteral("MS Excel 97"),
-                                   QStringLiteral("MS Excel 95"),
-                                   QStringLiteral("MS Excel 5.0/95"),
-                                   QStringLiteral("MS Excel 4.0"),
-                                   QStringLiteral("Calc MS Excel 2007 XML"),
-                                   QStringLiteral("Calc Office Open XML"),
-                                   QStringLiteral("MS Excel 2003 XML"),
-                                   QStringLiteral("calc8"),
-                                   QStringLiteral("StarOffice XML (Calc)"),
-                                   QStringLiteral("MS Excel 97 Vorlage/Template"),
-                                   QStringLiteral("Calc MS Excel 2007 XML Template"),
-                                   QStringLiteral("calc8_template")};
-    return known.contains(filter);
-}
-
-// The only one the engine asks while it loads a book: every request is
-// refused at once, so no load ever waits for an answer no one can give, and
-// what was asked is noted for the reason of the failure.
-class RefusingHandler : public cppu::WeakImplHelper1<task::XInteractionHandler> {
-public:
-    void SAL_CALL handle(const Reference<task::XInteractionRequest>& request) override {
-        const uno::Any what = request->getRequest();
-        task::PasswordRequest password;
-        document::LockedDocumentRequest locked;
-        document::FilterOptionsRequest options;
-        if (what >>= password) passwordAsked = true;
-        if (what >>= locked) inUse = true;
-        // Only the text import asks how to read the file.
-        if (what >>= options) notWorkbook = true;
-        const auto continuations = request->getContinuations();
-        for (const auto& c : continuations) {
-            Reference<task::XInteractionAbort> abort(c, UNO_QUERY);
-            if (abort.is()) {
-                abort->select();
-                return;
-            }
-        }
-    }
-    bool passwordAsked = false;
-    bool inUse = false;
-    bool notWorkbook = false;
-};
 
 // Whether anyone may write the file. Its mode bits count too, since a
 // program run by the superuser may write any file, and a book its owner made

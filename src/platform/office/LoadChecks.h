@@ -1,0 +1,30 @@
+#pragma once
+// Private to the office layer: what every load of a user's book shares, the
+// hidden session's and the visible office's alike.
+
+#include "platform/office/UnoUtil.h"
+
+#include <com/sun/star/task/XInteractionHandler.hpp>
+
+#include <cppuhelper/implbase1.hxx>
+
+namespace kx::office {
+
+// The only one the engine asks while it loads a book: every request is
+// refused at once, so no load ever waits for an answer no one can give, and
+// what was asked is noted for the reason of the failure.
+class RefusingHandler : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
+public:
+    void SAL_CALL handle(const css::uno::Reference<css::task::XInteractionRequest>& request) override;
+    bool passwordAsked = false;
+    bool inUse = false;
+    bool notWorkbook = false;
+};
+
+// The filter the engine loaded the document with; empty when it has none.
+QString detectedFilter(const css::uno::Reference<css::lang::XComponent>& doc);
+
+// Any file at all opens through the text import: only these count as workbooks.
+bool isWorkbookFilter(const QString& filter);
+
+}  // namespace kx::office
