@@ -471,7 +471,8 @@ Status Workbook::setFills(const QString& sheetName, const std::vector<RangeFill>
         // All ranges of one colour are filled by one call of the engine; every
         // range is looked at before anything is filled.
         const auto groups = groupRanges<quint32>(
-            fills, [](const RangeFill& f) { return f.rgb & 0xFFFFFF; }, [](const RangeFill& f) { return f.range; });
+            fills, [](const RangeFill& f) { return f.rgb & 0xFFFFFF; },
+            [](const RangeFill& f) { return f.range; });
         std::vector<Reference<beans::XPropertySet>> sets;
         for (const auto& g : groups)
             sets.push_back(rangeSet(*d_, sheetName, g.second));
@@ -485,7 +486,8 @@ Status Workbook::setNumberFormats(const QString& sheetName, const std::vector<Ra
     return guarded(session_, QStringLiteral("表示形式を設定できません。"), [&] {
         if (formats.empty()) return;
         const auto groups = groupRanges<QString>(
-            formats, [](const RangeFormat& f) { return f.format; }, [](const RangeFormat& f) { return f.range; });
+            formats, [](const RangeFormat& f) { return f.format; },
+            [](const RangeFormat& f) { return f.range; });
         Reference<util::XNumberFormats> nf =
             Reference<util::XNumberFormatsSupplier>(d_->doc, UNO_QUERY_THROW)->getNumberFormats();
         std::vector<sal_Int32> keys;

@@ -64,7 +64,72 @@ void addFormatRuns(const std::vector<std::vector<QString>>& formats, int firstRo
     }
 }
 
+// How wide a text looks: its widest line, a double-byte character counting twice.
+int looksWide(const QString& text) {
+    int widest = 0, width = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r') {
+            widest = std::max(widest, width);
+            width = 0;
+        } else {
+            width += (u < 0x80 || (u >= 0xFF61 && u <= 0xFF9F)) ? 1 : 2;
+        }
+    }
+    return std::max(widest, width);
+}
+
 }  // namespace
+
+void WidthCandidates::add(int col, const QString& field, const office::CellValue& value,
+                          const QString& format) {
+    if (field.isEmpty()) return;
+    if (columns.size() <= size_t(col)) columns.resize(size_t(col) + 1);
+    auto& kept = columns[size_t(col)];
+    const int score = looksWide(field);
+    if (kept.size() == size_t(kWidthCandidates) && score <= kept.back().score) return;
+    for (const Candidate& k : kept)
+        if (k.field == field) return;
+    const auto at =
+        std::find_if(kept.begin(), kept.end(), [&](const Candidate& k) { return k.score < score; });
+    kept.insert(at, {score, field, value, format});
+    if (kept.size() > size_t(kWidthCandidates)) kept.pop_back();
+}
+
+office::Status fitColumns(office::Workbook& book, const QString& sheet, const WidthCandidates& candidates) {
+    const auto& columns = candidates.columns;
+    if (columns.empty()) return office::Status::success();
+    const QString scratch = QStringLiteral("列幅");
+    office::Status st = book.addSheet(scratch, book.sheetCount());
+    if (!st) return st;
+    size_t rows = 1;
+    for (const auto& kept : columns)
+        rows = std::max(rows, kept.size());
+    office::Block block(rows, office::Row(columns.size(), QString()));
+    std::vector<office::RangeFormat> formats;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        for (size_t r = 0; r < columns[c].size(); ++r) {
+            block[r][c] = columns[c][r].value;
+            if (!columns[c][r].format.isEmpty())
+                formats.push_back({cellName(int(r), int(c)), columns[c][r].format});
+        }
+    }
+    std::vector<int> widths;
+    st = book.setValues(scratch, office::CellPos{0, 0}, block);
+    if (st) st = book.setNumberFormats(scratch, formats);
+    if (st) st = book.autofitColumns(scratch);
+    for (size_t c = 0; st && c < columns.size(); ++c) {
+        const auto w = book.columnWidth(scratch, int(c));
+        if (w)
+            widths.push_back(*w);
+        else
+            st = office::Status::failure(QStringLiteral("列幅を調整できません。"));
+    }
+    const office::Status gone = book.deleteSheet(scratch);
+    if (st) st = gone;
+    if (st) st = book.setColumnWidths(sheet, 0, widths);
+    return st;
+}
 
 QString outputPath(const QString& input, int saveTo) {
     if (saveTo != 2) return SP_TokuFur_Get(CSIDL_PERSONAL) + QLatin1Char('/') + kBookName;
@@ -126,7 +191,8 @@ std::optional<CsvLines> readCsvLines(const QString& path, QString* message) {
 }
 
 office::Status writeCsvSheet(office::Workbook& book, const QString& sheet, const CsvLines& csv, int method,
-                             const std::function<bool(int, int)>& progress, bool* stopped) {
+                             const std::function<bool(int, int)>& progress, bool* stopped,
+                             WidthCandidates* widths) {
     *stopped = false;
     const int total = int(csv.lines.size());
     QStringList fields;
@@ -142,12 +208,16 @@ office::Status writeCsvSheet(office::Workbook& book, const QString& sheet, const
             row.reserve(size_t(fields.size()));
             if (method == 2) {
                 std::vector<QString> rowFormats(size_t(fields.size()));
-                for (int j = 0; j < fields.size(); ++j)
+                for (int j = 0; j < fields.size(); ++j) {
                     row.push_back(fieldValue(fields[j], &rowFormats[size_t(j)]));
+                    if (widths) widths->add(j, fields[j], row.back(), rowFormats[size_t(j)]);
+                }
                 formats.push_back(std::move(rowFormats));
             } else {
-                for (const QString& f : fields)
-                    row.emplace_back(f);
+                for (int j = 0; j < fields.size(); ++j) {
+                    row.emplace_back(fields[j]);
+                    if (widths) widths->add(j, fields[j], row.back(), QString());
+                }
             }
             width = std::max(width, row.size());
             block.push_back(std::move(row));
@@ -187,14 +257,14 @@ CsvBookEnd makeCsvBook(const CsvBookValues& values, const QString& output,
     st = book->renameSheet(first, kSheetName);
     // Every cell is text before anything is written.
     if (st && values.method != 2)
-        st = book->setNumberFormat(kSheetName,
-                                   rangeName(0, 0, office::kXlsMaxRows - 1, office::kXlsMaxCols - 1),
-                                   kTextFormat);
+        st = book->setNumberFormat(
+            kSheetName, rangeName(0, 0, office::kXlsMaxRows - 1, office::kXlsMaxCols - 1), kTextFormat);
     if (!st) return fail(st.error);
     bool stopped = false;
-    st = writeCsvSheet(*book, kSheetName, *csv, values.method, progress, &stopped);
+    WidthCandidates widths;
+    st = writeCsvSheet(*book, kSheetName, *csv, values.method, progress, &stopped, &widths);
     if (stopped) return CsvBookEnd::NotMade;
-    if (st) st = book->autofitColumns(kSheetName);
+    if (st) st = fitColumns(*book, kSheetName, widths);
     if (!st) return fail(st.error);
 
     if (isSameFile(values.input, output))

@@ -59,12 +59,32 @@ std::optional<CsvLines> readCsvLines(const QString& path, QString* message);
 // empty when they fit.
 QString limitMessage(const std::vector<QByteArrayView>& lines);
 
+// The fields of each column that look widest, a few of them: the engine fits
+// the columns to these alone, since measuring every cell of a large sheet
+// takes longer than the rest of the job.
+inline constexpr int kWidthCandidates = 8;
+struct WidthCandidates {
+    struct Candidate {
+        int score = 0;  // the widest line, a double-byte character counting twice
+        QString field;
+        office::CellValue value;
+        QString format;
+    };
+    std::vector<std::vector<Candidate>> columns;  // widest first, no field twice
+    void add(int col, const QString& field, const office::CellValue& value, const QString& format);
+};
+
 // The write pass into the sheet, a block of rows per call of the engine.
 // progress is told the rows written and the line count after each block and
 // gives false to stop; then *stopped is set and the rest is not written.
+// widths, when given, takes the fields that may decide each column's width.
 inline constexpr int kBlockRows = 2000;
 office::Status writeCsvSheet(office::Workbook& book, const QString& sheet, const CsvLines& csv, int method,
-                             const std::function<bool(int, int)>& progress, bool* stopped);
+                             const std::function<bool(int, int)>& progress, bool* stopped,
+                             WidthCandidates* widths = nullptr);
+// Every column of the sheet as wide as the engine fits it to its candidates,
+// measured on a sheet of their own that goes again.
+office::Status fitColumns(office::Workbook& book, const QString& sheet, const WidthCandidates& candidates);
 
 enum class CsvBookEnd {
     NotMade,  // nothing written; the message was shown (or the user stopped)

@@ -58,8 +58,9 @@ FRM_XASCSVB1::FRM_XASCSVB1()
     Frame2 = ui::frame(this, "Frame2", QStringLiteral("保存"), {240, 5760, kWidth - 480, 1200});
     optHzn1 = ui::option(Frame2, "optHzn1", QStringLiteral("マイドキュメントに汎用.XLSとして保存後表示"),
                          {240, 360, 9600, 300});
-    optHzn2 = ui::option(Frame2, "optHzn2", QStringLiteral("入力データと同じ名前のエクセルブックで保存後表示"),
-                         {240, 720, 9600, 300});
+    optHzn2 =
+        ui::option(Frame2, "optHzn2", QStringLiteral("入力データと同じ名前のエクセルブックで保存後表示"),
+                   {240, 720, 9600, 300});
 
     connect(lbl212, &ui::ClickableLabel::clicked, this, [this] { optH1->setChecked(true); });
     connect(lbl112, &ui::ClickableLabel::clicked, this, [this] { optH2->setChecked(true); });

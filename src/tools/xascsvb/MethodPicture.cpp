@@ -43,7 +43,8 @@ QPixmap methodPicture(const QSize& size) {
     const double w = size.width(), h = size.height();
     drawColumn(p, QRectF(4, 4, w / 2 - 12, h - 8), {QStringLiteral("000123"), QStringLiteral("004567")},
                QStringLiteral("方式1：先頭の0が消えずに残ります"));
-    drawColumn(p, QRectF(w / 2 + 4, 4, w / 2 - 8, h - 8), {QStringLiteral("1234567890"), QStringLiteral("2345678901")},
+    drawColumn(p, QRectF(w / 2 + 4, 4, w / 2 - 8, h - 8),
+               {QStringLiteral("1234567890"), QStringLiteral("2345678901")},
                QStringLiteral("方式2：1.23E+09のような指数表示になりません"));
     return pixmap;
 }

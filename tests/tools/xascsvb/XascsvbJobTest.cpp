@@ -6,6 +6,7 @@
 #include "platform/office/LockFile.h"
 #include "platform/office/OfficeProcesses.h"
 #include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
 #include "shared/controls/ImText.h"
 #include "shared/launch/Launcher.h"
 #include "shared/progress/ProgressWindows.h"
@@ -80,7 +81,8 @@ protected:
     }
     // The cells as python3-xlrd reads them.
     QJsonObject readXls(const QString& path, const QStringList& cells) {
-        QStringList args{QStringLiteral(SUITE_TEST_SOURCE_DIR "/analysis/report/read_xls.py"), path, kSheetName};
+        QStringList args{QStringLiteral(SUITE_TEST_SOURCE_DIR "/analysis/report/read_xls.py"), path,
+                         kSheetName};
         for (const QString& c : cells)
             args << kSheetName + QLatin1Char('!') + c;
         QProcess p;
@@ -92,11 +94,13 @@ protected:
     // The active sheet and the active cell of each sheet, as the file holds them.
     QStringList windowRecords(const QString& path) {
         QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(SUITE_TEST_SOURCE_DIR "/tools/read_biff.py"), path});
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(SUITE_TEST_SOURCE_DIR "/tools/read_biff.py"), path});
         EXPECT_TRUE(p.waitForFinished(60000));
         QStringList out;
         for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
-            if (line.contains(QStringLiteral("\tWINDOW1\t")) || line.contains(QStringLiteral("\tSELECTION\t")))
+            if (line.contains(QStringLiteral("\tWINDOW1\t")) ||
+                line.contains(QStringLiteral("\tSELECTION\t")))
                 out << line;
         return out;
     }
@@ -106,9 +110,17 @@ protected:
 };
 
 TEST_F(XascsvbJob, BothMethodsFromOneFixture) {
-    const QByteArray fixture =
-        *cp932::encode(QStringLiteral("0012,\"x,y\",1234567890,12345678901,=1+1,+A1,-5,2024/01/05,12%,"
-                                      "\"he said \"\"hi\"\"\",ｱｲｳ①㈱\na,b,\n\"p\r\nq\"\n"));
+    QString text = QStringLiteral(
+        "0012,\"x,y\",1234567890,12345678901,=1+1,+A1,-5,2024/01/05,12%,\"he said \"\"hi\"\"\",ｱｲｳ①㈱\na,b,\n"
+        "\"p\r\nq\"\n");
+    // Rows whose widest fields come late and among many, for the column widths.
+    for (int i = 0; i < 30; ++i)
+        text += QString(i % 9 + 1, QLatin1Char('x')) +
+                QStringLiteral(",%1,%2\n")
+                    .arg(i * 37)
+                    .arg(i == 27 ? QStringLiteral("株式会社ＡＢＣ") : QStringLiteral("ｶﾅ"));
+    text += QStringLiteral("WWWWWWWW,1,i\n");
+    const QByteArray fixture = *cp932::encode(text);
     const QString in1 = write(QStringLiteral("方式1.csv"), fixture);
     const QString in2 = write(QStringLiteral("方式2.csv"), fixture);
     run(in1, 1, 2);
@@ -121,8 +133,8 @@ TEST_F(XascsvbJob, BothMethodsFromOneFixture) {
     EXPECT_EQ(test::readBytes(in1), fixture);
 
     const QStringList row1{"A1", "B1", "C1", "D1", "E1", "F1", "G1", "H1", "I1", "J1", "K1"};
-    const QStringList texts{"0012", "x,y", "1234567890", "12345678901", "=1+1", "+A1",
-                            "-5",   "2024/01/05", "12%", "he said \"hi\"", "ｱｲｳ①㈱"};
+    const QStringList texts{"0012", "x,y",        "1234567890", "12345678901",    "=1+1",  "+A1",
+                            "-5",   "2024/01/05", "12%",        "he said \"hi\"", "ｱｲｳ①㈱"};
     const QStringList others{"A2", "B2", "C2", "A3", "B3"};
     constexpr int kText = 1, kNumber = 2, kDate = 3;
 
@@ -144,7 +156,8 @@ TEST_F(XascsvbJob, BothMethodsFromOneFixture) {
     EXPECT_EQ(cell(c1, QStringLiteral("A2"))[QStringLiteral("format")].toString(), QStringLiteral("@"));
     EXPECT_TRUE(cell(c1, QStringLiteral("C2"))[QStringLiteral("value")].toString().isEmpty());
     const QString broken = cell(c1, QStringLiteral("A3"))[QStringLiteral("value")].toString();
-    EXPECT_TRUE(broken == QStringLiteral("p\nq") || broken == QStringLiteral("p\r\nq")) << broken.toStdString();
+    EXPECT_TRUE(broken == QStringLiteral("p\nq") || broken == QStringLiteral("p\r\nq"))
+        << broken.toStdString();
     EXPECT_EQ(cell(c1, QStringLiteral("A3"))[QStringLiteral("format")].toString(), QStringLiteral("@"));
     EXPECT_TRUE(cell(c1, QStringLiteral("B3"))[QStringLiteral("value")].toString().isEmpty());
     // The sheet is active, with A1 selected.
@@ -159,9 +172,8 @@ TEST_F(XascsvbJob, BothMethodsFromOneFixture) {
         double number;
         const char16_t* format;  // nullptr: any but "@"
     } typed[] = {
-        {"A1", kNumber, 12, nullptr},         {"C1", kNumber, 1234567890, nullptr},
-        {"D1", kText, 0, u"@"},               {"G1", kNumber, -5, nullptr},
-        {"H1", kDate, 45296, u"yyyy/mm/dd"},
+        {"A1", kNumber, 12, nullptr}, {"C1", kNumber, 1234567890, nullptr}, {"D1", kText, 0, u"@"},
+        {"G1", kNumber, -5, nullptr}, {"H1", kDate, 45296, u"yyyy/mm/dd"},
     };
     for (const auto& t : typed) {
         SCOPED_TRACE(t.cell);
@@ -177,7 +189,23 @@ TEST_F(XascsvbJob, BothMethodsFromOneFixture) {
     }
     EXPECT_EQ(cell(c2, QStringLiteral("H1"))[QStringLiteral("date")].toArray(),
               (QJsonArray{2024, 1, 5, 0, 0, 0}));
-    EXPECT_EQ(cell(c2, QStringLiteral("D1"))[QStringLiteral("value")].toString(), QStringLiteral("12345678901"));
+    EXPECT_EQ(cell(c2, QStringLiteral("D1"))[QStringLiteral("value")].toString(),
+              QStringLiteral("12345678901"));
+
+    // Every column as wide as the engine fits it to all its cells.
+    for (const QString& out : {out1, out2}) {
+        SCOPED_TRACE(out.toStdString());
+        auto book = office::Session::instance().open(out, office::OpenMode::ReadOnly);
+        ASSERT_TRUE(book);
+        std::vector<int> saved;
+        for (int c = 0; c < 11; ++c)
+            saved.push_back(book->columnWidth(kSheetName, c).value_or(-1));
+        ASSERT_TRUE(book->autofitColumns(kSheetName).ok);
+        for (int c = 0; c < 11; ++c)
+            EXPECT_NEAR(saved[size_t(c)], book->columnWidth(kSheetName, c).value_or(-1), 30) << c;
+        book->close();
+    }
+    test::OfficeEnvironment::noteEngine();
     for (const char* name : {"B1", "E1", "F1", "I1", "J1", "K1"}) {
         const int i = int(row1.indexOf(QLatin1String(name)));
         EXPECT_EQ(cell(c2, QLatin1String(name))[QStringLiteral("type")].toInt(), kText) << name;
@@ -244,8 +272,9 @@ TEST_F(XascsvbJob, ATargetThatMayNotBeReplacedStaysAsItWas) {
     } table[] = {
         {named, 2, named, kSame},
         {in, 1, held, kOpen},
-        {in, 2, readOnly, QStringLiteral("下記ファイルに結果を保存できませんでした。\r") + readOnly +
-                              QStringLiteral("\rファイルに書き込む権限がありません。")},
+        {in, 2, readOnly,
+         QStringLiteral("下記ファイルに結果を保存できませんでした。\r") + readOnly +
+             QStringLiteral("\rファイルに書き込む権限がありません。")},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.target.toStdString());
@@ -267,8 +296,9 @@ TEST_F(XascsvbJob, F12ChecksThatTheOfficeStartsAndThatTheFileIsThere) {
     screen->txtInFname->clear();
     EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
     ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Excelがインスツールされていない、または\rExcelの"
-                                                       "バージョンを認識できません。\rこの処理は実行できません。"));
+    EXPECT_EQ(messages.shown()[0].text,
+              QStringLiteral("Excelがインスツールされていない、または\rExcelの"
+                             "バージョンを認識できません。\rこの処理は実行できません。"));
     EXPECT_EQ(messages.shown()[0].icon, ui::Icon::Critical);
 
     excel_guard::Probes installed;

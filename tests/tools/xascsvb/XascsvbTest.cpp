@@ -5,8 +5,8 @@
 
 #include "platform/codec/Cp932.h"
 #include "platform/ui/FileDialogSeam.h"
-#include "shared/io/TextFiles.h"
 #include "shared/controls/ImText.h"
+#include "shared/io/TextFiles.h"
 #include "shared/ui/ClickableLabel.h"
 #include "shared/ui/KeyScript.h"
 #include "tools/frame/ToolRecord.h"
@@ -105,7 +105,14 @@ TEST_F(Xascsvb, TheRecordHoldsThreeTextsWithTheirByteCounts) {
     const QByteArray path = *cp932::encode(QStringLiteral(" /d/売上.csv "));
     QByteArray head;
     head.append(char(path.size())).append('\0').append(path);
-    head.append("\x01\x00" "2", 3).append("\x01\x00" "x", 3);
+    head.append(
+            "\x01\x00"
+            "2",
+            3)
+        .append(
+            "\x01\x00"
+            "x",
+            3);
     fixture.replace(0, head.size(), head);
     test::writeBytes(recordPath(), fixture);
     {
@@ -135,11 +142,17 @@ TEST_F(Xascsvb, TheRecordHoldsThreeTextsWithTheirByteCounts) {
     screen.optHzn2->setChecked(true);
     screen.SP_Prm_Save();
     EXPECT_EQ(test::readBytes(recordPath()).left(2), QByteArray("\x0A\x00", 2));
-    EXPECT_EQ(test::readBytes(recordPath()).mid(12, 6), QByteArray("\x01\x00" "1\x01\x00" "2", 6));
+    EXPECT_EQ(test::readBytes(recordPath()).mid(12, 6), QByteArray("\x01\x00"
+                                                                   "1\x01\x00"
+                                                                   "2",
+                                                                   6));
     // A path CP932 cannot hold is stored empty, never with "?".
     screen.txtInFname->setText(QStringLiteral("/e/\U0001F600.csv"));
     screen.SP_Prm_Save();
-    EXPECT_EQ(test::readBytes(recordPath()).left(8), QByteArray("\x00\x00\x01\x00" "1\x01\x00" "2", 8));
+    EXPECT_EQ(test::readBytes(recordPath()).left(8), QByteArray("\x00\x00\x01\x00"
+                                                                "1\x01\x00"
+                                                                "2",
+                                                                8));
 }
 
 TEST_F(Xascsvb, F9TakesTheChosenPathUnchanged) {
@@ -168,7 +181,8 @@ TEST(CsvBookPath, TheOutputIsBesideTheInputOrInTheDocumentsFolder) {
     for (const auto& row : table)
         EXPECT_EQ(outputPath(QLatin1String(row.input), 2), QLatin1String(row.output)) << row.input;
     test::TempHome home;
-    EXPECT_EQ(outputPath(QStringLiteral("/d/sales.csv"), 1), home.documents() + QStringLiteral("/汎用CSV.XLS"));
+    EXPECT_EQ(outputPath(QStringLiteral("/d/sales.csv"), 1),
+              home.documents() + QStringLiteral("/汎用CSV.XLS"));
 }
 
 TEST(CsvBookField, Method2MakesValuesOfPlainNumbersAndDatesOnly) {
@@ -221,6 +235,26 @@ TEST(CsvBookField, Method2MakesValuesOfPlainNumbersAndDatesOnly) {
             EXPECT_EQ(std::get<QString>(v), field);
         }
     }
+}
+
+TEST(CsvBookWidths, EachColumnKeepsItsWidestLookingFieldsOnce) {
+    WidthCandidates w;
+    const QStringList fields{"a",      "",   "全角", "abc", "abc", "ab\nabcde",
+                             "ｱｲｳｴｵｶ", "12", "x",    "yy",  "zzz", "1234567"};
+    for (const QString& f : fields)
+        w.add(2, f, f, QString());
+    w.add(0, QStringLiteral("2024/01/05"), 45296.0, kDateFormat);
+    ASSERT_EQ(w.columns.size(), 3u);
+    EXPECT_TRUE(w.columns[1].empty());
+    ASSERT_EQ(w.columns[0].size(), 1u);
+    EXPECT_EQ(w.columns[0][0].value, office::CellValue(45296.0));
+    EXPECT_EQ(w.columns[0][0].format, kDateFormat);
+    QStringList kept;
+    for (const auto& k : w.columns[2])
+        kept << k.field;
+    // Widest first (a double-byte character counts twice, a line break starts
+    // a new line); of the rest of the narrowest, the first come stay.
+    EXPECT_EQ(kept, (QStringList{"1234567", "ｱｲｳｴｵｶ", "ab\nabcde", "全角", "abc", "zzz", "12", "yy"}));
 }
 
 TEST(CsvBookLimits, TheCountPassStopsAtWhatA9703SheetHolds) {
