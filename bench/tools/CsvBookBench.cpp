@@ -2,6 +2,8 @@
 // fields, the engine already started, against the engine's own text import of
 // the same file (CP932, every column as text) plus a 97-2003 save. Each is
 // run 3 times ("--runs N"); the medians and their ratios close the output.
+#include "BenchFigures.h"
+
 #include "platform/codec/Cp932.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
@@ -66,11 +68,6 @@ QString importOptions() {
            QStringLiteral(",1041,true,false,false,false,false,0,false");
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,7 +96,7 @@ int main(int argc, char** argv) {
             t.start();
             const auto end = xascsvb::makeCsvBook(v, dir.filePath(QStringLiteral("job%1.xls").arg(method)),
                                                   [](int, int) { return true; });
-            (method == 1 ? method1 : method2).push_back(double(t.elapsed()) / 1000.0);
+            (method == 1 ? method1 : method2).push_back(bench::seconds(t));
             if (end != xascsvb::CsvBookEnd::Saved) std::fprintf(stderr, "the job did not save\n");
         }
 
@@ -111,14 +108,14 @@ int main(int argc, char** argv) {
                                  QStringLiteral("Text - txt - csv (StarCalc)"), QString(), importOptions());
         if (book) st = book->saveAs(dir.filePath(QStringLiteral("engine.xls")), office::SaveFormat::Xls);
         if (book) book->close();
-        engine.push_back(double(t.elapsed()) / 1000.0);
+        engine.push_back(bench::seconds(t));
         if (!st) std::fprintf(stderr, "engine import: %s\n", st.error.toUtf8().constData());
         std::printf("run %d: method 1 %.2f s, method 2 %.2f s, engine import and save %.2f s\n", run + 1,
                     method1.back(), method2.back(), engine.back());
         std::fflush(stdout);
     }
     session.shutdown();
-    const double m1 = median(method1), m2 = median(method2), e = median(engine);
+    const double m1 = bench::median(method1), m2 = bench::median(method2), e = bench::median(engine);
     std::printf(
         "median: method 1 %.2f s (ratio %.2f, at most 1.5), method 2 %.2f s (ratio %.2f, at most 2.0), "
         "engine %.2f s\n",
