@@ -9,7 +9,8 @@ reader interprets it. Prints one line per record of interest:
 
 where the value is the text of HEADER/FOOTER, the number of a margin, the flag
 of HCENTER, VCENTER, PRINTHEADERS and PRINTGRIDLINES, the paper size, scale,
-fit counts and flags of SETUP, and the byte count of PLS.
+fit counts and flags of SETUP, the byte count of PLS, the active sheet's
+index of WINDOW1 and the active cell of SELECTION ("row,col", 0-based).
 """
 import struct
 import sys
@@ -29,6 +30,8 @@ NAMES = {
     0x0084: "VCENTER",
     0x002A: "PRINTHEADERS",
     0x002B: "PRINTGRIDLINES",
+    0x003D: "WINDOW1",
+    0x001D: "SELECTION",
 }
 BOF, EOF, BOUNDSHEET = 0x0809, 0x000A, 0x0085
 
@@ -76,6 +79,11 @@ def value(rtype, data):
     if rtype == 0x00A1:
         paper, scale, start, fit_w, fit_h, flags = struct.unpack_from("<6H", data)
         return "paper=%d scale=%d fitw=%d fith=%d flags=0x%04x" % (paper, scale, fit_w, fit_h, flags)
+    if rtype == 0x003D:
+        return str(struct.unpack_from("<H", data, 10)[0])
+    if rtype == 0x001D:
+        row, col = struct.unpack_from("<HH", data, 1)
+        return "%d,%d" % (row, col)
     return str(len(data))
 
 

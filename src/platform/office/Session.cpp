@@ -362,7 +362,8 @@ std::unique_ptr<Workbook> Session::newWorkbook(Status* status) {
 }
 
 std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Status* status,
-                                        const QString& filter, const QString& password) {
+                                        const QString& filter, const QString& password,
+                                        const QString& filterOptions) {
     auto fail = [&](const QString& why, bool passwordAsked = false) -> std::unique_ptr<Workbook> {
         if (status) {
             *status = Status::failure(why);
@@ -397,6 +398,7 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
                 prop("InteractionHandler", uno::Any(Reference<task::XInteractionHandler>(handler.get())))};
             if (!filter.isEmpty()) args.push_back(prop("FilterName", uno::Any(ou(filter))));
             if (!password.isEmpty()) args.push_back(prop("Password", uno::Any(ou(password))));
+            if (!filterOptions.isEmpty()) args.push_back(prop("FilterOptions", uno::Any(ou(filterOptions))));
             Reference<lang::XComponent> doc =
                 loader->loadComponentFromURL(fileUrl(path), A("_blank"), 0, props(args));
             auto ws = std::make_unique<WorkbookState>();
@@ -416,7 +418,7 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
             ws->password = password;
             auto book = std::unique_ptr<Workbook>(new Workbook(*this, std::move(ws)));
             // Any file at all opens through the text import; only workbooks count.
-            if (!isWorkbookFilter(book->filterName()))
+            if (filterOptions.isEmpty() && !isWorkbookFilter(book->filterName()))
                 return fail(QStringLiteral("ブックではありません。") + path);
             if (mode == OpenMode::Editable && book->isReadOnly())
                 return fail(QStringLiteral("ブックは使用中です。") + path);

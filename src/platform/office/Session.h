@@ -51,9 +51,12 @@ public:
     // failure has passwordAsked set. Editable opens of a file without write
     // permission, and editable loads that come back read-only (the file is
     // open elsewhere), fail too. Without a filter name the engine recognises
-    // the format by the content, and only workbook formats are accepted.
+    // the format by the content, and only workbook formats are accepted;
+    // with filter options too, the filter given is the one meant (the text
+    // import, say).
     std::unique_ptr<Workbook> open(const QString& path, OpenMode mode, Status* status = nullptr,
-                                   const QString& filter = QString(), const QString& password = QString());
+                                   const QString& filter = QString(), const QString& password = QString(),
+                                   const QString& filterOptions = QString());
 
     // The queues of the print system; empty when there is none or it does
     // not answer. The engine's own "Generic Printer" is never one of them.

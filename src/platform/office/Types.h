@@ -96,6 +96,12 @@ struct RangeFill {
     quint32 rgb = 0;
 };
 
+// The number format code of a range of cells ("C12" or "C12:E12").
+struct RangeFormat {
+    QString range;
+    QString format;
+};
+
 // The fill colour 0xRRGGBB of one data point of a chart (0-based series and
 // point), or with point kAllPoints of the series itself: the colour of each
 // of its points that has none of its own.

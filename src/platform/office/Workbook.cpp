@@ -362,16 +362,24 @@ QString Workbook::displayText(const QString& sheetName, const QString& cell) con
 
 // ---- formats ----
 
+namespace {
+
+// The book's key of a format code, added when the book has none yet.
+sal_Int32 formatKey(const Reference<util::XNumberFormats>& nf, const QString& format) {
+    // The empty locale keeps the code as written in the saved file.
+    lang::Locale loc;
+    const sal_Int32 key = nf->queryKey(ou(format), loc, false);
+    return key >= 0 ? key : nf->addNew(ou(format), loc);
+}
+
+}  // namespace
+
 Status Workbook::setNumberFormat(const QString& sheetName, const QString& rangeText, const QString& format) {
     return guarded(session_, QStringLiteral("表示形式を設定できません。"), [&] {
         auto r = d_->range(sheetName, rangeText);
         Reference<util::XNumberFormats> nf =
             Reference<util::XNumberFormatsSupplier>(d_->doc, UNO_QUERY_THROW)->getNumberFormats();
-        // The empty locale keeps the code as written in the saved file.
-        lang::Locale loc;
-        sal_Int32 key = nf->queryKey(ou(format), loc, false);
-        if (key < 0) key = nf->addNew(ou(format), loc);
-        propsOf(r)->setPropertyValue(A("NumberFormat"), Any(key));
+        propsOf(r)->setPropertyValue(A("NumberFormat"), Any(formatKey(nf, format)));
     });
 }
 
@@ -417,37 +425,79 @@ Status Workbook::setFillRgb(const QString& sheetName, const QString& rangeText, 
     });
 }
 
+namespace {
+
+// The ranges of each distinct value, in the order the values first come.
+template <class Value, class Item, class ValueOf, class RangeOf>
+std::vector<std::pair<Value, QStringList>> groupRanges(const std::vector<Item>& items, ValueOf valueOf,
+                                                       RangeOf rangeOf) {
+    std::vector<std::pair<Value, QStringList>> groups;
+    for (const Item& item : items) {
+        const Value v = valueOf(item);
+        auto at = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == v; });
+        if (at == groups.end()) at = groups.insert(groups.end(), {v, {}});
+        at->second << rangeOf(item);
+    }
+    return groups;
+}
+
+// Many ranges of one sheet as one object of the engine, so that a property
+// is set on all of them by one call. Throws when a range is wrong.
+Reference<beans::XPropertySet> rangeSet(const WorkbookState& d, const QString& sheetName,
+                                        const QStringList& texts) {
+    const auto sheetIndex = static_cast<sal_Int16>(d.sheetIndex(sheetName));
+    std::vector<table::CellRangeAddress> addresses;
+    addresses.reserve(size_t(texts.size()));
+    for (const QString& text : texts) {
+        // Plain A1 texts are read here; anything else the engine reads.
+        const auto pos = parseRangeText(text);
+        addresses.push_back(pos ? table::CellRangeAddress(sheetIndex, pos->firstCol, pos->firstRow,
+                                                          pos->lastCol, pos->lastRow)
+                                : addressOf(d.range(sheetName, text)));
+    }
+    auto factory = Reference<lang::XMultiServiceFactory>(d.doc, UNO_QUERY_THROW);
+    Reference<sheet::XSheetCellRangeContainer> all(
+        factory->createInstance(A("com.sun.star.sheet.SheetCellRanges")), UNO_QUERY_THROW);
+    all->addRangeAddresses(
+        Sequence<table::CellRangeAddress>(addresses.data(), static_cast<sal_Int32>(addresses.size())), false);
+    return propsOf(all);
+}
+
+}  // namespace
+
 Status Workbook::setFills(const QString& sheetName, const std::vector<RangeFill>& fills) {
     return guarded(session_, QStringLiteral("塗りつぶしを設定できません。"), [&] {
         if (fills.empty()) return;
-        // All ranges of one colour are filled by one call of the engine.
-        std::vector<quint32> colors;
-        std::vector<std::vector<table::CellRangeAddress>> ranges;
-        const auto sheetIndex = static_cast<sal_Int16>(d_->sheetIndex(sheetName));
-        for (const RangeFill& f : fills) {
-            const quint32 rgb = f.rgb & 0xFFFFFF;
-            const auto at = std::find(colors.begin(), colors.end(), rgb);
-            const size_t i = static_cast<size_t>(at - colors.begin());
-            if (at == colors.end()) {
-                colors.push_back(rgb);
-                ranges.emplace_back();
-            }
-            // Plain A1 texts are read here; anything else the engine reads.
-            const auto pos = parseRangeText(f.range);
-            ranges[i].push_back(pos ? table::CellRangeAddress(sheetIndex, pos->firstCol, pos->firstRow,
-                                                              pos->lastCol, pos->lastRow)
-                                    : addressOf(d_->range(sheetName, f.range)));
-        }
+        // All ranges of one colour are filled by one call of the engine; every
+        // range is looked at before anything is filled.
+        const auto groups = groupRanges<quint32>(
+            fills, [](const RangeFill& f) { return f.rgb & 0xFFFFFF; },
+            [](const RangeFill& f) { return f.range; });
+        std::vector<Reference<beans::XPropertySet>> sets;
+        for (const auto& g : groups)
+            sets.push_back(rangeSet(*d_, sheetName, g.second));
         HeightHold hold(d_->doc);
-        auto factory = Reference<lang::XMultiServiceFactory>(d_->doc, UNO_QUERY_THROW);
-        for (size_t i = 0; i < colors.size(); ++i) {
-            Reference<sheet::XSheetCellRangeContainer> all(
-                factory->createInstance(A("com.sun.star.sheet.SheetCellRanges")), UNO_QUERY_THROW);
-            all->addRangeAddresses(
-                Sequence<table::CellRangeAddress>(ranges[i].data(), static_cast<sal_Int32>(ranges[i].size())),
-                false);
-            propsOf(all)->setPropertyValue(A("CellBackColor"), Any(static_cast<sal_Int32>(colors[i])));
+        for (size_t i = 0; i < groups.size(); ++i)
+            sets[i]->setPropertyValue(A("CellBackColor"), Any(static_cast<sal_Int32>(groups[i].first)));
+    });
+}
+
+Status Workbook::setNumberFormats(const QString& sheetName, const std::vector<RangeFormat>& formats) {
+    return guarded(session_, QStringLiteral("表示形式を設定できません。"), [&] {
+        if (formats.empty()) return;
+        const auto groups = groupRanges<QString>(
+            formats, [](const RangeFormat& f) { return f.format; },
+            [](const RangeFormat& f) { return f.range; });
+        Reference<util::XNumberFormats> nf =
+            Reference<util::XNumberFormatsSupplier>(d_->doc, UNO_QUERY_THROW)->getNumberFormats();
+        std::vector<sal_Int32> keys;
+        std::vector<Reference<beans::XPropertySet>> sets;
+        for (const auto& g : groups) {
+            keys.push_back(formatKey(nf, g.first));
+            sets.push_back(rangeSet(*d_, sheetName, g.second));
         }
+        for (size_t i = 0; i < groups.size(); ++i)
+            sets[i]->setPropertyValue(A("NumberFormat"), Any(keys[i]));
     });
 }
 

@@ -61,6 +61,9 @@ public:
 
     Status setNumberFormat(const QString& sheet, const QString& range, const QString& format);
     QString numberFormat(const QString& sheet, const QString& cell) const;
+    // Many ranges at once, all ranges of one format in one step; nothing is
+    // formatted when a range or a format is wrong.
+    Status setNumberFormats(const QString& sheet, const std::vector<RangeFormat>& formats);
     Status setFillColorIndex(const QString& sheet, const QString& range, int colorIndex);
     Status setFillRgb(const QString& sheet, const QString& range, quint32 rgb);
     // Many ranges at once, all of one colour in one step; nothing is filled

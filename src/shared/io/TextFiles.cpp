@@ -19,7 +19,8 @@ std::vector<QByteArrayView> splitLines(QByteArrayView data, LineRule rule, int* 
     int line = 1;           // as an editor counts them: every line end counts
     int quoteLine = 0;      // where the quote now open began
     bool quotedLf = false;  // the open quote has taken in a lone LF
-    const bool csv = rule == LineRule::Csv;
+    const bool records = rule == LineRule::CsvRecords;
+    const bool csv = rule == LineRule::Csv || records;
     const bool lfEnds = rule != LineRule::Param;
     // CP932 trail bytes are never CR, LF or '"', so splitting bytes is safe.
     // Only those three bytes matter: the scan jumps from one to the next
@@ -37,10 +38,15 @@ std::vector<QByteArrayView> splitLines(QByteArrayView data, LineRule rule, int* 
         if (i >= n) break;
         const char c = p[i];
         if (c == '\r') {
-            lines.emplace_back(p + start, i - start);
-            if (i + 1 < n && p[i + 1] == '\n') ++i;
-            start = i + 1;
-            inQuotes = false;
+            if (records && inQuotes) {
+                quotedLf = true;
+                if (i + 1 < n && p[i + 1] == '\n') ++i;
+            } else {
+                lines.emplace_back(p + start, i - start);
+                if (i + 1 < n && p[i + 1] == '\n') ++i;
+                start = i + 1;
+                inQuotes = false;
+            }
             ++line;
         } else if (c == '\n') {
             if (csv && inQuotes) {

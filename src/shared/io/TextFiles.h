@@ -18,12 +18,14 @@
 
 namespace kx::io {
 
-enum class LineRule { Param, Csv, Plain };
+// CsvRecords is the CSV rule with every line break inside double quotes kept
+// in its field, CR and CR LF too: one line is one record of the file.
+enum class LineRule { Param, Csv, Plain, CsvRecords };
 
 // The lines of the data, without their line ends (views into data). A last
 // line without a line end counts; a file ending in a line end has no empty last line.
 // CSV data whose last quoted field is still open at its end after taking in a
-// lone LF is damaged: the field has swallowed the lines after it. Then
+// lone LF (any line break, for CsvRecords) is damaged: the field has swallowed the lines after it. Then
 // *openQuoteLine (when given) is the line where that quote began, counting
 // every line end as an editor does, and that field's line is the last one
 // returned; otherwise it is 0.

@@ -13,13 +13,15 @@ namespace kx::tools {
 
 ToolJob::~ToolJob() { end(); }
 
-bool ToolJob::begin(const QString& phase) {
+bool ToolJob::begin(const QString& phase, Guard guard) {
     // Launched ahead, so the guard's probe keeps our engine instead of
     // starting and ending one of its own.
     office::Session::instance().launch();
     started_ = true;
-    const qint16 guard = SP_Excel_RunChk();
-    if (guard == 1 || guard == 4) return false;
+    if (guard == Guard::UserOffice) {
+        const qint16 found = SP_Excel_RunChk();
+        if (found == 1 || found == 4) return false;
+    }
 
     Frm_excelRun& w = excelRunWindow();
     w.show();

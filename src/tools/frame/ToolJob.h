@@ -14,10 +14,12 @@ public:
     ToolJob(const ToolJob&) = delete;
     ToolJob& operator=(const ToolJob&) = delete;
 
-    // The guard, the progress window "準備中" and the session, then the
-    // phase. False when there is no job: the user stopped, no office could be
-    // used, or the session did not start (its reason has been shown).
-    bool begin(const QString& phase);
+    // The guard (unless the job's engine is to run beside the user's office),
+    // the progress window "準備中" and the session, then the phase. False when
+    // there is no job: the user stopped, no office could be used, or the
+    // session did not start (its reason has been shown).
+    enum class Guard { UserOffice, None };
+    bool begin(const QString& phase, Guard guard = Guard::UserOffice);
     // Before the loop: the counter and the bar shown, no stop requested.
     void beginLoop();
     // Item i of n counted and shown; false when "中断" has been pressed.

@@ -213,6 +213,8 @@ void ToolScreen::SP_Tool_Run() {
     SP_Screen_Away();
     ui::letEventsRun();
     SP_Job_Start();
+    // A tool that stays open after its job takes the next F12.
+    running_ = false;
 }
 
 void ToolScreen::SP_Tool_Close() { SP_Prm_Save(); }

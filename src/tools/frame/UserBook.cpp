@@ -4,10 +4,13 @@
 #include "platform/ui/MessageBox.h"
 #include "shared/launch/Documents.h"
 #include "shared/launch/Shell.h"
+#include "shared/paths/Paths.h"
 #include "shared/ui/Form.h"
 #include "tools/frame/ToolBooks.h"
 #include "tools/frame/ToolScreen.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <utility>
 
 namespace kx::tools {
@@ -37,11 +40,30 @@ QString saveFailureMessage(const QString& path, const QString& reason) {
            QLatin1Char('\r') + reason;
 }
 
+bool saveResultBook(office::Workbook& book, const QString& path) {
+    // A result in the documents folder may be the first thing ever put there.
+    if (QFileInfo(path).absolutePath() == QDir(documentsFolder()).absolutePath()) ensureDocumentsFolder();
+    // A file marked read-only stays as it is, though its folder would let us replace it.
+    const QFileInfo existing(path);
+    constexpr auto kAnyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const bool readOnly =
+        existing.exists() && (!existing.isWritable() || !(existing.permissions() & kAnyWrite));
+    const office::Status st =
+        readOnly ? office::Status::failure(QStringLiteral("ファイルに書き込む権限がありません。"))
+                 : book.saveAs(path, office::SaveFormat::Xls);
+    if (st) return true;
+    ui::showMessage(saveFailureMessage(path, st.error), ui::Buttons::Ok);
+    return false;
+}
+
+void showResultBook(const QString& path) {
+    if (!launch::openWorkbook(path)) ui::showMessage(launch::kOpenFailed + QLatin1Char('\r') + path);
+}
+
 void SP_Result_Open(ToolScreen& screen, const QString& path) {
     ui::letEventsRun();
     screen.SP_Tool_ExitNoEnd();
-    if (!path.isEmpty() && !launch::openWorkbook(path))
-        ui::showMessage(launch::kOpenFailed + QLatin1Char('\r') + path);
+    if (!path.isEmpty()) showResultBook(path);
     // Nothing more is started.
     launch::handOver(QString(), launch::AfterStart::End);
 }

@@ -26,6 +26,15 @@ QString openFailureMessage(const QString& reason);
 // "下記ファイルに結果を保存できませんでした。", CR, the path, CR, the reason.
 QString saveFailureMessage(const QString& path, const QString& reason);
 
+// Saves a book the job made under path as a 97-2003 workbook, whole or not
+// at all; a file marked read-only is not replaced. A failure shows
+// saveFailureMessage and gives false.
+bool saveResultBook(office::Workbook& book, const QString& path);
+
+// The book opened in the user's spreadsheet program, without waiting for it;
+// when it cannot be, the user is told so with the path.
+void showResultBook(const QString& path);
+
 // The end of a job that wrote a book: the hand-back to the caller, the book
 // (unless path is empty) opened in the user's spreadsheet program, and the
 // end of the program.

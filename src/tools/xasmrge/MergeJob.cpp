@@ -80,19 +80,7 @@ bool SP_Xls_SaveAs(office::Workbook& out, office::Workbook& templateBook, const 
     if (!g.limit) SP_Xls_TocSheet(out, templateBook, g);
     const QString first = out.sheetNames().value(0);
     out.selectCell(first, QStringLiteral("A1"));  // also makes the sheet active
-    // A result in the documents folder may be the first thing ever put there.
-    if (QFileInfo(path).absolutePath() == QDir(documentsFolder()).absolutePath()) ensureDocumentsFolder();
-    // A file marked read-only stays as it is, though its folder would let us replace it.
-    const QFileInfo existing(path);
-    constexpr auto kAnyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    const bool readOnly =
-        existing.exists() && (!existing.isWritable() || !(existing.permissions() & kAnyWrite));
-    const office::Status st =
-        readOnly ? office::Status::failure(QStringLiteral("ファイルに書き込む権限がありません。"))
-                 : out.saveAs(path, office::SaveFormat::Xls);
-    if (st) return true;
-    ui::showMessage(tools::saveFailureMessage(path, st.error), ui::Buttons::Ok);
-    return false;
+    return tools::saveResultBook(out, path);
 }
 
 }  // namespace

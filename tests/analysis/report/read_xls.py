@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # Reads a saved report with an independent .xls reader and prints what the
-# test asks for as JSON: sheet names, cells (value, type, fill colour index)
-# and the hyperlinks of one sheet, which sheets are selected, and the smallest
-# number of the whole book.
+# test asks for as JSON: sheet names, cells (value, type, fill colour index,
+# number format, the date tuple of a date cell) and the hyperlinks of one
+# sheet, which sheets are selected, and the smallest number of the whole book.
 #   read_xls.py FILE LINKSHEET SHEET!CELL ...
 import json
 import sys
@@ -43,6 +43,8 @@ def main():
         out["cells"][spec] = {"value": c.value, "type": c.ctype,
                               "fill": xf.background.pattern_colour_index,
                               "format": book.format_map[xf.format_key].format_str}
+        if c.ctype == xlrd.XL_CELL_DATE:
+            out["cells"][spec]["date"] = list(xlrd.xldate_as_tuple(c.value, book.datemode))
     json.dump(out, sys.stdout, ensure_ascii=False)
 
 

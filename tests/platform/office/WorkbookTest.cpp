@@ -1,5 +1,6 @@
 #include "platform/app/ProgramEnd.h"
 #include "platform/codec/Cp932.h"
+#include "platform/office/LockFile.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "support/Fixtures.h"
@@ -303,6 +304,50 @@ TEST(Workbook, SeveralBlocksOfOneSheetInOneCall) {
                      .ok);
     EXPECT_EQ(book->values(sheet, QStringLiteral("A7:A10")),
               (Block{{QStringLiteral("x")}, {QString()}, {QString()}, {QString()}}));
+}
+
+TEST(Workbook, NumberFormatsOnManyRangesInOneCall) {
+    auto book = newBook();
+    ASSERT_TRUE(book);
+    const QString sheet = book->sheetNames().value(0);
+    ASSERT_TRUE(book->setValues(sheet, QStringLiteral("A1"), Block{{45366.0, 45367.0, 1234.5}}).ok);
+    ASSERT_TRUE(book->setNumberFormats(sheet, {{QStringLiteral("A1:A3"), QStringLiteral("yyyy/mm/dd")},
+                                               {QStringLiteral("C1"), QStringLiteral("@")},
+                                               {QStringLiteral("B1"), QStringLiteral("yyyy/mm/dd")},
+                                               {QStringLiteral("D1:D2"), QStringLiteral("@")}})
+                    .ok);
+    for (const char* cell : {"A1", "A3", "B1"})
+        EXPECT_EQ(book->numberFormat(sheet, QLatin1String(cell)), QStringLiteral("YYYY/MM/DD")) << cell;
+    for (const char* cell : {"C1", "D2"})
+        EXPECT_EQ(book->numberFormat(sheet, QLatin1String(cell)), QStringLiteral("@")) << cell;
+    EXPECT_EQ(book->displayText(sheet, QStringLiteral("B1")), QStringLiteral("2024/03/16"));
+    EXPECT_EQ(book->numberFormat(sheet, QStringLiteral("B2")), QStringLiteral("General"));
+    // A wrong range leaves every cell of the call as it was.
+    EXPECT_FALSE(book->setNumberFormats(sheet, {{QStringLiteral("B2"), QStringLiteral("@")},
+                                                {QStringLiteral("no range"), QStringLiteral("0.00")}})
+                     .ok);
+    EXPECT_EQ(book->numberFormat(sheet, QStringLiteral("B2")), QStringLiteral("General"));
+}
+
+TEST(Workbook, ABookOpenForEditingHasItsLockFileBesideIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("汎用 帳簿.xls"));
+    EXPECT_EQ(lockFilePath(path), dir.path() + QStringLiteral("/.~lock.汎用 帳簿.xls#"));
+    {
+        auto book = newBook();
+        ASSERT_TRUE(book);
+        ASSERT_TRUE(book->saveAs(path, SaveFormat::Xls).ok);
+    }
+    EXPECT_FALSE(heldOpenByOffice(path));
+    Status st;
+    auto book = session().open(path, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    EXPECT_TRUE(heldOpenByOffice(path));
+    book->close();
+    EXPECT_FALSE(heldOpenByOffice(path));
+    // Another user's office on another machine leaves its lock file just so.
+    kx::test::writeBytes(lockFilePath(path), "someone,otherhost,someone,01.01.2024 09:00,file:///x;");
+    EXPECT_TRUE(heldOpenByOffice(path));
 }
 
 TEST(Workbook, SheetSavedAsCsvIsCp932WithCrLfRecords) {

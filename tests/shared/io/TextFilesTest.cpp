@@ -32,6 +32,26 @@ TEST(LineSplit, CsvRule) {
               (QStringList{"1,\"x\ny\",2", "3,4"}));
 }
 
+// One line a record: CR and CR LF inside double quotes stay in the field too,
+// and a quote left open at the end after a line break is damage.
+TEST(LineSplit, CsvRecordsRule) {
+    const struct {
+        const char* data;
+        QStringList lines;
+        int openQuoteLine;
+    } cases[] = {
+        {"a\r\nb\rc\nd", {"a", "b", "c", "d"}, 0},
+        {"1,\"x\r\ny\",2\r\n3,\"p\rq\"\n\"r\ns\"", {"1,\"x\r\ny\",2", "3,\"p\rq\"", "\"r\ns\""}, 0},
+        {"a,\"\"\"\r\nb\r\n", {"a,\"\"\"\r\nb\r\n"}, 1},
+        {"a\r\n1,\"x", {"a", "1,\"x"}, 0},
+    };
+    for (const auto& c : cases) {
+        int open = -1;
+        EXPECT_EQ(asStrings(io::splitLines(c.data, io::LineRule::CsvRecords, &open)), c.lines) << c.data;
+        EXPECT_EQ(open, c.openQuoteLine) << c.data;
+    }
+}
+
 // A version file may come from Linux or a web server: every line end counts,
 // and a quote is data like any other character.
 TEST(LineSplit, PlainRule) {

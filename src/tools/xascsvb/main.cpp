@@ -1,0 +1,11 @@
+// XASCSVB: a CSV file into a workbook whose fields keep their text.
+
+#include "tools/frame/ToolScreen.h"
+#include "tools/xascsvb/Frm_XASCSVB.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    return kx::tools::Main(QStringLiteral("XASCSVB"), [] { return new kx::xascsvb::FRM_XASCSVB1; });
+}
