@@ -3,6 +3,7 @@
 // cells by 0-based positions or A1 range texts; every call reports failure as
 // a value. The book is closed without saving when the object goes.
 
+#include "platform/office/PageSettings.h"
 #include "platform/office/Types.h"
 
 #include <QString>
@@ -123,6 +124,15 @@ public:
     Status setHeaderFooterCodes(const QString& sheet, const HeaderFooterCodes& codes);
     // All six parts as codes; a header or footer that is off reads as empty.
     std::optional<HeaderFooterCodes> headerFooterCodes(const QString& sheet) const;
+    // The page setup in the workbook's own terms: what is set is applied,
+    // the plain properties in one engine call; a value the engine refuses
+    // keeps the sheet's own. The sheet gets a page style of its own first.
+    Status setPageSettings(const QString& sheet, const PageSettings& settings);
+    // Everything the sheet's page style holds; a paper of no known code and
+    // the header (footer) margin of a sheet without a header (footer) are unset.
+    std::optional<PageSettings> pageSettings(const QString& sheet) const;
+    std::optional<bool> isSheetVisible(const QString& sheet) const;
+    Status setSheetVisible(const QString& sheet, bool visible);
     // Prints the given sheets (every printable one when empty), one collated
     // copy, to the named queue of the print system (its default one when
     // empty), or as a PDF into toFile, which is written whole or not at all.
