@@ -18,9 +18,32 @@ std::optional<QByteArray> textBytes(const QString& text) {
     return bytes;
 }
 
+bool knownKind(std::int16_t code) {
+    switch (code) {
+        case TypedValue::Empty:
+        case TypedValue::Null:
+        case TypedValue::I2:
+        case TypedValue::I4:
+        case TypedValue::R4:
+        case TypedValue::R8:
+        case TypedValue::Date:
+        case TypedValue::Text:
+        case TypedValue::Bool: return true;
+        default: return false;
+    }
+}
+
+QByteArray valueBytes(const PageValues& values) {
+    QByteArray scratch(tools::kToolRecordLength, '\0');
+    RecordWriter w(scratch);
+    for (const auto& v : values)
+        w.typed(v);
+    return scratch.left(w.pos());
+}
+
 }  // namespace
 
-typPageSetupPrm::typPageSetupPrm() : rec_(tools::kToolRecordLength, '\0') {
+typPageSetupPrm::typPageSetupPrm() : rec_(tools::kToolRecordLength, '\0'), valueBytes_(valueBytes(values)) {
     for (int i = 0; i < tools::kBookEntries; ++i)
         strBook << QString();
 }
@@ -40,7 +63,8 @@ void typPageSetupPrm::read(const QByteArray& rec, int held) {
         v = r.typed();
         if (r.ok()) stop = r.pos();
     }
-    if (!r.ok()) {
+    const bool unknownKind = !r.ok() && stop + 2 <= data.size() && !knownKind(records::int16At(data, stop));
+    if (unknownKind) {
         // What follows the last value read cannot be placed: it goes back
         // with the values as it stands, up to the last byte the file held
         // that is not zero.
@@ -49,7 +73,12 @@ void typPageSetupPrm::read(const QByteArray& rec, int held) {
             --end;
         stop = std::max(stop, end);
     }
-    valueBytes_ = data.mid(start, std::max(0, stop - start));
+    if (r.ok() || unknownKind) {
+        valueBytes_ = data.mid(start, std::max(0, stop - start));
+    } else {
+        // A record cut short: what was read, and empty values for the rest.
+        valueBytes_ = valueBytes(values);
+    }
     confirmed_ = false;
 }
 
@@ -59,18 +88,9 @@ void typPageSetupPrm::setValues(const PageValues& confirmed) {
 }
 
 QByteArray typPageSetupPrm::write() const {
-    QByteArray valueBytes;
-    if (confirmed_) {
-        QByteArray scratch(tools::kToolRecordLength, '\0');
-        RecordWriter w(scratch);
-        for (const auto& v : values)
-            w.typed(v);
-        valueBytes = scratch.left(w.pos());
-    } else {
-        valueBytes = valueBytes_;
-    }
+    const QByteArray typed = confirmed_ ? valueBytes(values) : valueBytes_;
     auto head = [](const QString& t) { return textBytes(t).value_or(QByteArray()); };
-    int fixed = int(valueBytes.size()) + 2 + int(head(strMarker).size());
+    int fixed = int(typed.size()) + 2 + int(head(strMarker).size());
     for (const QString& p : strPart)
         fixed += 2 + int(head(p).size());
     // Every book entry costs at least its count.
@@ -91,7 +111,7 @@ QByteArray typPageSetupPrm::write() const {
     for (int i = 0; i < tools::kBookEntries; ++i)
         w.varText(books.value(i));
     const int at = w.pos();
-    if (at + valueBytes.size() <= rec.size()) rec.replace(at, valueBytes.size(), valueBytes);
+    if (at + typed.size() <= rec.size()) rec.replace(at, typed.size(), typed);
     return rec;
 }
 
