@@ -248,7 +248,7 @@ TEST_F(XaspageJob, AllFourPartsAsTheWorkbookFormatHoldsThem) {
               QStringLiteral("import sys, xlrd\n"
                              "b = xlrd.open_workbook(sys.argv[1], logfile=open('/dev/null', 'w'))\n"
                              "for n in b.name_map.get('print_titles', []):\n"
-                             "    print(n.scope, n.area2d()[1:])\n"),
+                             "    print(n.scope, n.area2d(False)[1:])\n"),
               a});
     py.waitForFinished(30000);
     EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("0 (0, 2, 0, 256)"))
