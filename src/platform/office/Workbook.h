@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -128,6 +129,13 @@ public:
     // the plain properties in one engine call; a value the engine refuses
     // keeps the sheet's own. The sheet gets a page style of its own first.
     Status setPageSettings(const QString& sheet, const PageSettings& settings);
+    // The same for several sheets of the book in turn, with what they share
+    // read and made once. gate, when given, is asked before each sheet (and
+    // told whether it is visible): it may skip the sheet or stop there. A
+    // sheet that fails leaves the others to go on; the last failure is returned.
+    enum class SheetStep { Apply, Skip, Stop };
+    using SheetGate = std::function<SheetStep(const QString& sheet, bool visible)>;
+    Status setPageSettings(const QStringList& sheets, const PageSettings& settings, const SheetGate& gate);
     // Everything the sheet's page style holds; a paper of no known code and
     // the header (footer) margin of a sheet without a header (footer) are unset.
     std::optional<PageSettings> pageSettings(const QString& sheet) const;

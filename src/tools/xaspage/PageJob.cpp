@@ -21,14 +21,19 @@ namespace {
 const QString kTemplateName = QStringLiteral("XASPAGEX.EXL");
 const QString kCancel = QStringLiteral("CAN");
 
-// Each value alone, so that one the sheet refuses leaves the others.
+// The values onto the template's sheet. Each stands alone: when the sheet
+// refuses them together, they go one by one, so that one refused leaves the others.
 void restoreValues(office::Workbook& book, const QString& sheet, const PageValues& values) {
     const PartFlags all{true, true, true, true};
+    PageValues given;
     for (int i = 0; i < kValueCount; ++i) {
         const auto type = values[i].type;
-        if (type == records::TypedValue::Empty || type == records::TypedValue::Null) continue;
+        if (type != records::TypedValue::Empty && type != records::TypedValue::Null) given[i] = values[i];
+    }
+    if (book.setPageSettings(sheet, settingsOf(given, all))) return;
+    for (int i = 0; i < kValueCount; ++i) {
         PageValues one;
-        one[i] = values[i];
+        one[i] = given[i];
         const office::PageSettings s = settingsOf(one, all);
         if (s != office::PageSettings{}) book.setPageSettings(sheet, s);
     }
@@ -63,14 +68,14 @@ bool SP_Xls_Book(const QString& path, const office::PageSettings& settings) {
     }
     Frm_excelRun& w = excelRunWindow();
     w.lblKey1->setText(QFileInfo(path).fileName());
-    for (const QString& sheet : book->sheetNames()) {
+    using Step = office::Workbook::SheetStep;
+    book->setPageSettings(book->sheetNames(), settings, [&](const QString& sheet, bool visible) {
         w.lblKey2->setText(sheet);
-        if (strTyudan == kCancel) break;
+        if (strTyudan == kCancel) return Step::Stop;
         ui::letEventsRun();
         // A hidden sheet keeps its own setup.
-        if (book->isSheetVisible(sheet) != true) continue;
-        book->setPageSettings(sheet, settings);
-    }
+        return visible ? Step::Apply : Step::Skip;
+    });
     const bool saved = bool(book->save());
     book->close();
     return saved;
