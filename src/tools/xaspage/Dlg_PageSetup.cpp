@@ -171,6 +171,24 @@ Dlg_PageSetup::Dlg_PageSetup(const PageValues& values, QWidget* parent)
     fill();
 }
 
+std::array<std::pair<QLineEdit*, Value>, 6> Dlg_PageSetup::lengthBoxes() const {
+    return {{{txtTopMargin, TopMargin},
+             {txtBottomMargin, BottomMargin},
+             {txtLeftMargin, LeftMargin},
+             {txtRightMargin, RightMargin},
+             {txtHeaderMargin, HeaderMargin},
+             {txtFooterMargin, FooterMargin}}};
+}
+
+std::array<std::pair<QCheckBox*, Value>, 6> Dlg_PageSetup::flagBoxes() const {
+    return {{{chkCenterHorizontally, CenterHorizontally},
+             {chkCenterVertically, CenterVertically},
+             {chkPrintGridlines, PrintGridlines},
+             {chkBlackAndWhite, BlackAndWhite},
+             {chkDraft, Draft},
+             {chkPrintHeadings, PrintHeadings}}};
+}
+
 void Dlg_PageSetup::fill() {
     const PageValues& v = given_;
     const auto orientation = codeOf(v[Orientation]);
@@ -190,19 +208,12 @@ void Dlg_PageSetup::fill() {
     const auto first = codeOf(v[FirstPageNumber]);
     txtFirstPageNumber->setText(first ? firstPageText(*first) : QString());
 
-    const std::pair<QLineEdit*, Value> lengths[] = {
-        {txtTopMargin, TopMargin},     {txtBottomMargin, BottomMargin}, {txtLeftMargin, LeftMargin},
-        {txtRightMargin, RightMargin}, {txtHeaderMargin, HeaderMargin}, {txtFooterMargin, FooterMargin}};
+    const auto lengths = lengthBoxes();
     for (const auto& [b, which] : lengths) {
         const auto p = numberOf(v[which]);
         b->setText(p ? centimetresText(*p) : QString());
     }
-    const std::pair<QCheckBox*, Value> flags[] = {{chkCenterHorizontally, CenterHorizontally},
-                                                  {chkCenterVertically, CenterVertically},
-                                                  {chkPrintGridlines, PrintGridlines},
-                                                  {chkBlackAndWhite, BlackAndWhite},
-                                                  {chkDraft, Draft},
-                                                  {chkPrintHeadings, PrintHeadings}};
+    const auto flags = flagBoxes();
     for (const auto& [b, which] : flags)
         b->setChecked(flagOf(v[which]).value_or(false));
     const std::pair<QLineEdit*, Value> texts[] = {
@@ -279,9 +290,7 @@ bool Dlg_PageSetup::checkInput() {
     }
 
     // 余白
-    const std::pair<QLineEdit*, Value> lengths[] = {
-        {txtTopMargin, TopMargin},     {txtBottomMargin, BottomMargin}, {txtLeftMargin, LeftMargin},
-        {txtRightMargin, RightMargin}, {txtHeaderMargin, HeaderMargin}, {txtFooterMargin, FooterMargin}};
+    const auto lengths = lengthBoxes();
     for (const auto& [b, which] : lengths) {
         const auto p = numberOf(g[which]);
         if (b->text() == (p ? centimetresText(*p) : QString())) continue;
@@ -294,12 +303,7 @@ bool Dlg_PageSetup::checkInput() {
     if (left && right && paper &&
         !marginsFit(*left, *right, *paper, codeOf(out[Orientation]) == code::Landscape))
         return refuse(txtLeftMargin);
-    const std::pair<QCheckBox*, Value> flags[] = {{chkCenterHorizontally, CenterHorizontally},
-                                                  {chkCenterVertically, CenterVertically},
-                                                  {chkPrintGridlines, PrintGridlines},
-                                                  {chkBlackAndWhite, BlackAndWhite},
-                                                  {chkDraft, Draft},
-                                                  {chkPrintHeadings, PrintHeadings}};
+    const auto flags = flagBoxes();
     for (const auto& [b, which] : flags)
         if (b->isChecked() != flagOf(g[which]).value_or(false)) out[which] = flagValue(b->isChecked());
 

@@ -6,10 +6,13 @@
 // tests give the values or a cancel instead.
 
 #include "tools/xaspage/PageRecord.h"
+#include "tools/xaspage/PageValues.h"
 
 #include <QDialog>
+#include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -50,6 +53,9 @@ protected:
 
 private:
     void fill();
+    // The margin boxes and the check boxes, each with its value.
+    std::array<std::pair<QLineEdit*, Value>, 6> lengthBoxes() const;
+    std::array<std::pair<QCheckBox*, Value>, 6> flagBoxes() const;
     void insertCode(const QString& code);
     bool refuse(QWidget* control);
 
