@@ -9,8 +9,9 @@ reader interprets it. Prints one line per record of interest:
 
 where the value is the text of HEADER/FOOTER, the number of a margin, the flag
 of HCENTER, VCENTER, PRINTHEADERS and PRINTGRIDLINES, the paper size, scale,
-fit counts and flags of SETUP, the byte count of PLS, the active sheet's
-index of WINDOW1 and the active cell of SELECTION ("row,col", 0-based).
+fit counts and flags of SETUP with its start page and header and footer margins,
+the byte count of PLS, the active sheet's index of WINDOW1 and the active cell
+of SELECTION ("row,col", 0-based).
 """
 import struct
 import sys
@@ -78,7 +79,9 @@ def value(rtype, data):
         return str(struct.unpack_from("<H", data)[0])
     if rtype == 0x00A1:
         paper, scale, start, fit_w, fit_h, flags = struct.unpack_from("<6H", data)
-        return "paper=%d scale=%d fitw=%d fith=%d flags=0x%04x" % (paper, scale, fit_w, fit_h, flags)
+        header, footer = struct.unpack_from("<2d", data, 16)
+        return "paper=%d scale=%d fitw=%d fith=%d flags=0x%04x start=%d header=%r footer=%r" % (
+            paper, scale, fit_w, fit_h, flags, start, header, footer)
     if rtype == 0x003D:
         return str(struct.unpack_from("<H", data, 10)[0])
     if rtype == 0x001D:

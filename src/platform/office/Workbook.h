@@ -3,10 +3,12 @@
 // cells by 0-based positions or A1 range texts; every call reports failure as
 // a value. The book is closed without saving when the object goes.
 
+#include "platform/office/PageSettings.h"
 #include "platform/office/Types.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -126,6 +128,22 @@ public:
     Status setHeaderFooterCodes(const QString& sheet, const HeaderFooterCodes& codes);
     // All six parts as codes; a header or footer that is off reads as empty.
     std::optional<HeaderFooterCodes> headerFooterCodes(const QString& sheet) const;
+    // The page setup in the workbook's own terms: what is set is applied,
+    // the plain properties in one engine call; a value the engine refuses
+    // keeps the sheet's own. The sheet gets a page style of its own first.
+    Status setPageSettings(const QString& sheet, const PageSettings& settings);
+    // The same for several sheets of the book in turn, with what they share
+    // read and made once. gate, when given, is asked before each sheet (and
+    // told whether it is visible): it may skip the sheet or stop there. A
+    // sheet that fails leaves the others to go on; the last failure is returned.
+    enum class SheetStep { Apply, Skip, Stop };
+    using SheetGate = std::function<SheetStep(const QString& sheet, bool visible)>;
+    Status setPageSettings(const QStringList& sheets, const PageSettings& settings, const SheetGate& gate);
+    // Everything the sheet's page style holds; a paper of no known code and
+    // the header (footer) margin of a sheet without a header (footer) are unset.
+    std::optional<PageSettings> pageSettings(const QString& sheet) const;
+    std::optional<bool> isSheetVisible(const QString& sheet) const;
+    Status setSheetVisible(const QString& sheet, bool visible);
     // Prints the given sheets (every printable one when empty), one collated
     // copy, to the named queue of the print system (its default one when
     // empty), or as a PDF into toFile, which is written whole or not at all.

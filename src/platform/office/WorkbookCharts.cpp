@@ -69,8 +69,8 @@ QString pageStyleName(const Reference<sheet::XSpreadsheet>& sheet) {
     return qs(n);
 }
 
-// A page style of the sheet's own, made on first need, so that setting up one
-// sheet never changes another that shares the book's default style.
+}  // namespace
+
 Reference<beans::XPropertySet> ownPageStyle(const WorkbookState& d, const QString& sheetName) {
     auto sheet = d.sheet(sheetName);
     auto styles = pageStyles(d.doc);
@@ -101,6 +101,8 @@ Reference<beans::XPropertySet> ownPageStyle(const WorkbookState& d, const QStrin
     propsOf(sheet)->setPropertyValue(A("PageStyle"), Any(ou(name)));
     return fresh;
 }
+
+namespace {
 
 void copyPrintTitles(const Reference<sheet::XSpreadsheet>& from, const Reference<sheet::XSpreadsheet>& to) {
     Reference<sheet::XPrintAreas> src(from, UNO_QUERY_THROW), dst(to, UNO_QUERY_THROW);

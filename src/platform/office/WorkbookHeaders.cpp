@@ -2,6 +2,7 @@
 // a header's text as it stands, so each code becomes one of its fields,
 // inserted at a cursor of the part's text; the content is a copy, assigned
 // back to the page style to take effect.
+#include "platform/office/HeaderFooterValues.h"
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
 
@@ -208,32 +209,42 @@ struct Part {
 
 }  // namespace
 
+void headerFooterValues(const WorkbookState& d, const Reference<beans::XPropertySet>& style, bool headerOn,
+                        bool footerOn, const HeaderFooterCodes& codes, std::vector<NamedValue>& out) {
+    Reference<lang::XMultiServiceFactory> factory(d.doc, UNO_QUERY_THROW);
+    const Part parts[] = {
+        {"HeaderIsOn", "RightPageHeaderContent", &HeaderFooterCodes::headerLeft,
+         &HeaderFooterCodes::headerCenter, &HeaderFooterCodes::headerRight},
+        {"FooterIsOn", "RightPageFooterContent", &HeaderFooterCodes::footerLeft,
+         &HeaderFooterCodes::footerCenter, &HeaderFooterCodes::footerRight},
+    };
+    for (const Part& p : parts) {
+        const auto& l = codes.*(p.left);
+        const auto& c = codes.*(p.center);
+        const auto& r = codes.*(p.right);
+        if (!l && !c && !r) continue;
+        Reference<sheet::XHeaderFooterContent> content(style->getPropertyValue(A(p.contentProperty)),
+                                                       UNO_QUERY_THROW);
+        const bool on = &p == &parts[0] ? headerOn : footerOn;
+        // A part that was off had nothing to show: its other parts start empty.
+        if (l || !on) writeCodes(factory, content->getLeftText(), l.value_or(QString()));
+        if (c || !on) writeCodes(factory, content->getCenterText(), c.value_or(QString()));
+        if (r || !on) writeCodes(factory, content->getRightText(), r.value_or(QString()));
+        if (!on) out.push_back({p.onProperty, Any(true)});
+        out.push_back({p.contentProperty, Any(content)});
+    }
+}
+
 Status Workbook::setHeaderFooterCodes(const QString& sheetName, const HeaderFooterCodes& codes) {
     return guarded(session_, QStringLiteral("ヘッダ/フッタを設定できません。"), [&] {
         auto style = sheetPageStyle(*d_, sheetName);
-        Reference<lang::XMultiServiceFactory> factory(d_->doc, UNO_QUERY_THROW);
-        const Part parts[] = {
-            {"HeaderIsOn", "RightPageHeaderContent", &HeaderFooterCodes::headerLeft,
-             &HeaderFooterCodes::headerCenter, &HeaderFooterCodes::headerRight},
-            {"FooterIsOn", "RightPageFooterContent", &HeaderFooterCodes::footerLeft,
-             &HeaderFooterCodes::footerCenter, &HeaderFooterCodes::footerRight},
-        };
-        for (const Part& p : parts) {
-            const auto& l = codes.*(p.left);
-            const auto& c = codes.*(p.center);
-            const auto& r = codes.*(p.right);
-            if (!l && !c && !r) continue;
-            Reference<sheet::XHeaderFooterContent> content(style->getPropertyValue(A(p.contentProperty)),
-                                                           UNO_QUERY_THROW);
-            bool on = false;
-            style->getPropertyValue(A(p.onProperty)) >>= on;
-            // A part that was off had nothing to show: its other parts start empty.
-            if (l || !on) writeCodes(factory, content->getLeftText(), l.value_or(QString()));
-            if (c || !on) writeCodes(factory, content->getCenterText(), c.value_or(QString()));
-            if (r || !on) writeCodes(factory, content->getRightText(), r.value_or(QString()));
-            if (!on) style->setPropertyValue(A(p.onProperty), Any(true));
-            style->setPropertyValue(A(p.contentProperty), Any(content));
-        }
+        bool headerOn = false, footerOn = false;
+        style->getPropertyValue(A("HeaderIsOn")) >>= headerOn;
+        style->getPropertyValue(A("FooterIsOn")) >>= footerOn;
+        std::vector<NamedValue> values;
+        headerFooterValues(*d_, style, headerOn, footerOn, codes, values);
+        for (const auto& [name, value] : values)
+            style->setPropertyValue(A(name), value);
     });
 }
 

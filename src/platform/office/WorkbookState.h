@@ -54,6 +54,10 @@ private:
 void giveImportedPageStyle(const WorkbookState& from, const QString& sourceSheet, const WorkbookState& to,
                            const QString& sheetName);
 
+// A page style of the sheet's own, made on first need, so that setting up one
+// sheet never changes another that shares the book's default style.
+css::uno::Reference<css::beans::XPropertySet> ownPageStyle(const WorkbookState& d, const QString& sheetName);
+
 // Thrown inside the layer for our own checks; caught with the engine's exceptions.
 struct LayerError {
     QString text;

@@ -30,8 +30,15 @@ QStringList readBookEntries(const QByteArray& rec, int offset, int entries, int 
     for (int i = 0; i < entries; ++i) {
         // An entry that is not CP932 text (a damaged record) names no book.
         const auto text = cp932::decode(QByteArrayView(rec).sliced(offset + i * width, width));
-        if (!text) continue;
-        const QString entry = SP_Trim(*text);
+        if (text) lines << *text;
+    }
+    return trimmedEntries(lines);
+}
+
+QStringList trimmedEntries(const QStringList& entries) {
+    QStringList lines;
+    for (const QString& e : entries) {
+        const QString entry = SP_Trim(e);
         if (!entry.isEmpty()) lines << entry;
     }
     return lines;

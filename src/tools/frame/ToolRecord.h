@@ -24,6 +24,8 @@ bool writeToolRecord(const QString& path, const QByteArray& rec);
 // whose bytes are not CP932 text is left out.
 QStringList readBookEntries(const QByteArray& rec, int offset, int entries = kBookEntries,
                             int width = kBookWidth);
+// The trimmed, non-empty entries, in order.
+QStringList trimmedEntries(const QStringList& entries);
 // Blanks every entry, then stores the first `entries` lines in list order.
 // A line the field cannot hold whole (a character outside CP932, or too many
 // bytes) is left out rather than stored cut or garbled.

@@ -153,7 +153,10 @@ void ToolScreen::setBooks(const QStringList& paths) {
 }
 
 void ToolScreen::setBooksFromRecord(const QByteArray& rec, int offset) {
-    const QStringList lines = readBookEntries(rec, offset);
+    setBooksFromLines(readBookEntries(rec, offset));
+}
+
+void ToolScreen::setBooksFromLines(const QStringList& lines) {
     setBooks(lines);
     if (lines.isEmpty()) return;
     QString folder, name;

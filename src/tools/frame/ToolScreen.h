@@ -93,6 +93,7 @@ public:
     void setBooksFolder(const QString& folder) { booksFolder_ = folder; }
     // The list from a record's book entries; the first book's folder is where F6 opens.
     void setBooksFromRecord(const QByteArray& rec, int offset);
+    void setBooksFromLines(const QStringList& lines);
     QString fileFolder() const { return fileFolder_; }
     void setFileFolder(const QString& folder) { fileFolder_ = folder; }
 

@@ -35,6 +35,11 @@ QString openFailureMessage(const QString& reason) {
     return reason + QLatin1Char('\r') + QStringLiteral("このブックは処理しません。") + QLatin1Char('\r');
 }
 
+QString missingFileMessage(const QString& path) {
+    return QStringLiteral("必要な下記ファイルがありません。") + QLatin1Char('\r') + path + QLatin1Char('\r') +
+           QStringLiteral("処理は続行できません。") + QLatin1Char('\r');
+}
+
 QString saveFailureMessage(const QString& path, const QString& reason) {
     return QStringLiteral("下記ファイルに結果を保存できませんでした。") + QLatin1Char('\r') + path +
            QLatin1Char('\r') + reason;

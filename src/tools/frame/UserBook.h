@@ -23,6 +23,9 @@ std::unique_ptr<office::Workbook> openUserBook(const QString& path, office::Open
 // The reason, CR, "このブックは処理しません。", CR.
 QString openFailureMessage(const QString& reason);
 
+// "必要な下記ファイルがありません。", CR, the path, CR, "処理は続行できません。", CR.
+QString missingFileMessage(const QString& path);
+
 // "下記ファイルに結果を保存できませんでした。", CR, the path, CR, the reason.
 QString saveFailureMessage(const QString& path, const QString& reason);
 

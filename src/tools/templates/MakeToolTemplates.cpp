@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     auto& session = kx::office::Session::instance();
-    const kx::office::Status st =
-        kx::tools::makeSheetListTemplate(dir.filePath(kx::tools::kSheetListTemplateName));
+    kx::office::Status st = kx::tools::makeSheetListTemplate(dir.filePath(kx::tools::kSheetListTemplateName));
+    if (st) st = kx::tools::makePageSetupTemplate(dir.filePath(kx::tools::kPageSetupTemplateName));
     session.shutdown();
     if (!st) {
         std::fprintf(stderr, "%s\n", st.error.toUtf8().constData());

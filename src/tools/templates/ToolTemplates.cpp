@@ -40,4 +40,32 @@ Status makeSheetListTemplate(const QString& path) {
     return book->saveAs(path, office::SaveFormat::Ods);
 }
 
+Status makePageSetupTemplate(const QString& path) {
+    Status st;
+    auto book = office::Session::instance().newWorkbook(&st);
+    if (!book) return st;
+    const QStringList sheets = book->sheetNames();
+    for (int i = 1; i < sheets.size(); ++i)
+        if (!(st = book->deleteSheet(sheets[i]))) return st;
+    const QString sheet = sheets.value(0);
+    const auto cm = [](double c) { return c * 72.0 / 2.54; };
+    office::PageSettings s;
+    s.orientation = office::page_code::Portrait;
+    s.paperSize = 9;  // A4
+    s.zoom = 100;
+    s.firstPageNumber = office::page_code::Automatic;
+    s.order = office::page_code::DownThenOver;
+    s.topMargin = s.bottomMargin = cm(1.9);
+    s.leftMargin = s.rightMargin = cm(1.8);
+    s.headerMargin = s.footerMargin = cm(0.8);
+    s.centerHorizontally = s.centerVertically = false;
+    s.headerFooter = {QString(), QString(), QString(), QString(), QString(), QString()};
+    s.printTitleRows = s.printTitleColumns = QString();
+    s.printHeadings = s.printGridlines = false;
+    s.printComments = office::page_code::NoComments;
+    if (!(st = book->setPageSettings(sheet, s))) return st;
+    if (!(st = book->selectCell(sheet, QStringLiteral("A1")))) return st;
+    return book->saveAs(path, office::SaveFormat::Ods);
+}
+
 }  // namespace kx::tools

@@ -14,4 +14,11 @@ namespace kx::tools {
 // programs write only values and links into it.
 office::Status makeSheetListTemplate(const QString& path);
 
+inline const QString kPageSetupTemplateName = QStringLiteral("XASPAGEX.EXL");
+// One sheet, active when the book opens, whose page setup is what a first
+// run of XASPAGE shows: A4 portrait at 100 %, margins 1.9 cm top and bottom,
+// 1.8 cm left and right, 0.8 cm for the header and footer, which are empty;
+// no print titles, gridlines or headings, automatic page numbers, top to bottom.
+office::Status makePageSetupTemplate(const QString& path);
+
 }  // namespace kx::tools

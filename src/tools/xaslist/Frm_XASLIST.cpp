@@ -115,9 +115,7 @@ ListEnd SP_Xls_Job(const QString& path) {
     templateBook = office::Session::instance().open(templatePath, office::OpenMode::ReadOnly);
     if (!templateBook) {
         SP_Xls_Quit();
-        ui::showMessage(QStringLiteral("必要な下記ファイルがありません。") + kCr + templatePath + kCr +
-                            QStringLiteral("処理は続行できません。") + kCr,
-                        ui::Buttons::Ok);
+        ui::showMessage(tools::missingFileMessage(templatePath), ui::Buttons::Ok);
         return ListEnd::NoTemplate;
     }
 

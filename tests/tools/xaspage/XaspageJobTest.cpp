@@ -1,0 +1,380 @@
+// XASPAGE's job on real books, the dialog answered through its seam.
+
+#include "tools/ToolJobTestSupport.h"
+
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+#include "platform/ui/MessageBox.h"
+#include "shared/dialogs/PasswordDialog.h"
+#include "shared/progress/ProgressWindows.h"
+#include "shared/ui/KeyScript.h"
+#include "tools/frame/ToolRecord.h"
+#include "tools/xaspage/Dlg_PageSetup.h"
+#include "tools/xaspage/Frm_XASPAGE.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace kx;
+using namespace kx::xaspage;
+using records::TypedValue;
+
+namespace {
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new kx::test::OfficeEnvironment);
+
+const QString kDone = QStringLiteral("ページ設定は完了しました");
+
+struct SheetSpec {
+    QString name;
+    bool hidden = false;
+    bool landscape = false;
+};
+
+class XaspageJob : public test::ToolJobTest {
+protected:
+    XaspageJob() : ToolJobTest("XASPAGE") {}
+    void TearDown() override {
+        setPageDialogHandler(nullptr);
+        ToolJobTest::TearDown();
+    }
+    QString recordPath() const { return appData.tools() + QStringLiteral("XASPAGE.PRM"); }
+    // A book of the given worksheets, each with a value in A1.
+    QString makeBook(const QString& name, const QList<SheetSpec>& sheets,
+                     office::SaveFormat format = office::SaveFormat::Xls, const QString& password = {}) {
+        office::Status st;
+        auto book = office::Session::instance().newWorkbook(&st);
+        EXPECT_TRUE(book) << st.error.toStdString();
+        if (!book) return {};
+        const QStringList had = book->sheetNames();
+        for (int i = 0; i < sheets.size(); ++i) {
+            EXPECT_TRUE(book->addSheet(sheets[i].name, i).ok);
+            book->setValues(sheets[i].name, QStringLiteral("A1"), {{sheets[i].name}});
+        }
+        for (const QString& s : had)
+            EXPECT_TRUE(book->deleteSheet(s).ok);
+        for (const SheetSpec& s : sheets) {
+            office::PageSettings own;
+            own.orientation = s.landscape ? office::page_code::Landscape : office::page_code::Portrait;
+            own.leftMargin = 20;
+            own.topMargin = 50;
+            EXPECT_TRUE(book->setPageSettings(s.name, own).ok);
+            if (s.hidden) {
+                EXPECT_TRUE(book->setSheetVisible(s.name, false).ok);
+            }
+        }
+        const QString path = appData.root() + QLatin1Char('/') + name;
+        EXPECT_TRUE(book->saveAs(path, format, password).ok);
+        book->close();
+        return path;
+    }
+    // F12 with the given boxes; the dialog answers with answer.
+    void runF12(const QStringList& list, std::initializer_list<int> parts,
+                std::function<std::optional<PageValues>(const PageValues&)> answer) {
+        office::Session::instance().shutdown();
+        handedTo.clear();
+        ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPAGE")));
+        setPageDialogHandler([&, answer](const PageValues& shown) {
+            ++dialogs;
+            this->shown = shown;
+            return answer(shown);
+        });
+        FRM_XASPAGE1 screen;
+        tools::SP_Screen_Start(&screen);
+        screen.setBooks(list);
+        QCheckBox* boxes[] = {screen.chkP1, screen.chkP2, screen.chkP3, screen.chkP4};
+        for (const int p : parts)
+            boxes[p - 1]->setChecked(true);
+        // What the progress window shows whenever the job lets events run.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            const Frm_excelRun& w = excelRunWindow();
+            const QString seen = w.lblKen1->text() + QLatin1Char(' ') + w.lblKey1->text() + QLatin1Char(' ') +
+                                 w.lblKey2->text();
+            if (progress.isEmpty() || progress.last() != seen) progress << seen;
+            if (onProgress) onProgress(w);
+        });
+        watch.start(0);
+        EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
+        watch.stop();
+        EXPECT_EQ(handedIds(), QStringList{QStringLiteral("RKAMENU")});
+        EXPECT_FALSE(office::Session::instance().isRunning());
+    }
+    std::optional<office::PageSettings> settings(const QString& path, const QString& sheet) {
+        office::Status st;
+        auto book = office::Session::instance().open(path, office::OpenMode::ReadOnly, &st);
+        EXPECT_TRUE(book) << st.error.toStdString();
+        return book ? book->pageSettings(sheet) : std::nullopt;
+    }
+    PageValues recordValues() {
+        FRM_XASPAGE1 screen;
+        tools::SP_Screen_Start(&screen);
+        return screen.record().values;
+    }
+    // The page-setup records read_biff.py lists, "sheet<TAB>RECORD<TAB>value".
+    static QStringList biff(const QString& path) {
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(SUITE_TEST_DATA_DIR "/../tools/read_biff.py"), path});
+        py.waitForFinished(30000);
+        return QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    static QString biffValue(const QStringList& lines, const QString& sheet, const char* record) {
+        const QString prefix = sheet + QLatin1Char('\t') + QLatin1String(record) + QLatin1Char('\t');
+        for (const QString& l : lines)
+            if (l.startsWith(prefix)) return l.mid(prefix.size());
+        return QStringLiteral("(none)");
+    }
+    static double setupField(const QString& setup, const QString& field) {
+        for (const QString& part : setup.split(QLatin1Char(' ')))
+            if (part.startsWith(field + QLatin1Char('='))) return part.mid(field.size() + 1).toDouble();
+        return -1;
+    }
+    int dialogs = 0;
+    PageValues shown;
+    QStringList progress;
+    std::function<void(const Frm_excelRun&)> onProgress;
+};
+
+// The values the dialog gives back: those shown, with the given ones changed.
+std::function<std::optional<PageValues>(const PageValues&)> changed(
+    std::vector<std::pair<Value, TypedValue>> changes) {
+    return [changes](const PageValues& shown) -> std::optional<PageValues> {
+        PageValues v = shown;
+        for (const auto& [which, value] : changes)
+            v[which] = value;
+        return v;
+    };
+}
+
+TEST_F(XaspageJob, MarginsAndHeadersGoIntoEveryVisibleWorksheetOfEachBook) {
+    const QString a = makeBook(QStringLiteral("A.xls"), {{QStringLiteral("表1")},
+                                                         {QStringLiteral("隠し"), true, false},
+                                                         {QStringLiteral("横表"), false, true}});
+    const QString b = makeBook(QStringLiteral("B.xls"), {{QStringLiteral("B1")}, {QStringLiteral("B2")}});
+    const auto hiddenBefore = settings(a, QStringLiteral("隠し"));
+    ASSERT_TRUE(hiddenBefore);
+    office::Session::instance().shutdown();
+    PageValues answered;
+    runF12({a, b}, {2, 3}, [&](const PageValues& shown) -> std::optional<PageValues> {
+        answered = *changed({{LeftMargin, TypedValue::fromDouble(36)},
+                             {TopMargin, TypedValue::fromDouble(72)},
+                             {HeaderMargin, TypedValue::fromDouble(36)},
+                             {CenterHeader, TypedValue::fromText(u"&A")}})(shown);
+        return answered;
+    });
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(messages.last(), kDone);
+    EXPECT_EQ(messages.texts(), QStringList{kDone});
+    // B first, then A.
+    QStringList counts;
+    for (const QString& p : progress)
+        if (p.startsWith(QStringLiteral("1/2 B.xls")) || p.startsWith(QStringLiteral("2/2 A.xls")))
+            counts << p.section(QLatin1Char(' '), 0, 1);
+    counts.removeDuplicates();
+    EXPECT_EQ(counts, (QStringList{QStringLiteral("1/2 B.xls"), QStringLiteral("2/2 A.xls")}));
+
+    const struct {
+        QString path;
+        QString sheet;
+        bool landscape;
+    } visible[] = {{a, QStringLiteral("表1"), false},
+                   {a, QStringLiteral("横表"), true},
+                   {b, QStringLiteral("B1"), false},
+                   {b, QStringLiteral("B2"), false}};
+    for (const auto& v : visible) {
+        SCOPED_TRACE(v.sheet.toStdString());
+        office::Status st;
+        auto book = office::Session::instance().open(v.path, office::OpenMode::ReadOnly, &st);
+        ASSERT_TRUE(book);
+        EXPECT_EQ(book->pageSetup(v.sheet)->leftMargin, 1270);
+        EXPECT_EQ(book->headerFooterCodes(v.sheet)->headerCenter, QStringLiteral("&A"));
+        EXPECT_EQ(book->pageSettings(v.sheet)->orientation,
+                  v.landscape ? office::page_code::Landscape : office::page_code::Portrait);
+    }
+    EXPECT_EQ(settings(a, QStringLiteral("隠し")), hiddenBefore);
+    office::Session::instance().shutdown();
+
+    const QStringList records = biff(a);
+    const QString sheet = QStringLiteral("表1");
+    EXPECT_NEAR(biffValue(records, sheet, "LEFTMARGIN").toDouble(), 0.5, 0.01);
+    EXPECT_NEAR(biffValue(records, sheet, "TOPMARGIN").toDouble(), 1.0, 0.01);
+    EXPECT_NEAR(setupField(biffValue(records, sheet, "SETUP"), QStringLiteral("header")), 0.5, 0.01);
+    EXPECT_EQ(biffValue(records, sheet, "HEADER"), QStringLiteral("&C&A"));
+
+    const PageValues saved = recordValues();
+    for (int i = 0; i < kValueCount; ++i)
+        EXPECT_EQ(saved[i], answered[i]) << i;
+}
+
+TEST_F(XaspageJob, AllFourPartsAsTheWorkbookFormatHoldsThem) {
+    const QString a = makeBook(QStringLiteral("A.xls"), {{QStringLiteral("S1")}});
+    office::Session::instance().shutdown();
+    runF12({a}, {1, 2, 3, 4},
+           changed({{Orientation, TypedValue::fromInt32(2)},
+                    {PaperSize, TypedValue::fromInt32(13)},
+                    {Zoom, TypedValue::fromInt32(75)},
+                    {FirstPageNumber, TypedValue::fromInt32(5)},
+                    {Order, TypedValue::fromInt32(2)},
+                    {PrintTitleRows, TypedValue::fromText(u"$1:$2")},
+                    {PrintHeadings, TypedValue::fromBool(true)},
+                    {PrintGridlines, TypedValue::fromBool(true)},
+                    {PrintComments, TypedValue::fromInt32(1)}}));
+    EXPECT_EQ(messages.texts(), QStringList{kDone});
+    const QStringList records = biff(a);
+    const QString setup = biffValue(records, QStringLiteral("S1"), "SETUP");
+    EXPECT_EQ(setupField(setup, QStringLiteral("paper")), 13) << setup.toStdString();
+    EXPECT_EQ(setupField(setup, QStringLiteral("scale")), 75);
+    EXPECT_EQ(setupField(setup, QStringLiteral("start")), 5);
+    const int flags =
+        setup.section(QStringLiteral("flags=0x"), 1).section(QLatin1Char(' '), 0, 0).toInt(nullptr, 16);
+    EXPECT_EQ(flags & 0x01, 0x01) << "over then down";
+    EXPECT_EQ(flags & 0x02, 0) << "landscape";
+    EXPECT_EQ(flags & 0x80, 0x80) << "own start page";
+    EXPECT_EQ(biffValue(records, QStringLiteral("S1"), "PRINTHEADERS"), QStringLiteral("1"));
+    EXPECT_EQ(biffValue(records, QStringLiteral("S1"), "PRINTGRIDLINES"), QStringLiteral("1"));
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import sys, xlrd\n"
+                             "b = xlrd.open_workbook(sys.argv[1], logfile=open('/dev/null', 'w'))\n"
+                             "for n in b.name_map.get('print_titles', []):\n"
+                             "    print(n.scope, n.area2d(False)[1:])\n"),
+              a});
+    py.waitForFinished(30000);
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("0 (0, 2, 0, 256)"))
+        << py.readAllStandardError().toStdString();
+}
+
+TEST_F(XaspageJob, TheDialogOpensWithTheTemplateOrTheRecordAndItsCancelTouchesNothing) {
+    const QString a = makeBook(QStringLiteral("A.xls"), {{QStringLiteral("S1")}});
+    const QString b = makeBook(QStringLiteral("B.xlsx"), {{QStringLiteral("S1")}}, office::SaveFormat::Xlsx);
+    const QByteArray aBefore = test::readBytes(a), bBefore = test::readBytes(b);
+    const auto cancel = [](const PageValues&) -> std::optional<PageValues> { return std::nullopt; };
+
+    // A first run shows the template's own setup.
+    runF12({a, b}, {1}, cancel);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(shown[PaperSize], TypedValue::fromInt32(9));
+    EXPECT_EQ(shown[Orientation], TypedValue::fromInt32(1));
+    EXPECT_EQ(shown[Zoom], TypedValue::fromInt32(100));
+    EXPECT_EQ(shown[FirstPageNumber], TypedValue::fromInt32(office::page_code::Automatic));
+    EXPECT_EQ(shown[Order], TypedValue::fromInt32(1));
+    EXPECT_EQ(shown[PrintTitleRows], TypedValue::fromText(u""));
+    EXPECT_EQ(shown[CenterHeader], TypedValue::fromText(u""));
+    EXPECT_EQ(shown[PrintGridlines], TypedValue::fromBool(false));
+    Dlg_PageSetup look(shown);
+    EXPECT_EQ(look.txtTopMargin->text(), QStringLiteral("1.9"));
+    EXPECT_EQ(look.txtLeftMargin->text(), QStringLiteral("1.8"));
+    EXPECT_EQ(look.txtHeaderMargin->text(), QStringLiteral("0.8"));
+    EXPECT_EQ(look.cboPaperSize->currentText(), QStringLiteral("A4"));
+    EXPECT_TRUE(messages.texts().isEmpty());
+    for (const auto& v : recordValues())
+        EXPECT_EQ(v.type, TypedValue::Empty);
+
+    // A record's values are restored onto the template before the dialog;
+    // the cancel keeps them as they were.
+    PageValues stored = recordValues();
+    stored[LeftMargin] = TypedValue::fromDouble(36);
+    stored[Orientation] = TypedValue::fromInt16(2);
+    stored[Draft] = TypedValue::fromBool(true);
+    stored[CenterFooter] = TypedValue::fromText(u"&P");
+    {
+        FRM_XASPAGE1 screen;
+        tools::SP_Screen_Start(&screen);
+        auto& record = const_cast<typPageSetupPrm&>(screen.record());
+        record.setValues(stored);
+        screen.SP_Tool_Exit();
+    }
+    const QByteArray recordBefore = test::readBytes(recordPath());
+    runF12({a, b}, {1}, cancel);
+    for (const Value v : {LeftMargin, Orientation, Draft, CenterFooter})
+        EXPECT_EQ(shown[v], stored[v]) << v;
+    EXPECT_EQ(shown[PaperSize], TypedValue::fromInt32(9));
+    const QByteArray recordAfter = test::readBytes(recordPath());
+    EXPECT_EQ(recordAfter.mid(17), recordBefore.mid(17));
+    EXPECT_EQ(test::readBytes(a), aBefore);
+    EXPECT_EQ(test::readBytes(b), bBefore);
+}
+
+TEST_F(XaspageJob, AStopDuringTheSecondOfThreeBooks) {
+    const QList<SheetSpec> sheets{{QStringLiteral("S1")}, {QStringLiteral("S2")}};
+    const QString a = makeBook(QStringLiteral("A.xls"), sheets);
+    const QString b =
+        makeBook(QStringLiteral("B.xls"), sheets, office::SaveFormat::Xls, QStringLiteral("pw"));
+    const QString c = makeBook(QStringLiteral("C.xls"), sheets);
+    const QByteArray aBefore = test::readBytes(a);
+    ScriptedPasswords passwords;
+    passwords.give(QStringLiteral("pw"));
+    // "中断" pressed and confirmed while B's first sheet is set up.
+    bool stopped = false;
+    onProgress = [&](const Frm_excelRun& w) {
+        if (stopped || w.lblKey1->text() != QStringLiteral("B.xls") ||
+            w.lblKey2->text() != QStringLiteral("S1"))
+            return;
+        stopped = true;
+        messages.answer(ui::Answer::Yes);
+        w.Command1->click();
+    };
+    runF12({a, b, c}, {3}, changed({{CenterFooter, TypedValue::fromText(u"&P")}}));
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("処理を中断してもよろしいですか？"), kDone}));
+    EXPECT_EQ(test::readBytes(a), aBefore);
+    for (const QString& s : {QStringLiteral("S1"), QStringLiteral("S2")}) {
+        EXPECT_EQ(settings(c, s)->headerFooter.footerCenter, QStringLiteral("&P")) << s.toStdString();
+    }
+    office::Status st;
+    auto protectedBook =
+        office::Session::instance().open(b, office::OpenMode::ReadOnly, &st, QString(), QStringLiteral("pw"));
+    ASSERT_TRUE(protectedBook) << st.error.toStdString();
+    EXPECT_EQ(protectedBook->pageSettings(QStringLiteral("S1"))->headerFooter.footerCenter,
+              QStringLiteral("&P"));
+    EXPECT_NE(protectedBook->pageSettings(QStringLiteral("S2"))->headerFooter.footerCenter,
+              QStringLiteral("&P"));
+    protectedBook->close();
+    EXPECT_FALSE(office::Session::instance().open(b, office::OpenMode::ReadOnly, &st));
+    EXPECT_TRUE(st.passwordAsked);
+    office::Session::instance().shutdown();
+}
+
+TEST_F(XaspageJob, BooksThatCannotBeSetAreListedAndAMissingTemplateTouchesNothing) {
+    const QString locked = makeBook(QStringLiteral("L.xls"), {{QStringLiteral("S1")}});
+    const QString x = makeBook(QStringLiteral("X.xlsx"), {{QStringLiteral("S1")}}, office::SaveFormat::Xlsx);
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QByteArray lockedBefore = test::readBytes(locked);
+    runF12({locked, x}, {2}, changed({{LeftMargin, TypedValue::fromDouble(36)}}));
+    const QStringList texts = messages.texts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[0].endsWith(QStringLiteral("\rこのブックは処理しません。\r")))
+        << texts[0].toStdString();
+    EXPECT_EQ(texts[1], QStringLiteral("次のブックは設定できませんでした。\r") + locked);
+    EXPECT_EQ(texts[2], kDone);
+    EXPECT_EQ(test::readBytes(locked), lockedBefore);
+    EXPECT_TRUE(test::readBytes(x).startsWith("PK"));
+    EXPECT_NEAR(settings(x, QStringLiteral("S1"))->leftMargin.value_or(0), 36, 0.1);
+    office::Session::instance().shutdown();
+
+    // Without the template: its message, and no book is opened.
+    QTemporaryDir empty;
+    setProgramFolder(empty.path() + QLatin1Char('/'));
+    const QByteArray xBefore = test::readBytes(x);
+    messages.clear();
+    dialogs = 0;
+    runF12({x}, {2}, changed({}));
+    const QString path = empty.path() + QStringLiteral("/XASPAGEX.EXL");
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("必要な下記ファイルがありません。\r") + path +
+                                            QStringLiteral("\r処理は続行できません。\r")});
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(test::readBytes(x), xBefore);
+}
+
+}  // namespace
