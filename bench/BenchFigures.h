@@ -2,12 +2,23 @@
 // What every benchmark prints: times, their medians and the peak memory.
 
 #include <QByteArray>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 #include <vector>
 
 namespace kx::bench {
+
+// How many runs the benchmark makes of each measure: "--runs N", 3 when not given.
+inline int runsOption(const QCoreApplication& app) {
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("How many times each run is made."),
+                      QStringLiteral("N"), QStringLiteral("3")});
+    parser.process(app);
+    return std::max(1, parser.value(QStringLiteral("runs")).toInt());
+}
 
 inline double seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }
 

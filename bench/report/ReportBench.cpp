@@ -19,7 +19,6 @@
 
 #include <unistd.h>
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -250,11 +249,7 @@ Figures runOnce(bool rfmRun, const QString& dir, const QString& programDir, NoLi
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser options;
-    options.addOption({QStringLiteral("runs"), QStringLiteral("How many times each run is made."),
-                       QStringLiteral("N"), QStringLiteral("3")});
-    options.process(app);
-    const int runs = std::max(1, options.value(QStringLiteral("runs")).toInt());
+    const int runs = bench::runsOption(app);
     ui::setMessageHandler([](const ui::Message& m) {
         std::printf("message: %s\n", m.text.toUtf8().constData());
         return ui::Answer::Ok;

@@ -11,7 +11,6 @@
 #include "tools/xascsvb/CsvBook.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -72,11 +71,7 @@ QString importOptions() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addOption(
-        {QStringLiteral("runs"), QStringLiteral("runs of each"), QStringLiteral("N"), QStringLiteral("3")});
-    parser.process(app);
-    const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
+    const int runs = bench::runsOption(app);
 
     QTemporaryDir dir;
     ui::setMessageHandler([](const ui::Message& m) {

@@ -3,6 +3,7 @@
 // own load of the same 20 books plus one save of a book as large as the
 // merged one. Each is run 3 times ("--runs N"); the medians and their ratio
 // close the output.
+#include "BenchFigures.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
@@ -12,7 +13,6 @@
 #include "tools/xasmrge/MergeJob.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -64,20 +64,11 @@ QStringList makeBooks(const QString& folder) {
     return paths;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addOption(
-        {QStringLiteral("runs"), QStringLiteral("runs of each"), QStringLiteral("N"), QStringLiteral("3")});
-    parser.process(app);
-    const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
+    const int runs = bench::runsOption(app);
 
     QTemporaryDir dir;
     setProgramFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/"));
@@ -121,7 +112,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     session.shutdown();
-    const double j = median(job), e = median(engine);
+    const double j = bench::median(job), e = bench::median(engine);
     std::printf("median: job %.2f s, engine %.2f s, ratio %.2f\n", j, e, j / e);
     return 0;
 }
