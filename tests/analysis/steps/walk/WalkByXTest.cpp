@@ -1,0 +1,96 @@
+// The RFM walk once more as a user's keyboard gives it: the programs on a
+// virtual display (the binary runs under xvfb-run), each window found by its
+// caption in the order the walk must bring them and typed into through X.
+
+#include "analysis/steps/walk/WalkSupport.h"
+
+#include "support/stubs/StubPrograms.h"
+
+#include "shared/ui/KeyScript.h"
+
+namespace kx::test {
+namespace {
+
+const QString kXdotool = QStringLiteral("/usr/bin/xdotool");
+
+// The key-script items of a window as X key names.
+QStringList xKeys(const WalkWindow& window) {
+    QStringList keys;
+    for (const QString& item : ui::keyScriptItems(QString::fromLatin1(window.keys))) {
+        if (item == QStringLiteral("Space"))
+            keys << QStringLiteral("space");
+        else if (item == QStringLiteral("Backtab"))
+            keys << QStringLiteral("shift+Tab");
+        else if (item.startsWith(QChar('"')) || item.startsWith(QChar('@')))
+            ADD_FAILURE() << "only keys are typed through X: " << item.toStdString();
+        else
+            keys << item;  // F12, Escape, Tab: the names X gives them
+    }
+    return keys;
+}
+
+// The caption as the whole of a pattern of xdotool's (a POSIX regular expression).
+QString captionPattern(const WalkWindow& window) {
+    QString pattern = QStringLiteral("^");
+    for (const QChar c : QString::fromLatin1(window.caption)) {
+        if (QStringLiteral("\\^$.|?*+()[]{}").contains(c)) pattern += QChar('\\');
+        pattern += c;
+    }
+    return pattern + QChar('$');
+}
+
+class WalkByX : public Walk {
+protected:
+    // Runs xdotool: empty when it went through, else what went wrong.
+    static QString xdotool(const QStringList& arguments, const char* late) {
+        QProcess x;
+        x.start(kXdotool, arguments);
+        if (!x.waitForFinished(60000)) {
+            x.kill();
+            x.waitForFinished();
+            return QString::fromLatin1(late);
+        }
+        if (x.exitStatus() == QProcess::NormalExit && x.exitCode() == 0) return {};
+        return QStringLiteral("xdotool failed: ") + QString::fromLocal8Bit(x.readAllStandardError());
+    }
+    void walk(const std::vector<WalkWindow>& windows) {
+        QProcessEnvironment e = environment();
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcess first;
+        startTheWalk(first, e);
+        for (const WalkWindow& window : windows) {
+            SCOPED_TRACE(window.caption);
+            ASSERT_EQ(
+                xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--name"), captionPattern(window), QStringLiteral("windowfocus"),
+                         QStringLiteral("--sync")},
+                        "the window did not come within 60 s"),
+                QString())
+                << "messages:\n"
+                << messages().toStdString();
+            // A separate call, naming no window: xdotool then types through
+            // the server's own keyboard (XTEST). Told a window, it sends each
+            // press and release the window does not hold the focus for at
+            // that moment as a synthetic event instead; the release of a key
+            // whose press moved the focus (F12 from one screen to the next)
+            // never reaches the server's keyboard, the key stays down there,
+            // and its next press is taken for a repeat and may be lost.
+            ASSERT_EQ(xdotool(QStringList{QStringLiteral("key")} + xKeys(window), "the keys took over 60 s"),
+                      QString());
+        }
+        ASSERT_TRUE(startedPrograms(appData.analysis(), 2, 60000).contains(QStringLiteral("RKAMENU")))
+            << "the menu was not started within 60 s\nmessages:\n"
+            << messages().toStdString();
+        awaitTheEnd(first);
+    }
+};
+
+TEST_F(WalkByX, RfmTypedThroughX) {
+    prepareAsTheMenu(QStringLiteral("2"));
+    walk(kRfmWalk);
+    expectTheEnd("サンプルパラメータ2.EXL");
+    expectTheRfmReport();
+}
+
+}  // namespace
+}  // namespace kx::test
