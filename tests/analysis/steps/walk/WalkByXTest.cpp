@@ -8,6 +8,9 @@
 
 #include "shared/ui/KeyScript.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 namespace kx::test {
 namespace {
 
@@ -58,16 +61,31 @@ protected:
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         QProcess first;
         startTheWalk(first, e);
+        QString program;
         for (const WalkWindow& window : windows) {
             SCOPED_TRACE(window.caption);
-            ASSERT_EQ(
+            // xdotool's search reads every window there is and gives up when
+            // one goes while it reads it, as the windows of a program that
+            // has handed over do when it ends: the window of the next program
+            // is looked for once that program runs alone.
+            if (programOf(window) != program) {
+                program = programOf(window);
+                QDeadlineTimer alone(60000);
+                while (runningPrograms() != QStringList{program}) {
+                    ASSERT_FALSE(alone.hasExpired())
+                        << program.toStdString() << " did not come alone within 60 s: "
+                        << runningPrograms().join(QChar(' ')).toStdString() << "\nmessages:\n"
+                        << messages().toStdString();
+                    QThread::msleep(20);
+                }
+            }
+            const QString found =
                 xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                          QStringLiteral("--name"), captionPattern(window), QStringLiteral("windowfocus"),
                          QStringLiteral("--sync")},
-                        "the window did not come within 60 s"),
-                QString())
-                << "messages:\n"
-                << messages().toStdString();
+                        "the window did not come within 60 s");
+            ASSERT_TRUE(found.isEmpty()) << found.toStdString() << "\nmessages:\n"
+                                         << messages().toStdString();
             // A separate call, naming no window: xdotool then types through
             // the server's own keyboard (XTEST). Told a window, it sends each
             // press and release the window does not hold the focus for at
@@ -75,8 +93,9 @@ protected:
             // whose press moved the focus (F12 from one screen to the next)
             // never reaches the server's keyboard, the key stays down there,
             // and its next press is taken for a repeat and may be lost.
-            ASSERT_EQ(xdotool(QStringList{QStringLiteral("key")} + xKeys(window), "the keys took over 60 s"),
-                      QString());
+            const QString typed =
+                xdotool(QStringList{QStringLiteral("key")} + xKeys(window), "the keys took over 60 s");
+            ASSERT_TRUE(typed.isEmpty()) << typed.toStdString();
         }
         ASSERT_TRUE(startedPrograms(appData.analysis(), 2, 60000).contains(QStringLiteral("RKAMENU")))
             << "the menu was not started within 60 s\nmessages:\n"

@@ -167,6 +167,15 @@ void Walk::awaitTheEnd(QProcess& first) {
         QThread::msleep(50);
 }
 
+QStringList Walk::runningPrograms() {
+    QStringList names;
+    for (const qint64 pid : programsRunning()) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (comm.open(QIODevice::ReadOnly)) names << QString::fromLatin1(comm.readAll().trimmed());
+    }
+    return names;
+}
+
 void Walk::expectTheEnd(const char* sampleFile) {
     const QString result = home.documents() + QStringLiteral("/サンプル_分析結果.xls");
     EXPECT_EQ(startedCommandLines(appData.analysis(), 2, 0),

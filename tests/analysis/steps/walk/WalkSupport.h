@@ -46,6 +46,8 @@ protected:
     void startTheWalk(QProcess& first, const QProcessEnvironment& e);
     // Waits for the walk's programs to be gone once the menu's stub has started.
     void awaitTheEnd(QProcess& first);
+    // The names of the walk's programs running now.
+    static QStringList runningPrograms();
     QString log() const { return appData.root() + QStringLiteral("/messages.log"); }
     QString messages() const { return QString::fromUtf8(readBytes(log())); }
 
