@@ -43,7 +43,9 @@ endfunction()
 # it and named to it by STUB_PROGRAM.
 # XVFB: the binary runs under `xvfb-run -a` on a virtual display of its own,
 # for the one test that types through X; it starts the engine too and keeps
-# the ENGINE lock.
+# the ENGINE lock. The display does not reset when its last client leaves:
+# between two programs that hand over to each other nobody may be connected,
+# and a reset drops the connections being made meanwhile.
 function(suite_add_test name)
   cmake_parse_arguments(ARG "ENGINE;STUBS;XVFB" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -62,7 +64,7 @@ function(suite_add_test name)
   endif()
   if(ARG_XVFB)
     # A fixed path: the suite never looks programs up in PATH.
-    add_test(NAME ${name} COMMAND ${SUITE_XVFB_RUN} -a $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${SUITE_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset" $<TARGET_FILE:${name}>)
     set(ARG_ENGINE ON)
   else()
     add_test(NAME ${name} COMMAND ${name})
