@@ -7,9 +7,9 @@
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
-#include "shared/excel/ExcelGuard.h"
 #include "shared/paths/Paths.h"
 #include "shared/startup/SysCm.h"
+#include "tools/ToolBench.h"
 #include "tools/xasmrge/MergeJob.h"
 
 #include <QApplication>
@@ -73,10 +73,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     setProgramFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/"));
     SysCm::family = ProgramFamily::Tools;
-    excel_guard::Probes probes;
-    probes.isInstalled = [] { return true; };
-    probes.isRunning = [] { return false; };
-    excel_guard::setProbes(probes);
+    bench::assumeIdleOffice();
     ui::setMessageHandler([](const ui::Message& m) {
         std::fprintf(stderr, "message: %s\n", m.text.toUtf8().constData());
         return ui::Answer::Ok;

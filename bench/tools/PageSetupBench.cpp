@@ -5,7 +5,6 @@
 //   bench_page_setup
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
-#include "shared/excel/ExcelGuard.h"
 #include "shared/paths/Paths.h"
 #include "tools/ToolBench.h"
 #include "tools/xaspage/Dlg_PageSetup.h"
@@ -25,10 +24,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::ScriptedMessages messages;
-    excel_guard::Probes probes;
-    probes.isInstalled = [] { return true; };
-    probes.isRunning = [] { return false; };
-    excel_guard::setProbes(probes);
+    bench::assumeIdleOffice();
     setProgramFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/"));
 
     QTemporaryDir dir;

@@ -6,7 +6,6 @@
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
-#include "shared/excel/ExcelGuard.h"
 #include "tools/ToolBench.h"
 #include "tools/frame/ToolBooks.h"
 #include "tools/xaspclr/Frm_XASPCLR.h"
@@ -25,10 +24,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::ScriptedMessages messages;
-    excel_guard::Probes probes;
-    probes.isInstalled = [] { return true; };
-    probes.isRunning = [] { return false; };
-    excel_guard::setProbes(probes);
+    bench::assumeIdleOffice();
 
     QTemporaryDir dir;
     const QStringList books = makeToolBooks(dir.path());

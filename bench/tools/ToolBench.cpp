@@ -2,6 +2,7 @@
 
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
+#include "shared/excel/ExcelGuard.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -72,6 +73,13 @@ void engineAlone(const QStringList& books, const std::function<void(office::Work
 
 void printRow(const char* what, double job, double alone, double limit) {
     std::printf("%-34s %9.0f ms %9.0f ms %6.2f (at most %.1f)\n", what, job, alone, job / alone, limit);
+}
+
+void assumeIdleOffice() {
+    excel_guard::Probes probes;
+    probes.isInstalled = [] { return true; };
+    probes.isRunning = [] { return false; };
+    excel_guard::setProbes(probes);
 }
 
 }  // namespace kx::bench

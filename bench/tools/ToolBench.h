@@ -24,5 +24,8 @@ double medianMs(const std::function<void()>& run);
 void engineAlone(const QStringList& books, const std::function<void(office::Workbook&, int)>& work,
                  office::OpenMode mode);
 void printRow(const char* what, double job, double alone, double limit);
+// The jobs' check of the user's office answers "installed, not running", so
+// the bench's own engine is never taken for the user's.
+void assumeIdleOffice();
 
 }  // namespace kx::bench
