@@ -85,6 +85,15 @@ std::optional<quint64> yescryptNumber(const QByteArray& s, qsizetype& pos, quint
     return value;
 }
 
+// Whether 2^nLog2 * r * p blocks stay inside the bound, without overflowing.
+bool blocksWithinBound(quint64 nLog2, quint64 r, quint64 p) {
+    if (nLog2 > 20 || r == 0 || p == 0) return false;
+    quint64 blocks = quint64{1} << nLog2;
+    if (r > kMaxMemoryBlocks / blocks) return false;
+    blocks *= r;
+    return p <= kMaxMemoryBlocks / blocks;
+}
+
 // Whether the work the stored hash asks for stays inside the bounds; looked
 // at before any hashing, so a planted cost never holds the window up. A
 // method whose cost cannot be told is not computed either.
@@ -113,8 +122,8 @@ bool costWithinBound(const QByteArray& s) {
         const auto r = yescryptNumber(s, pos, 1);
         // Further parameters (parallelism, time) are never made by the
         // system's tools; their cost is not told here.
-        if (!flavor || !nLog2 || !r || pos >= s.size() || s[pos] != '$' || *nLog2 > 40) return false;
-        return (quint64{1} << *nLog2) * *r <= kMaxMemoryBlocks;
+        if (!flavor || !nLog2 || !r || pos >= s.size() || s[pos] != '$') return false;
+        return blocksWithinBound(*nLog2, *r, 1);
     }
     if (s.startsWith("$7$") && s.size() >= 14) {
         const int nLog2 = fromItoa64(s[3]);
@@ -125,8 +134,7 @@ bool costWithinBound(const QByteArray& s) {
             r |= static_cast<quint64>(cr) << (6 * i);
             p |= static_cast<quint64>(cp) << (6 * i);
         }
-        if (nLog2 < 0 || nLog2 > 40) return false;
-        return (quint64{1} << nLog2) * r * p <= kMaxMemoryBlocks;
+        return nLog2 >= 0 && blocksWithinBound(static_cast<quint64>(nLog2), r, p);
     }
     return false;
 }
