@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers for tests: a temporary APPDATA, byte files, fixture copies.
 
+#include <sys/stat.h>
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -47,6 +49,26 @@ private:
 
 QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
+
+// A file's permission bits (0644), -1 when it cannot be looked at.
+inline int modeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return static_cast<int>(st.st_mode & 07777);
+}
+
+// The process's umask for the lifetime of the object (programs started
+// meanwhile inherit it).
+class WithUmask {
+public:
+    explicit WithUmask(mode_t mask) : was_(::umask(mask)) {}
+    ~WithUmask() { ::umask(was_); }
+    WithUmask(const WithUmask&) = delete;
+    WithUmask& operator=(const WithUmask&) = delete;
+
+private:
+    mode_t was_;
+};
 // A fixture from tests/data copied into folder; returns the copy's path.
 QString copyFixture(const QString& name, const QString& folder);
 // Bytes from a hex text such as "B4 D7 B0".

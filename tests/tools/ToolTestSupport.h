@@ -6,12 +6,19 @@
 #include "support/StartupTestSupport.h"
 
 #include "platform/ui/MessageBox.h"
+#include "shared/hardcopy/HardCopy.h"
 #include "shared/launch/Shell.h"
 #include "shared/startup/SysCm.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QList>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -41,6 +48,29 @@ protected:
     QList<std::pair<QString, launch::AfterStart>> handedTo;
     launch::HandOver previousHandOver;
 };
+
+// How many hard copies one click on a screen's printer picture makes: each
+// preview that opens prints into a PDF file, as the hard-copy tests print.
+inline int hardCopiesOfOneClick(QWidget* picture) {
+    QTemporaryDir dir;
+    hardcopy::setPrintToFile(dir.filePath(QStringLiteral("hardcopy.pdf")));
+    int previews = 0;
+    QTimer printer;
+    QObject::connect(&printer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<FRM_HDCOPY*>(w); preview && preview->isVisible()) {
+                ++previews;
+                preview->cmdPrint->click();
+            }
+    });
+    printer.start(10);
+    QTest::mouseClick(picture, Qt::LeftButton);
+    QTest::qWait(200);  // a second wiring would open its preview now at the latest
+    printer.stop();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("hardcopy.pdf"))));
+    hardcopy::setPrintToFile({});
+    return previews;
+}
 
 // The two answers of the password dialog that leave a book unopened, and
 // what the user is told of each: キャンセル nothing, a wrong password so.

@@ -4,8 +4,6 @@
 #include "launcher/common/SuiteSettings.h"
 #include "launcher/rkagate/RKAGATE_Main.h"
 #include "launcher/rkagate/Sub_VLS_COMON.h"
-#include "platform/app/ProgramEnd.h"
-#include "platform/ui/MessageBox.h"
 #include "shared/launch/Documents.h"
 #include "shared/startup/SysCm.h"
 #include "shared/ui/ClickableLabel.h"
@@ -89,11 +87,8 @@ FRM_RKAGATE1::FRM_RKAGATE1() {
 FRM_RKAGATE1::~FRM_RKAGATE1() = default;
 
 void FRM_RKAGATE1::Form_Load() {
-    instance_ = std::make_unique<ui::SingleInstance>(SysCm::strDataFolder, QStringLiteral("RKAGATE.LCK"));
-    if (!instance_->acquire()) {
-        ui::showMessage(QStringLiteral("すでに起動されています"), ui::Buttons::Ok);
-        app::endProgram(0);
-    }
+    instance_ = ui::claimSingleInstance(SysCm::strDataFolder, QStringLiteral("RKAGATE.LCK"),
+                                        QStringLiteral("すでに起動されています"));
     centerOnScreen(this);
     SP_Form_WideScreen(this);
 }

@@ -29,7 +29,9 @@ PasIdList SP_PasId_Read();
 QString SP_PasId_Check(const QString& id, const QString& password, QString* level = nullptr);
 
 // Whether the typed password matches the stored one: a crypt(3) hash of the
-// upper-cased password, or a plain password compared ignoring case.
+// upper-cased password, or a plain password compared ignoring case. A hash
+// whose cost would keep the login busy for more than about a second (or whose
+// cost cannot be told) never matches, and is never computed.
 bool passwordMatches(const QString& stored, const QString& typed);
 
 }  // namespace kx::rkagate

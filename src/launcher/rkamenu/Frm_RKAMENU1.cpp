@@ -3,7 +3,6 @@
 #include "launcher/common/Pictures.h"
 #include "launcher/rkamenu/RKAMENU_Main.h"
 #include "platform/app/ProgramEnd.h"
-#include "platform/ui/MessageBox.h"
 #include "shared/startup/SysCm.h"
 #include "shared/ui/ClickableLabel.h"
 #include "shared/ui/Form.h"
@@ -155,11 +154,8 @@ ui::ClickableLabel* FRM_RKAMENU1::entry(const char* name, const QString& caption
 void FRM_RKAMENU1::Form_Load() {
     centerOnScreen(this);
     SP_Form_WideScreen(this);
-    instance_ = std::make_unique<ui::SingleInstance>(SysCm::strDataFolder, QStringLiteral("RKAMENU.LCK"));
-    if (!instance_->acquire()) {
-        ui::showMessage(QStringLiteral("システムは、すでに起動されています"), ui::Buttons::Ok);
-        app::endProgram(0);
-    }
+    instance_ =
+        ui::claimSingleInstance(SysCm::strDataFolder, QStringLiteral("RKAMENU.LCK"), ui::kAlreadyRunning);
 }
 
 void FRM_RKAMENU1::setPicture(int index) {

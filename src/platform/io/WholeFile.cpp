@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -44,6 +45,39 @@ bool replaceWithTemp(const QString& temp, const QString& target, QString* error)
         return false;
     }
     return true;
+}
+
+QFileDevice::Permissions newFilePermissions() {
+    // The mask is read where the kernel shows it: setting it to read it back
+    // would change it for the program's other threads meanwhile.
+    mode_t mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    bool found = false;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:")) continue;
+            mask = static_cast<mode_t>(line.mid(6).trimmed().toUInt(&found, 8));
+            break;
+        }
+    }
+    if (!found) {
+        mask = ::umask(022);
+        ::umask(mask);
+    }
+    const mode_t mode = 0666 & ~mask;
+    QFileDevice::Permissions p;
+    if (mode & S_IRUSR) p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (mode & S_IWUSR) p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (mode & S_IRGRP) p |= QFileDevice::ReadGroup;
+    if (mode & S_IWGRP) p |= QFileDevice::WriteGroup;
+    if (mode & S_IROTH) p |= QFileDevice::ReadOther;
+    if (mode & S_IWOTH) p |= QFileDevice::WriteOther;
+    return p;
+}
+
+bool takeTargetPermissions(const QString& temp, const QString& target) {
+    const QFileInfo existing(target);
+    return QFile::setPermissions(temp, existing.exists() ? existing.permissions() : newFilePermissions());
 }
 
 bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error) {

@@ -5,6 +5,7 @@
 // spreadsheet engine's saves take the same way (it writes the temporary file).
 
 #include <QByteArrayView>
+#include <QFileDevice>
 #include <QString>
 
 namespace kx::io {
@@ -17,6 +18,16 @@ QString siblingTempName(const QString& target);
 // rename. False (with a reason) when it fails; then temp is removed and an
 // existing target is left as it was.
 bool replaceWithTemp(const QString& temp, const QString& target, QString* error = nullptr);
+
+// The permissions a new file gets under the user's umask (read and write for
+// all, less the mask).
+QFileDevice::Permissions newFilePermissions();
+
+// Gives temp, which is to replace target, the permissions the file keeps: the
+// target's when it exists, else those of a new file. A file another program
+// wrote for its owner alone (the engine does) so becomes one the user's
+// colleagues may read as they may read the user's other new files.
+bool takeTargetPermissions(const QString& temp, const QString& target);
 
 // Writes the bytes whole or not at all; false (with a reason) when it fails,
 // and then an existing file is left as it was. An existing file keeps its

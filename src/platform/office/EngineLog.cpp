@@ -18,7 +18,21 @@ void dropOldest(const QDir& dir) {
         QFile::remove(logs[i].filePath());
 }
 
+QString& latest() {
+    static QString path;
+    return path;
+}
+
 }  // namespace
+
+void note(const QString& line) {
+    if (latest().isEmpty()) return;
+    QFile log(latest());
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    log.write(QStringLiteral("%1 %2\n")
+                  .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), line)
+                  .toUtf8());
+}
 
 QString folder() {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
@@ -43,6 +57,7 @@ QString begin(const QString& engineProgram, const QString& profileFolder) {
     if (log.write(head) != head.size()) return {};
     log.close();
     dropOldest(QDir(where));
+    latest() = path;
     return path;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -27,6 +28,8 @@ inline int runFileMakers(int argc, char** argv, const std::vector<FileMaker>& ma
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     Status st;
     for (const auto& [name, make] : makers) {
+        // Made anew: a file an older build left passes on nothing (its permissions).
+        QFile::remove(dir.filePath(name));
         st = make(dir.filePath(name));
         if (!st) break;
     }

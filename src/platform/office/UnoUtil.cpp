@@ -1,5 +1,6 @@
 #include "platform/office/UnoUtil.h"
 
+#include "platform/office/EngineLog.h"
 #include "platform/ui/FailureReasons.h"
 
 #include <QElapsedTimer>
@@ -93,26 +94,46 @@ std::optional<reasons::Common> commonReason(sal_Int32 errCode) {
     }
 }
 
+// A file error passed on as another exception keeps its code only in its
+// text: "... failed: 0x507(Error Area:Io Class:Access Code:7)".
+QString ofEngineText(const QString& text) {
+    static const QRegularExpression code(QStringLiteral("0x([0-9a-fA-F]{1,8})\\(Error Area:"));
+    if (const auto m = code.match(text); m.hasMatch()) {
+        if (const auto common = commonReason(static_cast<sal_Int32>(m.captured(1).toUInt(nullptr, 16))))
+            return reasons::text(*common);
+    }
+    return text;
+}
+
+// A broken bridge reports itself as a plain runtime exception.
+bool bridgeBroken(const QString& message) {
+    return message.contains(QLatin1String("Binary URP bridge")) ||
+           message.contains(QLatin1String("disposed"));
+}
+
+QString engineLost(const QString& bridgeText) {
+    engine_log::note(QStringLiteral("connection lost: ") + bridgeText);
+    return QStringLiteral("表計算エンジンが終了しました。");
+}
+
 }  // namespace
 
 QString currentExceptionText() {
     try {
         throw;
     } catch (const lang::DisposedException& e) {
-        return reasons::withReason(QStringLiteral("表計算エンジンが終了しました。"), qs(e.Message));
+        return engineLost(qs(e.Message));
+    } catch (const connection::NoConnectException& e) {
+        return engineLost(qs(e.Message));
+    } catch (const uno::RuntimeException& e) {
+        const QString text = qs(e.Message);
+        if (bridgeBroken(text)) return engineLost(text);
+        return ofEngineText(text);
     } catch (const task::ErrorCodeIOException& e) {
         if (const auto common = commonReason(e.ErrCode)) return reasons::text(*common);
         return qs(e.Message);
     } catch (const uno::Exception& e) {
-        // A file error passed on as another exception keeps its code only in
-        // its text: "... failed: 0x507(Error Area:Io Class:Access Code:7)".
-        const QString text = qs(e.Message);
-        static const QRegularExpression code(QStringLiteral("0x([0-9a-fA-F]{1,8})\\(Error Area:"));
-        if (const auto m = code.match(text); m.hasMatch()) {
-            if (const auto common = commonReason(static_cast<sal_Int32>(m.captured(1).toUInt(nullptr, 16))))
-                return reasons::text(*common);
-        }
-        return text;
+        return ofEngineText(qs(e.Message));
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
@@ -128,9 +149,7 @@ bool engineGone() {
     } catch (const connection::NoConnectException&) {
         return true;
     } catch (const uno::RuntimeException& e) {
-        // A broken bridge reports itself as a plain runtime exception.
-        const QString m = qs(e.Message);
-        return m.contains(QLatin1String("Binary URP bridge")) || m.contains(QLatin1String("disposed"));
+        return bridgeBroken(qs(e.Message));
     } catch (...) {
         return false;
     }

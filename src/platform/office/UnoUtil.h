@@ -50,7 +50,9 @@ css::uno::Reference<css::uno::XComponentContext> connectToPipe(const QString& pi
 // A file URL for a local path.
 rtl::OUString fileUrl(const QString& path);
 
-// The message of whatever exception is in flight, for error texts.
+// The message of whatever exception is in flight, for error texts. An engine
+// that has gone is said in our words alone; what the bridge said about it
+// goes to the engine's log.
 QString currentExceptionText();
 // True when the exception in flight means the engine has gone.
 bool engineGone();

@@ -670,8 +670,9 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                                                prop("Overwrite", Any(true))};
         if (!password.isEmpty()) args.push_back(prop("Password", Any(ou(password))));
         st->storeToURL(fileUrl(temp), props(args));
-        // The engine writes for its owner alone; a book saved over keeps who may use it.
-        if (fi.exists() && !QFile::setPermissions(temp, QFile::permissions(fi.absoluteFilePath())))
+        // The engine writes for its owner alone; a book saved over keeps who
+        // may use it, a new one gets what the user's new files get.
+        if (!io::takeTargetPermissions(temp, fi.absoluteFilePath()))
             throw LayerError{QStringLiteral("ブックを保存できません。") + path};
         if (!io::replaceWithTemp(temp, fi.absoluteFilePath()))
             throw LayerError{QStringLiteral("ブックを保存できません。") + path};

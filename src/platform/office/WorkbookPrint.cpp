@@ -74,7 +74,8 @@ Status Workbook::print(const QStringList& sheets, const QString& printer, const 
             const QTemporaryDir work = saveFolder(fi, QStringLiteral("印刷できません。"));
             const QString temp = work.filePath(fi.fileName());
             exportPdf(target->d_->doc, temp);
-            if (!io::replaceWithTemp(temp, fi.absoluteFilePath()))
+            if (!io::takeTargetPermissions(temp, fi.absoluteFilePath()) ||
+                !io::replaceWithTemp(temp, fi.absoluteFilePath()))
                 throw LayerError{QStringLiteral("印刷できません。") + toFile};
             return;
         }

@@ -52,7 +52,8 @@ Answer fromQt(int r, Buttons b) {
 // file in KX_MESSAGE_LOG: each message is appended to it (UTF-8, one line, its
 // carriage returns written as "\r") and answered from KX_MESSAGE_ANSWERS
 // ("Yes,No,Ok", used in turn; the close answer once they run out). The office
-// guard's screen takes its turn in the same log and answers.
+// guard's screen and the password dialog take their turns in the same log
+// and answers. The answer comes as it was written, trimmed.
 std::optional<QString> nextLoggedAnswer(const QString& text) {
     static const QString logPath = qEnvironmentVariable("KX_MESSAGE_LOG");
     if (logPath.isEmpty()) return std::nullopt;
@@ -62,12 +63,13 @@ std::optional<QString> nextLoggedAnswer(const QString& text) {
     if (f.open(QIODevice::Append)) {
         f.write(QString(text).replace(QChar('\r'), QStringLiteral("\\r")).toUtf8() + '\n');
     }
-    return answers.isEmpty() ? QString() : answers.takeFirst().trimmed().toLower();
+    return answers.isEmpty() ? QString() : answers.takeFirst().trimmed();
 }
 
 bool logged(const Message& m, Answer& answer) {
-    const std::optional<QString> a = nextLoggedAnswer(m.text);
+    std::optional<QString> a = nextLoggedAnswer(m.text);
     if (!a) return false;
+    *a = a->toLower();
     answer = closeAnswer(m.buttons);
     if (*a == QLatin1String("yes"))
         answer = Answer::Yes;
@@ -97,7 +99,18 @@ Answer showQt(const Message& m) {
 
 }  // namespace
 
-std::optional<QString> scriptedScreenAnswer(const QString& text) { return nextLoggedAnswer(text); }
+std::optional<QString> scriptedScreenAnswer(const QString& text) {
+    const std::optional<QString> a = nextLoggedAnswer(text);
+    if (!a) return std::nullopt;
+    return a->toLower();
+}
+
+std::optional<TextAnswer> scriptedTextAnswer(const QString& text) {
+    const std::optional<QString> a = nextLoggedAnswer(text);
+    if (!a) return std::nullopt;
+    if (!a->startsWith(QChar('='))) return TextAnswer{};
+    return TextAnswer{a->mid(1)};
+}
 
 Answer closeAnswer(Buttons buttons) {
     switch (buttons) {

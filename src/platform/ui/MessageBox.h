@@ -41,6 +41,16 @@ MessageHandler setMessageHandler(MessageHandler handler);
 // turn with the message boxes. Nothing when no log is named: show the screen.
 std::optional<QString> scriptedScreenAnswer(const QString& text);
 
+// A screen of ours that asks for a text (the password dialog) under an
+// end-to-end test, in turn with the message boxes: its text goes to the
+// message log, and an answer "=<text>" of KX_MESSAGE_ANSWERS types the text
+// and presses OK; any other answer, or none left, is キャンセル (nothing).
+// Nothing at all when no log is named: show the screen.
+struct TextAnswer {
+    std::optional<QString> typed;  // nothing: キャンセル
+};
+std::optional<TextAnswer> scriptedTextAnswer(const QString& text);
+
 // A handler for tests: records every message and answers from a queue
 // (the box's close answer once the queue is empty). Installs itself while it lives.
 class ScriptedMessages {

@@ -1,5 +1,6 @@
 #include "shared/dialogs/PasswordDialog.h"
 
+#include "platform/ui/MessageBox.h"
 #include "shared/ui/Form.h"
 
 #include <QDialog>
@@ -18,15 +19,20 @@ PasswordHandler& handler() {
     return h;
 }
 
+QString bookLine(const QString& fileName) {
+    return QStringLiteral("「%1」はパスワードで保護されています。").arg(fileName);
+}
+
+const QString kPrompt = QStringLiteral("パスワードを入力してください。");
+
 std::optional<QString> showDialog(const QString& fileName) {
     QDialog dlg;
     dlg.setObjectName(QStringLiteral("frmPassword"));
     dlg.setWindowTitle(QStringLiteral("パスワード"));
     dlg.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     ui::setFormSize(&dlg, 5400, 2280);
-    ui::label(&dlg, "lblBook", QStringLiteral("「%1」はパスワードで保護されています。").arg(fileName),
-              {240, 180, 4920, 300});
-    ui::label(&dlg, "lblPrompt", QStringLiteral("パスワードを入力してください。"), {240, 540, 4920, 300});
+    ui::label(&dlg, "lblBook", bookLine(fileName), {240, 180, 4920, 300});
+    ui::label(&dlg, "lblPrompt", kPrompt, {240, 540, 4920, 300});
     auto* box = new QLineEdit(&dlg);
     box->setObjectName(QStringLiteral("txtPassword"));
     box->setEchoMode(QLineEdit::Password);
@@ -46,6 +52,9 @@ std::optional<QString> showDialog(const QString& fileName) {
 
 std::optional<QString> SP_Password_Ask(const QString& fileName) {
     if (handler()) return handler()(fileName);
+    // Under an end-to-end test: logged and answered like a message box.
+    if (const auto answer = ui::scriptedTextAnswer(bookLine(fileName) + QChar('\r') + kPrompt))
+        return answer->typed;
     return showDialog(fileName);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The shared "パスワード" dialog that asks for the password of a book. The
-// product shows the dialog; tests install a handler that answers instead.
-// Passwords are never logged or shown.
+// product shows the dialog; tests install a handler that answers instead,
+// and an end-to-end test answers it through the message log as it answers
+// the message boxes. Passwords are never logged or shown.
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "shared/ui/SingleInstance.h"
 
 #include "platform/app/ProgramEnd.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -25,5 +26,15 @@ bool SingleInstance::acquire() {
 }
 
 bool SingleInstance::held() const { return lock_->isLocked(); }
+
+std::unique_ptr<SingleInstance> claimSingleInstance(const QString& folder, const QString& lockName,
+                                                    const QString& message) {
+    auto instance = std::make_unique<SingleInstance>(folder, lockName);
+    if (!instance->acquire()) {
+        showMessage(message, Buttons::Ok);
+        app::endProgram(0);
+    }
+    return instance;
+}
 
 }  // namespace kx::ui

@@ -30,4 +30,13 @@ private:
     int cleanup_ = -1;
 };
 
+// What the menu and the tools say when the user starts them a second time.
+inline const QString kAlreadyRunning = QStringLiteral("システムは、すでに起動されています");
+
+// The program's one run for the user: the lock lockName in folder, held while
+// the program runs. When another run holds it, shows message and ends the
+// program (kx::app::endProgram), leaving that run undisturbed.
+std::unique_ptr<SingleInstance> claimSingleInstance(const QString& folder, const QString& lockName,
+                                                    const QString& message);
+
 }  // namespace kx::ui

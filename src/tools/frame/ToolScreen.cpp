@@ -5,7 +5,6 @@
 #include "platform/ui/MessageBox.h"
 #include "shared/controls/ImText.h"
 #include "shared/dialogs/FileDialogs.h"
-#include "shared/hardcopy/HardCopy.h"
 #include "shared/launch/Shell.h"
 #include "shared/paths/Paths.h"
 #include "shared/startup/ReturnTable.h"
@@ -15,6 +14,7 @@
 #include "shared/ui/Form.h"
 #include "shared/ui/FunctionKeys.h"
 #include "shared/ui/KeyScript.h"
+#include "shared/ui/SingleInstance.h"
 #include "shared/ui/WindowPlacement.h"
 
 #include <QApplication>
@@ -83,7 +83,6 @@ ToolScreen::ToolScreen(const QString& toolId, const QString& screenId, FramePiec
     ui::setTitleLook(Label6_1);
     if (pieces_.hardCopy) {
         imgHDCopy = ui::hardCopyPicture(Picture4, "imgHDCopy", {kWidth - 780, 60, 480, 480});
-        connect(imgHDCopy, &ui::ClickableLabel::clicked, this, [this] { SP_HdCopy(this); });
     }
 
     pnlOUT = ui::panel(this, "pnlOUT", {kWidth - 5160, kTitleHeight + 60, 3000, 360});
@@ -288,6 +287,8 @@ int Main(const QString& toolId, const std::function<ToolScreen*()>& makeScreen) 
     ui::letEventsRun(2);
     SysCm::strPgmKind.clear();
     SP_SysCm_Start(ProgramFamily::Tools);
+    const auto instance =
+        ui::claimSingleInstance(SysCm::strDataFolder, toolId + QStringLiteral(".LCK"), ui::kAlreadyRunning);
     ToolScreen* screen = makeScreen();
     SP_Screen_Start(screen);
     ui::startKeyScript(toolId);

@@ -2,7 +2,6 @@
 
 #include "platform/ui/MessageBox.h"
 #include "shared/controls/ImText.h"
-#include "shared/hardcopy/HardCopy.h"
 #include "shared/paths/Paths.h"
 #include "shared/paths/XlsNameCheck.h"
 #include "shared/records/RecordFile.h"
@@ -48,10 +47,8 @@ FRM_XASMRGE1_HELP::FRM_XASMRGE1_HELP()
     Image1->setPixmap(helpPicture(ui::toPixels(picture).size()));
     Command1 =
         ui::button(this, "Command1", QStringLiteral("閉じる"), {kWidth - 1800, kHeight - 600, 1560, 420});
-    auto* hd = ui::hardCopyPicture(this, "imgHDCopy", {120, kHeight - 660, 480, 480});
-    imgHDCopy = hd;
+    imgHDCopy = ui::hardCopyPicture(this, "imgHDCopy", {120, kHeight - 660, 480, 480});
     connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
-    connect(hd, &ui::ClickableLabel::clicked, this, [this] { SP_HdCopy(this); });
     centerOnScreen(this);
 }
 

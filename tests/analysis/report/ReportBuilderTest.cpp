@@ -229,10 +229,14 @@ TEST(ReportBuilder, RfmReportWithEverySheet) {
     ReportRun r(ReportKind::Rfm);
     r.input.keyMissing = true;
     r.input.badDate = true;
-    ASSERT_TRUE(r.go()) << r.messages.texts.join(u'|').toStdString();
+    {
+        const kx::test::WithUmask mask(027);
+        ASSERT_TRUE(r.go()) << r.messages.texts.join(u'|').toStdString();
+    }
     expectNoEngineLeft();
     const QString path = r.input.settings.outBook;
     ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(kx::test::modeOf(path), 0640);  // a new report: the mode the user's umask gives
     EXPECT_EQ(r.handBacks, 1);
     EXPECT_TRUE(r.dbClosed);
     // Only the two warnings, in their order.
@@ -352,7 +356,11 @@ TEST(ReportBuilder, RfmReportWithEverySheet) {
 TEST(ReportBuilder, DecileReport) {
     ReportRun r(ReportKind::Decile);
     r.input.badDate = true;  // the decile run never shows it
+    // A report saved over keeps the mode the user gave it.
+    kx::test::writeBytes(r.input.settings.outBook, "the earlier result");
+    ASSERT_EQ(::chmod(QFile::encodeName(r.input.settings.outBook).constData(), 0604), 0);
     ASSERT_TRUE(r.go()) << r.messages.texts.join(u'|').toStdString();
+    EXPECT_EQ(kx::test::modeOf(r.input.settings.outBook), 0604);
     expectNoEngineLeft();
     EXPECT_TRUE(r.messages.texts.isEmpty()) << r.messages.texts.join(u'|').toStdString();
     EXPECT_FALSE(r.dbClosed);

@@ -7,13 +7,18 @@
 #include "platform/codec/Cp932.h"
 #include "shared/launch/SuitePrograms.h"
 
+#include <crypt.h>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 using namespace kx;
@@ -130,6 +135,58 @@ TEST_F(LoginCheck, TheFileTheMasterValueAndTheirHashes) {
             EXPECT_EQ(level, t.result == ok ? QStringLiteral("2") : QString());
         }
     }
+}
+
+// crypt(3) of the upper-cased password with a new salt of the method.
+QByteArray cryptHash(const char* prefix, unsigned long count, const char* password) {
+    char salt[CRYPT_GENSALT_OUTPUT_SIZE];
+    EXPECT_NE(crypt_gensalt_rn(prefix, count, nullptr, 0, salt, sizeof salt), nullptr) << prefix;
+    crypt_data data{};
+    const char* hash = crypt_rn(password, salt, &data, sizeof data);
+    return hash ? QByteArray(hash) : QByteArray();
+}
+
+// A stored hash that asks for hours of work is a wrong password at once, in
+// the file and as the master value; the hashes an administrator makes match.
+TEST_F(LoginCheck, ACostlyHashIsAWrongPasswordAtOnce) {
+    const QByteArray bcrypt = cryptHash("$2b$", 4, "PASS"), yescrypt = cryptHash("$y$", 0, "PASS");
+    ASSERT_TRUE(bcrypt.startsWith("$2b$04$") && yescrypt.startsWith("$y$j9T$"));
+    const QByteArray salt = "$abcdefghijklmnopqrstuv";
+    const QByteArray costly[] = {
+        "$6$rounds=999999999$saltsalt$",
+        "$5$rounds=1000001$saltsalt$",
+        "$6$rounds=99999999999999999999$saltsalt$",
+        "$2b$31" + salt,
+        "$2y$15" + salt,
+        "$y$jFT$saltsalt$",
+        "$gy$jFT$saltsalt$",
+        "$7$GU..../....saltsalt$",
+        "$sha1$999999999$saltsalt$",
+        "$md5,rounds=999999999$saltsalt$",
+    };
+    const auto answersAtOnce = [](const QString& id, const QString& password) {
+        // On a thread of its own: a hash computed after all would hold the test for hours.
+        auto answer = std::make_shared<std::promise<QString>>();
+        std::future<QString> result = answer->get_future();
+        std::thread([=] { answer->set_value(rkagate::SP_PasId_Check(id, password)); }).detach();
+        if (result.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+            ADD_FAILURE() << "no answer within a second";
+            return QString();
+        }
+        return result.get();
+    };
+    setMaster(QString());
+    for (const QByteArray& hash : costly) {
+        SCOPED_TRACE(hash.constData());
+        test::writeBytes(passwordFile(), "2,u," + hash + ",x\r\n");
+        EXPECT_EQ(answersAtOnce(QStringLiteral("u"), QStringLiteral("pass")), rkagate::kWrongPassword);
+    }
+    // The master value is tried for every login, before the file.
+    test::writeBytes(passwordFile(), "2,u," + bcrypt + ",x\r\n2,y," + yescrypt + ",x\r\n");
+    setMaster(QString::fromLatin1(costly[0]));
+    EXPECT_EQ(answersAtOnce(QStringLiteral("u"), QStringLiteral("pass")), QStringLiteral("OK"));
+    EXPECT_EQ(answersAtOnce(QStringLiteral("y"), QStringLiteral("pass")), QStringLiteral("OK"));
+    EXPECT_EQ(answersAtOnce(QStringLiteral("y"), QStringLiteral("past")), rkagate::kWrongPassword);
 }
 
 TEST_F(LoginCheck, OnlyTheFileBesideTheProgramsCounts) {

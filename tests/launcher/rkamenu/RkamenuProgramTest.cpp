@@ -7,13 +7,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 using namespace kx;
 
@@ -64,31 +62,18 @@ TEST_F(MenuProgram, EscapeHandsBackToTheStartScreenAndKeepsThePicture) {
 }
 
 TEST_F(MenuProgram, ASecondMenuSaysSoAndLeavesTheFirstAlone) {
-    QProcess first;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    for (const auto& [name, value] : environment(QString()))
-        e.insert(name, value);
-    e.remove(QStringLiteral("KX_KEY_SCRIPT"));
-    e.insert(QStringLiteral("KX_MESSAGE_LOG"), appData.root() + QStringLiteral("/first.log"));
-    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    first.setProcessEnvironment(e);
-    first.start(programs.filePath(QStringLiteral("RKAMENU")), {});
-    ASSERT_TRUE(first.waitForStarted());
-    const QString lock = appData.analysis() + QStringLiteral("RKAMENU.LCK");
-    QDeadlineTimer up(30000);
-    while (!QFile::exists(lock) && !up.hasExpired())
-        QThread::msleep(50);
-    ASSERT_TRUE(QFile::exists(lock));
-    QThread::msleep(500);  // the first has drawn its window and settled
+    const auto first = test::startFirstRun(
+        programs.filePath(QStringLiteral("RKAMENU")), appData.root() + QStringLiteral("/first.log"),
+        environment(QString()), appData.analysis() + QStringLiteral("RKAMENU.LCK"));
     const QMap<QString, QByteArray> before = dataFiles();
 
     EXPECT_EQ(run(QStringLiteral("Escape"), 10000),
               QStringList{QStringLiteral("システムは、すでに起動されています")});
-    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(dataFiles(), before);
     EXPECT_EQ(test::startedPrograms(appData.analysis(), 1, 500), QStringList{});
-    first.kill();
-    first.waitForFinished();
+    first->kill();
+    first->waitForFinished();
 }
 
 }  // namespace

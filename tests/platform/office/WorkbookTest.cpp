@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 
 using namespace kx::office;
@@ -379,6 +380,37 @@ TEST(Workbook, SheetSavedAsCsvIsCp932WithCrLfRecords) {
     EXPECT_EQ(kx::test::readBytes(csv), expected);
 }
 
+// The engine writes for its owner alone: a new book gets the mode the user's
+// umask gives a new file, a book saved over keeps its own.
+TEST(Workbook, ANewBookHasTheUsersModeAndAReplacedOneKeepsItsOwn) {
+    QTemporaryDir dir;
+    auto book = newBook();
+    ASSERT_TRUE(book);
+    const struct {
+        mode_t umask;
+        const char* name;
+        int before;  // -1: no file yet
+        int after;
+    } cases[] = {
+        {022, "new.xls", -1, 0644},
+        {027, "new.ods", -1, 0640},
+        {022, "kept.xls", 0604, 0604},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        if (c.before >= 0) {
+            kx::test::writeBytes(path, "an earlier book");
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(c.before)), 0);
+        }
+        const kx::test::WithUmask mask(c.umask);
+        const Status st =
+            book->saveAs(path, path.endsWith(QLatin1String(".ods")) ? SaveFormat::Ods : SaveFormat::Xls);
+        ASSERT_TRUE(st.ok) << st.error.toStdString();
+        EXPECT_EQ(kx::test::modeOf(path), c.after);
+    }
+}
+
 TEST(Workbook, RefusedInputLeavesBookAndFilesAlone) {
     QTemporaryDir dir;
     auto book = newBook();
@@ -536,10 +568,22 @@ TEST(Workbook, OpenFailuresAreValuesAndTheEngineSurvivesACrash) {
         EXPECT_LT(t.elapsed(), 15000);
     }
 
-    // The engine dies under us: the next open starts a new one.
+    // The engine dies under a book: the user reads our words, the engine's
+    // log what the bridge said; the next open starts a new engine.
+    auto orphan = newBook();
+    ASSERT_TRUE(orphan);
+    const QString log = Session::instance().logPath();
     const qint64 pid = Session::instance().enginePid();
     ASSERT_GT(pid, 0);
     ::kill(static_cast<pid_t>(pid), SIGKILL);
+    QElapsedTimer gone;
+    gone.start();
+    while (QFile::exists(QStringLiteral("/proc/%1/cmdline").arg(pid)) && gone.elapsed() < 10000)
+        QThread::msleep(50);
+    EXPECT_EQ(orphan->saveAs(dir.filePath(QStringLiteral("orphan.xls")), SaveFormat::Xls).error,
+              QStringLiteral("ブックを保存できません。表計算エンジンが終了しました。"));
+    orphan.reset();
+    EXPECT_TRUE(kx::test::readBytes(log).contains("connection lost: ")) << log.toStdString();
     Status st;
     auto book = Session::instance().open(dir.filePath(QStringLiteral("plain.xls")), OpenMode::Editable, &st);
     EXPECT_TRUE(book) << st.error.toStdString();

@@ -10,6 +10,7 @@
 #include "shared/records/RecordFile.h"
 #include "shared/startup/ReturnTable.h"
 #include "shared/startup/SysCm.h"
+#include "shared/ui/ClickableLabel.h"
 #include "shared/ui/KeyScript.h"
 #include "tools/frame/BookList.h"
 #include "tools/frame/ToolRecord.h"
@@ -215,6 +216,12 @@ TEST_F(ToolFrame, LooksAsEveryToolDoes) {
         EXPECT_TRUE(tool.findChild<QWidget*>(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(DemoTool({.hardCopy = false}).findChild<QWidget*>(QStringLiteral("imgHDCopy")));
     EXPECT_EQ(toolCaptions(QStringLiteral("XASPCLR")).run, QStringLiteral("F12:実行"));
+}
+
+TEST_F(ToolFrame, OneClickOnThePrinterPictureMakesOneHardCopy) {
+    DemoTool tool;
+    show(tool);
+    EXPECT_EQ(test::hardCopiesOfOneClick(tool.imgHDCopy), 1);
 }
 
 TEST_F(ToolFrame, PanelsFollowTheSystemRecordAndAClick) {

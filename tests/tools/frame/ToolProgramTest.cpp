@@ -9,6 +9,8 @@
 #include <sys/prctl.h>
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace kx;
@@ -39,6 +41,13 @@ protected:
         return test::runProgramToEnd(programs.filePath(id()),
                                      appData.root() + QStringLiteral("/messages.log"), env, 120000);
     }
+    // Every file of the tools' data folder with its bytes.
+    QMap<QString, QByteArray> dataFiles() const {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : QDir(appData.tools()).entryList(QDir::Files))
+            files.insert(name, test::readBytes(appData.tools() + name));
+        return files;
+    }
     QTemporaryDir programs;
     test::TempAppData appData;
     test::TempHome home;
@@ -56,6 +65,25 @@ TEST_P(ToolProgram, EscapeSavesAndHandsBackToTheMenu) {
     EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKAMENU")});
     EXPECT_FALSE(QFile::exists(appData.tools() + QStringLiteral("MENU.DAT")));
     EXPECT_EQ(test::readBytes(appData.tools() + QLatin1String(GetParam().record)).size(), 32640);
+}
+
+TEST_P(ToolProgram, ASecondStartSaysSoAndLeavesTheFirstAlone) {
+    ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), id()));
+    test::writeBytes(appData.tools() + QStringLiteral("MENU.DAT"), "RKAMENU");
+    QList<std::pair<QString, QString>> env = home.environment();
+    env << std::pair{QStringLiteral("APPDATA"), appData.root()};
+    const auto first =
+        test::startFirstRun(programs.filePath(id()), appData.root() + QStringLiteral("/first.log"), env,
+                            appData.tools() + id() + QStringLiteral(".LCK"));
+    const QMap<QString, QByteArray> before = dataFiles();
+
+    EXPECT_EQ(run(QStringLiteral("Escape")),
+              QStringList{QStringLiteral("システムは、すでに起動されています")});
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(dataFiles(), before);
+    EXPECT_EQ(test::startedPrograms(appData.analysis(), 1, 500), QStringList{});
+    first->kill();
+    first->waitForFinished();
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolProgram,

@@ -123,11 +123,20 @@ TEST_F(XascsvbJob, BothMethodsFromOneFixture) {
     const QByteArray fixture = *cp932::encode(text);
     const QString in1 = write(QStringLiteral("方式1.csv"), fixture);
     const QString in2 = write(QStringLiteral("方式2.csv"), fixture);
-    run(in1, 1, 2);
-    run(in2, 2, 2);
+    {
+        const test::WithUmask mask(022);
+        run(in1, 1, 2);
+    }
+    {
+        const test::WithUmask mask(027);
+        run(in2, 2, 2);
+    }
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
     const QString out1 = appData.root() + QStringLiteral("/方式1.XLS");
     const QString out2 = appData.root() + QStringLiteral("/方式2.XLS");
+    // New books: the mode the user's umask gives a new file.
+    EXPECT_EQ(test::modeOf(out1), 0644);
+    EXPECT_EQ(test::modeOf(out2), 0640);
     // The second file's book is the one opened last.
     EXPECT_EQ(opened(), (QStringList{out1, out2}));
     EXPECT_EQ(test::readBytes(in1), fixture);

@@ -111,7 +111,11 @@ TEST_F(XasmrgeJob, GathersTheBooksInListOrderWithTheSheetListInFront) {
                                {QStringLiteral("S1"), QStringLiteral("T"), QStringLiteral("It's")});
     const QString c = makeBook(QStringLiteral("c.xls"), {QStringLiteral("除外のみ")});
     const QByteArray bBefore = test::readBytes(b);
-    run({c, a, b}, QStringLiteral("除外"), false);
+    {
+        const test::WithUmask mask(027);
+        run({c, a, b}, QStringLiteral("除外"), false);
+    }
+    EXPECT_EQ(test::modeOf(out), 0640);  // a new book: the mode the user's umask gives
 
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
     // Handed back, the book opened, then the program ends.

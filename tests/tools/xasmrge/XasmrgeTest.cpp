@@ -91,7 +91,7 @@ TEST_F(Xasmrge, TheHelpWindowStaysOpenWithoutBlockingAndGoesWithTheProgram) {
     EXPECT_EQ(help->windowTitle(), QStringLiteral("(XASMRGE1_HELP) "));
     EXPECT_FALSE(help->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(help->Command1->text(), QStringLiteral("閉じる"));
-    EXPECT_TRUE(help->findChild<QWidget*>(QStringLiteral("imgHDCopy")));
+    EXPECT_EQ(test::hardCopiesOfOneClick(help->imgHDCopy), 1);
     ASSERT_FALSE(help->Image1->pixmap().isNull());
     EXPECT_EQ(help->Image1->pixmap().size(), help->Image1->size());
     // The user can still type into the screen.

@@ -1,6 +1,8 @@
 // XASPCLR's job on real books, with the engine.
 
 #include "support/OfficeTestEnv.h"
+#include "support/ProgramRun.h"
+#include "support/stubs/StubPrograms.h"
 #include "tools/ToolTestSupport.h"
 
 #include "platform/office/Session.h"
@@ -13,14 +15,17 @@
 #include "shared/startup/ReturnTable.h"
 #include "shared/startup/SysCm.h"
 #include "shared/ui/KeyScript.h"
+#include "tools/frame/ToolRecord.h"
 #include "tools/xaspclr/Frm_XASPCLR.h"
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace kx;
 using namespace kx::xaspclr;
@@ -256,6 +261,43 @@ TEST_F(XaspclrJob, PasswordsAndAStopAfterTheFirstBook) {
                   k.messages + QStringList{QStringLiteral("次のブックは処理できませんでした。\r") + p});
         EXPECT_EQ(test::readBytes(p), pBefore);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The real program, left to itself: the password dialog is answered from
+// KX_MESSAGE_ANSWERS and takes its turn in the message log, the password
+// never written there.
+TEST_F(XaspclrJob, AnUnattendedRunAnswersThePasswordFromTheAnswerList) {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const QString p = makeBook("p.xls", office::SaveFormat::Xls, QStringLiteral("Pw9"));
+    office::Session::instance().shutdown();
+    QTemporaryDir programs;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/XASPCLR"), programs.filePath("XASPCLR")));
+    ASSERT_FALSE(test::installStub(programs.path(), QStringLiteral("RKAMENU")).isEmpty());
+    QDir().mkpath(appData.analysis());
+    ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPCLR")));
+    test::writeBytes(appData.tools() + QStringLiteral("MENU.DAT"), "RKAMENU");
+    QByteArray rec(tools::kToolRecordLength, '\0');
+    tools::writeBookEntries(rec, kBooksOffset, {p});
+    ASSERT_TRUE(tools::writeToolRecord(appData.tools() + QStringLiteral("XASYS20.PRM"), rec));
+    const QString script = appData.root() + QStringLiteral("/keys.txt");
+    test::writeBytes(script, "XASPCLR: F12\n");
+    test::TempHome home;
+    QList<std::pair<QString, QString>> env = home.environment();
+    env << std::pair{QStringLiteral("APPDATA"), appData.root()}
+        << std::pair{QStringLiteral("KX_KEY_SCRIPT"), script}
+        << std::pair{QStringLiteral("KX_MESSAGE_ANSWERS"), QStringLiteral("=Pw9")};
+    const QStringList said =
+        test::runProgramToEnd(programs.filePath(QStringLiteral("XASPCLR")),
+                              appData.root() + QStringLiteral("/messages.log"), env, 240000);
+    EXPECT_EQ(said, QStringList{QStringLiteral(
+                        "「p.xls」はパスワードで保護されています。\\rパスワードを入力してください。")});
+    EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKAMENU")});
+    // Saved, and still protected by the same password.
+    EXPECT_EQ(cellA1(p, QStringLiteral("Pw9")), QStringLiteral("内容"));
 }
 
 }  // namespace

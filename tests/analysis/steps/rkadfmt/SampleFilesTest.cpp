@@ -142,16 +142,31 @@ TEST(SampleFiles, TheParameterFilesNameWhatTheBooksHoldAndAreMadeAlike) {
             }
         }
     }
-    // A second run of the generator writes the same parameter files.
+    // A second run of the generator writes the same parameter files. What it
+    // makes has the mode the user's umask gives a new file, whatever an
+    // earlier build left there.
     office::Session::instance().shutdown();
+    const QStringList made{rkadfmt::sampleParamFileName(QStringLiteral("1")),
+                           rkadfmt::sampleParamFileName(QStringLiteral("2")),
+                           rkadfmt::kSampleCustomers + QStringLiteral(".exl"),
+                           rkadfmt::kSamplePurchases + QStringLiteral(".exl")};
+    for (const QString& name : made) {
+        test::writeBytes(work + name, "an earlier build");
+        ASSERT_TRUE(QFile::setPermissions(work + name, QFile::ReadOwner | QFile::WriteOwner));
+    }
     QProcess gen;
-    gen.start(QStringLiteral(MAKE_SAMPLES), {dir.path()});
+    {
+        const test::WithUmask mask(027);
+        gen.start(QStringLiteral(MAKE_SAMPLES), {dir.path()});
+    }
     ASSERT_TRUE(gen.waitForFinished(300000));
     ASSERT_EQ(gen.exitCode(), 0) << gen.readAllStandardError().toStdString();
     for (const char* kind : {"1", "2"}) {
         const QString name = rkadfmt::sampleParamFileName(QString::fromLatin1(kind));
         EXPECT_EQ(test::readBytes(work + name), test::readBytes(kPrograms + name)) << kind;
     }
+    for (const QString& name : made)
+        EXPECT_EQ(test::modeOf(work + name), 0640) << name.toStdString();
 }
 
 // Each sample, analysed as the wizard leaves it for the run: the work files

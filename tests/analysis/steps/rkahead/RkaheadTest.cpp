@@ -155,6 +155,25 @@ TEST_F(Rkahead, ASourceRemovedAfterStartIsReportedAndLeavesNoWorkFile) {
     EXPECT_TRUE(handedTo.isEmpty());
 }
 
+// A damaged parameter file that names no source: one message, at F12,
+// naming the parameter file; nothing written, nothing started.
+TEST_F(Rkahead, AParameterFileNamingNoSourceIsOneMessageNamingIt) {
+    const char damaged[] = "\0\0\x81\xff garbage\r\n[END]\r\n";
+    test::writeBytes(paramPath(), QByteArray(damaged, sizeof damaged - 1));
+    test::writeBytes(data("RKAWRK1.$$$"), "earlier analysis\r\n");
+    const QByteArray before = test::readBytes(paramPath());
+    auto step = test::openStepAsStarted<rkahead::FRM_RKAHEAD1>();
+    EXPECT_EQ(messages.texts(), QStringList{});
+    EXPECT_EQ(step->area[1].ListView1->columnCount(), 0);
+    EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("パラメータファイルに外部データのファイル名がありません。\r") +
+                          paramPath()});
+    EXPECT_FALSE(QFile::exists(data("RKAWRK1.$$$")));
+    EXPECT_EQ(test::readBytes(paramPath()), before);
+    EXPECT_TRUE(handedTo.isEmpty());
+}
+
 TEST_F(Rkahead, AFolderWhereTheWorkFileGoesIsReported) {
     test::writeBytes(source, cp("会員番号,金額\r\n1,2\r\n"));
     ASSERT_TRUE(QDir().mkpath(data("RKAWRK1.$$$")));

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <cstdio>
 
 using namespace kx;
@@ -80,12 +81,15 @@ office::Status writeBook(office::Session& session, const QString& path, const QS
         if (st) st = book->setValues(samples::kNoteSheet, office::CellPos{0, 0}, lines);
     }
     if (st) st = book->activateSheet(sheet);
+    // Made anew: a file an older build left passes on nothing (its permissions).
+    QFile::remove(path);
     if (st) st = book->saveAs(path, office::SaveFormat::Xls);
     book->close();
     return st;
 }
 
 bool writeParams(const QString& path, const typAnalysisParam& p) {
+    QFile::remove(path);  // made anew, as the books are
     typAnalysisParam copy = p;
     QString to = path, result;
     SP_FileIo_Syori(QStringLiteral("WRT"), to, result, copy);
