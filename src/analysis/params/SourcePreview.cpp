@@ -5,6 +5,7 @@
 #include "platform/codec/SourceText.h"
 #include "platform/ui/FileDialogSeam.h"
 #include "shared/csv/CsvSplit.h"
+#include "shared/dialogs/FileDialogs.h"
 #include "shared/io/TextFiles.h"
 #include "shared/paths/Paths.h"
 #include "shared/text/Dates.h"
@@ -132,6 +133,7 @@ void SP_Browse_Source(QLineEdit* textBox, const QString& kind) {
     ui::FileDialogRequest request;
     request.kind = ui::FileDialogKind::OpenOne;
     request.title = QStringLiteral("ファイル読込");
+    request.folder = dialogStartFolder(textBox ? textBox->text() : QString());
     if (kind == QLatin1String("1"))
         request.filters = {{QStringLiteral("エクセルブック(XLS)"), QStringLiteral("*.XLS")}};
     else if (kind == QLatin1String("2"))

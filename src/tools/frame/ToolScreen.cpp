@@ -259,7 +259,8 @@ void ToolScreen::SP_Browse_Books() {
 
 void ToolScreen::SP_Browse_File(const QString& pattern) {
     QString folder, name, result;
-    SP_Dialog_Open(fileFolder_, QString(), pattern, QString(), folder, name, result);
+    SP_Dialog_Open(dialogStartFolder(nameBox->text(), fileFolder_), QString(), pattern, QString(), folder,
+                   name, result);
     if (result != QStringLiteral("OK")) return;
     nameBox->setText(folder + name);
     fileFolder_ = folder;
@@ -267,7 +268,8 @@ void ToolScreen::SP_Browse_File(const QString& pattern) {
 
 void ToolScreen::SP_Browse_OutBook() {
     QString folder, name, result;
-    SP_Dialog_Save(fileFolder_, QString(), QStringLiteral("*.XLS"), QString(), folder, name, result);
+    SP_Dialog_Save(dialogStartFolder(nameBox->text(), fileFolder_), QString(), QStringLiteral("*.XLS"),
+                   QString(), folder, name, result);
     if (result != QStringLiteral("OK")) return;
     nameBox->setText(folder + withDefaultExtension(name, QStringLiteral(".XLS")));
     fileFolder_ = folder;

@@ -52,9 +52,9 @@ TEST(FileDialogs, TitlesFiltersAndKinds) {
     };
     const Expect expected[] = {
         {FileDialogKind::OpenMany, "ファイル読込", textFiles},
-        {FileDialogKind::OpenMany, "ファイル読込", {{"(*.xls)", "*.xls"}}},
+        {FileDialogKind::OpenMany, "ファイル読込", {{"エクセルブック (*.xls)", "*.xls"}}},
         {FileDialogKind::OpenOne, "ファイル読込", csvFirst},
-        {FileDialogKind::Save, "ファイル保存", {{"(*.XLS)", "*.XLS"}}},
+        {FileDialogKind::Save, "ファイル保存", {{"エクセルブック (*.XLS)", "*.XLS"}}},
         {FileDialogKind::Save, "ファイル保存", {{"()", ""}}},
     };
     for (int i = 0; i < 5; ++i) {
