@@ -248,6 +248,11 @@ TEST_F(StepFrame, F12AndEscapeRunTheirSequencesOnce) {
         {"Escape in the box", "Escape", [](DemoStep& s) { s.txtBox->setFocus(); }, Back, false, nullptr},
         {"Escape in the list", "Escape", [](DemoStep& s) { s.lstList->setFocus(); }, Back, false, nullptr},
         {"Escape on a button", "Escape", [](DemoStep& s) { s.cmdButton->setFocus(); }, Back, false, nullptr},
+        {"Enter on the focused F12 button", "Return", [](DemoStep& s) { s.cmdF12->setFocus(); }, Next, true,
+         nullptr},
+        {"the keypad's Enter on the focused ESC button", "Enter", [](DemoStep& s) { s.cmdEsc->setFocus(); },
+         Back, false, nullptr},
+        {"Enter in the box", "Return", nullptr, Stays, false, nullptr},
         {"the step's work fails", "F12", [](DemoStep& s) { s.workFails = true; }, Stays, false, "作業失敗"},
         {"F12 twice, then Escape, while the first is served", "F12",
          [](DemoStep& s) {
