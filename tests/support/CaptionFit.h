@@ -106,13 +106,17 @@ inline QStringList captionFaults(const QWidget* window) {
             const QRect caption = groupCaptionRect(g);
             if (!g->title().isEmpty() && !g->rect().contains(caption))
                 faults << QStringLiteral("%1: caption \"%2\" outside its frame").arg(nameOf(g), g->title());
-            // Below the caption's real height (or the frame's line), inside the frame.
-            const int top = g->title().isEmpty() ? 1 : caption.bottom() + 1;
-            const QRect inner = g->rect().adjusted(1, top, -1, -1);
-            for (QWidget* c : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (isControl(c) && c->isVisibleTo(window) && !inner.contains(c->geometry()))
-                    faults << QStringLiteral("%1: outside its frame %2 or on its caption")
-                                  .arg(nameOf(c), nameOf(g));
+            // Inside the frame, and clear of its caption's letters (down to
+            // their base line; the room under it may be shared).
+            QRect letters = caption;
+            letters.setBottom(caption.top() + g->fontMetrics().ascent());
+            for (QWidget* c : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!isControl(c) || !c->isVisibleTo(window)) continue;
+                if (!g->rect().contains(c->geometry()))
+                    faults << QStringLiteral("%1: outside its frame %2").arg(nameOf(c), nameOf(g));
+                else if (!g->title().isEmpty() && c->geometry().intersects(letters))
+                    faults << QStringLiteral("%1: on the caption of its frame %2").arg(nameOf(c), nameOf(g));
+            }
         }
     }
     // No control across a frame beside it (frames overlapping included).

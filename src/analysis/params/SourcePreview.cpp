@@ -109,6 +109,12 @@ void SP_ListView_Preview(int lineCount, const QString& titleFlag, QTreeWidget* l
         items << item;
     }
     listView->addTopLevelItems(items);
+    // Each column as wide as its title and values need, no column wider than the view.
+    const int widest = std::max(listView->viewport()->width(), 1);
+    for (int c = 0; c < listView->columnCount(); ++c) {
+        listView->resizeColumnToContents(c);
+        if (listView->columnWidth(c) > widest) listView->setColumnWidth(c, widest);
+    }
 }
 
 void SP_Column_Names(const QString& titleFlag, const QString& path, int& count, std::span<QString> names) {

@@ -109,6 +109,15 @@ void StepScreen::finishFrame() {
     setKindLabel(lblDoko, SysCm::strAnaKind);
 }
 
+void StepScreen::placeButtonBands(int top) {
+    const int from = ui::twipsToPixels(top);
+    const int to = stb_Guaid->geometry().top();
+    for (QWidget* band : {picRUN, picExit})
+        band->setGeometry(band->x(), from, band->width(), to - from);
+    for (QPushButton* b : {cmdF12, cmdEsc})
+        b->move(b->x(), std::max(0, (to - from - b->height()) / 2));
+}
+
 QWidget* StepScreen::firstFocus() const {
     for (QWidget* w : tabStops_)
         if (w->isEnabled() && w->isVisibleTo(this)) return w;
