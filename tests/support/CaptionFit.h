@@ -6,6 +6,7 @@
 // their frame and below its caption, and cross no frame beside them.
 // Each fault is one line naming the control, so a failure tells what to mend.
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTest>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -128,6 +130,14 @@ inline QStringList captionFaults(const QWidget* window) {
                 faults << QStringLiteral("%1: across the frame %2").arg(nameOf(c), nameOf(g));
     }
     return faults;
+}
+
+// Shows the window and expects every caption of it to fit, each fault named.
+inline void expectCaptionsFit(QWidget* window) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QStringList faults = captionFaults(window);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QChar('\n')).toStdString();
 }
 
 }  // namespace kx::test

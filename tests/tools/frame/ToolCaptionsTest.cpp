@@ -11,7 +11,6 @@
 #include "tools/xaspclr/Frm_XASPCLR.h"
 #include "tools/xasprnt/Frm_XASPRNT.h"
 
-#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -38,10 +37,7 @@ TEST_F(ToolCaptions, EveryCaptionFitsItsControl) {
     for (const auto& s : screens) {
         SCOPED_TRACE(s.screen);
         std::unique_ptr<QWidget> screen(s.make());
-        screen->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
-        const QStringList faults = test::captionFaults(screen.get());
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(QChar('\n')).toStdString();
+        test::expectCaptionsFit(screen.get());
     }
 }
 

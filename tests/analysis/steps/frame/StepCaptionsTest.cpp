@@ -16,7 +16,6 @@
 #include "analysis/steps/rkashet/Frm_RKASHET.h"
 #include "analysis/steps/rkasrcf/Frm_RKASRCF.h"
 
-#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -26,11 +25,9 @@ namespace {
 
 class StepCaptions : public test::StepTest {};
 
+// Each screen hidden again after its check, so the next one is seen alone.
 void expectCaptionsFit(QWidget* screen) {
-    screen->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
-    const QStringList faults = test::captionFaults(screen);
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(QChar('\n')).toStdString();
+    test::expectCaptionsFit(screen);
     screen->hide();
 }
 
