@@ -11,6 +11,8 @@ packages=(
   python3-markdown weasyprint
   # run: the full Calc package (the -nogui build cannot print and crashes on visible loads)
   libreoffice-calc libreoffice-core fonts-noto-cjk fontconfig qt6-qpa-plugins libqt6printsupport6 cups-client
+  # run: Qt's own dialogs and menus in Japanese (qtbase_ja.qm)
+  qt6-translations-l10n
   # run: the desktop's opener for documents and web pages
   xdg-utils
   # test only

@@ -5,6 +5,7 @@
 #include "platform/codec/SourceText.h"
 #include "platform/ui/FileDialogSeam.h"
 #include "shared/csv/CsvSplit.h"
+#include "shared/dialogs/FileDialogs.h"
 #include "shared/io/TextFiles.h"
 #include "shared/paths/Paths.h"
 #include "shared/text/Dates.h"
@@ -108,6 +109,12 @@ void SP_ListView_Preview(int lineCount, const QString& titleFlag, QTreeWidget* l
         items << item;
     }
     listView->addTopLevelItems(items);
+    // Each column as wide as its title and values need, no column wider than the view.
+    const int widest = std::max(listView->viewport()->width(), 1);
+    for (int c = 0; c < listView->columnCount(); ++c) {
+        listView->resizeColumnToContents(c);
+        if (listView->columnWidth(c) > widest) listView->setColumnWidth(c, widest);
+    }
 }
 
 void SP_Column_Names(const QString& titleFlag, const QString& path, int& count, std::span<QString> names) {
@@ -132,6 +139,7 @@ void SP_Browse_Source(QLineEdit* textBox, const QString& kind) {
     ui::FileDialogRequest request;
     request.kind = ui::FileDialogKind::OpenOne;
     request.title = QStringLiteral("ファイル読込");
+    request.folder = dialogStartFolder(textBox ? textBox->text() : QString());
     if (kind == QLatin1String("1"))
         request.filters = {{QStringLiteral("エクセルブック(XLS)"), QStringLiteral("*.XLS")}};
     else if (kind == QLatin1String("2"))

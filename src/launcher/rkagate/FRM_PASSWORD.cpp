@@ -40,9 +40,9 @@ FRM_PASSWORD::FRM_PASSWORD() {
     // Qt masks with its own bullet; the dialog has always shown "*".
     txtPASWRD->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     cmdRUN = ui::button(this, "cmdRUN", QStringLiteral("実行"), {120, 1080, 900, 390});
-    Label3 = ui::label(this, "Label3", QStringLiteral("大文字/小文字は同一視されます。"),
-                       {1080, 1050, 1725, 450}, Qt::AlignCenter);
-    Label3->setWordWrap(true);
+    // Two lines, broken between the words, not inside one.
+    Label3 = ui::label(this, "Label3", QStringLiteral("大文字/小文字は\n同一視されます。"),
+                       {1050, 1020, 1785, 540}, Qt::AlignCenter);
     cmdCAN = ui::button(this, "cmdCAN", QStringLiteral("ｷｬﾝｾﾙ"), {2865, 1080, 900, 390});
     connect(cmdRUN, &QPushButton::clicked, this, &FRM_PASSWORD::cmdRUN_Click);
     connect(cmdCAN, &QPushButton::clicked, this, &FRM_PASSWORD::cmdCAN_Click);

@@ -57,12 +57,12 @@ FRM_RKAMENU1::FRM_RKAMENU1() {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    lblSeiTitle = clickable(this, "lblSeiTitle", QStringLiteral("ぺけろ様"), {480, 240, 2520, 660});
+    lblSeiTitle = clickable(this, "lblSeiTitle", QStringLiteral("ぺけろ様"), {480, 180, 2520, 810});
     lblSeiTitle->setFont(menuFont(26, true));
     lblSeiTitle->setMouseTracking(true);
     connect(lblSeiTitle, &ui::ClickableLabel::moved, this, [this] { lblGaide->show(); });
     setForeColour(lblSeiTitle, QColor(0x1F, 0x3A, 0x6E));
-    lblUE = ui::label(this, "lblUE", QStringLiteral("ＲＦＭ分析"), {3120, 420, 3000, 420});
+    lblUE = ui::label(this, "lblUE", QStringLiteral("ＲＦＭ分析"), {3120, 390, 3000, 510});
     lblUE->setFont(menuFont(16, true));
     setForeColour(lblUE, QColor(0x33, 0x33, 0x33));
     shpEn =

@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLocale>
 
 namespace kx::controls {
 namespace {
@@ -118,6 +119,8 @@ void ImDate::showCalendar() {
         calendar_->setObjectName(QStringLiteral("calendar"));
         calendar_->setWindowFlags(Qt::Popup);
         calendar_->setDateRange(kFirst, kLast);
+        // Month and day names in Japanese whatever the desktop's locale.
+        calendar_->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
         const auto take = [this](QDate d) {
             calendar_->hide();
             if (inRange(d)) setDate(d);

@@ -16,7 +16,10 @@ const QString kSaveTitle = QStringLiteral("ファイル保存");
 
 QString filterText(const QString& pattern, const QString& whenEmpty) {
     if (pattern.isEmpty() && !whenEmpty.isEmpty()) return whenEmpty;
-    return QLatin1Char('(') + pattern + QStringLiteral(")|") + pattern;
+    const QString kind = pattern.compare(QLatin1String("*.xls"), Qt::CaseInsensitive) == 0
+                             ? QStringLiteral("エクセルブック ")
+                             : QString();
+    return kind + QLatin1Char('(') + pattern + QStringLiteral(")|") + pattern;
 }
 
 ui::FileDialogRequest request(ui::FileDialogKind kind, const QString& folder, const QString& file,
@@ -25,7 +28,7 @@ ui::FileDialogRequest request(ui::FileDialogKind kind, const QString& folder, co
     r.kind = kind;
     r.title = kind == ui::FileDialogKind::Save ? kSaveTitle : kOpenTitle;
     r.filters = ui::filtersFromText(filter);
-    r.folder = folder;
+    r.folder = dialogStartFolder(QString(), folder);
     r.fileName = file;
     r.defaultSuffix = ext;
     return r;
@@ -38,6 +41,16 @@ void takeOne(const QStringList& chosen, QString& folder, QString& fileName, QStr
 }
 
 }  // namespace
+
+QString dialogStartFolder(const QString& namedFile, const QString& folder) {
+    const QString named = SP_Trim(namedFile);
+    if (!named.isEmpty() && QFileInfo(named).isAbsolute()) {
+        const QFileInfo dir(QFileInfo(named).absolutePath());
+        if (dir.isDir()) return dir.absoluteFilePath();
+    }
+    if (!folder.isEmpty() && QFileInfo(folder).isAbsolute() && QFileInfo(folder).isDir()) return folder;
+    return documentsFolder();
+}
 
 void SP_Dialog_OpenList(QListWidget* list, const QString& initialFolder, const QString& initialFile,
                         const QString& pattern, const QString& defaultExt, QString& folder, QString& fileName,

@@ -7,6 +7,8 @@
 #include "shared/records/RecordFile.h"
 #include "shared/startup/SysRecord.h"
 #include "shared/text/TextHelpers.h"
+#include "shared/ui/EnterKey.h"
+#include "shared/ui/QtJapanese.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,6 +61,9 @@ void SP_SysCm_Folder(QString& path) { prepareFolder(ProgramFamily::Analysis, pat
 void SP_SysCm_FolderXas(QString& path) { prepareFolder(ProgramFamily::Tools, path); }
 
 bool SP_SysCm_Start(ProgramFamily family) {
+    // Qt's own texts in Japanese, and Enter on a button, from the first message on.
+    ui::loadQtJapanese();
+    ui::pressFocusedButtonOnEnter();
     SysCm::family = family;
     QString folder;
     prepareFolder(family, folder);

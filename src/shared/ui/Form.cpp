@@ -2,6 +2,7 @@
 
 #include "shared/controls/ImDate.h"
 #include "shared/controls/ImText.h"
+#include "shared/ui/EnterKey.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,6 +92,7 @@ void setTitleLook(QLabel* title) {
 QPushButton* button(QWidget* parent, QAnyStringView name, const QString& caption, const TwipsRect& r) {
     auto* b = placed(new QPushButton(caption, parent), name, r);
     b->setAutoDefault(false);
+    pressFocusedButtonOnEnter();
     return b;
 }
 

@@ -52,6 +52,7 @@ void setTitleLook(QLabel* title);
 // The colour of a control's caption (a label's, a button's, a check box's).
 void setTextColor(QWidget* control, const QColor& color);
 // A command button; it never becomes the dialog's default button by itself.
+// Enter presses it while it has the focus (EnterKey.h).
 QPushButton* button(QWidget* parent, QAnyStringView name, const QString& caption, const TwipsRect& r);
 controls::ImText* textBox(QWidget* parent, QAnyStringView name, const TwipsRect& r);
 controls::ImDate* dateBox(QWidget* parent, QAnyStringView name, const TwipsRect& r);

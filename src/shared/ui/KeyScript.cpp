@@ -36,6 +36,7 @@ const QHash<QString, NamedKey>& namedKeys() {
         k.insert(QStringLiteral("Right"), {Qt::Key_Right, {}, Qt::NoModifier});
         k.insert(QStringLiteral("Space"), {Qt::Key_Space, QStringLiteral(" "), Qt::NoModifier});
         k.insert(QStringLiteral("Return"), {Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier});
+        k.insert(QStringLiteral("Enter"), {Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier});
         return k;
     }();
     return keys;

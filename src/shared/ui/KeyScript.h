@@ -3,7 +3,8 @@
 // would give them, for tests (in-process and end to end alike), offscreen.
 //
 // A line of items, separated by blanks:
-//   F1 .. F12, Escape, Tab, Backtab, Up, Down, Left, Right, Space, Return
+//   F1 .. F12, Escape, Tab, Backtab, Up, Down, Left, Right, Space, Return,
+//   Enter (the keypad's)
 //   Tab*3                a key repeated
 //   "text"               typed character by character (Japanese too)
 //   @name                a mouse click on the control of that objectName

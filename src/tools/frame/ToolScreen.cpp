@@ -86,17 +86,18 @@ ToolScreen::ToolScreen(const QString& toolId, const QString& screenId, FramePiec
     }
 
     pnlOUT = ui::panel(this, "pnlOUT", {kWidth - 5160, kTitleHeight + 60, 3000, 360});
-    Label2_1 = ui::label(pnlOUT, "Label2_1", QStringLiteral("ﾌﾟﾘﾝﾀｰ出力先"), {0, 60, 1560, 240});
-    lblOUT = ui::label(pnlOUT, "lblOUT", QStringLiteral("ＳＣＲ"), {1620, 60, 1320, 240});
+    Label2_1 = ui::label(pnlOUT, "Label2_1", QStringLiteral("ﾌﾟﾘﾝﾀｰ出力先"), {0, 30, 1560, 300});
+    lblOUT = ui::label(pnlOUT, "lblOUT", QStringLiteral("ＳＣＲ"), {1620, 30, 1320, 300});
     pnlDEBUG = ui::panel(this, "pnlDEBUG", {kWidth - 2100, kTitleHeight + 60, 1980, 360});
-    Label4 = ui::label(pnlDEBUG, "Label4", QStringLiteral("デバッグモード"), {60, 60, 1860, 240});
+    Label4 = ui::label(pnlDEBUG, "Label4", QStringLiteral("デバッグモード"), {60, 30, 1860, 300});
 
+    // Along the bottom edge: ESC at the left, the run button at the right.
     const int barTop = kHeight - kStatusHeight - kBarHeight;
-    picRUN = ui::panel(this, "picRUN", {0, barTop, kWidth / 2, kBarHeight});
-    picExit = ui::panel(this, "picExit", {kWidth / 2, barTop, kWidth - kWidth / 2, kBarHeight});
+    picExit = ui::panel(this, "picExit", {0, barTop, kWidth / 2, kBarHeight});
+    picRUN = ui::panel(this, "picRUN", {kWidth / 2, barTop, kWidth - kWidth / 2, kBarHeight});
     cmdF12 = ui::button(pieces_.runInPicRun ? picRUN : this, "cmdF12", captions.run,
                         pieces_.runInPicRun ? ui::TwipsRect{kWidth / 2 - 2400, 90, 2100, 420}
-                                            : ui::TwipsRect{kWidth / 2 - 2400, barTop + 90, 2100, 420});
+                                            : ui::TwipsRect{kWidth - 2400, barTop + 90, 2100, 420});
     cmdEsc = ui::button(picExit, "cmdEsc", QStringLiteral("ESC:前画面"), {300, 90, 2100, 420});
     stb_Guaid = new QStatusBar(this);
     stb_Guaid->setObjectName(QStringLiteral("stb_Guaid"));
@@ -258,7 +259,8 @@ void ToolScreen::SP_Browse_Books() {
 
 void ToolScreen::SP_Browse_File(const QString& pattern) {
     QString folder, name, result;
-    SP_Dialog_Open(fileFolder_, QString(), pattern, QString(), folder, name, result);
+    SP_Dialog_Open(dialogStartFolder(nameBox->text(), fileFolder_), QString(), pattern, QString(), folder,
+                   name, result);
     if (result != QStringLiteral("OK")) return;
     nameBox->setText(folder + name);
     fileFolder_ = folder;
@@ -266,7 +268,8 @@ void ToolScreen::SP_Browse_File(const QString& pattern) {
 
 void ToolScreen::SP_Browse_OutBook() {
     QString folder, name, result;
-    SP_Dialog_Save(fileFolder_, QString(), QStringLiteral("*.XLS"), QString(), folder, name, result);
+    SP_Dialog_Save(dialogStartFolder(nameBox->text(), fileFolder_), QString(), QStringLiteral("*.XLS"),
+                   QString(), folder, name, result);
     if (result != QStringLiteral("OK")) return;
     nameBox->setText(folder + withDefaultExtension(name, QStringLiteral(".XLS")));
     fileFolder_ = folder;

@@ -73,9 +73,9 @@ FRM_XASMRGE1::FRM_XASMRGE1()
     Frame4 = ui::frame(this, "Frame4", QStringLiteral("対象から除外するシート名"),
                        {240, 5640, kWidth - 480, 1560});
     Label1 = ui::label(Frame4, "Label1", QStringLiteral("下記で指定したシート名は対象から除外します。"),
-                       {120, 270, 5400, 270});
+                       {120, 300, 5400, 270});
     Label3 =
-        ui::label(Frame4, "Label3", QStringLiteral("（２つまで指定が可能です。）"), {5640, 270, 3600, 270});
+        ui::label(Frame4, "Label3", QStringLiteral("（２つまで指定が可能です。）"), {5640, 300, 3600, 270});
     txtJgy_1 = ui::textBox(Frame4, "txtJgy_1", {120, 600, 3600, 360});
     txtJgy_2 = ui::textBox(Frame4, "txtJgy_2", {3840, 600, 3600, 360});
     Command4 = ui::button(Frame4, "Command4", QStringLiteral("全クリア"), {kWidth - 2280, 570, 1560, 420});
@@ -95,10 +95,7 @@ FRM_XASMRGE1::FRM_XASMRGE1()
                   QStringLiteral("この処理でまとめられるシート数はexcelの制限よりかなり少なくなります。"),
                   {120, 330, kWidth - 720, 270});
 
-    // ESC at the left; the help and the run at the right.
-    const QRect run = picRUN->geometry();
-    picRUN->setGeometry(picExit->geometry());
-    picExit->setGeometry(run);
+    // The help beside the run button, at the right.
     Command3 = ui::button(picRUN, "Command3", QStringLiteral("説明"), {600, 90, 2100, 420});
     connect(Command3, &QPushButton::clicked, this, [this] {
         if (!help_) help_ = new FRM_XASMRGE1_HELP;

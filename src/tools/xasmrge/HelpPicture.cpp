@@ -1,6 +1,7 @@
 // The help window's picture, drawn here so that it carries our own labels.
 #include "tools/xasmrge/Frm_XASMRGE.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmap>
 
@@ -23,14 +24,20 @@ void drawBook(QPainter& p, const QRectF& r, const QString& title, const QStringL
         const double y = r.top() + 30 + line * (r.height() - 56) / 5;
         p.drawLine(QPointF(r.left() + 6, y), QPointF(r.right() - 6, y));
     }
-    const double tabWidth = (r.width() - 8) / std::max<qsizetype>(tabs.size(), 1);
-    for (int i = 0; i < tabs.size(); ++i) {
-        const QRectF tab(r.left() + 4 + i * tabWidth, r.bottom() - 22, tabWidth - 2, 18);
+    // Each tab as wide as its name; the tabs that no longer fit are left out,
+    // as a book's tab row hides the sheets beyond its edge.
+    const QFontMetricsF metrics(p.font());
+    double left = r.left() + 4;
+    for (const QString& name : tabs) {
+        const double width = metrics.horizontalAdvance(name) + 10;
+        if (left + width > r.right() - 4) break;
+        const QRectF tab(left, r.bottom() - 22, width, 18);
         p.setPen(QPen(Qt::darkGray, 1));
         p.setBrush(Qt::white);
         p.drawRect(tab);
         p.setPen(Qt::black);
-        p.drawText(tab, Qt::AlignCenter, tabs[i]);
+        p.drawText(tab, Qt::AlignCenter, name);
+        left += width + 2;
     }
 }
 

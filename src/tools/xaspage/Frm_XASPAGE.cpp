@@ -30,18 +30,29 @@ FRM_XASPAGE1::FRM_XASPAGE1() : ToolScreen(QStringLiteral("XASPAGE"), QStringLite
     for (const char16_t* tab : {u"ページ", u"余白", u"ヘッダー/フッター", u"シート"})
         Image1->addTab(QString::fromUtf16(tab));
     Image1->setDrawBase(false);
-    Image1->setEnabled(false);
+    // A picture: drawn as the dialog shows it, but no click or key reaches it.
+    Image1->setFocusPolicy(Qt::NoFocus);
+    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
     Image1->setGeometry(ui::toPixels({360, 2100, 6000, 420}));
     Label3 = ui::label(this, "Label3", QStringLiteral("設定する部分の選択"), {240, 2580, 3000, 300});
     Frame1 = ui::frame(this, "Frame1", QString(), {240, 2880, kWidth - 480, 780});
-    const int step = (kWidth - 720) / 4;
-    chkP1 = ui::checkBox(Frame1, "chkP1", QStringLiteral("ページ部分の反映"), {120, 300, step - 120, 300});
-    chkP2 =
-        ui::checkBox(Frame1, "chkP2", QStringLiteral("余白部分の反映"), {120 + step, 300, step - 120, 300});
-    chkP3 = ui::checkBox(Frame1, "chkP3", QStringLiteral("ヘッダー/フッター部分の反映"),
-                         {120 + 2 * step, 300, step - 120, 300});
-    chkP4 = ui::checkBox(Frame1, "chkP4", QStringLiteral("シート部分の反映"),
-                         {120 + 3 * step, 300, step - 120, 300});
+    chkP1 = ui::checkBox(Frame1, "chkP1", QStringLiteral("ページ部分の反映"), {120, 300, 0, 300});
+    chkP2 = ui::checkBox(Frame1, "chkP2", QStringLiteral("余白部分の反映"), {120, 300, 0, 300});
+    chkP3 = ui::checkBox(Frame1, "chkP3", QStringLiteral("ヘッダー/フッター部分の反映"), {120, 300, 0, 300});
+    chkP4 = ui::checkBox(Frame1, "chkP4", QStringLiteral("シート部分の反映"), {120, 300, 0, 300});
+    // Each box as wide as its caption needs, the room left over shared out
+    // evenly between them.
+    QCheckBox* const parts[] = {chkP1, chkP2, chkP3, chkP4};
+    int needed = 0;
+    for (QCheckBox* box : parts)
+        needed += box->sizeHint().width();
+    const int margin = ui::twipsToPixels(120);
+    const int gap = std::max(0, (Frame1->width() - 2 * margin - needed) / 3);
+    int left = margin;
+    for (QCheckBox* box : parts) {
+        box->setGeometry(left, box->y(), box->sizeHint().width(), box->height());
+        left += box->width() + gap;
+    }
     Frame3 = addBookList("Frame3", {240, 3780, kWidth - 480, 3960});
     finishFrame();
 }

@@ -5,6 +5,7 @@
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -58,6 +59,23 @@ TEST(SourcePreview, TitledFileShowsTitlesAndFormatsDatesAfterTheFirstColumn) {
     EXPECT_EQ(view.topLevelItemCount(), 3);
     SP_ListView_Preview(2, "0", &view, path);
     EXPECT_EQ(view.topLevelItemCount(), 2);
+}
+
+TEST(SourcePreview, EveryColumnAsWideAsItsTitleAndValues) {
+    QTemporaryDir dir;
+    const QString path =
+        writeCsv(dir, "p.csv",
+                 QStringLiteral("購入金額（税込み・円）,会員番号,購入日\r\n12345678901234,1,2010/05/03\r\n"));
+    QTreeWidget view;
+    view.resize(600, 300);
+    SP_ListView_Preview(30, "1", &view, path);
+    for (int c = 0; c < view.columnCount(); ++c) {
+        EXPECT_GE(view.columnWidth(c), view.header()->sectionSizeHint(c)) << c;
+        for (int r = 0; r < view.topLevelItemCount(); ++r)
+            EXPECT_GT(view.columnWidth(c),
+                      view.fontMetrics().horizontalAdvance(view.topLevelItem(r)->text(c)))
+                << c;
+    }
 }
 
 TEST(SourcePreview, FirstLineFixesTheWidth) {

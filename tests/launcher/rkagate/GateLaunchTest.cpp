@@ -18,17 +18,23 @@ using test::GateTest;
 
 TEST_F(GateTest, MenuStartsTheMenuWithTheStartScreenAsItsCaller) {
     installStubs({QStringLiteral("RKAMENU")});
-    EXPECT_EXIT(runGate(QStringLiteral("Tab Space")), ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(messages(), QStringList{});
-    const QByteArray table = test::readBytes(appData.analysis() + QStringLiteral("MODORI.DAT"));
-    ASSERT_EQ(table.size(), 4864);
-    // Slot 1, and nothing else: its state, its caller, the started program.
-    QByteArray expected(4864, ' ');
-    expected.replace(modori::kStateOffset, 3, "YUK");
-    expected.replace(modori::kRetOffset, 8, "RKAGATE ");
-    expected.replace(modori::kRunOffset, 8, "RKAMENU ");
-    EXPECT_EQ(table, expected);
-    EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKAMENU")});
+    // "メニューへ" is the next stop after the focused "終了"; Space and Enter press it alike.
+    for (const char* keys : {"Tab Space", "Tab Return", "Tab Enter"}) {
+        SCOPED_TRACE(keys);
+        QFile::remove(appData.analysis() + QStringLiteral("STARTED.LOG"));
+        QFile::remove(appData.analysis() + QStringLiteral("MODORI.DAT"));
+        EXPECT_EXIT(runGate(QString::fromLatin1(keys)), ::testing::ExitedWithCode(0), "");
+        EXPECT_EQ(messages(), QStringList{});
+        const QByteArray table = test::readBytes(appData.analysis() + QStringLiteral("MODORI.DAT"));
+        ASSERT_EQ(table.size(), 4864);
+        // Slot 1, and nothing else: its state, its caller, the started program.
+        QByteArray expected(4864, ' ');
+        expected.replace(modori::kStateOffset, 3, "YUK");
+        expected.replace(modori::kRetOffset, 8, "RKAGATE ");
+        expected.replace(modori::kRunOffset, 8, "RKAMENU ");
+        EXPECT_EQ(table, expected);
+        EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKAMENU")});
+    }
 }
 
 TEST_F(GateTest, WithoutTheMenuProgramItSaysSoAndEnds) {

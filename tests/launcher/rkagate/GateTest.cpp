@@ -10,6 +10,7 @@
 #include "shared/startup/ReturnTable.h"
 #include "shared/ui/ClickableLabel.h"
 #include "shared/ui/Twips.h"
+#include "support/CaptionFit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -63,6 +64,18 @@ TEST_F(GateTest, TheSupportLinkNamesThePageOfTheSite) {
 // Plays keys into the login dialog once it is shown.
 void whenShown(const QString& keys) {
     QTimer::singleShot(0, [keys] { ui::playKeys(keys); });
+}
+
+TEST_F(GateTest, EveryCaptionFitsItsControl) {
+    QWidget* gate = rkagate::startGate();
+    rkagate::FRM_PASSWORD login;
+    for (QWidget* screen : {gate, static_cast<QWidget*>(&login)}) {
+        SCOPED_TRACE(screen->objectName().toStdString());
+        test::expectCaptionsFit(screen);
+    }
+    // The login's note breaks between its words.
+    EXPECT_EQ(login.Label3->text().split(QChar('\n')),
+              (QStringList{QStringLiteral("大文字/小文字は"), QStringLiteral("同一視されます。")}));
 }
 
 TEST_F(GateTest, TheLoginDialogMasksThePasswordAndKeepsWhatWasTyped) {

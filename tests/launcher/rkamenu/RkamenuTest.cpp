@@ -4,6 +4,7 @@
 #include "launcher/rkamenu/MenuTestSupport.h"
 
 #include "launcher/common/Pictures.h"
+#include "launcher/rkamenu/Frm_RKAMENU2.h"
 #include "launcher/rkamenu/MenuPrm.h"
 #include "launcher/rkamenu/SampleCopy.h"
 #include "platform/ui/MessageBox.h"
@@ -11,6 +12,7 @@
 #include "shared/launch/Shell.h"
 #include "shared/ui/ClickableLabel.h"
 #include "shared/ui/Twips.h"
+#include "support/CaptionFit.h"
 
 #include <unistd.h>
 #include <QDir>
@@ -35,6 +37,15 @@ void moveOver(QWidget* w, QPoint at = {}) {
 }
 
 QColor foreColour(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
+
+TEST_F(MenuTest, EveryCaptionFitsItsControl) {
+    QWidget* menu = rkamenu::showMenu();
+    rkamenu::FRM_RKAMENU2 about;
+    for (QWidget* screen : {menu, static_cast<QWidget*>(&about)}) {
+        SCOPED_TRACE(screen->objectName().toStdString());
+        test::expectCaptionsFit(screen);
+    }
+}
 
 TEST_F(MenuTest, TheWindowHoldsEveryControlAsNamed) {
     rkamenu::FRM_RKAMENU1* form = rkamenu::showMenu();

@@ -87,6 +87,8 @@ TEST(ImDate, F4OpensTheCalendarAndAPickedDayIsTaken) {
     EXPECT_EQ(calendar->selectedDate(), QDate(2010, 3, 31));
     EXPECT_EQ(calendar->minimumDate(), QDate(1868, 9, 8));
     EXPECT_EQ(calendar->maximumDate(), QDate(2099, 12, 31));
+    // Its month names read in Japanese under any locale (the tests run under C).
+    EXPECT_EQ(calendar->locale().monthName(5), QStringLiteral("5月"));
     emit calendar->activated(QDate(2010, 5, 17));
     EXPECT_FALSE(calendar->isVisible());
     EXPECT_EQ(box->number(), 20100517);

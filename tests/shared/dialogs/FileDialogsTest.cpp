@@ -1,15 +1,22 @@
 #include "platform/ui/FileDialogSeam.h"
 #include "shared/dialogs/FileDialogs.h"
+#include "shared/paths/Paths.h"
+#include "shared/ui/QtJapanese.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using kx::ui::FileDialogKind;
 using kx::ui::FileFilter;
@@ -52,9 +59,9 @@ TEST(FileDialogs, TitlesFiltersAndKinds) {
     };
     const Expect expected[] = {
         {FileDialogKind::OpenMany, "ファイル読込", textFiles},
-        {FileDialogKind::OpenMany, "ファイル読込", {{"(*.xls)", "*.xls"}}},
+        {FileDialogKind::OpenMany, "ファイル読込", {{"エクセルブック (*.xls)", "*.xls"}}},
         {FileDialogKind::OpenOne, "ファイル読込", csvFirst},
-        {FileDialogKind::Save, "ファイル保存", {{"(*.XLS)", "*.XLS"}}},
+        {FileDialogKind::Save, "ファイル保存", {{"エクセルブック (*.XLS)", "*.XLS"}}},
         {FileDialogKind::Save, "ファイル保存", {{"()", ""}}},
     };
     for (int i = 0; i < 5; ++i) {
@@ -159,3 +166,48 @@ TEST(FileDialogs, AnyCasePattern) {
 }
 
 }  // namespace
+
+// Qt's own dialog speaks Japanese whatever the locale, and opens beside the
+// file already named; without one, in the documents folder.
+TEST(FileDialogs, QtDialogInJapaneseBesideTheNamedFile) {
+    ASSERT_TRUE(kx::ui::loadQtJapanese());
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("売上"));
+    const QString folder = dir.filePath(QStringLiteral("売上"));
+    const QString named = folder + QStringLiteral("/2010.csv");
+    const struct {
+        QString named, folder, expected;
+    } starts[] = {
+        {named, QString(), folder},                                      // the named file's folder
+        {named + QStringLiteral("　"), dir.path(), folder},              // blanks round the name
+        {QStringLiteral("/no/such/a.csv"), dir.path(), dir.path()},      // else the folder given
+        {QStringLiteral("2010.csv"), QString(), kx::documentsFolder()},  // a bare name: no folder
+        {QString(), QStringLiteral("/no/such"), kx::documentsFolder()},
+    };
+    for (const auto& s : starts)
+        EXPECT_EQ(kx::dialogStartFolder(s.named, s.folder), s.expected) << s.named.toStdString();
+
+    for (const FileDialogKind kind : {FileDialogKind::OpenOne, FileDialogKind::Save}) {
+        kx::ui::FileDialogRequest request;
+        request.kind = kind;
+        request.folder = kx::dialogStartFolder(named);
+        auto dialog = kx::ui::makeFileDialog(request);
+        EXPECT_EQ(dialog->directory().absolutePath(), folder);
+        QStringList texts;
+        for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+            auto* label = dialog->findChild<QLabel*>(name);
+            ASSERT_NE(label, nullptr) << name;
+            texts << label->text();
+        }
+        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        ASSERT_NE(buttons, nullptr);
+        for (QAbstractButton* b : buttons->buttons())
+            texts << b->text();
+        ASSERT_EQ(texts.size(), 5);
+        for (const QString& t : texts) {
+            const bool japanese =
+                std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() >= 0x3040; });
+            EXPECT_TRUE(japanese) << t.toStdString();
+        }
+    }
+}

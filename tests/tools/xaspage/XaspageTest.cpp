@@ -130,7 +130,10 @@ TEST_F(Xaspage, TheScreenHasItsControlsWithTheirCaptions) {
                        static_cast<QWidget*>(screen.Command1), static_cast<QWidget*>(screen.Command2)})
         EXPECT_EQ(w->parentWidget(), screen.Frame3);
     ASSERT_EQ(screen.Image1->count(), 4);
-    EXPECT_FALSE(screen.Image1->isEnabled());
+    // Drawn whole, as the dialog's own tab row, yet no control of the screen.
+    EXPECT_TRUE(screen.Image1->isEnabled());
+    EXPECT_EQ(screen.Image1->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(screen.Image1->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(screen.Image1->tabText(2), QStringLiteral("ヘッダー/フッター"));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/MessageBox.h"
 #include "shared/ui/Form.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -113,6 +114,30 @@ ColumnLists::ColumnLists(QWidget* frame, const ColumnListsPlaces& places) : QObj
     connect(cmdAllCLEAR, &QPushButton::clicked, this, &ColumnLists::clearChosen);
     connect(List1_1, &QListWidget::itemDoubleClicked, this, [this] { SP_Column_Add(); });
     connect(List1_2, &QListWidget::itemDoubleClicked, this, [this] { SP_Column_Remove(); });
+    List1_1->installEventFilter(this);
+    List1_2->installEventFilter(this);
+}
+
+bool ColumnLists::eventFilter(QObject* watched, QEvent* event) {
+    // Enter or Space on an item moves it as a double click does.
+    if (event->type() != QEvent::KeyPress || (watched != List1_1 && watched != List1_2))
+        return QObject::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+    auto* list = static_cast<QListWidget*>(watched);
+    QListWidgetItem* item = list->currentItem();
+    if (!item) return true;
+    item->setSelected(true);
+    const int row = list->row(item);
+    if (list == List1_1)
+        SP_Column_Add();
+    else
+        SP_Column_Remove();
+    // The cursor stays where the item was, on the next one, nothing selected,
+    // as after a double click.
+    if (list->count() > 0)
+        list->setCurrentRow(std::min(row, list->count() - 1), QItemSelectionModel::NoUpdate);
+    return true;
 }
 
 void ColumnLists::load(const typAnalysisParam& p) {

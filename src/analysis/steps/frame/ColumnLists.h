@@ -88,6 +88,9 @@ public:
     // F12's refusal of more chosen columns than the record holds.
     StepOutcome SP_Count_Check() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void show();
 

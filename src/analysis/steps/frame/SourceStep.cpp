@@ -56,7 +56,9 @@ SourceStep::SourceStep(const QString& programId, const QString& screenId, const 
         a.ListView1->setGeometry(ui::toPixels({previewLeft, 1000, kWidth - 660 - previewLeft, 1860}));
 
         if (a.List1)
-            connect(a.List1, &QListWidget::currentRowChanged, this, [this, i] { SP_Preview_Load(i); });
+            // The preview follows the selection, by mouse or keyboard alike (Space
+            // on the item the focus brought the cursor to).
+            connect(a.List1, &QListWidget::itemSelectionChanged, this, [this, i] { SP_Preview_Load(i); });
         connect(a.chkSprSentoTt, &QCheckBox::clicked, this, [this, i] { SP_Preview_Load(i); });
     }
     finishFrame();
@@ -104,6 +106,12 @@ void SourceStep::SP_Screen_Fill() {
 void SourceStep::showPreview(int i, const QString& path) {
     SP_ListView_Preview(kPreviewLines, titleFlag(i), area[i].ListView1, path);
     if (!path.isEmpty()) SP_Titles_Take(analysisParam(), i, titleFlag(i), path);
+}
+
+QWidget* SourceStep::firstFocus() const {
+    // The screen opens on the first source's sheet list.
+    if (QWidget* first = area[1].List1; first && first->isEnabled()) return first;
+    return StepScreen::firstFocus();
 }
 
 QWidget* SourceStep::areaFocus(int i) const {

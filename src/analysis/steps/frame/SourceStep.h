@@ -41,6 +41,7 @@ public:
     virtual void SP_Screen_FillFile(int i);
     virtual void SP_Preview_Load(int i) = 0;
     StepOutcome SP_Screen_Store(typAnalysisParam& record) override;
+    QWidget* firstFocus() const override;
 
 protected:
     bool loading() const { return loading_; }

@@ -27,6 +27,9 @@ namespace {
 constexpr int kTitleHeight = 600;
 constexpr int kBarHeight = 600;
 constexpr int kStatusHeight = 300;
+// The kind label's corner, from the form's right edge and top.
+constexpr int kKindRight = 3615;
+constexpr int kKindTop = 210;
 
 }  // namespace
 
@@ -36,8 +39,12 @@ void setGreyLook(QWidget* box, bool enabled) {
     // The colour the box shows while disabled is the disabled group's.
     QPalette p = box->palette();
     const QColor back = enabled ? QColor(Qt::white) : QApplication::palette().color(QPalette::ToolTipBase);
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    // A drop-down list that cannot be typed in paints its face with the button role.
+    const bool dropDown = qobject_cast<QComboBox*>(box) && !static_cast<QComboBox*>(box)->isEditable();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         p.setColor(group, QPalette::Base, back);
+        if (dropDown) p.setColor(group, QPalette::Button, back);
+    }
     box->setPalette(p);
     if (auto* view = qobject_cast<QAbstractItemView*>(box)) view->viewport()->setPalette(p);
 }
@@ -55,15 +62,15 @@ StepScreen::StepScreen(const QString& programId, const QString& screenId, const 
     setWindowTitle(QStringLiteral("(") + screenId + QStringLiteral(") "));
     ui::setFormSize(this, width, height);
 
+    // The title band leaves the top right corner to the form: the kind label
+    // and the printer picture stand there on the form's own background.
     const QColor teal(0x00, 0x80, 0x80);
-    Picture4 = ui::panel(this, "Picture4", {0, 0, width, kTitleHeight}, teal);
+    Picture4 = ui::panel(this, "Picture4", {0, 0, width - kKindRight - 120, kTitleHeight}, teal);
     lblTitle = ui::band(Picture4, "lblTitle", QStringLiteral("ぺけろ様分析（") + title + QStringLiteral("）"),
-                        {120, 60, width - 3600, kTitleHeight - 120}, teal);
+                        {120, 60, width - kKindRight - 360, kTitleHeight - 120}, teal);
     ui::setTitleLook(lblTitle);
-    lblDoko = ui::label(Picture4, "lblDoko", QString(), {width - 3360, 120, 2160, kTitleHeight - 240},
-                        Qt::AlignCenter);
-    lblDoko->setAutoFillBackground(true);
-    imgHDCopy = ui::hardCopyPicture(Picture4, "imgHDCopy", {width - 780, 60, 480, 480});
+    lblDoko = ui::label(this, "lblDoko", QString(), {width - kKindRight, kKindTop, 2160, 300});
+    imgHDCopy = ui::hardCopyPicture(this, "imgHDCopy", {width - 780, 60, 480, 480});
 
     const int barTop = height - kStatusHeight - kBarHeight;
     picRUN = ui::panel(this, "picRUN", {0, barTop, width / 2, kBarHeight});
@@ -100,6 +107,15 @@ void StepScreen::finishFrame() {
     centerOnScreen(this);
     SP_Form_WideScreen(this);
     setKindLabel(lblDoko, SysCm::strAnaKind);
+}
+
+void StepScreen::placeButtonBands(int top) {
+    const int from = ui::twipsToPixels(top);
+    const int to = stb_Guaid->geometry().top();
+    for (QWidget* band : {picRUN, picExit})
+        band->setGeometry(band->x(), from, band->width(), to - from);
+    for (QPushButton* b : {cmdF12, cmdEsc})
+        b->move(b->x(), std::max(0, (to - from - b->height()) / 2));
 }
 
 QWidget* StepScreen::firstFocus() const {

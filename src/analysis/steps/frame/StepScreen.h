@@ -89,6 +89,9 @@ protected:
     // Once the step's controls exist: keys, tab order (top to bottom, left to
     // right) and centring.
     void finishFrame();
+    // Moves the button bands to start at top (twips), down to the status bar,
+    // for a screen whose controls reach further down than the bands leave.
+    void placeButtonBands(int top);
     // Runs an F12 or ESC action unless another one is under way.
     void guarded(const std::function<void()>& action);
     // Begins the hand-over to id (empty: none, the program ends);

@@ -62,8 +62,8 @@ steps::StepOutcome FRM_RKABOOK1::SP_Screen_Store(typAnalysisParam& p) {
 
 void FRM_RKABOOK1::SP_Browse_OutBook() {
     QString folder, name, result;
-    const QString start = strBookDir.isEmpty() ? documentsFolder() : strBookDir;
-    SP_Dialog_Save(start, QString(), QStringLiteral("*.XLS"), QString(), folder, name, result);
+    SP_Dialog_Save(dialogStartFolder(txtOtFname->text(), strBookDir), QString(), QStringLiteral("*.XLS"),
+                   QString(), folder, name, result);
     if (result != QStringLiteral("OK")) return;
     txtOtFname->setText(folder + withDefaultExtension(name, QStringLiteral(".XLS")));
     strBookDir = folder;

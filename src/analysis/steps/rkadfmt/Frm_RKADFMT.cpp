@@ -249,7 +249,7 @@ FRM_RKADFMT2::FRM_RKADFMT2(QWidget* parent) : QWidget(parent, Qt::Window) {
     for (const char* line : lines) {
         const bool fileNames = n == 2 || n == 6;
         ui::label(this, QStringLiteral("Label%1").arg(++n), QString::fromUtf8(line),
-                  {fileNames ? 900 : 300, y, 8400, 330});
+                  {fileNames ? 900 : 300, y, 8580, 330});
         y += 420;
     }
     imgHDCopy = ui::hardCopyPicture(this, "imgHDCopy", {300, 3420, 480, 480});

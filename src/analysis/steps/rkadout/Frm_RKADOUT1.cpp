@@ -103,6 +103,8 @@ FRM_RKADOUT1::FRM_RKADOUT1(QWidget* parent)
     checksAll(cmdRank_SET_ALL, true);
     checksAll(cmdRank_RESET_ALL, false);
 
+    // The buttons under the frame of the choices, clear of it.
+    placeButtonBands(690 + 9105 + 15);
     finishFrame();
 }
 

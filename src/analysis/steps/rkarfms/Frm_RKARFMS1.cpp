@@ -21,6 +21,8 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -36,16 +38,37 @@ const QColor kLightYellow(255, 255, 192);
 const QString kNoFigure = QStringLiteral("............");
 const QString kFigureFormat = QStringLiteral("##,###,###,##0");
 
+// A small calendar leaf: the picture of the hint strip.
+QPixmap calendarPicture(const QSize& size) {
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    const QRectF leaf(0.5, 1.5, size.width() - 1.0, size.height() - 2.0);
+    p.setPen(QColor(0x60, 0x60, 0x60));
+    p.setBrush(Qt::white);
+    p.drawRect(leaf);
+    p.fillRect(QRectF(leaf.left(), leaf.top(), leaf.width(), leaf.height() / 3.5), QColor(0xC0, 0x00, 0x00));
+    p.setPen(Qt::black);
+    const qreal cell = leaf.width() / 4;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            p.fillRect(QRectF(leaf.left() + cell * (c + 0.5), leaf.top() + leaf.height() * (0.42 + r * 0.28),
+                              cell * 0.6, leaf.height() * 0.14),
+                       QColor(0x40, 0x40, 0x40));
+    return pm;
+}
+
 }  // namespace
 
 FRM_RKARFMS1::FRM_RKARFMS1(QWidget* parent)
     : StepScreen(QStringLiteral("RKARFMS"), QStringLiteral("RKARFMS1"), QStringLiteral("RFMパラメータ設定"),
                  kWidth, kHeight, parent) {
     lblTitle->setObjectName(QStringLiteral("Label6_1"));
-    lblFname0 = ui::label(this, "lblFname0", QStringLiteral("表示しているファイル名"), {120, 630, 11800, 0});
+    lblFname0 =
+        ui::label(this, "lblFname0", QStringLiteral("表示しているファイル名"), {120, 615, 11800, 285});
 
     // The base date and the thresholds.
-    Frame1 = ui::frame(this, "Frame1", QStringLiteral("RFＭ分析パラメータ"), {60, 900, 12120, 3720});
+    Frame1 = ui::frame(this, "Frame1", QStringLiteral("RFＭ分析パラメータ"), {60, 900, 11880, 3720});
     thresholds_ = buildThresholdBoxes(Frame1, {4, 4, 6});
     txtPrmR = thresholds_.r;
     txtPrmF = thresholds_.f;
@@ -61,9 +84,14 @@ FRM_RKARFMS1::FRM_RKARFMS1(QWidget* parent)
     constexpr int kRight = kThresholdsRight;
     Label14_29 = ui::label(Frame1, "Label14_29", QStringLiteral("基準日"), {kRight, 330, 0, 0});
     imdKijyun = ui::dateBox(Frame1, "imdKijyun", {kRight + 600, 270, 2010, 330});
-    picHelp2 = ui::panel(Frame1, "picHelp2", {kRight, 630, 3090, 300}, kLightYellow);
+    // The hint strip under the date box: a calendar picture and the hint,
+    // as wide as the frame leaves it.
+    picHelp2 =
+        ui::panel(Frame1, "picHelp2", {kRight - 270, 630, 11880 - 60 - (kRight - 270), 300}, kLightYellow);
+    Image1 = ui::label(picHelp2, "Image1", QString(), {30, 30, 240, 240});
+    Image1->setPixmap(calendarPicture(ui::toPixels({0, 0, 240, 240}).size()));
     Label10 =
-        ui::label(picHelp2, "Label10", QStringLiteral("F4キーでカレンダーから入力できます"), {60, 30, 0, 0});
+        ui::label(picHelp2, "Label10", QStringLiteral("F4キーでカレンダーから入力できます"), {300, 30, 0, 0});
     QFont hintFont = Label10->font();
     hintFont.setPointSizeF(hintFont.pointSizeF() - 1);
     Label10->setFont(hintFont);

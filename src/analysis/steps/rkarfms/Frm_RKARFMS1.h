@@ -42,6 +42,7 @@ public:
     QPushButton* Command6;
     QWidget* picHelp2;
     QLabel* Label10;
+    QLabel* Image1;
     std::array<controls::ImText*, 6> txtPrmR{};  // [1..5]
     std::array<controls::ImText*, 6> txtPrmF{};
     std::array<controls::ImText*, 6> txtPrmM{};

@@ -11,7 +11,7 @@ namespace kx::rkarfms {
 
 namespace {
 
-constexpr int kWidth = 12300;
+constexpr int kWidth = 12900;
 constexpr int kHeight = 4380;
 
 }  // namespace
@@ -35,7 +35,7 @@ FRM_RKARFMS4::FRM_RKARFMS4(QWidget* parent)
             const int n = row.numbers[k];
             QPushButton* b =
                 ui::button(Frame1, QStringLiteral("Command%1").arg(n), QString::fromLatin1(captions[k]),
-                           {kThresholdsRight + 150 + k * 750, top, 720, 330});
+                           {kThresholdsRight + 150 + k * 900, top, 870, 330});
             Command[static_cast<std::size_t>(n)] = b;
             const Measure m = row.measure;
             const int delta = deltas[k];

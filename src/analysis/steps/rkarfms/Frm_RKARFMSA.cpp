@@ -87,7 +87,7 @@ FRM_RKARFMSA::FRM_RKARFMSA(FRM_RKARFMS1* first)
 
     Frame3 =
         ui::frame(Frame7, "Frame3", QStringLiteral("ＲＦＭ分析顧客一覧の出力項目"), {5280, 210, 9345, 8865});
-    chkP25 = ui::checkBox(Frame3, "chkP25", QStringLiteral("RFM顧客一覧"), {150, 210, 2400, 300});
+    chkP25 = ui::checkBox(Frame3, "chkP25", QStringLiteral("RFM顧客一覧"), {150, 300, 2400, 300});
     lists = new steps::ColumnLists(Frame3);
     Label5 = ui::label(Frame3, "Label5", QStringLiteral("出力順序"), {90, 7740, 0, 0});
     ui::setTextColor(Label5, kDarkBlue);
@@ -142,6 +142,8 @@ FRM_RKARFMSA::FRM_RKARFMSA(FRM_RKARFMS1* first)
     for (std::size_t kind = 1; kind <= 6; ++kind)
         chooses(optG3[kind], rightPictures[kind]);
 
+    // The buttons under the frame of the choices, clear of it.
+    placeButtonBands(690 + 9105 + 15);
     finishFrame();
 }
 

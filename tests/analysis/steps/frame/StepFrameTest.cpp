@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 using namespace kx;
 using namespace kx::steps;
@@ -120,6 +122,7 @@ public:
         txtBox = ui::textBox(this, "txtBox", {600, 1200, 3000, 360});
         lstList = ui::list(this, "lstList", {600, 1800, 3000, 1200});
         cmdButton = ui::button(this, "cmdButton", QStringLiteral("ボタン"), {600, 3300, 1800, 420});
+        cboBox = ui::dropDownList(this, "cboBox", {4200, 3300, 3000, 360});
         finishFrame();
     }
     QString SP_Input_Check() override {
@@ -140,6 +143,7 @@ public:
     controls::ImText* txtBox;
     QListWidget* lstList;
     QPushButton* cmdButton;
+    QComboBox* cboBox;
     QString check = QStringLiteral("OK");
     bool workFails = false;
     std::function<void()> whileWorking;
@@ -200,9 +204,16 @@ TEST_F(StepFrame, LooksAsEveryStepDoes) {
     EXPECT_EQ(step.imgHDCopy->focusPolicy(), Qt::NoFocus);
     for (const char* name : {"stb_Guaid", "picRUN", "picExit", "Picture4"})
         EXPECT_NE(step.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    // The kind label stands on the form at the top right, clear of the title band.
+    const QWidget* band = step.findChild<QWidget*>(QStringLiteral("Picture4"));
+    EXPECT_EQ(step.lblDoko->parentWidget(), &step);
+    EXPECT_EQ(step.lblDoko->pos(), ui::toPixels({9000 - 3615, 210, 0, 0}).topLeft());
+    EXPECT_FALSE(step.lblDoko->geometry().intersects(band->geometry()));
+    EXPECT_LE(step.lblDoko->fontMetrics().horizontalAdvance(step.lblDoko->text()), step.lblDoko->width());
 
     // The grey look: the tooltip base while disabled, white when enabled.
-    for (QWidget* box : {static_cast<QWidget*>(step.txtBox), static_cast<QWidget*>(step.lstList)}) {
+    for (QWidget* box : {static_cast<QWidget*>(step.txtBox), static_cast<QWidget*>(step.lstList),
+                         static_cast<QWidget*>(step.cboBox)}) {
         setGreyLook(box, false);
         EXPECT_FALSE(box->isEnabled());
         EXPECT_EQ(box->palette().color(QPalette::Disabled, QPalette::Base),
@@ -211,6 +222,14 @@ TEST_F(StepFrame, LooksAsEveryStepDoes) {
         EXPECT_TRUE(box->isEnabled());
         EXPECT_EQ(box->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::white));
     }
+
+    // The drop-down list paints its face in the grey's yellow tint while
+    // disabled (the style shades it; a white or grey face has none).
+    setGreyLook(step.cboBox, false);
+    const QImage face = step.cboBox->grab().toImage();
+    const QColor painted = face.pixelColor(face.width() / 3, face.height() / 2);
+    EXPECT_GE(std::min(painted.red(), painted.green()) - painted.blue(), 10) << painted.name().toStdString();
+    setGreyLook(step.cboBox, true);
 
     // Tab order as the screen reads; the screen opens on its first control.
     EXPECT_EQ(step.firstFocus(), step.txtBox);
@@ -248,6 +267,11 @@ TEST_F(StepFrame, F12AndEscapeRunTheirSequencesOnce) {
         {"Escape in the box", "Escape", [](DemoStep& s) { s.txtBox->setFocus(); }, Back, false, nullptr},
         {"Escape in the list", "Escape", [](DemoStep& s) { s.lstList->setFocus(); }, Back, false, nullptr},
         {"Escape on a button", "Escape", [](DemoStep& s) { s.cmdButton->setFocus(); }, Back, false, nullptr},
+        {"Enter on the focused F12 button", "Return", [](DemoStep& s) { s.cmdF12->setFocus(); }, Next, true,
+         nullptr},
+        {"the keypad's Enter on the focused ESC button", "Enter", [](DemoStep& s) { s.cmdEsc->setFocus(); },
+         Back, false, nullptr},
+        {"Enter in the box", "Return", nullptr, Stays, false, nullptr},
         {"the step's work fails", "F12", [](DemoStep& s) { s.workFails = true; }, Stays, false, "作業失敗"},
         {"F12 twice, then Escape, while the first is served", "F12",
          [](DemoStep& s) {

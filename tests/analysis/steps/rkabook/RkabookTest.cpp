@@ -163,28 +163,38 @@ TEST_F(Rkabook, TheSaveDialogsNamesAndFolders) {
                  {"/h/a", "/h/a.XLS"},
                  {"/i/.xls", "/i/.xls"},
                  {"/g/長い名前の結果ブック", "/g/長い名前の結果ブック.XLS"}};
+    // The picked folders exist: the next dialog starts in the folder of the
+    // book named in the box.
+    QTemporaryDir base;
+    for (const char* folder : {"a", "b", "c", "d", "e", "f", "g", "h", "i"})
+        ASSERT_TRUE(QDir(base.path()).mkpath(QString::fromLatin1(folder)));
     QString folderBefore = home.documents();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.picked);
-        dialogs.choose({QString::fromUtf8(c.picked)});
+        dialogs.choose({base.path() + QString::fromUtf8(c.picked)});
         ASSERT_TRUE(ui::playKeys(QStringLiteral("F9")));
         const ui::FileDialogRequest& r = dialogs.requests().constLast();
         EXPECT_EQ(r.kind, ui::FileDialogKind::Save);
         EXPECT_EQ(QDir::cleanPath(r.folder), QDir::cleanPath(folderBefore));
         EXPECT_TRUE(r.fileName.isEmpty());
         EXPECT_TRUE(r.defaultSuffix.isEmpty());
-        EXPECT_EQ(s->txtOtFname->text(), QString::fromUtf8(c.boxText));
+        EXPECT_EQ(s->txtOtFname->text(), base.path() + QString::fromUtf8(c.boxText));
         QString name;
-        SP_Path_Split(QString::fromUtf8(c.picked), folderBefore, name);
+        SP_Path_Split(base.path() + QString::fromUtf8(c.picked), folderBefore, name);
     }
     // A cancelled dialog changes nothing, not even the next start folder.
     dialogs.cancel();
     s->cmdF9->click();
-    EXPECT_EQ(s->txtOtFname->text(), QStringLiteral("/g/長い名前の結果ブック.XLS"));
+    EXPECT_EQ(s->txtOtFname->text(), base.path() + QStringLiteral("/g/長い名前の結果ブック.XLS"));
     dialogs.cancel();
     s->cmdF9->click();
-    EXPECT_EQ(dialogs.requests().constLast().folder, QStringLiteral("/g/"));
-    EXPECT_EQ(dialogs.requests().size(), static_cast<qsizetype>(std::size(cases)) + 2);
+    EXPECT_EQ(QDir::cleanPath(dialogs.requests().constLast().folder), QDir::cleanPath(base.path() + "/g/"));
+    // A box naming a book in a folder that is gone: the folder last chosen.
+    s->txtOtFname->setText(QStringLiteral("/no/such/folder/結果.XLS"));
+    dialogs.cancel();
+    s->cmdF9->click();
+    EXPECT_EQ(QDir::cleanPath(dialogs.requests().constLast().folder), QDir::cleanPath(base.path() + "/g/"));
+    EXPECT_EQ(dialogs.requests().size(), static_cast<qsizetype>(std::size(cases)) + 3);
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 

@@ -224,6 +224,29 @@ TEST_F(Rkadout, F12StoresTheChoicesAndHandsOver) {
     EXPECT_EQ(p.intRtaM1Sitei[3], QStringLiteral("3"));
 }
 
+TEST_F(Rkadout, EnterOrSpaceOnAColumnMovesItAsADoubleClickDoes) {
+    typAnalysisParam p = record();
+    p.strSprDeslKit = QStringLiteral("1");  // the customer list on: its column lists usable
+    auto s = open(p);
+    steps::ColumnLists* l = s->lists;
+    ASSERT_TRUE(l->List1_2->isEnabled());
+    l->List1_2->setFocus();
+    l->List1_2->setCurrentRow(1, QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(ui::playKeys(QStringLiteral("Return")));
+    EXPECT_EQ(items(l->List1_2), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(items(l->List1_1), QStringList{QStringLiteral("B")});
+    // The cursor stays in place, on the next column, nothing chosen by it.
+    EXPECT_EQ(l->List1_2->currentRow(), 1);
+    EXPECT_TRUE(l->List1_2->selectedItems().isEmpty());
+    l->List1_1->setFocus();
+    ASSERT_TRUE(ui::playKeys(QStringLiteral("Space")));
+    EXPECT_EQ(items(l->List1_2),
+              (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")}));
+    // An empty list takes the key without a word.
+    ASSERT_TRUE(ui::playKeys(QStringLiteral("Enter")));
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'|').toStdString();
+}
+
 TEST_F(Rkadout, GreyedDecileChoicesAreStoredAsShown) {
     typAnalysisParam p = record();
     p.strSprDeslBun = QStringLiteral("1");

@@ -176,6 +176,21 @@ TEST_F(Rkashet, PreviewsAtStartAndOnEveryChangeThroughOneEngine) {
         EXPECT_FALSE(line.startsWith(QStringLiteral("[strSprGaiRet1]:0003"))) << line.toStdString();
 }
 
+TEST_F(Rkashet, TheFirstListHasTheFocusAndItsPreviewFollowsTheKeyboard) {
+    auto step = open(record(QString(), "1"));
+    auto& a = step->area[1];
+    EXPECT_EQ(QApplication::focusWidget(), a.List1);
+    EXPECT_EQ(headers(a.ListView1), QStringList{});
+    // Space takes the item the focus put the cursor on, with its preview.
+    EXPECT_TRUE(ui::playKeys(QStringLiteral("Space")));
+    ASSERT_EQ(a.List1->selectedItems().size(), 1);
+    EXPECT_EQ(a.List1->selectedItems().first()->text(), QStringLiteral("顧客"));
+    EXPECT_EQ(headers(a.ListView1), (QStringList{QStringLiteral("会員番号"), QStringLiteral("氏名")}));
+    EXPECT_TRUE(ui::playKeys(QStringLiteral("Down")));
+    EXPECT_EQ(headers(a.ListView1), (QStringList{QStringLiteral("会員番号"), QStringLiteral("金額")}));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QStringLiteral("|")).toStdString();
+}
+
 TEST_F(Rkashet, WorkFilesKeepTheSheetAsItStands) {
     const struct {
         const char* sheet;
@@ -198,7 +213,8 @@ TEST_F(Rkashet, NoSheetAndAGoneBookWriteNothing) {
     {
         SCOPED_TRACE("a stored sheet the book does not have in that case");
         auto step = open(record(QStringLiteral("sheet 2"), "1"));
-        EXPECT_EQ(step->area[1].List1->currentItem(), nullptr);
+        // The list has the focus, its cursor on the first sheet, none chosen.
+        EXPECT_TRUE(step->area[1].List1->selectedItems().isEmpty());
         EXPECT_FALSE(QFile::exists(data("DUMMY.$$$")));
         const QByteArray before = test::readBytes(data("RKAV000.RKA"));
         EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));

@@ -1,0 +1,75 @@
+// Every wizard step's screens with their captions whole and their controls
+// inside their frames.
+
+#include "support/CaptionFit.h"
+#include "support/StepTestSupport.h"
+
+#include "analysis/steps/rkabook/Frm_RKABOOK1.h"
+#include "analysis/steps/rkadfmt/Frm_RKADFMT.h"
+#include "analysis/steps/rkadout/Frm_RKADOUT1.h"
+#include "analysis/steps/rkaflds/Frm_RKAFLDS.h"
+#include "analysis/steps/rkahead/Frm_RKAHEAD.h"
+#include "analysis/steps/rkarfms/Frm_RKARFMS1.h"
+#include "analysis/steps/rkarfms/Frm_RKARFMS2.h"
+#include "analysis/steps/rkarfms/Frm_RKARFMS4.h"
+#include "analysis/steps/rkarfms/Frm_RKARFMSA.h"
+#include "analysis/steps/rkashet/Frm_RKASHET.h"
+#include "analysis/steps/rkasrcf/Frm_RKASRCF.h"
+
+#include <functional>
+#include <memory>
+
+using namespace kx;
+
+namespace {
+
+class StepCaptions : public test::StepTest {};
+
+// Each screen hidden again after its check, so the next one is seen alone.
+void expectCaptionsFit(QWidget* screen) {
+    test::expectCaptionsFit(screen);
+    screen->hide();
+}
+
+TEST_F(StepCaptions, EveryCaptionFitsItsControl) {
+    for (const char* kind : {"1", "2"}) {
+        SysCm::strAnaKind = QString::fromLatin1(kind);
+        const struct {
+            const char* screen;
+            std::function<QWidget*()> make;
+        } screens[] = {
+            {"RKADFMT1", [] { return new rkadfmt::FRM_RKADFMT1; }},
+            {"RKADFMT2", [] { return new rkadfmt::FRM_RKADFMT2; }},
+            {"RKASRCF1", [] { return new rkasrcf::FRM_RKASRCF1; }},
+            {"RKASHET1", [] { return new rkashet::FRM_RKASHET1; }},
+            {"RKAHEAD1", [] { return new rkahead::FRM_RKAHEAD1; }},
+            {"RKAFLDS1", [] { return new rkaflds::FRM_RKAFLDS1; }},
+            {"RKADOUT1", [] { return new rkadout::FRM_RKADOUT1; }},
+            {"RKABOOK1", [] { return new rkabook::FRM_RKABOOK1; }},
+        };
+        for (const auto& s : screens) {
+            SCOPED_TRACE(std::string(s.screen) + " kind " + kind);
+            std::unique_ptr<QWidget> screen(s.make());
+            expectCaptionsFit(screen.get());
+        }
+    }
+    rkarfms::FRM_RKARFMS1 first;
+    {
+        SCOPED_TRACE("RKARFMS1");
+        expectCaptionsFit(&first);
+    }
+    {
+        SCOPED_TRACE("RKARFMSA");
+        expectCaptionsFit(first.output());
+    }
+    {
+        SCOPED_TRACE("RKARFMS2");
+        expectCaptionsFit(new rkarfms::FRM_RKARFMS2(&first));
+    }
+    {
+        SCOPED_TRACE("RKARFMS4");
+        expectCaptionsFit(new rkarfms::FRM_RKARFMS4(&first));
+    }
+}
+
+}  // namespace
