@@ -9,6 +9,8 @@ packages=(
   cmake g++ make pkg-config qt6-base-dev libsqlite3-dev libreoffice-dev libgtest-dev libcrypt-dev
   # build: the operation manual (Markdown to HTML, HTML to PDF)
   python3-markdown weasyprint
+  # build: the manual's picture of a report (pdftoppm)
+  poppler-utils
   # run: the full Calc package (the -nogui build cannot print and crashes on visible loads)
   libreoffice-calc libreoffice-core fonts-noto-cjk fontconfig qt6-qpa-plugins libqt6printsupport6 cups-client
   # run: Qt's own dialogs and menus in Japanese (qtbase_ja.qm)
@@ -16,7 +18,7 @@ packages=(
   # run: the desktop's opener for documents and web pages
   xdg-utils
   # test only
-  xvfb xauth xdotool python3-xlrd poppler-utils sqlite3
+  xvfb xauth xdotool python3-xlrd sqlite3
   # test only: the launchers (gio launch, desktop-file-validate) and the version check's certificates
   libglib2.0-bin desktop-file-utils openssl
   # the launcher benchmark watches the X server through xcb

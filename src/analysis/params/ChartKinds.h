@@ -24,6 +24,13 @@ inline constexpr int kKindTypes[6] = {
 // choose instead.
 inline constexpr int kGroupChartOwnType = office::chart_type::Column3D;
 
+// A pie or a doughnut names its parts in a legend: labels on its slices run
+// into each other where slices are thin. Every other kind names them along
+// its category axis.
+inline constexpr bool namesPartsInLegend(int type) {
+    return type == office::chart_type::Pie || type == office::chart_type::Doughnut;
+}
+
 // Nothing for any value but "1".."6": the template's chart type stays.
 inline std::optional<int> chartTypeOfKind(QStringView kind) {
     if (kind.size() != 1 || kind[0] < u'1' || kind[0] > u'6') return std::nullopt;

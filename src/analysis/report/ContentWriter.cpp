@@ -32,8 +32,12 @@ office::Status writeCharts(office::Workbook& book, const QString& sheet, const S
         if (!settings.contains(chart)) charts << chart;
         return settings[chart];
     };
-    for (const ChartKind& k : c.chartKinds)
-        of(k.chart).typeCode = k.typeCode;
+    for (const ChartKind& k : c.chartKinds) {
+        office::ChartSettings& s = of(k.chart);
+        s.typeCode = k.typeCode;
+        s.legend = k.legend;
+        s.categoryLabels = k.categoryLabels;
+    }
     for (const ChartScale& s : c.chartScales)
         of(s.chart).valueScale = office::AxisScale{0, s.maximum};
     for (const PointFill& p : c.pointFills) {

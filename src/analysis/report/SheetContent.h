@@ -8,6 +8,7 @@
 #include "shared/excel/CellAddress.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace kx::report {
@@ -34,6 +35,8 @@ struct CellLink {
 struct ChartKind {
     QString chart;
     int typeCode;
+    std::optional<bool> legend;          // left as it is when unset
+    std::optional<bool> categoryLabels;  // each point labelled with its category
 };
 
 struct ChartScale {

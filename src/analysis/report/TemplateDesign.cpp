@@ -5,11 +5,13 @@
 #include "analysis/report/GroupColors.h"
 #include "analysis/report/ValueContent.h"
 #include "analysis/report/ViewContent.h"
+#include "platform/office/RangeText.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 namespace kx::report {
 
@@ -19,7 +21,6 @@ using office::Status;
 
 // Palette indexes of the template's own colours.
 constexpr int kHeadFill = 37;   // pale blue: headings
-constexpr int kCFill = 35;      // light green: the cells of group C, which keep it
 constexpr int kTitleFill = 44;  // gold: the sheet titles
 constexpr int kLabelFill = 40;  // peach: row and block labels
 const QString kCount = QStringLiteral("#,##0");
@@ -41,7 +42,13 @@ QString digitLabel(QChar letter, int digit) { return QString(letter) + QString::
 
 const QString kGroupLetters[6] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                   QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("X")};
-const int kGroupColors[6] = {3, 45, kCFill, 8, 24, 15};
+// Each group has one colour in the tables and the charts alike. The cells of
+// group C keep the template's fill, so the template fills them with the
+// colour its chart points get.
+const int kCFill = pointColorIndex(QStringLiteral("C"));
+const int kGroupColors[6] = {
+    pointColorIndex(kGroupLetters[0]), pointColorIndex(kGroupLetters[1]), kCFill,
+    pointColorIndex(kGroupLetters[3]), pointColorIndex(kGroupLetters[4]), pointColorIndex(kGroupLetters[5])};
 
 // A legend of the group colours in one column from (row, col) down.
 void groupLegend(SheetContent& c, int row, int col) {
@@ -203,46 +210,86 @@ Status addDesignedSheet(office::Workbook& book, const QString& name, const Sheet
     return st;
 }
 
-// Columns wide enough for the largest amounts the writers put there: the
-// widths are fitted to a wide sample, which is then cleared again. The
-// sample is a number shown in the cells' own format: a text that reads like
-// a number would leave the cells formatted as text.
+// Columns wide enough for the largest amounts the writers put there: twelve
+// digits with their separators. The columns are fitted to such a sample in
+// all the ranges at once, the cells get back what they held, and the amount
+// columns keep the fitted width, with a little room, as a fixed width; every
+// other column keeps the width it had. A column left fitted would be fitted
+// again to whatever it holds when the book is loaded. The sample is a number
+// shown in the cells' own format: a text that reads like a number would
+// leave the cells formatted as text.
 Status widenFor(office::Workbook& book, const QString& sheet, const std::vector<QString>& ranges) {
     Status st;
-    const double sample = 99999999999.0;
+    const double sample = 999999999999.0;
+    std::vector<std::pair<QString, office::Block>> held;
+    std::set<int> amountColumns;
+    const auto used = book.usedRange(sheet);
+    if (!used) return Status::failure(QStringLiteral("セルを読めません。") + sheet);
+    int lastCol = used->lastCol;
+    for (const QString& r : ranges) {
+        const auto pos = office::parseRangeText(r);
+        if (pos) lastCol = std::max(lastCol, pos->lastCol);
+    }
+    std::vector<int> widths;
+    for (int c = 0; c <= lastCol; ++c)
+        widths.push_back(book.columnWidth(sheet, c).value_or(kColWidth));
     for (const QString& r : ranges) {
         const QStringList corners = r.split(u':');
         const auto all = book.values(sheet, r);
-        if (!all) return Status::failure(QStringLiteral("セルを読めません。") + r);
-        office::Block wide = *all, empty = *all;
+        const auto pos = office::parseRangeText(r);
+        if (!all || !pos) return Status::failure(QStringLiteral("セルを読めません。") + r);
+        office::Block wide = *all;
         for (auto& row : wide)
             std::fill(row.begin(), row.end(), office::CellValue(sample));
-        for (auto& row : empty)
-            std::fill(row.begin(), row.end(), office::CellValue(QString()));
         if (!(st = book.setValues(sheet, corners[0], wide))) return st;
-        if (!(st = book.autofitColumns(sheet))) return st;
-        if (!(st = book.setValues(sheet, corners[0], empty))) return st;
+        held.emplace_back(corners[0], *all);
+        for (int c = pos->firstCol; c <= pos->lastCol; ++c)
+            amountColumns.insert(c);
     }
-    return st;
+    if (!(st = book.autofitColumns(sheet))) return st;
+    for (int c : amountColumns) {
+        const auto w = book.columnWidth(sheet, c);
+        if (!w) return Status::failure(QStringLiteral("列幅を読めません。") + sheet);
+        widths[static_cast<std::size_t>(c)] = std::min(*w * 11 / 10, office::kMaxColumnWidth);
+    }
+    for (const auto& [corner, block] : held)
+        if (!(st = book.setValues(sheet, corner, block))) return st;
+    return book.setColumnWidths(sheet, 0, widths);
 }
 
-// Every sheet prints landscape, one page wide.
-Status pageSetups(office::Workbook& book) {
+// The left edge of a column in 1/100 mm.
+int columnLeft(const office::Workbook& book, const QString& sheet, int column) {
+    int left = 0;
+    for (int c = 0; c < column; ++c)
+        left += book.columnWidth(sheet, c).value_or(kColWidth);
+    return left;
+}
+
+// Every sheet prints landscape, one page wide. The customer list, which
+// runs over many pages, repeats its title row on each and numbers them.
+Status pageSetups(office::Workbook& book, const QString& list) {
     office::PageSetup setup;
     setup.landscape = true;
     setup.fitPagesWide = 1;
     setup.leftMargin = setup.rightMargin = 1500;
     setup.topMargin = setup.bottomMargin = 1500;
     for (const QString& sheet : book.sheetNames()) {
-        const Status st = book.setPageSetup(sheet, setup);
+        office::PageSetup own = setup;
+        if (sheet == list) own.titleFirstRow = own.titleLastRow = 0;
+        Status st = book.setPageSetup(sheet, own);
+        if (st && sheet == list) {
+            office::HeaderFooterCodes codes;
+            codes.footerCenter = QStringLiteral("&P ページ");
+            st = book.setHeaderFooterCodes(sheet, codes);
+        }
         if (!st) return st;
     }
     return Status::success();
 }
 
-Status finish(office::Workbook& book, const QString& defaultSheet, const QString& path) {
+Status finish(office::Workbook& book, const QString& defaultSheet, const QString& list, const QString& path) {
     Status st = book.deleteSheet(defaultSheet);
-    if (st) st = pageSetups(book);
+    if (st) st = pageSetups(book, list);
     if (st) st = book.activateSheet(book.sheetNames().value(0));
     if (st) st = book.saveAs(path, office::SaveFormat::Ods);
     return st;
@@ -271,13 +318,14 @@ Status drawGroupCharts(office::Workbook& book, const QString& group) {
     // column. The right ones show each group's share of customers, amount and
     // purchases, every part named, as the printed report needs.
     Status st;
-    const int right = 7 * kColWidth;
     if (!(st = widenFor(book, group,
                         {QStringLiteral("C3:E8"), QStringLiteral("C12:C17"), QStringLiteral("E12:E17")})))
         return st;
+    // The charts stand by the columns, which the amounts have widened.
+    const int leftX = columnLeft(book, group, 1), right = columnLeft(book, group, 7);
     const QString left = QStringLiteral("グラフ 1");
-    if (!(st = book.addChart(group, left, QStringLiteral("B2:C8"), kColWidth, 18 * kRowHeight,
-                             6 * kColWidth - 500, 16 * kRowHeight)))
+    if (!(st = book.addChart(group, left, QStringLiteral("B2:C8"), leftX, 18 * kRowHeight,
+                             right - leftX - 500, 16 * kRowHeight)))
         return st;
     office::ChartSettings byGroup;
     byGroup.seriesInRows = true;
@@ -304,7 +352,8 @@ Status drawGroupCharts(office::Workbook& book, const QString& group) {
         office::ChartSettings shares;
         shares.typeCode = office::chart_type::Pie;
         shares.title = QString::fromUtf16(r.title);
-        shares.categoryLabels = true;
+        shares.legend = charts::namesPartsInLegend(*shares.typeCode);
+        shares.categoryLabels = !*shares.legend;
         for (int g = 0; g < 6; ++g)
             shares.pointFills.push_back({0, g, *office::paletteRgb(pointColorIndex(kGroupLetters[g]))});
         if (!(st = book.setChart(group, name, shares))) return st;
@@ -313,14 +362,20 @@ Status drawGroupCharts(office::Workbook& book, const QString& group) {
 }
 
 Status drawViewCharts(office::Workbook& book, const QString& view) {
-    // A 3-D chart beside each block over its labels and cells.
+    // A 3-D chart beside each block over its labels and cells, clear of the
+    // block's columns, which the amounts have widened.
     Status st;
+    std::vector<QString> cells;
+    for (int block = 5; block >= 1; --block)
+        cells.push_back(rangeName(viewLabelRow(block) + 1, 2, viewLabelRow(block) + 5, 6));
+    if (!(st = widenFor(book, view, cells))) return st;
+    const int chartX = columnLeft(book, view, 8), chartWidth = columnLeft(book, view, 17) - chartX;
     for (int block = 5; block >= 1; --block) {
         const int l = viewLabelRow(block);
         const QString name = viewChartName(block);
         const int height = (block == 3 ? 13 : 10) * kRowHeight;
-        if (!(st = book.addChart(view, name, rangeName(l, 1, l + 5, 6), 8 * kColWidth, (l - 1) * kRowHeight,
-                                 9 * kColWidth, height)))
+        if (!(st = book.addChart(view, name, rangeName(l, 1, l + 5, 6), chartX, (l - 1) * kRowHeight,
+                                 chartWidth, height)))
             return st;
         if (!(st = book.setChartType(view, name, office::chart_type::Column3D))) return st;
     }
@@ -352,7 +407,7 @@ Status makeRfmTemplate(const QString& path) {
     if (!(st = book->setFontSize(cover, QStringLiteral("B1"), 18))) return st;
     for (const QString& sheet : titled)
         if (!(st = book->setFontSize(sheet, QStringLiteral("B1"), 14))) return st;
-    return finish(*book, defaultSheet, path);
+    return finish(*book, defaultSheet, list, path);
 }
 
 Status makeDecileTemplate(const QString& path) {
@@ -365,12 +420,19 @@ Status makeDecileTemplate(const QString& path) {
     if (!(st = addDesignedSheet(*book, list, listDesign()))) return st;
     if (!(st = book->setFontSize(value, QStringLiteral("B1"), 14))) return st;
     if (!(st = widenFor(*book, value, {QStringLiteral("C3:C12"), QStringLiteral("F3:F12")}))) return st;
-    if (!(st = book->addChart(value, QStringLiteral("みぎ２"), QStringLiteral("B2:C12"), 7 * kColWidth,
-                              kRowHeight, 9 * kColWidth, 16 * kRowHeight)))
+    // The chart names its deciles in every kind the user may choose: in its
+    // legend as a pie or doughnut, else along its category axis, which is
+    // long enough for all ten names.
+    const QString chart = QStringLiteral("みぎ２");
+    if (!(st = book->addChart(value, chart, QStringLiteral("B2:C12"), columnLeft(*book, value, 7), kRowHeight,
+                              12 * kColWidth, 22 * kRowHeight)))
         return st;
-    if (!(st = book->setChartType(value, QStringLiteral("みぎ２"), office::chart_type::ColumnClustered)))
-        return st;
-    return finish(*book, defaultSheet, path);
+    office::ChartSettings amounts;
+    amounts.typeCode = office::chart_type::ColumnClustered;
+    amounts.title = QStringLiteral("デシル別購買金額");
+    amounts.legend = charts::namesPartsInLegend(*amounts.typeCode);
+    if (!(st = book->setChart(value, chart, amounts))) return st;
+    return finish(*book, defaultSheet, list, path);
 }
 
 }  // namespace kx::report

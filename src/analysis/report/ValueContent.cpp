@@ -18,10 +18,11 @@ SheetContent groupContent(const rfm::RfmTallies& tallies, const QString& chartLe
                         static_cast<double>(tallies.grpRaiten[g])});
     c.blocks.push_back({{11, 2}, std::move(feed)});
     if (const auto type = leftChartTypeOfKind(chartLeft))
-        c.chartKinds.push_back({QStringLiteral("グラフ 1"), *type});
+        c.chartKinds.push_back({QStringLiteral("グラフ 1"), *type, {}, {}});
     if (const auto type = chartTypeOfKind(chartRight)) {
+        const bool legend = charts::namesPartsInLegend(*type);
         for (const char16_t* name : {u"右１", u"右２", u"右３"})
-            c.chartKinds.push_back({QString::fromUtf16(name), *type});
+            c.chartKinds.push_back({QString::fromUtf16(name), *type, legend, !legend});
     }
     return c;
 }
@@ -38,7 +39,7 @@ SheetContent decileContent(const decile::DecileTallies& tallies, const QString& 
     c.blocks.push_back({{2, 2}, std::move(amounts)});
     c.blocks.push_back({{2, 5}, std::move(running)});
     if (const auto type = chartTypeOfKind(chartKind))
-        c.chartKinds.push_back({QStringLiteral("みぎ２"), *type});
+        c.chartKinds.push_back({QStringLiteral("みぎ２"), *type, charts::namesPartsInLegend(*type), {}});
     return c;
 }
 

@@ -260,12 +260,16 @@ TEST(ReportContent, ChartKindCodes) {
         const char* kind;
         std::optional<int> type;
         std::optional<int> left;  // "グラフ 1" of "グループ値"
-    } cases[] = {{"1", 5, none},   {"2", 51, 51},      {"3", 57, 53},     {"4", -4120, none},
-                 {"5", 65, none},  {"6", 92, none},    {"0", none, none}, {"7", none, none},
-                 {"", none, none}, {"11", none, none}, {"22", none, none}};
+        bool legend = false;      // the parts named in a legend, not on the parts
+    } cases[] = {{"1", 5, none, true}, {"2", 51, 51},      {"3", 57, 53},     {"4", -4120, none, true},
+                 {"5", 65, none},      {"6", 92, none},    {"0", none, none}, {"7", none, none},
+                 {"", none, none},     {"11", none, none}, {"22", none, none}};
     for (const auto& x : cases) {
         EXPECT_EQ(chartTypeOfKind(QString::fromLatin1(x.kind)), x.type) << x.kind;
         EXPECT_EQ(leftChartTypeOfKind(QString::fromLatin1(x.kind)), x.left) << x.kind;
+        if (x.type) {
+            EXPECT_EQ(charts::namesPartsInLegend(*x.type), x.legend) << x.kind;
+        }
     }
 }
 

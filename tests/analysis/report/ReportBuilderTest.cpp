@@ -19,13 +19,16 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <set>
 
 #include <poll.h>
@@ -392,7 +395,7 @@ TEST(ReportBuilder, DecileReport) {
 
 // Whatever kind the user chose, "グループ値" names its charts and shows the
 // groups: the left chart each group as a series in its colour, the right
-// ones each part labelled.
+// ones each part labelled, or a pie in its legend.
 TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
     const QStringList groups{"A", "B", "C", "D", "E", "X（分類外）"};
     const struct {
@@ -425,10 +428,17 @@ TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
         EXPECT_EQ(left->title, QStringLiteral("人数")) << c.left;
         EXPECT_TRUE(left->legend) << c.left;
         EXPECT_EQ(left->seriesNames, groups) << c.left;
-        for (int g = 0; g < 6; ++g)
-            EXPECT_EQ(b->pointFillRgb(sheet, charts[0], g, 0),
-                      office::paletteRgb(pointColorIndex(groups[g].left(1))))
-                << c.left << " " << g;
+        // One colour a group: the table's fill is the colour of the group's
+        // series on the left and of its part on the right.
+        for (int g = 0; g < 6; ++g) {
+            const auto fill = b->fillRgb(sheet, QStringLiteral("B%1").arg(3 + g));
+            ASSERT_TRUE(fill) << c.left << " " << g;
+            EXPECT_EQ(fill, office::paletteRgb(pointColorIndex(groups[g].left(1)))) << g;
+            EXPECT_EQ(b->pointFillRgb(sheet, charts[0], g, 0), fill) << c.left << " " << g;
+            // (The markers of a line keep no colour of their own in the file.)
+            for (int i = 1; i < 4 && c.rightType != office::chart_type::LineMarkers; ++i)
+                EXPECT_EQ(b->pointFillRgb(sheet, charts[i], 0, g), fill) << c.right << " " << i << " " << g;
+        }
         const QString titles[3] = {QStringLiteral("人数"), QStringLiteral("購買金額"),
                                    QStringLiteral("購買回数")};
         for (int i = 1; i < 4; ++i) {
@@ -436,7 +446,10 @@ TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
             const auto right = b->chartTexts(sheet, charts[i]);
             ASSERT_TRUE(right) << c.right << " " << i;
             EXPECT_EQ(right->title, titles[i - 1]) << c.right << " " << i;
-            EXPECT_TRUE(right->categoryLabels) << c.right << " " << i;
+            // A pie names the groups in its legend, the other kinds on their parts.
+            const bool pie = c.rightType == office::chart_type::Pie;
+            EXPECT_EQ(right->legend, pie) << c.right << " " << i;
+            EXPECT_EQ(right->categoryLabels, !pie) << c.right << " " << i;
         }
         EXPECT_EQ(b->displayText(sheet, QStringLiteral("D3")), QStringLiteral("1,234,000"));
         b.reset();
@@ -794,6 +807,197 @@ TEST(ReportBuilder, EngineKilledWhileSavingLeavesNothingInTheResultFolder) {
     EXPECT_EQ(r.handBacks, 1);
     EXPECT_EQ(kx::test::readBytes(path), QByteArray("the earlier result"));
     EXPECT_EQ(entriesUnder(r.dir.path()), "work.db|結果.xls") << "killed on " << seen.toStdString();
+    expectNoEngineLeft();
+}
+
+// ---- the reports on paper ----
+
+// One word of a page of a PDF, as the print shows it, with its box in points.
+struct PdfWord {
+    double x0, y0, x1, y1;
+    QString text;
+};
+struct PdfPage {
+    double height = 0;
+    std::vector<PdfWord> words;
+    // The words inside a box in the order they were printed, each followed by "|".
+    QString textWhere(const std::function<bool(const PdfWord&)>& inside) const {
+        QString t;
+        for (const PdfWord& w : words)
+            if (inside(w)) t += w.text + u'|';
+        return t;
+    }
+    QString text() const {
+        return textWhere([](const PdfWord&) { return true; });
+    }
+    const PdfWord* find(const QString& text) const {
+        for (const PdfWord& w : words)
+            if (w.text == text) return &w;
+        return nullptr;
+    }
+};
+
+// Prints the whole book to a PDF with the engine and reads its words back
+// with an independent reader (poppler's pdftotext). Also the left edges of
+// the first columns of one sheet, in 1/100 mm, to find on paper what stands
+// beside which column.
+struct Printed {
+    std::vector<PdfPage> pages;
+    std::vector<int> lefts;
+    // Where column col begins on a page, from two columns whose left edges
+    // on paper are known (texts at the left of their cells).
+    double columnX(int col, int colA, double xA, int colB, double xB) const {
+        const double scale =
+            (xB - xA) / (lefts[static_cast<std::size_t>(colB)] - lefts[static_cast<std::size_t>(colA)]);
+        return xA + scale * (lefts[static_cast<std::size_t>(col)] - lefts[static_cast<std::size_t>(colA)]);
+    }
+};
+
+Printed printed(const QString& book, const QString& pdf, const QString& measured) {
+    Printed out;
+    {
+        auto b = reopen(book);
+        EXPECT_TRUE(b);
+        if (!b) return out;
+        int left = 0;
+        for (int c = 0; c < 10; ++c) {
+            out.lefts.push_back(left);
+            left += b->columnWidth(measured, c).value_or(0);
+        }
+        const office::Status st = b->print({}, QString(), pdf);
+        EXPECT_TRUE(st) << st.error.toStdString();
+    }
+    office::Session::instance().shutdown();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression page(QStringLiteral(R"x(<page width="[0-9.]+" height="([0-9.]+)">)x"));
+    static const QRegularExpression word(QStringLiteral(
+        R"x(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)x"));
+    for (const QString& part : xml.split(QStringLiteral("</page>"))) {
+        const auto head = page.match(part);
+        if (!head.hasMatch()) continue;
+        PdfPage pg;
+        pg.height = head.captured(1).toDouble();
+        for (auto it = word.globalMatch(part); it.hasNext();) {
+            const auto m = it.next();
+            pg.words.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                                m.captured(4).toDouble(), m.captured(5)});
+        }
+        out.pages.push_back(std::move(pg));
+    }
+    return out;
+}
+
+const PdfPage* pageWith(const std::vector<PdfPage>& pages, const QString& word) {
+    for (const PdfPage& p : pages)
+        if (p.find(word)) return &p;
+    return nullptr;
+}
+
+// The leftmost (or topmost) of the words of one text on a page.
+const PdfWord* leftmost(const PdfPage& page, const QString& text, bool top = false) {
+    const PdfWord* best = nullptr;
+    for (const PdfWord& w : page.words)
+        if (w.text == text && (!best || (top ? w.y0 < best->y0 : w.x0 < best->x0))) best = &w;
+    return best;
+}
+
+// The decile report on paper in every chart kind: the largest amount in
+// full, the chart titled and naming the ten deciles, and a customer list of
+// 200 rows with its title row on top of every page and the pages numbered.
+TEST(ReportLook, DecileReportOnPaper) {
+    for (const char* kind : {"1", "2", "3", "4", "5", "6"}) {
+        ReportRun r(ReportKind::Decile);
+        r.decile.decKingaku[0] = 999999999999;
+        r.input.settings.decileChart = QString::fromLatin1(kind);
+        auto st = r.db.prepare(QStringLiteral(
+            "INSERT INTO WrkInDat1 (T1KeyData1,T1KeyData2,T1KeyData3,T1KinGaku,DesiruTi,列005,列007) VALUES (?1,'D','k',?2,'04','','')"));
+        for (int i = 4; i <= 200; ++i) {
+            st->reset();
+            st->bind(1, QStringLiteral("%1").arg(i, 4, 10, QChar(u'0')));
+            st->bind(2, std::int64_t{i});
+            ASSERT_TRUE(st->run());
+        }
+        ASSERT_TRUE(r.go()) << r.messages.texts.join(u'|').toStdString();
+        {
+            auto b = reopen(r.input.settings.outBook);
+            ASSERT_TRUE(b);
+            const auto setup = b->pageSetup(QStringLiteral("デシル顧客一覧"));
+            ASSERT_TRUE(setup) << kind;
+            EXPECT_EQ(setup->titleFirstRow, 0) << kind;
+            EXPECT_EQ(setup->titleLastRow, 0) << kind;
+        }
+        office::Session::instance().shutdown();
+        const Printed out = printed(r.input.settings.outBook, r.dir.filePath(QStringLiteral("d.pdf")),
+                                    QStringLiteral("デシル値"));
+        const auto& pages = out.pages;
+        ASSERT_GT(pages.size(), 2u) << kind;
+        for (const PdfPage& p : pages)
+            EXPECT_FALSE(p.text().contains(QStringLiteral("###"))) << kind << " " << p.text().toStdString();
+        const PdfPage* values = pageWith(pages, QStringLiteral("デシル分析"));
+        ASSERT_TRUE(values) << kind;
+        EXPECT_TRUE(values->find(QStringLiteral("999,999,999,999"))) << kind;
+        // The chart stands from column H on, right of the table.
+        const PdfWord* b2 = leftmost(*values, QStringLiteral("デシル"));
+        const PdfWord* c2 = leftmost(*values, QStringLiteral("購買金額(円)"));
+        ASSERT_TRUE(b2 && c2) << kind;
+        const double chartX = out.columnX(7, 1, b2->x0, 2, c2->x0) - 1;
+        const QString chart = values->textWhere([&](const PdfWord& w) { return w.x0 > chartX; });
+        EXPECT_TRUE(chart.contains(QStringLiteral("デシル別購買金額"))) << kind << " " << chart.toStdString();
+        for (int i = 1; i <= 10; ++i)
+            EXPECT_TRUE(chart.contains(QRegularExpression(QStringLiteral("デシル\\|?%1\\|").arg(i))))
+                << kind << " " << i << " " << chart.toStdString();
+        // Every page of the list starts with the title row and carries its number.
+        for (const PdfPage& p : pages) {
+            if (&p == values) continue;
+            const auto top = std::min_element(p.words.begin(), p.words.end(),
+                                              [](const PdfWord& a, const PdfWord& b) { return a.y0 < b.y0; });
+            ASSERT_NE(top, p.words.end());
+            EXPECT_EQ(top->text, QStringLiteral("キー１")) << kind;
+            const QString foot =
+                p.textWhere([&](const PdfWord& w) { return w.y0 > p.height * 0.9; }).remove(u'|');
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+ページ$")).match(foot).hasMatch())
+                << kind << " " << foot.toStdString();
+        }
+    }
+    expectNoEngineLeft();
+}
+
+// The sample report beside the menu on paper: nothing cut to "###", and
+// every chart of "グループ値" titled and naming the groups.
+TEST(ReportLook, SampleReportOnPaper) {
+    QTemporaryDir dir;
+    const Printed out = printed(QDir(kTemplateDir).filePath(QStringLiteral("分析パック見本.xls")),
+                                dir.filePath(QStringLiteral("見本.pdf")), QStringLiteral("グループ値"));
+    ASSERT_FALSE(out.pages.empty());
+    for (const PdfPage& p : out.pages)
+        EXPECT_FALSE(p.text().contains(QStringLiteral("###"))) << p.text().toStdString();
+    const PdfPage* group = pageWith(out.pages, QStringLiteral("グループ別集計"));
+    ASSERT_TRUE(group);
+    // From column H on stand the three share charts; below the second table
+    // (B11:E17), left of them, the chart of the customers.
+    const PdfWord* b2 = leftmost(*group, QStringLiteral("グループ"), true);
+    const PdfWord* b11 = leftmost(*group, QStringLiteral("（グラフ用）"));
+    const PdfWord* c11 = leftmost(*group, QStringLiteral("購買金額(円)"));
+    ASSERT_TRUE(b2 && b11 && c11);
+    const double rightX = out.columnX(7, 1, b11->x0, 2, c11->x0) - 1;
+    const double belowY = b11->y0 + 7 * (b11->y0 - b2->y0) / 9;
+    // A name broken over lines counts as one.
+    const QString right = group->textWhere([&](const PdfWord& w) { return w.x0 > rightX; }).remove(u'|');
+    const QString left =
+        group->textWhere([&](const PdfWord& w) { return w.x0 < rightX && w.y0 > belowY; }).remove(u'|');
+    const struct {
+        const QString& text;
+        QStringList titles;
+    } charts[] = {{right, {"人数", "購買金額", "購買回数"}}, {left, {"人数"}}};
+    for (const auto& c : charts) {
+        for (const QString& t : c.titles)
+            EXPECT_TRUE(c.text.contains(t)) << t.toStdString() << " " << c.text.toStdString();
+        for (const QString g : {"A", "B", "C", "D", "E", "X（分類外）"})
+            EXPECT_TRUE(c.text.contains(g)) << g.toStdString() << " " << c.text.toStdString();
+    }
     expectNoEngineLeft();
 }
 
