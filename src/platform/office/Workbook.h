@@ -40,6 +40,11 @@ public:
     // Brings a sheet of another book in at position, with its page setup.
     // The name it got (the engine adds "_2" on a clash) goes to *newName.
     Status importSheet(Workbook& from, const QString& source, int position, QString* newName = nullptr);
+    // The same for a sheet gathered from a user's book, which keeps besides
+    // its visibility, its calendar dates in a book of the other date system,
+    // and the names and stored results of formulas that refer to the rest of
+    // its own book (such references now name the source file).
+    Status gatherSheet(Workbook& from, const QString& source, int position, QString* newName = nullptr);
     // Renames after checking the name; the engine ignores names it refuses,
     // so the name is read back.
     Status renameSheet(const QString& oldName, const QString& newName);

@@ -54,7 +54,7 @@ void SP_Xls_Book(office::Workbook& out, const QString& path, const MergeValues& 
         if (excluded) continue;
         QString got;
         const int after = out.sheetNames().indexOf(g.lastSheet);
-        if (int(g.entries.size()) >= kMaxEntries || !out.importSheet(*source, name, after + 1, &got)) {
+        if (int(g.entries.size()) >= kMaxEntries || !out.gatherSheet(*source, name, after + 1, &got)) {
             g.limit = true;
             break;
         }

@@ -3,6 +3,8 @@
 
 #include "tools/ToolJobTestSupport.h"
 
+#include "support/FlatBook.h"
+
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
@@ -43,6 +45,18 @@ QJsonObject readWithXlrd(const QString& path, const QStringList& cells) {
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
+// The differences the independent reader finds between sheets of a source
+// book and the gathered book (values, dates by calendar date, visibility).
+std::string differences(const QString& source, const QString& result, const QStringList& sheets) {
+    QProcess p;
+    p.start(
+        QStringLiteral("/usr/bin/python3"),
+        QStringList{QStringLiteral(SUITE_TEST_SOURCE_DIR "/tools/same_cells.py"), source, result} + sheets);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput().toStdString();
+}
+
 QStringList names(const QJsonArray& a) {
     QStringList out;
     for (const auto& v : a)
@@ -69,6 +83,19 @@ protected:
         EXPECT_TRUE(book->renameSheet(first, sheets[0]).ok);
         for (const QString& s : sheets)
             book->setValues(s, QStringLiteral("A1"), {{name + QLatin1Char(':') + s}});
+        const QString path = appData.root() + QLatin1Char('/') + name;
+        EXPECT_TRUE(book->saveAs(path, office::SaveFormat::Xls).ok);
+        book->close();
+        return path;
+    }
+    // The book described, saved by the engine as an .xls.
+    QString makeFlatBook(const QString& name, const test::FlatBook& flat) {
+        const QString text = appData.root() + QLatin1Char('/') + name + QStringLiteral(".fods");
+        test::writeFlatBook(text, flat);
+        office::Status st;
+        auto book = office::Session::instance().open(text, office::OpenMode::ReadOnly, &st);
+        EXPECT_TRUE(book) << st.error.toStdString();
+        if (!book) return {};
         const QString path = appData.root() + QLatin1Char('/') + name;
         EXPECT_TRUE(book->saveAs(path, office::SaveFormat::Xls).ok);
         book->close();
@@ -352,6 +379,87 @@ TEST_F(XasmrgeJob, AnOutputThatCannotBeWrittenIsLeftAlone) {
         EXPECT_EQ(handedTo.size(), 2) << c.what;
     }
     EXPECT_TRUE(launcher.calls().isEmpty());
+}
+
+TEST_F(XasmrgeJob, GatheredFormulasKeepTheirValuesAndTheNamesTheyUse) {
+    const QString a =
+        makeFlatBook(QStringLiteral("a.xls"), {{{QStringLiteral("A"), {{QStringLiteral("1")}}}}});
+    test::FlatBook flat;
+    flat.sheets = {
+        {QStringLiteral("S2"),
+         {{QStringLiteral("7")}, {QStringLiteral("text")}},
+         false,
+         {{QStringLiteral("LocalRange"), QStringLiteral("[$S2.$A$1]")}}},
+        {QStringLiteral("DATA TABLE"),
+         {{}, {}, {}, {}, {}, {}, {}, {"1", "100"}, {"2", "200"}, {"3", "300"}}},
+        {QStringLiteral("EXPENSES"), {{}, {}, {}, {}, {}, {"", "", "55"}}},
+        {QStringLiteral("F"),
+         {{QStringLiteral("=VLOOKUP(1;[$'DATA TABLE'.$A$8:.$B$10];2)"), QStringLiteral("10")},
+          {QStringLiteral("=[$S2.A1]")},
+          {QStringLiteral("=IF([$EXPENSES.C6]=\"\";\"\";[$EXPENSES.C6])")},
+          {QStringLiteral("=Rate*2")},
+          {QStringLiteral("=LocalRange+1")},
+          {QStringLiteral("=SUM([$'DATA TABLE'.B8:.B10])+[.B1]")},
+          {QStringLiteral("=Twice")},
+          {QStringLiteral("=IF([$EXPENSES.C7]=\"\";\"\";[$EXPENSES.C7])")}},
+         false,
+         {{QStringLiteral("LocalRange"), QStringLiteral("[$F.$B$1]")}}},
+    };
+    flat.names = {{QStringLiteral("Rate"), QStringLiteral("[$'DATA TABLE'.$B$9]")},
+                  {QStringLiteral("Twice"), QStringLiteral("Rate*2")}};
+    const QString b = makeFlatBook(QStringLiteral("b.xls"), flat);
+    // The sheet most formulas refer to stays behind.
+    run({a, b}, QStringLiteral("DATA TABLE"), true);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(differences(b, out, {QStringLiteral("S2"), QStringLiteral("EXPENSES"), QStringLiteral("F")}),
+              "");
+}
+
+TEST_F(XasmrgeJob, GatheredDatesKeepTheirCalendarDates) {
+    auto dates = [](bool dates1904) {
+        test::FlatBook flat;
+        flat.dates1904 = dates1904;
+        flat.sheets = {{dates1904 ? QStringLiteral("D1904") : QStringLiteral("D1900"),
+                        {{QStringLiteral("date:2000-01-01"), QStringLiteral("100")},
+                         {QStringLiteral("date:2026-12-13"), QStringLiteral("=[.A1]+1")}}}};
+        return flat;
+    };
+    const QString old = makeFlatBook(QStringLiteral("1904.xls"), dates(true));
+    const QString usual = makeFlatBook(QStringLiteral("1900.xls"), dates(false));
+    const struct {
+        const char* what;
+        QString base, other, sheet;
+    } cases[] = {
+        {"a 1904 book gathered into a 1900 one", usual, old, QStringLiteral("D1904")},
+        {"a 1900 book gathered into a 1904 one", old, usual, QStringLiteral("D1900")},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        QFile::remove(
+            QDir(appData.tools()).filePath(QStringLiteral("XASMRGE.PRM")));  // no books of the last case
+        // The base book sorts first.
+        const QString base = appData.root() + QStringLiteral("/0base.xls");
+        QFile::remove(base);
+        ASSERT_TRUE(QFile::copy(c.base, base));
+        run({base, c.other}, QString(), true);
+        EXPECT_TRUE(messages.texts().isEmpty()) << c.what;
+        EXPECT_EQ(differences(c.other, out, {c.sheet}), "") << c.what;
+    }
+}
+
+TEST_F(XasmrgeJob, GatheredSheetsKeepTheirVisibility) {
+    auto book = [](const QString& prefix) {
+        test::FlatBook flat;
+        for (const QString& s : {QStringLiteral("見える"), QStringLiteral("隠す")})
+            flat.sheets.push_back({prefix + s, {{prefix + s}}, s == QStringLiteral("隠す")});
+        return flat;
+    };
+    const QString a = makeFlatBook(QStringLiteral("a.xls"), book(QStringLiteral("A")));
+    const QString b = makeFlatBook(QStringLiteral("b.xls"), book(QStringLiteral("B")));
+    run({a, b}, QString(), true);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(differences(a, out, {QStringLiteral("A見える"), QStringLiteral("A隠す")}), "");
+    EXPECT_EQ(differences(b, out, {QStringLiteral("B見える"), QStringLiteral("B隠す")}), "");
 }
 
 }  // namespace

@@ -1,0 +1,213 @@
+// Gathering a sheet of another book: the sheet copy of importSheet, and what
+// such a copy must keep besides: the sheet's visibility, the calendar dates
+// of a book of the other date system, and the stored results and names of
+// formulas that refer to the rest of their own book.
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+#include "platform/office/WorkbookState.h"
+
+#include <QDate>
+
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XExternalDocLink.hpp>
+#include <com/sun/star/sheet/XExternalDocLinks.hpp>
+#include <com/sun/star/sheet/XExternalSheetCache.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XUniqueCellFormatRangesSupplier.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/util/Date.hpp>
+#include <com/sun/star/util/NumberFormat.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+
+namespace kx::office {
+
+using namespace uno_util;
+using namespace css;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using rtl::OUString;
+
+namespace {
+
+// The day a book's serial number 0 stands for.
+QDate nullDate(const WorkbookState& d) {
+    util::Date day;
+    Reference<util::XNumberFormatsSupplier>(d.doc, UNO_QUERY_THROW)
+        ->getNumberFormatSettings()
+        ->getPropertyValue(A("NullDate")) >>= day;
+    return QDate(day.Year, day.Month, day.Day);
+}
+
+// Moves every date written as a number on the sheet by days, so that it
+// names the same calendar day in a book whose serial numbers start
+// elsewhere. Only numbers shown as dates (with or without a time) move: a
+// time of day alone, a plain number and a formula stay as they are.
+void shiftDates(const WorkbookState& d, const QString& sheetName, int days) {
+    auto sheet = d.sheet(sheetName);
+    auto formats = Reference<util::XNumberFormatsSupplier>(d.doc, UNO_QUERY_THROW)->getNumberFormats();
+    auto uniform = Reference<sheet::XUniqueCellFormatRangesSupplier>(sheet, UNO_QUERY_THROW)
+                       ->getUniqueCellFormatRanges();
+    // Numbers written in cells under a date or time format, not formula results.
+    const auto constants = Reference<sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
+                               ->queryContentCells(sheet::CellFlags::DATETIME);
+    for (sal_Int32 i = 0; i < uniform->getCount(); ++i) {
+        Reference<sheet::XSheetCellRanges> ranges(uniform->getByIndex(i), UNO_QUERY_THROW);
+        sal_Int32 key = 0;
+        if (!(propsOf(ranges)->getPropertyValue(A("NumberFormat")) >>= key)) continue;
+        sal_Int16 type = 0;
+        formats->getByKey(key)->getPropertyValue(A("Type")) >>= type;
+        if (!(type & util::NumberFormat::DATE)) continue;
+        for (const table::CellRangeAddress& dated : ranges->getRangeAddresses()) {
+            auto numbers =
+                Reference<sheet::XCellRangesQuery>(constants, UNO_QUERY_THROW)->queryIntersection(dated);
+            for (const table::CellRangeAddress& a : numbers->getRangeAddresses()) {
+                Reference<sheet::XCellRangeData> block(
+                    sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow),
+                    UNO_QUERY_THROW);
+                Sequence<Sequence<Any>> values = block->getDataArray();
+                for (sal_Int32 r = 0; r < values.getLength(); ++r) {
+                    Any* row = values.getArray()[r].getArray();
+                    for (sal_Int32 c = 0; c < values[r].getLength(); ++c) {
+                        double serial = 0;
+                        if (row[c] >>= serial) row[c] <<= serial + days;
+                    }
+                }
+                block->setDataArray(values);
+            }
+        }
+    }
+}
+
+// The formulas of one block of a sheet, in the engine's own notation.
+struct FormulaBlock {
+    table::CellRangeAddress at;
+    Sequence<Sequence<OUString>> formulas;
+};
+
+std::vector<FormulaBlock> formulaBlocks(const Reference<sheet::XSpreadsheet>& sheet) {
+    std::vector<FormulaBlock> out;
+    const auto cells = Reference<sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
+                           ->queryContentCells(sheet::CellFlags::FORMULA);
+    for (const table::CellRangeAddress& a : cells->getRangeAddresses()) {
+        Reference<sheet::XCellRangeFormula> block(
+            sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow), UNO_QUERY_THROW);
+        out.push_back({a, block->getFormulaArray()});
+    }
+    return out;
+}
+
+// The sheets of the source a formula text names as the source file's,
+// written '<url>'#$Sheet or '<url>'#$'Sheet name'.
+QStringList namedSheets(const QString& formula, const QString& url, QStringList found) {
+    const QString mark = QLatin1Char('\'') + url + QStringLiteral("'#$");
+    for (qsizetype at = formula.indexOf(mark); at >= 0; at = formula.indexOf(mark, at + 1)) {
+        qsizetype i = at + mark.size();
+        QString name;
+        if (formula.mid(i, 1) == QLatin1String("'")) {
+            for (++i; i < formula.size(); ++i) {
+                if (formula[i] == QLatin1Char('\'')) {
+                    if (formula.mid(i + 1, 1) != QLatin1String("'")) break;
+                    ++i;
+                }
+                name += formula[i];
+            }
+        } else {
+            while (i < formula.size() && formula[i] != QLatin1Char('.'))
+                name += formula[i++];
+        }
+        if (!name.isEmpty() && !found.contains(name)) found << name;
+    }
+    return found;
+}
+
+// A formula copied into another book refers to the other sheets of its own
+// book through the source file. The engine does not read that file while
+// the book is open with its links not updated, so such a formula, once
+// calculated, would show an error. The values of the sheets they name are
+// put into the book's copy of the source file's data (as a saved link keeps
+// them), and the sheet's formulas are calculated again from it while the
+// results of the source are known: what is stored is what the source shows.
+void keepOuterReferences(const WorkbookState& from, const WorkbookState& to, const QString& sheetName) {
+    const auto sheet = to.sheet(sheetName);
+    const std::vector<FormulaBlock> blocks = formulaBlocks(sheet);
+    const QString url = qs(Reference<frame::XModel>(from.doc, UNO_QUERY_THROW)->getURL());
+    QStringList sheets;
+    for (const FormulaBlock& b : blocks)
+        for (const auto& row : b.formulas)
+            for (const OUString& f : row)
+                sheets = namedSheets(qs(f), url, sheets);
+    if (sheets.isEmpty()) return;
+
+    Reference<sheet::XExternalDocLinks> links(propsOf(to.doc)->getPropertyValue(A("ExternalDocLinks")),
+                                              UNO_QUERY_THROW);
+    const auto link = links->addDocLink(ou(url));
+    for (const QString& name : sheets) {
+        if (!from.sdoc()->getSheets()->hasByName(ou(name))) continue;
+        const auto src = from.sheet(name);
+        // A cache of the whole sheet: a cell not in it is empty.
+        const auto cache = link->addSheetCache(ou(name), false);
+        const auto filled = Reference<sheet::XCellRangesQuery>(src, UNO_QUERY_THROW)
+                                ->queryContentCells(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME |
+                                                    sheet::CellFlags::STRING | sheet::CellFlags::FORMULA);
+        for (const table::CellRangeAddress& a : filled->getRangeAddresses()) {
+            Reference<sheet::XCellRangeData> block(
+                src->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow),
+                UNO_QUERY_THROW);
+            const Sequence<Sequence<Any>> values = block->getDataArray();
+            for (sal_Int32 r = 0; r < values.getLength(); ++r)
+                for (sal_Int32 c = 0; c < values[r].getLength(); ++c)
+                    cache->setCellValue(a.StartColumn + c, a.StartRow + r, values[r][c]);
+        }
+    }
+
+    // Written again, a formula is calculated anew. An array formula
+    // ("{=...}") is left as it is: it cannot be written in parts.
+    for (const FormulaBlock& b : blocks) {
+        for (sal_Int32 r = 0; r < b.formulas.getLength(); ++r) {
+            const auto& row = b.formulas[r];
+            for (sal_Int32 c = 0; c < row.getLength();) {
+                if (row[c].startsWith("{")) {
+                    ++c;
+                    continue;
+                }
+                sal_Int32 end = c;
+                while (end < row.getLength() && !row[end].startsWith("{"))
+                    ++end;
+                Sequence<Sequence<OUString>> run(1);
+                run.getArray()[0] = Sequence<OUString>(row.getConstArray() + c, end - c);
+                Reference<sheet::XCellRangeFormula>(
+                    sheet->getCellRangeByPosition(b.at.StartColumn + c, b.at.StartRow + r,
+                                                  b.at.StartColumn + end - 1, b.at.StartRow + r),
+                    UNO_QUERY_THROW)
+                    ->setFormulaArray(run);
+                c = end;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+Status Workbook::gatherSheet(Workbook& from, const QString& source, int position, QString* newName) {
+    QString got;
+    if (Status st = importSheet(from, source, position, &got); !st) return st;
+    if (newName) *newName = got;
+    return guarded(session_, QStringLiteral("シートを取り込めません。"), [&] {
+        bool visible = true;
+        propsOf(from.d_->sheet(source))->getPropertyValue(A("IsVisible")) >>= visible;
+        propsOf(d_->sheet(got))->setPropertyValue(A("IsVisible"), Any(visible));
+        const int days = nullDate(*d_).daysTo(nullDate(*from.d_));
+        if (days != 0) shiftDates(*d_, got, days);
+        keepOuterReferences(*from.d_, *d_, got);
+    });
+}
+
+}  // namespace kx::office
