@@ -46,4 +46,13 @@ QString begin(const QString& engineProgram, const QString& profileFolder) {
     return path;
 }
 
+void note(const QString& logPath, const QString& line) {
+    if (logPath.isEmpty()) return;
+    QFile log(logPath);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    log.write(QStringLiteral("%1 %2\n")
+                  .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), line)
+                  .toUtf8());
+}
+
 }  // namespace kx::office::engine_log

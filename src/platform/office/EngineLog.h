@@ -13,6 +13,9 @@ namespace kx::office::engine_log {
 // then discarded).
 QString begin(const QString& engineProgram, const QString& profileFolder);
 
+// Adds a line of the session's own to a launch's log (nothing when the path is empty).
+void note(const QString& logPath, const QString& line);
+
 // Where the logs are kept.
 QString folder();
 
