@@ -2,12 +2,15 @@
 // as the programs do one after another, and prints how many starts failed.
 // The rounds take turns: on a fresh profile and on the profile seed, with
 // the engine ended in order or killed with SIGSEGV, so that starts follow a
-// crashed engine too. The seed and the engine logs are kept in a scratch
+// crashed engine too. Each engine is also looked at as a program of the suite
+// with another temporary folder sees it: taken for the user's office, its
+// guard would ask it to close. The seed and the engine logs are kept in a scratch
 // folder of the benchmark's own; the profiles stay where every program's
 // are, so that other programs never take these engines for the user's office.
 //   bench_engine_start [--runs N] [--no-load]
 #include "BusyCores.h"
 #include "platform/office/EngineLog.h"
+#include "platform/office/OfficeProcesses.h"
 #include "platform/office/ProfileSeed.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
@@ -31,9 +34,10 @@ struct Round {
     bool crash;  // the engine is killed with SIGSEGV at the end
 };
 
-// Every start on a fresh profile and on the seed, before and after a crash.
-const Round kRounds[] = {{true, false},  {false, false}, {false, true},
-                         {false, false}, {true, true},   {true, false}};
+// Starts on a fresh profile and on the seed, after an engine that ended in
+// order and after one killed on either kind of profile.
+const Round kRounds[] = {{true, false},  {false, true}, {true, false}, {false, true},
+                         {false, false}, {true, true},  {true, false}, {false, false}};
 
 void waitUntilGone(qint64 pid) {
     QElapsedTimer t;
@@ -63,6 +67,19 @@ int printRetried(int run) {
     return found;
 }
 
+// Whether a program of the suite whose temporary folder is another (a test,
+// or a program started from another environment) takes the engine for the
+// user's own office, which its guard would ask to close.
+bool takenForTheUsersOffice(qint64 pid, const QString& otherTemp) {
+    const QByteArray own = qgetenv("TMPDIR");
+    qputenv("TMPDIR", otherTemp.toLocal8Bit());
+    bool taken = false;
+    for (const EngineProcess& p : engineProcesses())
+        if (p.pid == pid) taken = !p.ours;
+    qputenv("TMPDIR", own);
+    return taken;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,7 +100,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
 
     Session& session = Session::instance();
-    int failed = 0, afterCrash = 0, failedAfterCrash = 0, retried = 0;
+    int failed = 0, afterCrash = 0, failedAfterCrash = 0, retried = 0, taken = 0;
     bool crashedBefore = false;
     qint64 slowestMs = 0;
     QElapsedTimer all;
@@ -103,6 +120,7 @@ int main(int argc, char** argv) {
             if (!book) why = QStringLiteral("first book: ") + st.error;
         }
         slowestMs = std::max(slowestMs, t.elapsed());
+        if (why.isEmpty() && takenForTheUsersOffice(session.enginePid(), home.path())) ++taken;
         if (!why.isEmpty()) {
             ++failed;
             if (crashedBefore) ++failedAfterCrash;
@@ -125,8 +143,9 @@ int main(int argc, char** argv) {
     session.shutdown();
     std::printf(
         "%d starts %s (%d right after an engine killed with SIGSEGV): %d failed (%d after a crash), "
-        "%d launched twice; slowest %lld ms, %lld ms in all\n",
+        "%d launched twice, %d taken for the user's office by a program with another temporary "
+        "folder; slowest %lld ms, %lld ms in all\n",
         runs, busy.on() ? "with every core busy" : "without load", afterCrash, failed, failedAfterCrash,
-        retried, static_cast<long long>(slowestMs), static_cast<long long>(all.elapsed()));
+        retried, taken, static_cast<long long>(slowestMs), static_cast<long long>(all.elapsed()));
     return failed == 0 ? 0 : 1;
 }
