@@ -188,17 +188,23 @@ TEST_F(SessionLaunch, TheOfficeGuardDoesNotTakeOurLaunchedEngineForTheUsersOffic
     // Other programs may run engines of their own meanwhile: only this
     // session's are looked at, all through its start (the engine restarts
     // itself once on a new profile).
+    // Programs with another temporary folder (this test's engines are in one
+    // of their own) see them as ours too.
     int seen = 0;
     QSet<QString> takenForTheUsers;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 3000) {
         const QList<qint64> here = processesHere();
-        for (const EngineProcess& p : engineProcesses()) {
-            if (!here.contains(p.pid)) continue;
-            ++seen;
-            if (!p.ours) takenForTheUsers << p.cmdline;
+        for (const QByteArray& temp : {tmp.toLocal8Bit(), oldTmp, QByteArray("/var/tmp")}) {
+            qputenv("TMPDIR", temp);
+            for (const EngineProcess& p : engineProcesses()) {
+                if (!here.contains(p.pid)) continue;
+                ++seen;
+                if (!p.ours) takenForTheUsers << p.cmdline;
+            }
         }
+        qputenv("TMPDIR", tmp.toLocal8Bit());
         QThread::msleep(20);
     }
     EXPECT_GT(seen, 0);

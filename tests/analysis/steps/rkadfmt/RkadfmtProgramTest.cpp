@@ -141,11 +141,3 @@ TEST_F(RkadfmtProgram, AnEngineMissingOrNotStartingIsReportedAsSuch) {
 }
 
 }  // namespace
-namespace {
-TEST_F(RkadfmtProgram, TmpRealEngineF12) {
-    startedFromTheMenu(QStringLiteral("1"));
-    const QStringList shown = run(QStringLiteral("F12"), {});
-    EXPECT_EQ(shown, QStringList{});
-    EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKASRCF")});
-}
-}  // namespace
