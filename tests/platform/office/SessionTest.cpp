@@ -344,4 +344,46 @@ TEST_F(SessionLaunch, ABadSeedIsDroppedAndTheEngineStartsOnAFreshProfile) {
     }
 }
 
+// A launch whose engine never answers (here its program ends at once) is
+// made once more, on a fresh profile; what still fails names its log.
+TEST_F(SessionLaunch, AStartThatNeverAnsweredIsMadeOnceMoreOnAFreshProfile) {
+    const QString engine = Session::engineProgram();
+    ASSERT_FALSE(engine.isEmpty());
+    for (const int failing : {1, 2}) {
+        SCOPED_TRACE(failing);
+        // The program of the first `failing` launches ends at once; later
+        // ones are the engine's own, and each notes the profile it was given.
+        const QString launches = root.filePath(QStringLiteral("launches-%1").arg(failing));
+        const QString program = root.filePath(QStringLiteral("soffice-%1").arg(failing));
+        kx::test::writeBytes(
+            program, QStringLiteral("#!/bin/sh\n"
+                                    "for a; do case \"$a\" in -env:*) echo \"$a\" >> '%1';; esac; done\n"
+                                    "[ $(wc -l < '%1') -gt %2 ] || exit 1\n"
+                                    "exec '%3' \"$@\"\n")
+                         .arg(launches)
+                         .arg(failing)
+                         .arg(engine)
+                         .toUtf8());
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("KX_ENGINE_PROGRAM", program.toLocal8Bit());
+        const Status st = Session::instance().start();
+        qunsetenv("KX_ENGINE_PROGRAM");
+        const QList<QByteArray> profiles = kx::test::readBytes(launches).split('\n');
+        ASSERT_GE(profiles.size(), 2);
+        EXPECT_NE(profiles[0], profiles[1]);
+        if (failing == 1) {
+            EXPECT_TRUE(st.ok) << st.error.toStdString();
+            EXPECT_TRUE(Session::instance().newWorkbook());
+        } else {
+            ASSERT_FALSE(st.ok);
+            EXPECT_EQ(st.error, QStringLiteral("表計算ソフトに接続できません。\r表計算ソフトの記録: ") +
+                                    Session::instance().logPath());
+            EXPECT_TRUE(kx::test::readBytes(Session::instance().logPath())
+                            .contains("the launcher ended (exit, code 1)"));
+        }
+        Session::instance().shutdown();
+        EXPECT_EQ(processesHere(), QList<qint64>{});
+    }
+}
+
 }  // namespace
