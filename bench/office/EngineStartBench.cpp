@@ -94,6 +94,9 @@ int main(int argc, char** argv) {
             load = false;
     }
     const kx::bench::BusyCores busy(load);
+    // A call on a bridge whose engine has just gone may write into the closed
+    // pipe: that is a failed round to count, not the end of the benchmark.
+    std::signal(SIGPIPE, SIG_IGN);
 
     QTemporaryDir home;
     if (!home.isValid()) return 2;
