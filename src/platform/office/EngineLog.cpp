@@ -25,15 +25,6 @@ QString& latest() {
 
 }  // namespace
 
-void note(const QString& line) {
-    if (latest().isEmpty()) return;
-    QFile log(latest());
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    log.write(QStringLiteral("%1 %2\n")
-                  .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), line)
-                  .toUtf8());
-}
-
 QString folder() {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (cache.isEmpty()) return {};
@@ -60,5 +51,16 @@ QString begin(const QString& engineProgram, const QString& profileFolder) {
     latest() = path;
     return path;
 }
+
+void note(const QString& logPath, const QString& line) {
+    if (logPath.isEmpty()) return;
+    QFile log(logPath);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    log.write(QStringLiteral("%1 %2\n")
+                  .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), line)
+                  .toUtf8());
+}
+
+void note(const QString& line) { note(latest(), line); }
 
 }  // namespace kx::office::engine_log

@@ -13,6 +13,9 @@ namespace kx::office::engine_log {
 // then discarded).
 QString begin(const QString& engineProgram, const QString& profileFolder);
 
+// Adds a line of the session's own to a launch's log (nothing when the path is empty).
+void note(const QString& logPath, const QString& line);
+
 // Adds a line of ours (with the time) to the log of the program's latest
 // launch: what the engine's connection said when it was lost, kept for after
 // the fact rather than shown to the user. Nothing when there is no log.

@@ -14,6 +14,7 @@ namespace kx::office {
 namespace {
 
 const QString kProfileOption = QStringLiteral("-env:UserInstallation=");
+const QString kPrivateFolder = QStringLiteral("kx-office-");
 
 // The profile is named by URL: a temporary folder with blanks or Japanese in
 // its path appears encoded in the engine's arguments.
@@ -42,9 +43,21 @@ QList<qint64> processIds() {
     return ids;
 }
 
+// Whether an argument puts an engine on one of the suite's private profiles:
+// a folder of the private name, in whatever temporary folder the program
+// that started it had. Another program's temporary folder may be another
+// (a test's, or one set where that program was started), and an engine of
+// ours taken for the user's office would be asked to close by its guard.
+bool onPrivateProfile(const QByteArray& arg) {
+    const QByteArray option = kProfileOption.toLatin1();
+    if (!arg.startsWith(option)) return false;
+    const QUrl url(QString::fromLocal8Bit(arg.mid(option.size())));
+    return url.isLocalFile() && QFileInfo(url.toLocalFile()).fileName().startsWith(kPrivateFolder);
+}
+
 }  // namespace
 
-QString privateProfilePrefix() { return QDir::tempPath() + QStringLiteral("/kx-office-"); }
+QString privateProfilePrefix() { return QDir::tempPath() + QLatin1Char('/') + kPrivateFolder; }
 
 QString privateProfileArgument(const QString& profileFolder) {
     return kProfileOption + profileUrl(profileFolder);
@@ -62,7 +75,6 @@ QList<qint64> processesWithArgument(const QString& argument) {
 
 QList<EngineProcess> engineProcesses() {
     QList<EngineProcess> found;
-    const QByteArray ourProfiles = privateProfileArgument(privateProfilePrefix()).toLocal8Bit();
     const auto uid = ::getuid();
     for (const qint64 pid : processIds()) {
         const QString base = QStringLiteral("/proc/%1").arg(pid);
@@ -75,8 +87,7 @@ QList<EngineProcess> engineProcesses() {
         EngineProcess p;
         p.pid = pid;
         p.cmdline = QString::fromLocal8Bit(args.join(' ')).trimmed();
-        p.ours = std::any_of(args.begin(), args.end(),
-                             [&](const QByteArray& a) { return a.startsWith(ourProfiles); });
+        p.ours = std::any_of(args.begin(), args.end(), onPrivateProfile);
         found.append(p);
     }
     return found;

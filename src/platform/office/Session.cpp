@@ -133,8 +133,11 @@ SessionState& Session::state() { return *d_; }
 void Session::setVisible(bool visible) { d_->visible = visible; }
 
 QString Session::engineProgram() {
-    // The installation the suite was built against, never whatever PATH names.
-    const QFileInfo program(QStringLiteral(KX_LO_PROGRAM_DIR "/soffice"));
+    // The installation the suite was built against, never whatever PATH
+    // names. End-to-end tests name another program here to make the engine
+    // unstartable or missing.
+    const QString seam = qEnvironmentVariable("KX_ENGINE_PROGRAM");
+    const QFileInfo program(seam.isEmpty() ? QStringLiteral(KX_LO_PROGRAM_DIR "/soffice") : seam);
     return program.isFile() && program.isExecutable() ? program.filePath() : QString();
 }
 
@@ -209,18 +212,16 @@ Status Session::start() {
     if (d_->desktop.is()) return Status::success();
     // The program is ending: an engine now would only outlive it.
     if (app::terminating()) return Status::failure(QStringLiteral("表計算ソフトを起動できません。"));
-    // An engine launched ahead may have died before anyone connected to it
-    // (killed, or out of memory): that is worth one fresh start.
-    const bool launchedAhead = d_->process != nullptr;
-    const Status st = connectEngine();
-    if (st) return st;
-    // An engine that did not come up on a seeded profile may have been
-    // stopped by the seed: the next one starts on a fresh profile.
-    if (d_->seeded) {
-        profile_seed::discard();
-        return connectEngine();
-    }
-    if (launchedAhead) return connectEngine();
+    Status st = connectEngine();
+    if (st || engineProgram().isEmpty()) return st;
+    // An engine that never answered (it died, was killed, or did not come
+    // up on its profile) is worth one more start, on a fresh profile: the
+    // seed it may have been started on goes.
+    engine_log::note(d_->logPath, QStringLiteral("starting again on a fresh profile"));
+    if (d_->seeded) profile_seed::discard();
+    st = connectEngine();
+    // What still fails says where the engine's own account of it is.
+    if (!st && !d_->logPath.isEmpty()) st.error += QStringLiteral("\r表計算ソフトの記録: ") + d_->logPath;
     return st;
 }
 
@@ -234,12 +235,25 @@ Status Session::connectEngine() {
         d_->context =
             connectToPipe(d_->pipeName, kConnectTimeoutMs, [this] { return launcherAlive(*d_->process); });
         if (!d_->context.is()) {
+            QProcess& launcher = *d_->process;
+            engine_log::note(
+                d_->logPath,
+                launcherAlive(launcher)
+                    ? QStringLiteral("no answer on the pipe in %1 ms").arg(d_->launched.elapsed())
+                    : QStringLiteral(
+                          "the launcher ended (%1, code %2) after %3 ms, before the engine answered")
+                          .arg(launcher.exitStatus() == QProcess::NormalExit ? "exit" : "crash")
+                          .arg(launcher.exitCode())
+                          .arg(d_->launched.elapsed()));
             shutdown();
             return Status::failure(QStringLiteral("表計算ソフトに接続できません。"));
         }
         d_->desktop = frame::Desktop::create(d_->context);
     } catch (...) {
         const QString why = currentExceptionText();
+        engine_log::note(
+            d_->logPath,
+            QStringLiteral("connect failed after %1 ms: %2").arg(d_->launched.elapsed()).arg(why));
         shutdown();
         return Status::failure(reasons::withReason(QStringLiteral("表計算ソフトに接続できません。"), why));
     }

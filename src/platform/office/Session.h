@@ -65,8 +65,8 @@ public:
     // when there is neither.
     static QString defaultPrinter();
 
-    // The engine program of the installation the suite was built against, or
-    // empty when it is not installed.
+    // The engine program of the installation the suite was built against (or
+    // the one KX_ENGINE_PROGRAM names), or empty when it is not installed.
     static QString engineProgram();
     // The log file of the last launch, where the engine's outputs go; empty
     // when no log could be made.

@@ -17,6 +17,13 @@ namespace excel_guard {
 
 namespace {
 
+// Why the last installed test found the program but could not start its
+// engine; empty when it was not tested, passed or found no program.
+QString& startFailure() {
+    static QString why;
+    return why;
+}
+
 Probes& current() {
     static Probes probes = realProbes();
     return probes;
@@ -50,7 +57,9 @@ Probes realProbes() {
     p.isInstalled = [] {
         auto& session = office::Session::instance();
         const bool wasLaunched = session.isLaunched();
-        const bool ok = session.start().ok;
+        const office::Status st = session.start();
+        const bool ok = st.ok;
+        if (!ok && !office::Session::engineProgram().isEmpty()) startFailure() = st.error;
         // Like creating an application object and releasing it at once:
         // a session the guard itself started does not stay; one the program
         // launched ahead for its report does.
@@ -110,7 +119,15 @@ QString excelMissingMessage() {
         "この処理は実行できません。");
 }
 
-qint16 SP_Excel_IsInst() { return current().isInstalled() ? 1 : 0; }
+QString excelUnavailableMessage() {
+    if (startFailure().isEmpty()) return excelMissingMessage();
+    return startFailure() + QStringLiteral("\rこの処理は実行できません。");
+}
+
+qint16 SP_Excel_IsInst() {
+    startFailure().clear();
+    return current().isInstalled() ? 1 : 0;
+}
 
 qint16 SP_Excel_IsRun() { return current().isRunning() ? 1 : 0; }
 
@@ -119,7 +136,7 @@ qint16 SP_Excel_Quit() { return current().quit() == QuitOutcome::NotRunning ? 0 
 qint16 SP_Excel_RunChk() {
     using Choice = Frm_excel2jyu::Choice;
     if (SP_Excel_IsInst() == 0) {
-        ui::showMessage(excelMissingMessage(), ui::Buttons::Ok, ui::Icon::Critical);
+        ui::showMessage(excelUnavailableMessage(), ui::Buttons::Ok, ui::Icon::Critical);
         return 4;
     }
     if (SP_Excel_IsRun() == 0) return 0;

@@ -10,8 +10,12 @@ namespace kx {
 
 class Frm_excel2jyu;
 
-// The critical message for a spreadsheet program that cannot be started.
+// The critical message for a spreadsheet program that is not installed.
 QString excelMissingMessage();
+// The critical message after SP_Excel_IsInst gave 0: for a program that is
+// there but whose engine did not start, what failed and where the engine's
+// log is; else the not-installed message.
+QString excelUnavailableMessage();
 
 // 1 when the spreadsheet program is installed (it can be found and a session
 // of ours starts), else 0.

@@ -99,7 +99,7 @@ QString FRM_XASCSVB1::SP_Input_Check() {
     session.launch();
     if (SP_Excel_IsInst() == 0) {
         session.shutdown();
-        ui::showMessage(excelMissingMessage(), ui::Buttons::Ok, ui::Icon::Critical);
+        ui::showMessage(excelUnavailableMessage(), ui::Buttons::Ok, ui::Icon::Critical);
         return QStringLiteral("NG");
     }
     QString found;

@@ -119,7 +119,7 @@ QString FRM_XASNOMC1::SP_Input_Check() {
 void FRM_XASNOMC1::SP_Tool_Open() {
     if (opening_ || handingBack()) return;
     if (SP_Excel_IsInst() == 0) {
-        ui::showMessage(excelMissingMessage(), ui::Buttons::Ok, ui::Icon::Critical);
+        ui::showMessage(excelUnavailableMessage(), ui::Buttons::Ok, ui::Icon::Critical);
         return;
     }
     if (SP_Input_Check() != QStringLiteral("OK")) return;

@@ -188,17 +188,23 @@ TEST_F(SessionLaunch, TheOfficeGuardDoesNotTakeOurLaunchedEngineForTheUsersOffic
     // Other programs may run engines of their own meanwhile: only this
     // session's are looked at, all through its start (the engine restarts
     // itself once on a new profile).
+    // Programs with another temporary folder (this test's engines are in one
+    // of their own) see them as ours too.
     int seen = 0;
     QSet<QString> takenForTheUsers;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 3000) {
         const QList<qint64> here = processesHere();
-        for (const EngineProcess& p : engineProcesses()) {
-            if (!here.contains(p.pid)) continue;
-            ++seen;
-            if (!p.ours) takenForTheUsers << p.cmdline;
+        for (const QByteArray& temp : {tmp.toLocal8Bit(), oldTmp, QByteArray("/var/tmp")}) {
+            qputenv("TMPDIR", temp);
+            for (const EngineProcess& p : engineProcesses()) {
+                if (!here.contains(p.pid)) continue;
+                ++seen;
+                if (!p.ours) takenForTheUsers << p.cmdline;
+            }
         }
+        qputenv("TMPDIR", tmp.toLocal8Bit());
         QThread::msleep(20);
     }
     EXPECT_GT(seen, 0);
@@ -335,6 +341,48 @@ TEST_F(SessionLaunch, ABadSeedIsDroppedAndTheEngineStartsOnAFreshProfile) {
         EXPECT_FALSE(QFileInfo::exists(seed + QStringLiteral("/user/seed-mark")));
         EXPECT_FALSE(QFileInfo(seed + QStringLiteral("/user/linked")).isSymLink());
         EXPECT_TRUE(QFileInfo::exists(other + QStringLiteral("/other-mark")));
+    }
+}
+
+// A launch whose engine never answers (here its program ends at once) is
+// made once more, on a fresh profile; what still fails names its log.
+TEST_F(SessionLaunch, AStartThatNeverAnsweredIsMadeOnceMoreOnAFreshProfile) {
+    const QString engine = Session::engineProgram();
+    ASSERT_FALSE(engine.isEmpty());
+    for (const int failing : {1, 2}) {
+        SCOPED_TRACE(failing);
+        // The program of the first `failing` launches ends at once; later
+        // ones are the engine's own, and each notes the profile it was given.
+        const QString launches = root.filePath(QStringLiteral("launches-%1").arg(failing));
+        const QString program = root.filePath(QStringLiteral("soffice-%1").arg(failing));
+        kx::test::writeBytes(
+            program, QStringLiteral("#!/bin/sh\n"
+                                    "for a; do case \"$a\" in -env:*) echo \"$a\" >> '%1';; esac; done\n"
+                                    "[ $(wc -l < '%1') -gt %2 ] || exit 1\n"
+                                    "exec '%3' \"$@\"\n")
+                         .arg(launches)
+                         .arg(failing)
+                         .arg(engine)
+                         .toUtf8());
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("KX_ENGINE_PROGRAM", program.toLocal8Bit());
+        const Status st = Session::instance().start();
+        qunsetenv("KX_ENGINE_PROGRAM");
+        const QList<QByteArray> profiles = kx::test::readBytes(launches).split('\n');
+        ASSERT_GE(profiles.size(), 2);
+        EXPECT_NE(profiles[0], profiles[1]);
+        if (failing == 1) {
+            EXPECT_TRUE(st.ok) << st.error.toStdString();
+            EXPECT_TRUE(Session::instance().newWorkbook());
+        } else {
+            ASSERT_FALSE(st.ok);
+            EXPECT_EQ(st.error, QStringLiteral("表計算ソフトに接続できません。\r表計算ソフトの記録: ") +
+                                    Session::instance().logPath());
+            EXPECT_TRUE(kx::test::readBytes(Session::instance().logPath())
+                            .contains("the launcher ended (exit, code 1)"));
+        }
+        Session::instance().shutdown();
+        EXPECT_EQ(processesHere(), QList<qint64>{});
     }
 }
 

@@ -160,7 +160,7 @@ void FRM_RKADFMT1::SP_Param_Pick() {
 
 bool FRM_RKADFMT1::engineReadyFor(const QString& format) {
     if (format != QStringLiteral("1") || SP_Excel_IsInst() != 0) return true;
-    ui::showMessage(excelMissingMessage(), ui::Buttons::Ok, ui::Icon::Critical);
+    ui::showMessage(excelUnavailableMessage(), ui::Buttons::Ok, ui::Icon::Critical);
     return false;
 }
 

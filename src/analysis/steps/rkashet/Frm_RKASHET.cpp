@@ -29,7 +29,7 @@ QString FRM_RKASHET1::selectedSheet(int i) const {
 void FRM_RKASHET1::SP_Screen_Fill() {
     // Without an engine the screen still opens, so the user can go back.
     engineMissing_ = SP_Excel_IsInst() == 0;
-    if (engineMissing_) ui::showMessage(excelMissingMessage(), ui::Buttons::Ok, ui::Icon::Critical);
+    if (engineMissing_) ui::showMessage(excelUnavailableMessage(), ui::Buttons::Ok, ui::Icon::Critical);
     SourceStep::SP_Screen_Fill();
 }
 
@@ -68,7 +68,7 @@ void FRM_RKASHET1::storeChoices(typAnalysisParam& record) {
 
 steps::StepOutcome FRM_RKASHET1::beforeWorkFiles() {
     if (SP_Excel_IsInst() != 0) return std::nullopt;
-    return steps::StepFailure{excelMissingMessage(), ui::Icon::Critical, area[1].List1};
+    return steps::StepFailure{excelUnavailableMessage(), ui::Icon::Critical, area[1].List1};
 }
 
 QString FRM_RKASHET1::makeWorkFile(int i, const typAnalysisParam& record, const QString& target) {

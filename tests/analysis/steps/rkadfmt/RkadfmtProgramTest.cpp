@@ -36,10 +36,10 @@ protected:
         QDir().mkpath(appData.analysis());
     }
     // Runs RKADFMT with the key line to its end; the messages it showed.
-    QStringList run(const QString& keys) {
+    QStringList run(const QString& keys, const QList<std::pair<QString, QString>>& more = {}) {
         const QString script = appData.root() + QStringLiteral("/keys.txt");
         test::writeBytes(script, (QStringLiteral("RKADFMT: ") + keys + QChar('\n')).toUtf8());
-        QList<std::pair<QString, QString>> env = home.environment();
+        QList<std::pair<QString, QString>> env = home.environment() + more;
         env << std::pair{QStringLiteral("APPDATA"), appData.root()}
             << std::pair{QStringLiteral("KX_KEY_SCRIPT"), script};
         return test::runProgramToEnd(programs.filePath(QStringLiteral("RKADFMT")),
@@ -91,6 +91,53 @@ TEST_F(RkadfmtProgram, EscapeGoesBackToTheMenu) {
     EXPECT_FALSE(QFile::exists(appData.analysis() + QStringLiteral("MENU.DAT")));
     EXPECT_TRUE(QFile::exists(appData.analysis() + QStringLiteral("RKADFMT.PRM")));
     EXPECT_FALSE(QFile::exists(appData.analysis() + QStringLiteral("RKAV000.RKA")));
+}
+
+// F12 with the Excel format when the engine cannot be had: a program that is
+// not there is not installed; one that is there but ends at once is a start
+// that failed, and the message names the engine's log of it.
+TEST_F(RkadfmtProgram, AnEngineMissingOrNotStartingIsReportedAsSuch) {
+    const QString endsAtOnce = programs.filePath(QStringLiteral("ends-at-once"));
+    test::writeBytes(endsAtOnce, "#!/bin/sh\nexit 1\n");
+    QFile::setPermissions(endsAtOnce, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString cache = home.home() + QStringLiteral("/cache");
+    const struct {
+        const char* name;
+        QString program;
+        bool installed;
+    } cases[] = {
+        {"not installed", programs.filePath(QStringLiteral("no-office/soffice")), false},
+        {"ends at once", endsAtOnce, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startedFromTheMenu(QStringLiteral("1"));
+        const QStringList shown = run(
+            QStringLiteral("F12 Escape"),
+            {{QStringLiteral("KX_ENGINE_PROGRAM"), c.program}, {QStringLiteral("XDG_CACHE_HOME"), cache}});
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+        if (!c.installed) {
+            EXPECT_EQ(shown[0],
+                      QStringLiteral("Excelがインスツールされていない、または\\rExcelのバージョンを認識で"
+                                     "きません。\\rこの処理は実行できません。"));
+        } else {
+            const QStringList lines = shown[0].split(QStringLiteral("\\r"));
+            EXPECT_EQ(lines.value(0), QStringLiteral("表計算ソフトに接続できません。"));
+            const QString prefix = QStringLiteral("表計算ソフトの記録: ");
+            ASSERT_TRUE(lines.value(1).startsWith(prefix)) << shown[0].toStdString();
+            const QString log = lines.value(1).mid(prefix.size());
+            EXPECT_TRUE(log.startsWith(cache)) << log.toStdString();
+            // The log tells which program was started and how that ended.
+            const QByteArray said = test::readBytes(log);
+            EXPECT_TRUE(said.contains(endsAtOnce.toUtf8())) << said.constData();
+            EXPECT_TRUE(said.contains("the launcher ended (exit, code 1)")) << said.constData();
+        }
+        // The screen stayed, wrote nothing, and ESC went back to the menu.
+        EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKAMENU")});
+        EXPECT_FALSE(QFile::exists(appData.analysis() + QStringLiteral("RKAV000.RKA")));
+        for (const char* left : {"RKADFMT.PRM", "STARTED.LOG"})
+            QFile::remove(appData.analysis() + QLatin1String(left));
+    }
 }
 
 }  // namespace
