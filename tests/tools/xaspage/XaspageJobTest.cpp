@@ -510,8 +510,8 @@ TEST_F(XaspageJob, EveryVisibleSheetOfAUsersBookGetsTheSetupInItsOwnFont) {
          {QStringLiteral("表紙"), QStringLiteral("一覧"), QStringLiteral("横表"), QStringLiteral("グラフ"),
           QStringLiteral("保護"), QStringLiteral("PageStyle_表紙")}) {
         SCOPED_TRACE(sheet.toStdString());
-        EXPECT_EQ(biffValue(after, sheet, "HEADER"), QStringLiteral("&L左&C&A&R&P / &N"));
-        EXPECT_EQ(biffValue(after, sheet, "FOOTER"), QStringLiteral("&C&F"));
+        EXPECT_EQ(biffValue(after, sheet, "HEADER").toStdString(), "&L左&C&A&R&P / &N");
+        EXPECT_EQ(biffValue(after, sheet, "FOOTER").toStdString(), "&C&F");
         EXPECT_EQ(setupField(biffValue(after, sheet, "SETUP"), QStringLiteral("scale")), 80);
         EXPECT_NEAR(biffValue(after, sheet, "LEFTMARGIN").toDouble(), 0.5, 0.01);
     }
