@@ -11,7 +11,8 @@ where the value is the text of HEADER/FOOTER, the number of a margin, the flag
 of HCENTER, VCENTER, PRINTHEADERS and PRINTGRIDLINES, the paper size, scale,
 fit counts and flags of SETUP with its start page and header and footer margins,
 the byte count of PLS, the active sheet's index of WINDOW1 and the active cell
-of SELECTION ("row,col", 0-based).
+of SELECTION ("row,col", 0-based). The records of a chart embedded in a sheet
+(a substream of its own inside the sheet's) are listed under "<sheet>/chart".
 """
 import struct
 import sys
@@ -108,7 +109,8 @@ def main(path):
         elif rtype == EOF:
             depth -= 1
         elif rtype in NAMES:
-            print("%s\t%s\t%s" % (current, NAMES[rtype], value(rtype, data)))
+            where = current if depth <= 1 else current + "/chart"
+            print("%s\t%s\t%s" % (where, NAMES[rtype], value(rtype, data)))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,6 @@
 #include "analysis/params/SourcePreview.h"
 
 #include "analysis/params/AnalysisParam.h"
-#include "platform/codec/Cp932.h"
 #include "platform/codec/SourceText.h"
 #include "platform/ui/FileDialogSeam.h"
 #include "shared/csv/CsvSplit.h"
@@ -43,12 +42,12 @@ QStringList headLines(const QString& path, int count) {
             // The code page is told by the part read, as the copy tells it by the whole.
             // A file with the mark is UTF-8 even where its bytes are broken: read
             // as CP932 its every title would be garbled, not only the broken one.
-            const bool utf8 = source_text::detect(data, atEnd) != source_text::Kind::Cp932;
+            const source_text::Kind kind = source_text::detect(data, atEnd);
             const int n = std::min<int>(count, static_cast<int>(lines.size()));
             for (int i = 0; i < n; ++i) {
                 QByteArrayView line = lines[static_cast<std::size_t>(i)];
                 if (i == 0 && source_text::startsWithBom(line)) line = line.sliced(source_text::kBomSize);
-                out << (utf8 ? QString::fromUtf8(line) : cp932::decodeLossy(line));
+                out << source_text::decode(line, kind);
             }
             return out;
         }

@@ -1,5 +1,7 @@
 #include "platform/codec/SourceText.h"
 
+#include "platform/codec/Cp932.h"
+
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -28,6 +30,14 @@ Kind detect(QByteArrayView bytes, bool whole) {
     Detector d;
     d.feed(whole ? bytes : withoutCutEnd(bytes));
     return d.kind(whole);
+}
+
+QString decode(QByteArrayView bytes, Kind kind) {
+    return kind == Kind::Cp932 ? cp932::decodeLossy(bytes) : QString::fromUtf8(bytes);
+}
+
+QString unknownKindMessage(const QString& path) {
+    return QStringLiteral("文字コードを判別できません。\r") + path;
 }
 
 void Detector::feed(QByteArrayView block) {

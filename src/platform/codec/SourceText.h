@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <QStringDecoder>
 
 namespace kx::source_text {
@@ -25,6 +26,13 @@ bool endsInsideUtf8Char(QByteArrayView bytes);
 // The kind of the bytes. When whole is false they are only the head of the
 // file: a character cut at their end does not count against UTF-8.
 Kind detect(QByteArrayView bytes, bool whole);
+
+// The bytes read as their kind says: UTF-8 for Utf8 and Broken (a byte-order
+// mark at their start kept), CP932 otherwise, invalid bytes as U+FFFD.
+QString decode(QByteArrayView bytes, Kind kind);
+
+// The message that refuses a file whose code page cannot be told.
+QString unknownKindMessage(const QString& path);
 
 // The same rule over a file fed block by block, so a large file is told
 // without being held whole.

@@ -140,10 +140,12 @@ public:
     // The same for several sheets of the book in turn, with what they share
     // read and made once. gate, when given, is asked before each sheet (and
     // told whether it is visible): it may skip the sheet or stop there. A
-    // sheet that fails leaves the others to go on; the last failure is returned.
+    // sheet that fails leaves the others to go on; the last failure is returned
+    // and every sheet that failed goes to *failed, when given.
     enum class SheetStep { Apply, Skip, Stop };
     using SheetGate = std::function<SheetStep(const QString& sheet, bool visible)>;
-    Status setPageSettings(const QStringList& sheets, const PageSettings& settings, const SheetGate& gate);
+    Status setPageSettings(const QStringList& sheets, const PageSettings& settings, const SheetGate& gate,
+                           QStringList* failed = nullptr);
     // Everything the sheet's page style holds; a paper of no known code and
     // the header (footer) margin of a sheet without a header (footer) are unset.
     std::optional<PageSettings> pageSettings(const QString& sheet) const;

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace kx::office {
 
@@ -108,8 +110,31 @@ std::vector<Piece> parseCodes(const QString& code) {
     return pieces;
 }
 
+// The character properties of the book's default cell font that the
+// workbook format writes as codes where a header's text differs from that
+// font (font name and style, size, colour). New header text has the engine's
+// own font, not the book's: given the book's, it carries no codes of its own.
+const char* const kLookProperties[] = {"CharColor", "CharFontName", "CharHeight", "CharPosture",
+                                       "CharWeight"};
+using TextLook = std::vector<std::pair<rtl::OUString, Any>>;
+
+TextLook bookTextLook(const WorkbookState& d) {
+    TextLook look;
+    try {
+        auto families = Reference<style::XStyleFamiliesSupplier>(d.doc, UNO_QUERY_THROW)->getStyleFamilies();
+        Reference<container::XNameAccess> cells(families->getByName(A("CellStyles")), UNO_QUERY_THROW);
+        Reference<beans::XPropertySet> normal(cells->getByName(A("Default")), UNO_QUERY_THROW);
+        for (const char* name : kLookProperties)
+            look.emplace_back(A(name), normal->getPropertyValue(A(name)));
+    } catch (const uno::Exception&) {
+        // A book without the default cell style: the text keeps the engine's font.
+        look.clear();
+    }
+    return look;
+}
+
 void writeCodes(const Reference<lang::XMultiServiceFactory>& factory, const Reference<text::XText>& text,
-                const QString& code) {
+                const QString& code, const TextLook& look) {
     text->setString(rtl::OUString());
     Reference<text::XTextCursor> cursor = text->createTextCursor();
     cursor->gotoEnd(false);
@@ -129,6 +154,16 @@ void writeCodes(const Reference<lang::XMultiServiceFactory>& factory, const Refe
             text->insertTextContent(at, field, false);
         }
         cursor->gotoEnd(false);
+    }
+    cursor->gotoStart(false);
+    cursor->gotoEnd(true);
+    const auto props = propsOf(cursor);
+    for (const auto& [name, value] : look) {
+        try {
+            props->setPropertyValue(name, value);
+        } catch (const uno::Exception&) {
+            // That property keeps the engine's value.
+        }
     }
 }
 
@@ -212,6 +247,7 @@ struct Part {
 void headerFooterValues(const WorkbookState& d, const Reference<beans::XPropertySet>& style, bool headerOn,
                         bool footerOn, const HeaderFooterCodes& codes, std::vector<NamedValue>& out) {
     Reference<lang::XMultiServiceFactory> factory(d.doc, UNO_QUERY_THROW);
+    const TextLook look = bookTextLook(d);
     const Part parts[] = {
         {"HeaderIsOn", "RightPageHeaderContent", &HeaderFooterCodes::headerLeft,
          &HeaderFooterCodes::headerCenter, &HeaderFooterCodes::headerRight},
@@ -227,9 +263,9 @@ void headerFooterValues(const WorkbookState& d, const Reference<beans::XProperty
                                                        UNO_QUERY_THROW);
         const bool on = &p == &parts[0] ? headerOn : footerOn;
         // A part that was off had nothing to show: its other parts start empty.
-        if (l || !on) writeCodes(factory, content->getLeftText(), l.value_or(QString()));
-        if (c || !on) writeCodes(factory, content->getCenterText(), c.value_or(QString()));
-        if (r || !on) writeCodes(factory, content->getRightText(), r.value_or(QString()));
+        if (l || !on) writeCodes(factory, content->getLeftText(), l.value_or(QString()), look);
+        if (c || !on) writeCodes(factory, content->getCenterText(), c.value_or(QString()), look);
+        if (r || !on) writeCodes(factory, content->getRightText(), r.value_or(QString()), look);
         if (!on) out.push_back({p.onProperty, Any(true)});
         out.push_back({p.contentProperty, Any(content)});
     }

@@ -308,7 +308,8 @@ void applyToSheet(const WorkbookState& d, BookPages& book, const QString& sheetN
 
 }  // namespace
 
-Status Workbook::setPageSettings(const QStringList& sheets, const PageSettings& s, const SheetGate& gate) {
+Status Workbook::setPageSettings(const QStringList& sheets, const PageSettings& s, const SheetGate& gate,
+                                 QStringList* failed) {
     BookPages book;
     const QString what = QStringLiteral("ページ設定ができません。");
     Status result = guarded(session_, what, [&] { book = readBookPages(*d_); });
@@ -320,13 +321,17 @@ Status Workbook::setPageSettings(const QStringList& sheets, const PageSettings& 
         const auto it = book.sheets.find(name);
         if (it == book.sheets.end()) {
             result = Status::failure(QStringLiteral("シートがありません。") + name);
+            if (failed) *failed << name;
             continue;
         }
         const SheetStep step = gate ? gate(name, it->second.visible) : SheetStep::Apply;
         if (step == SheetStep::Stop) break;
         if (step == SheetStep::Skip) continue;
         const Status one = guarded(session_, what, [&] { applyToSheet(*d_, book, name, it->second, s); });
-        if (!one) result = one;
+        if (!one) {
+            result = one;
+            if (failed) *failed << name;
+        }
     }
     if (lock.is()) guarded(session_, what, [&] { lock->removeActionLock(); });
     return result;

@@ -1,10 +1,11 @@
 #pragma once
-// The job of XASCSVB: one CSV file (CP932) into a new book whose one sheet
+// The job of XASCSVB: one CSV file (CP932, or UTF-8 as the suite tells it) into a new book whose one sheet
 // "汎用" holds line n as row n and field j as column j, saved as a 97-2003
 // workbook beside the input or in the documents folder. Method 1 keeps every
 // field as text; method 2 makes plain numbers and dates values and keeps
 // everything else, and every field of more than 10 characters, as text.
 
+#include "platform/codec/SourceText.h"
 #include "platform/office/Types.h"
 
 #include <QByteArray>
@@ -46,14 +47,16 @@ office::CellValue fieldValue(const QString& field, QString* format);
 std::optional<double> plainNumber(QStringView text);
 
 // The file read whole and split into its records by the suite's CSV rule, a
-// line break inside double quotes kept in its field.
+// line break inside double quotes kept in its field; kind is its code page
+// (a UTF-8 byte-order mark is not in data).
 struct CsvLines {
     QByteArray data;
     std::vector<QByteArrayView> lines;
+    source_text::Kind kind = source_text::Kind::Cp932;
 };
 // The count pass: the lines, or the message that stops the job (the file
-// cannot be read, a quote is never closed, or it goes beyond what a 97-2003
-// sheet holds).
+// cannot be read, is neither UTF-8 nor CP932, a quote is never closed, or it
+// goes beyond what a 97-2003 sheet holds).
 std::optional<CsvLines> readCsvLines(const QString& path, QString* message);
 // The first limit of a 97-2003 sheet the lines go beyond, as its message;
 // empty when they fit.

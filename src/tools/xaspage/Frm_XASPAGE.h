@@ -54,7 +54,9 @@ private:
 // dialog's when it is confirmed.
 void SP_Xls_Job(const QStringList& books, const PartFlags& parts, typPageSetupPrm& record);
 // One book: every visible worksheet set up, until "中断"; then saved in
-// place. False when it did not open (after its message) or was not saved.
-bool SP_Xls_Book(const QString& path, const office::PageSettings& settings);
+// place. What could not be set, as the completion list names it: the path
+// when the book did not open (after its message) or was not saved, else
+// "<path> (<sheet>)" for each sheet the setup failed on; empty when all went.
+QStringList SP_Xls_Book(const QString& path, const office::PageSettings& settings);
 
 }  // namespace kx::xaspage

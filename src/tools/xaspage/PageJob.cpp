@@ -59,26 +59,35 @@ std::optional<PageValues> templateValues(const typPageSetupPrm& record) {
 
 }  // namespace
 
-bool SP_Xls_Book(const QString& path, const office::PageSettings& settings) {
+QStringList SP_Xls_Book(const QString& path, const office::PageSettings& settings) {
     QString reason;
     auto book = tools::openUserBook(path, office::OpenMode::Editable, &reason);
     if (!book) {
         ui::showMessage(tools::openFailureMessage(reason), ui::Buttons::Ok);
-        return false;
+        return {path};
     }
     Frm_excelRun& w = excelRunWindow();
     w.lblKey1->setText(QFileInfo(path).fileName());
     using Step = office::Workbook::SheetStep;
-    book->setPageSettings(book->sheetNames(), settings, [&](const QString& sheet, bool visible) {
-        w.lblKey2->setText(sheet);
-        if (strTyudan == kCancel) return Step::Stop;
-        ui::letEventsRun();
-        // A hidden sheet keeps its own setup.
-        return visible ? Step::Apply : Step::Skip;
-    });
+    QStringList failedSheets;
+    const office::Status set = book->setPageSettings(
+        book->sheetNames(), settings,
+        [&](const QString& sheet, bool visible) {
+            w.lblKey2->setText(sheet);
+            if (strTyudan == kCancel) return Step::Stop;
+            ui::letEventsRun();
+            // A hidden sheet keeps its own setup.
+            return visible ? Step::Apply : Step::Skip;
+        },
+        &failedSheets);
     const bool saved = bool(book->save());
     book->close();
-    return saved;
+    // A book whose sheets could not even be looked at is named whole.
+    if (!saved || (!set && failedSheets.isEmpty())) return {path};
+    QStringList failed;
+    for (const QString& sheet : failedSheets)
+        failed << path + QStringLiteral(" (") + sheet + QLatin1Char(')');
+    return failed;
 }
 
 void SP_Xls_Job(const QStringList& books, const PartFlags& parts, typPageSetupPrm& record) {
@@ -98,7 +107,7 @@ void SP_Xls_Job(const QStringList& books, const PartFlags& parts, typPageSetupPr
     const int n = int(books.size());
     for (int i = 0; i < n; ++i) {
         if (!job.next(i + 1, n)) break;
-        if (!SP_Xls_Book(books[i], settings)) failed << books[i];
+        failed << SP_Xls_Book(books[i], settings);
     }
     if (!failed.isEmpty())
         ui::showMessage(

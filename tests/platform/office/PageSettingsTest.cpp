@@ -171,6 +171,12 @@ TEST(PageSettings, AHiddenSheetIsToldAndTheOthersKeepTheirSetup) {
     ASSERT_TRUE(book->setPageSettings(QStringLiteral("表"), s).ok);
     EXPECT_EQ(book->pageSettings(first)->orientation, page_code::Portrait);
     EXPECT_EQ(book->pageSettings(QStringLiteral("表"))->orientation, page_code::Landscape);
+    // Of several sheets, the one that fails is named and the others are set.
+    QStringList failed;
+    s.orientation = page_code::Portrait;
+    EXPECT_FALSE(book->setPageSettings({QStringLiteral("ない"), QStringLiteral("表")}, s, {}, &failed));
+    EXPECT_EQ(failed, QStringList{QStringLiteral("ない")});
+    EXPECT_EQ(book->pageSettings(QStringLiteral("表"))->orientation, page_code::Portrait);
 }
 
 }  // namespace

@@ -234,7 +234,55 @@ TEST_F(XascsvbJob, TheDocumentsFolderIsMadeForTheBookAndAnEmptyInputGivesAnEmpty
     EXPECT_TRUE(x[QStringLiteral("cells")].toObject()[kSheetName + QStringLiteral("!A1")].isNull());
 }
 
-TEST_F(XascsvbJob, BeyondTheSheetsLimitsNothingIsWritten) {
+TEST_F(XascsvbJob, TheSameDataInCp932Utf8AndUtf8WithItsMarkGivesTheSameBook) {
+    // Method 2 counts characters, not bytes: the 11-character field stays
+    // text, the 10-digit one becomes a number in every code page.
+    const QString text = QStringLiteral(
+        "顧客番号,氏名,住所,登録日\r\n"
+        "0012345678,山田　太郎,東京都千代田区丸の内一丁目,2024/01/05\r\n"
+        "12,ｶﾀｶﾅ①㈱髙,\"大阪,北区\",株式会社ＡＢＣＤＥＦＧ\r\n");
+    const QByteArray utf8 = text.toUtf8();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"cp932.csv", *cp932::encode(text)},
+        {"utf8.csv", utf8},
+        {"bom.csv", QByteArray("\xEF\xBB\xBF") + utf8},
+    };
+    QStringList books;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const QString in = write(QLatin1String(f.name), f.bytes);
+        run(in, 2, 2);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        // Every cell of the book: its type, value and number format.
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import json, sys, xlrd\n"
+                                "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+                                "json.dump([[s.name] + [[c.ctype, c.value, "
+                                "b.format_map[b.xf_list[c.xf_index].format_key].format_str] "
+                                "for r in range(s.nrows) for c in s.row(r)] for s in b.sheets()], "
+                                "sys.stdout, ensure_ascii=False)\n"),
+                 outputPath(in, 2)});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        books << QString::fromUtf8(p.readAllStandardOutput());
+    }
+    ASSERT_EQ(books.size(), 3);
+    const QJsonArray cells = QJsonDocument::fromJson(books[0].toUtf8()).array()[0].toArray();
+    EXPECT_EQ(cells[1].toArray()[1].toString(), QStringLiteral("顧客番号"));
+    EXPECT_EQ(cells[6].toArray()[1].toString(), QStringLiteral("山田　太郎"));
+    EXPECT_EQ(cells[9].toArray()[1].toDouble(), 12);
+    EXPECT_EQ(cells[10].toArray()[1].toString(), QStringLiteral("ｶﾀｶﾅ①㈱髙"));
+    EXPECT_EQ(cells[12].toArray()[2].toString(), QStringLiteral("@"));
+    EXPECT_EQ(books[1], books[0]);
+    EXPECT_EQ(books[2], books[0]);
+}
+
+TEST_F(XascsvbJob, BeyondTheSheetsLimitsOrInNoKnownCodePageNothingIsWritten) {
     QByteArray wide = "a\r\n";
     for (int i = 0; i < 257; ++i)
         wide += i ? ",1" : "1";
@@ -248,13 +296,18 @@ TEST_F(XascsvbJob, BeyondTheSheetsLimitsNothingIsWritten) {
     } table[] = {
         {"wide.csv", wide, u"2行目の項目数が256を超えるため、エクセルブック(XLS)に変換できません。"},
         {"tall.csv", tall, u"行数が65536行を超えるため、エクセルブック(XLS)に変換できません。"},
+        // The UTF-8 mark before bytes that are no UTF-8, and bytes that are neither.
+        {"mark.csv", "\xEF\xBB\xBF\x82\xA0,1\r\n", nullptr},
+        {"neither.csv", "a,\x80\xFF\r\n", nullptr},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
         messages.clear();
         const QString in = write(QLatin1String(row.name), row.bytes);
         run(in, 2, 2);
-        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf16(row.message)});
+        const QString message = row.message ? QString::fromUtf16(row.message)
+                                            : QStringLiteral("文字コードを判別できません。\r") + in;
+        EXPECT_EQ(messages.texts(), QStringList{message});
         EXPECT_FALSE(QFileInfo::exists(outputPath(in, 2)));
         EXPECT_TRUE(launcher.calls().isEmpty());
     }

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -144,6 +145,71 @@ protected:
     QStringList progress;
     std::function<void(const Frm_excelRun&)> onProgress;
 };
+
+// A flat ODF spreadsheet of the given sheets written as text. Its default
+// cell font is no font of the engine's own (a user's book has its own), set
+// in black; page styles are named in the sheets' entries.
+struct FlatSheet {
+    QString name;
+    QString pageStyle;  // a master page of the book's ("Default" when empty)
+    QString extra;      // table attributes, such as table:display="false"
+};
+struct FlatPageStyle {
+    QString name;
+    QString layout;  // style:page-layout-properties attributes
+};
+QByteArray flatBook(const QList<FlatSheet>& sheets, const QList<FlatPageStyle>& pageStyles) {
+    QString layouts, masters, tableStyles, tables;
+    for (int i = 0; i < pageStyles.size(); ++i) {
+        layouts += QStringLiteral(
+                       "<style:page-layout style:name=\"pm%1\"><style:page-layout-properties %2/>"
+                       "</style:page-layout>")
+                       .arg(i)
+                       .arg(pageStyles[i].layout);
+        masters += QStringLiteral("<style:master-page style:name=\"%1\" style:page-layout-name=\"pm%2\"/>")
+                       .arg(pageStyles[i].name)
+                       .arg(i);
+    }
+    for (int i = 0; i < sheets.size(); ++i) {
+        const FlatSheet& s = sheets[i];
+        tableStyles += QStringLiteral(
+                           "<style:style style:name=\"ta%1\" style:family=\"table\" "
+                           "style:master-page-name=\"%2\"><style:table-properties "
+                           "table:display=\"%3\"/></style:style>")
+                           .arg(i)
+                           .arg(s.pageStyle.isEmpty() ? QStringLiteral("Default") : s.pageStyle)
+                           .arg(s.extra.contains(QStringLiteral("hidden")) ? QStringLiteral("false")
+                                                                           : QStringLiteral("true"));
+        tables += QStringLiteral(
+                      "<table:table table:name=\"%1\" table:style-name=\"ta%2\" %3>"
+                      "<table:table-row><table:table-cell office:value-type=\"float\" "
+                      "office:value=\"%2\"><text:p>%2</text:p></table:table-cell></table:table-row>"
+                      "</table:table>")
+                      .arg(s.name)
+                      .arg(i)
+                      .arg(QString(s.extra).remove(QStringLiteral("hidden")));
+    }
+    const QString text =
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+            "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+            "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.3\" "
+            "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">\n"
+            "<office:font-face-decls><style:font-face style:name=\"Liberation Serif\" "
+            "svg:font-family=\"'Liberation Serif'\"/></office:font-face-decls>\n"
+            "<office:styles><style:style style:name=\"Default\" style:family=\"table-cell\">"
+            "<style:text-properties style:font-name=\"Liberation Serif\" fo:font-size=\"12pt\" "
+            "fo:color=\"#000000\"/></style:style></office:styles>\n"
+            "<office:automatic-styles>%1%2</office:automatic-styles>\n"
+            "<office:master-styles>%3</office:master-styles>\n"
+            "<office:body><office:spreadsheet>%4</office:spreadsheet></office:body></office:document>\n")
+            .arg(layouts, tableStyles, masters, tables);
+    return text.toUtf8();
+}
 
 // The values the dialog gives back: those shown, with the given ones changed.
 std::function<std::optional<PageValues>(const PageValues&)> changed(
@@ -375,6 +441,81 @@ TEST_F(XaspageJob, BooksThatCannotBeSetAreListedAndAMissingTemplateTouchesNothin
                                             QStringLiteral("\r処理は続行できません。\r")});
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(test::readBytes(x), xBefore);
+}
+
+TEST_F(XaspageJob, EveryVisibleSheetOfAUsersBookGetsTheSetupInItsOwnFont) {
+    // A user's book: its default font is not the engine's and is set in
+    // black; sheets shared page styles where it was made, one is landscape
+    // and fitted to a page, one holds a chart, one is protected, one hidden,
+    // and one is named like the page style the engine gives the first.
+    const QString wide = QStringLiteral(
+        "style:print-orientation=\"landscape\" fo:page-width=\"297mm\" fo:page-height=\"210mm\" "
+        "style:scale-to-X=\"1\" style:scale-to-Y=\"1\"");
+    const QString flat = appData.root() + QStringLiteral("/seven.fods");
+    test::writeBytes(flat,
+                     flatBook({{QStringLiteral("表紙")},
+                               {QStringLiteral("一覧")},
+                               {QStringLiteral("横表"), QStringLiteral("Wide")},
+                               {QStringLiteral("グラフ"), QStringLiteral("Wide")},
+                               {QStringLiteral("保護"), QStringLiteral("Wide"),
+                                QStringLiteral("table:protected=\"true\"")},
+                               {QStringLiteral("隠し"), QStringLiteral("Wide"), QStringLiteral("hidden")},
+                               {QStringLiteral("PageStyle_表紙")}},
+                              {{QStringLiteral("Wide"), wide}}));
+    const QString path = appData.root() + QStringLiteral("/seven.xls");
+    {
+        office::Status st;
+        auto book = office::Session::instance().open(flat, office::OpenMode::ReadOnly, &st);
+        ASSERT_TRUE(book) << st.error.toStdString();
+        ASSERT_TRUE(book->addChart(QStringLiteral("グラフ"), QStringLiteral("c"), QStringLiteral("A1:A1"), 0,
+                                   0, 8000, 6000)
+                        .ok);
+        ASSERT_TRUE(book->saveAs(path, office::SaveFormat::Xls).ok);
+        book->close();
+    }
+    // Its page setups as a book that never met a printer has them: scale 0
+    // and the flag that the printer values are not set.
+    QProcess patch;
+    patch.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import struct, sys\n"
+                                "data = bytearray(open(sys.argv[1], 'rb').read())\n"
+                                "i = data.find(b'\\xa1\\x00\\x22\\x00')\n"
+                                "while i >= 0:\n"
+                                "    struct.pack_into('<H', data, i + 6, 0)\n"
+                                "    data[i + 14] |= 0x04\n"
+                                "    i = data.find(b'\\xa1\\x00\\x22\\x00', i + 4)\n"
+                                "open(sys.argv[1], 'wb').write(data)\n"),
+                 path});
+    ASSERT_TRUE(patch.waitForFinished(30000));
+    const QStringList before = biff(path);
+    for (const QString& sheet : {QStringLiteral("表紙"), QStringLiteral("横表")}) {
+        const QString setup = biffValue(before, sheet, "SETUP");
+        ASSERT_EQ(setupField(setup, QStringLiteral("scale")), 0) << setup.toStdString();
+        ASSERT_TRUE(setup.contains(QRegularExpression(QStringLiteral("flags=0x00[0-9a-f][4-7c-f]"))))
+            << setup.toStdString();
+    }
+    const QString hiddenHeader = biffValue(before, QStringLiteral("隠し"), "HEADER");
+
+    runF12({path}, {1, 2, 3, 4},
+           changed({{LeftMargin, TypedValue::fromDouble(36)},
+                    {Zoom, TypedValue::fromInt32(80)},
+                    {LeftHeader, TypedValue::fromText(u"左")},
+                    {CenterHeader, TypedValue::fromText(u"&A")},
+                    {RightHeader, TypedValue::fromText(u"&P / &N")},
+                    {CenterFooter, TypedValue::fromText(u"&F")}}));
+    EXPECT_EQ(messages.texts(), QStringList{kDone});
+    const QStringList after = biff(path);
+    for (const QString& sheet :
+         {QStringLiteral("表紙"), QStringLiteral("一覧"), QStringLiteral("横表"), QStringLiteral("グラフ"),
+          QStringLiteral("保護"), QStringLiteral("PageStyle_表紙")}) {
+        SCOPED_TRACE(sheet.toStdString());
+        EXPECT_EQ(biffValue(after, sheet, "HEADER").toStdString(), "&L左&C&A&R&P / &N");
+        EXPECT_EQ(biffValue(after, sheet, "FOOTER").toStdString(), "&C&F");
+        EXPECT_EQ(setupField(biffValue(after, sheet, "SETUP"), QStringLiteral("scale")), 80);
+        EXPECT_NEAR(biffValue(after, sheet, "LEFTMARGIN").toDouble(), 0.5, 0.01);
+    }
+    EXPECT_EQ(biffValue(after, QStringLiteral("隠し"), "HEADER"), hiddenHeader);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ std::optional<source_text::Kind> kindOf(const QString& path) {
 QString SP_Source_Copy(const QString& source, const QString& target) {
     const std::optional<source_text::Kind> kind = kindOf(source);
     if (!kind) return failed(source);
-    if (*kind == source_text::Kind::Broken) return QStringLiteral("文字コードを判別できません。\r") + source;
+    if (*kind == source_text::Kind::Broken) return source_text::unknownKindMessage(source);
 
     const QString temp = io::siblingTempName(target);
     QFile out(temp);
