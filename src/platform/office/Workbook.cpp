@@ -642,8 +642,10 @@ QString filterFor(SaveFormat format, const QString& loadedWith) {
 // formulas of the cells holding text are entered again: the engine works each
 // out from the cells it uses, which keep their stored values, so the result
 // is the one stored (or what a recalculation gives for a volatile one). Array
-// formulas and protected sheets are left as they are.
+// formulas, protected sheets and books opened read-only (whose cells cannot
+// be entered) are left as they are.
 void enterTextFormulasAgain(const Reference<lang::XComponent>& doc) {
+    if (Reference<frame::XStorable>(doc, UNO_QUERY_THROW)->isReadonly()) return;
     Reference<container::XIndexAccess> sheets(
         Reference<sheet::XSpreadsheetDocument>(doc, UNO_QUERY_THROW)->getSheets(), UNO_QUERY_THROW);
     for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
