@@ -21,15 +21,17 @@ QString systemError(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-// The file a path names, through any symbolic links.
+}  // namespace
+
 QString finalTarget(const QString& path) {
     const QFileInfo fi(path);
     if (!fi.isSymLink()) return path;
+    // A link to a link is followed to the end; a dangling one names its target.
+    const QString canonical = fi.canonicalFilePath();
+    if (!canonical.isEmpty()) return canonical;
     const QString target = fi.symLinkTarget();
     return target.isEmpty() ? path : target;
 }
-
-}  // namespace
 
 QString siblingTempName(const QString& target) {
     const QFileInfo fi(target);

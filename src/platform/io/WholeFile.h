@@ -10,6 +10,10 @@
 
 namespace kx::io {
 
+// The file a path names, through any symbolic links (the path itself when it
+// is no link).
+QString finalTarget(const QString& path);
+
 // A new, hidden name in the target's folder for a file that will replace the
 // target by rename; it keeps the target's suffix.
 QString siblingTempName(const QString& target);

@@ -8,7 +8,11 @@ namespace kx::office {
 
 // The lock file an office keeps beside the file while it is open.
 QString lockFilePath(const QString& path);
-// True when that lock file is there.
+// True when that lock file is there and was not left behind by an engine of
+// this suite that has since ended (one that died with the book open).
 bool heldOpenByOffice(const QString& path);
+// Removes the lock file beside the file when an engine of this suite left it
+// there and no longer runs; any other lock file stays as it is.
+void removeStaleLock(const QString& path);
 
 }  // namespace kx::office

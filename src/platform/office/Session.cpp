@@ -1,8 +1,10 @@
 #include "platform/office/Session.h"
 
 #include "platform/app/ProgramEnd.h"
+#include "platform/io/WholeFile.h"
 #include "platform/office/EngineLog.h"
 #include "platform/office/LoadChecks.h"
+#include "platform/office/LockFile.h"
 #include "platform/office/OfficeProcesses.h"
 #include "platform/office/PrintSystem.h"
 #include "platform/office/ProfileSeed.h"
@@ -35,6 +37,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 
 namespace kx::office {
 
@@ -335,6 +338,10 @@ void Session::shutdown() {
     if (endedInOrder && !d_->seeded && d_->profile)
         profile_seed::keep(d_->profile->path(), engineProgram(), d_->productVersion);
     d_->profile.reset();
+    // An engine that died with a book open left its lock file in the user's
+    // folder, where it would make the book look in use to every later run.
+    for (const QString& book : std::exchange(d_->editedBooks, {}))
+        removeStaleLock(book);
 }
 
 std::unique_ptr<Workbook> Session::newWorkbook(Status* status) {
@@ -385,11 +392,18 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
         }
         return nullptr;
     };
-    const QFileInfo info(path);
+    // Through a link, the book the link names is the one opened, locked and saved.
+    const QFileInfo info(io::finalTarget(path));
     if (!info.isFile()) return fail(QStringLiteral("ファイルが見つかりません。") + path);
     if (!info.isReadable()) return fail(QStringLiteral("ファイルを読めません。") + path);
+    // The engine takes an empty file for an empty book.
+    if (filterOptions.isEmpty() && info.size() == 0)
+        return fail(QStringLiteral("ブックではありません。") + path);
     if (mode == OpenMode::Editable && !writable(info))
         return fail(QStringLiteral("ブックに書き込む権限がありません。") + path);
+    const QString real = info.absoluteFilePath();
+    // A lock file an engine of ours left when it died does not mean the book is in use.
+    if (mode == OpenMode::Editable) removeStaleLock(real);
     for (int attempt = 0; attempt < 2; ++attempt) {
         Status st = start();
         if (!st) return fail(st.error);
@@ -400,7 +414,7 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
             auto open = d_->desktop->getComponents()->createEnumeration();
             while (open->hasMoreElements()) {
                 Reference<frame::XModel> m(open->nextElement(), UNO_QUERY);
-                if (m.is() && m->getURL() == fileUrl(path))
+                if (m.is() && m->getURL() == fileUrl(real))
                     return fail(QStringLiteral("ブックは使用中です。") + path);
             }
             Reference<frame::XComponentLoader> loader(d_->desktop, UNO_QUERY_THROW);
@@ -414,7 +428,8 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
             if (!password.isEmpty()) args.push_back(prop("Password", uno::Any(ou(password))));
             if (!filterOptions.isEmpty()) args.push_back(prop("FilterOptions", uno::Any(ou(filterOptions))));
             Reference<lang::XComponent> doc =
-                loader->loadComponentFromURL(fileUrl(path), A("_blank"), 0, props(args));
+                loader->loadComponentFromURL(fileUrl(real), A("_blank"), 0, props(args));
+            if (mode == OpenMode::Editable && !d_->editedBooks.contains(real)) d_->editedBooks << real;
             auto ws = std::make_unique<WorkbookState>();
             ws->doc = doc;
             if (!d_->visible) keepFormsInDesignMode(doc);
@@ -428,7 +443,7 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
                 return fail(QStringLiteral("ブックを開けません。") + path);
             }
             ws->filter = detectedFilter(doc);
-            ws->path = info.absoluteFilePath();
+            ws->path = real;
             ws->password = password;
             auto book = std::unique_ptr<Workbook>(new Workbook(*this, std::move(ws)));
             // Any file at all opens through the text import; only workbooks count.

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -23,6 +24,8 @@ struct SessionState {
     qint64 lastPid = 0;
     int cleanupId = -1;
     int interruptId = -1;
+    // The books opened for editing: an engine that dies leaves its lock files beside them.
+    QStringList editedBooks;
     css::uno::Reference<css::uno::XComponentContext> context;
     css::uno::Reference<css::frame::XDesktop2> desktop;
 };

@@ -323,6 +323,8 @@ Status openForUser(const QString& profileFolder, const QString& path, const QStr
     const QFileInfo info(path);
     if (!info.isFile()) return Status::failure(QStringLiteral("ファイルが見つかりません。"));
     if (!info.isReadable()) return Status::failure(QStringLiteral("ファイルを読めません。"));
+    // The office takes an empty file for an empty book.
+    if (info.size() == 0) return Status::failure(QStringLiteral("ブックではありません。"));
     const QString profile = profilePath(profileFolder);
     const bool wasRunning = runningPid(profile) != 0;
     QString error;

@@ -19,8 +19,11 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
@@ -38,6 +41,7 @@
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <algorithm>
@@ -631,7 +635,64 @@ QString filterFor(SaveFormat format, const QString& loadedWith) {
     return loadedWith.isEmpty() ? QStringLiteral("calc8") : loadedWith;
 }
 
+// The engine writes a formula cell's stored result by the kind of value it
+// last worked out for the cell. A book loaded from a file brings its stored
+// results without those kinds, so every text result would be written as the
+// number 0 (recalculating does not change that; a cell entered anew does). The
+// formulas of the cells holding text are entered again: the engine works each
+// out from the cells it uses, which keep their stored values, so the result
+// is the one stored (or what a recalculation gives for a volatile one). Array
+// formulas, protected sheets and books opened read-only (whose cells cannot
+// be entered) are left as they are.
+void enterTextFormulasAgain(const Reference<lang::XComponent>& doc) {
+    if (Reference<frame::XStorable>(doc, UNO_QUERY_THROW)->isReadonly()) return;
+    Reference<container::XIndexAccess> sheets(
+        Reference<sheet::XSpreadsheetDocument>(doc, UNO_QUERY_THROW)->getSheets(), UNO_QUERY_THROW);
+    for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
+        Reference<sheet::XSpreadsheet> sheet(sheets->getByIndex(i), UNO_QUERY_THROW);
+        Reference<util::XProtectable> lock(sheet, UNO_QUERY);
+        if (lock.is() && lock->isProtected()) continue;
+        const auto found = Reference<sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
+                               ->queryFormulaCells(sheet::FormulaResult::STRING)
+                               ->getRangeAddresses();
+        for (const table::CellRangeAddress& a : found) {
+            Reference<sheet::XCellRangeFormula> range(
+                sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow),
+                UNO_QUERY_THROW);
+            const auto formulas = range->getFormulaArray();
+            bool array = false;
+            for (const auto& row : formulas)
+                for (const auto& f : row)
+                    array = array || f.startsWith("{");
+            if (!array) {
+                range->setFormulaArray(formulas);
+                continue;
+            }
+            for (sal_Int32 r = 0; r < formulas.getLength(); ++r)
+                for (sal_Int32 c = 0; c < formulas[r].getLength(); ++c)
+                    if (!formulas[r][c].startsWith("{"))
+                        sheet->getCellByPosition(a.StartColumn + c, a.StartRow + r)
+                            ->setFormula(formulas[r][c]);
+        }
+    }
+}
+
+// The formats the layer writes a book back in.
+bool writableFilter(const QString& filter) {
+    return filter == QLatin1String("MS Excel 97") || filter == QLatin1String("Calc MS Excel 2007 XML") ||
+           filter == QLatin1String("calc8");
+}
+
 }  // namespace
+
+QString Workbook::ownFormatRefusal() const {
+    const QString filter = filterFor(SaveFormat::Own, d_->filter);
+    if (writableFilter(filter)) return {};
+    if (filter == QLatin1String("MS Excel 95") || filter == QLatin1String("MS Excel 5.0/95") ||
+        filter == QLatin1String("MS Excel 4.0"))
+        return QStringLiteral("Excel 95 以前の形式のブックには保存できません。");
+    return QStringLiteral("この形式のブックには保存できません。");
+}
 
 // A folder of our own in the target's folder for the engine to write in: the
 // target is replaced only by a complete file, by a rename on the same disk,
@@ -648,7 +709,9 @@ QTemporaryDir saveFolder(const QFileInfo& target, const QString& what) {
 Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& password) {
     return guarded(session_, QStringLiteral("ブックを保存できません。"), [&] {
         const QString filter = filterFor(format, d_->filter);
-        const QFileInfo fi(path);
+        if (!writableFilter(filter)) throw LayerError{ownFormatRefusal() + path};
+        // Through a link, the book the link names is replaced and the link stays.
+        const QFileInfo fi(io::finalTarget(path));
         // The engine would create a missing folder; a wrong path is the caller's mistake.
         if (!fi.absoluteDir().exists())
             throw LayerError{QStringLiteral("保存先のフォルダがありません。") + path};
@@ -665,6 +728,7 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
         }
         const QTemporaryDir work = saveFolder(fi, QStringLiteral("ブックを保存できません。"));
         const QString temp = work.filePath(fi.fileName());
+        enterTextFormulasAgain(d_->doc);
         Reference<frame::XStorable> st(d_->doc, UNO_QUERY_THROW);
         std::vector<beans::PropertyValue> args{prop("FilterName", Any(ou(filter))),
                                                prop("Overwrite", Any(true))};

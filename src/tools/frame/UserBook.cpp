@@ -31,6 +31,16 @@ std::unique_ptr<office::Workbook> openUserBook(const QString& path, office::Open
     return std::move(opened.book);
 }
 
+std::unique_ptr<office::Workbook> openBookToSaveInPlace(const QString& path, QString* reason) {
+    auto book = openUserBook(path, office::OpenMode::Editable, reason);
+    if (!book) return book;
+    const QString refusal = book->ownFormatRefusal();
+    if (refusal.isEmpty()) return book;
+    book->close();
+    if (reason) *reason = refusal + path;
+    return nullptr;
+}
+
 QString openFailureMessage(const QString& reason) {
     return reason + QLatin1Char('\r') + QStringLiteral("このブックは処理しません。") + QLatin1Char('\r');
 }

@@ -20,6 +20,11 @@ class ToolScreen;
 // the password cancelled or wrong, or why the book did not open.
 std::unique_ptr<office::Workbook> openUserBook(const QString& path, office::OpenMode mode, QString* reason);
 
+// openUserBook for a book the tool saves in place, in its own format: a book
+// in a format the suite does not write (the formats before the 97-2003
+// workbook, say) is refused at the open, with that reason and the path.
+std::unique_ptr<office::Workbook> openBookToSaveInPlace(const QString& path, QString* reason);
+
 // The reason, CR, "このブックは処理しません。", CR.
 QString openFailureMessage(const QString& reason);
 

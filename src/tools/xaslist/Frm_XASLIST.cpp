@@ -103,7 +103,7 @@ ListEnd SP_Xls_Job(const QString& path) {
     };
 
     QString reason;
-    book = tools::openUserBook(path, office::OpenMode::Editable, &reason);
+    book = tools::openBookToSaveInPlace(path, &reason);
     if (!book) {
         SP_Xls_Quit();
         ui::showMessage(tools::openFailureMessage(reason), ui::Buttons::Ok);

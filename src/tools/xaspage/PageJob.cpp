@@ -61,7 +61,7 @@ std::optional<PageValues> templateValues(const typPageSetupPrm& record) {
 
 QStringList SP_Xls_Book(const QString& path, const office::PageSettings& settings) {
     QString reason;
-    auto book = tools::openUserBook(path, office::OpenMode::Editable, &reason);
+    auto book = tools::openBookToSaveInPlace(path, &reason);
     if (!book) {
         ui::showMessage(tools::openFailureMessage(reason), ui::Buttons::Ok);
         return {path};

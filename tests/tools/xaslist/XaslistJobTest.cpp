@@ -2,6 +2,8 @@
 
 #include "tools/ToolJobTestSupport.h"
 
+#include "support/UserBooks.h"
+
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
@@ -13,6 +15,7 @@
 #include "tools/xaslist/Frm_XASLIST.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -180,6 +183,51 @@ TEST_F(XaslistJob, FailuresLeaveTheBookAsItWas) {
                             {QString(), launch::AfterStart::End}}));
     EXPECT_EQ(test::readBytes(path), before);
     EXPECT_TRUE(launcher.calls().isEmpty());
+}
+
+TEST_F(XaslistJob, ABookReachedThroughALinkKeepsItsResultsAndNamesAndNoLockStays) {
+    // The book lies elsewhere; the name given is a link to it, and an engine
+    // of ours that died with it open left its lock file beside it.
+    QTemporaryDir elsewhere;
+    const QString real = elsewhere.filePath(QStringLiteral("帳簿.xls"));
+    test::makeBookWithEngine(real, test::formulaBookSheets(), test::formulaBookNames());
+    const QString path = appData.root() + QStringLiteral("/link.xls");
+    ASSERT_TRUE(QFile::link(real, path));
+    test::writeStaleLock(real);
+    const QString before = test::storedContent(real);
+    run(path);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(test::storedContent(real, {kList}), before);
+    EXPECT_TRUE(test::storedContent(real).contains(kList + QStringLiteral("!A3 1 'Data'")));
+    for (const QString& folder : {appData.root(), elsewhere.path()})
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".~lock.*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+}
+
+TEST_F(XaslistJob, BooksItCannotWriteBackAreRefusedAtTheOpenAndLeftAlone) {
+    const QString empty = appData.root() + QStringLiteral("/empty.xls");
+    const QString old = appData.root() + QStringLiteral("/old.xls");
+    test::writeBytes(empty, QByteArray());
+    test::writeExcel95Book(old, QStringLiteral("Old"));
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {empty, QStringLiteral("ブックではありません。")},
+        {old, QStringLiteral("Excel 95 以前の形式のブックには保存できません。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        messages.clear();
+        handedTo.clear();
+        const QByteArray before = test::readBytes(c.path);
+        run(c.path);
+        EXPECT_EQ(messages.texts(),
+                  QStringList{c.reason + c.path + QStringLiteral("\rこのブックは処理しません。\r")});
+        EXPECT_EQ(test::readBytes(c.path), before);
+        EXPECT_TRUE(launcher.calls().isEmpty());
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "tools/ToolJobTestSupport.h"
 
+#include "support/UserBooks.h"
+
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
@@ -427,6 +429,19 @@ TEST_F(XaspageJob, BooksThatCannotBeSetAreListedAndAMissingTemplateTouchesNothin
     EXPECT_EQ(test::readBytes(locked), lockedBefore);
     EXPECT_TRUE(test::readBytes(x).startsWith("PK"));
     EXPECT_NEAR(settings(x, QStringLiteral("S1"))->leftMargin.value_or(0), 36, 0.1);
+    office::Session::instance().shutdown();
+
+    // A book of a format the suite does not write is refused at its open, not at the save.
+    const QString old = appData.root() + QStringLiteral("/old.xls");
+    test::writeExcel95Book(old, QStringLiteral("Old"));
+    const QByteArray oldBefore = test::readBytes(old);
+    messages.clear();
+    runF12({old}, {2}, changed({{LeftMargin, TypedValue::fromDouble(36)}}));
+    EXPECT_EQ(messages.texts(),
+              (QStringList{QStringLiteral("Excel 95 以前の形式のブックには保存できません。") + old +
+                               QStringLiteral("\rこのブックは処理しません。\r"),
+                           QStringLiteral("次のブックは設定できませんでした。\r") + old, kDone}));
+    EXPECT_EQ(test::readBytes(old), oldBefore);
     office::Session::instance().shutdown();
 
     // Without the template: its message, and no book is opened.

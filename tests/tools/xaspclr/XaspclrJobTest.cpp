@@ -143,6 +143,8 @@ TEST_F(XaspclrJob, SavesTheWorkbooksInPlaceAndListsTheOthers) {
     const QString ods = makeBook("c.ods", office::SaveFormat::Ods);
     const QString text = appData.root() + QStringLiteral("/d.xls");
     test::writeBytes(text, "not a workbook\r\n");
+    const QString empty = appData.root() + QStringLiteral("/e.xls");
+    test::writeBytes(empty, QByteArray());
     const QByteArray odsBefore = test::readBytes(ods);
     const auto shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                         QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
@@ -158,12 +160,13 @@ TEST_F(XaspclrJob, SavesTheWorkbooksInPlaceAndListsTheOthers) {
     ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPCLR")));
     FRM_XASPCLR1 screen;
     tools::SP_Screen_Start(&screen);
-    screen.setBooks({xls, xlsx, ods, text});
+    screen.setBooks({xls, xlsx, ods, text, empty});
     EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
 
     // Listed in the order the job took them: the list from the bottom up.
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("次のブックは処理できませんでした。\r") + text +
-                                            QLatin1Char('\r') + ods});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("次のブックは処理できませんでした。\r") + empty +
+                                            QLatin1Char('\r') + text + QLatin1Char('\r') + ods});
+    EXPECT_EQ(QFileInfo(empty).size(), 0);
     EXPECT_EQ(handedIds(), QStringList{QStringLiteral("RKAMENU")});
     EXPECT_FALSE(office::Session::instance().isRunning());
     EXPECT_GT(QFileInfo(xls).lastModified().date().year(), 2001);

@@ -49,6 +49,7 @@ protected:
             ASSERT_TRUE(book->saveAs(path("many.xls"), office::SaveFormat::Xls).ok);
         }
         test::writeBytes(path("text.xls"), "this is only text\r\n");
+        test::writeBytes(path("empty.xls"), QByteArray());
         test::OfficeEnvironment::noteEngine();
         session.shutdown();
     }
@@ -124,6 +125,7 @@ TEST_F(RkasrcfBooks, BooksThatDoNotOpenAndNoEngineWriteNothing) {
         {"a text file as book 1", "text.xls", "purchases.xls", true, notABook + path("text.xls"), 1},
         {"a locked book as book 1", "locked.xls", "purchases.xls", true, notABook + path("locked.xls"), 1},
         {"a text file as book 2", "three.xls", "text.xls", true, notABook + path("text.xls"), 2},
+        {"an empty file as book 1", "empty.xls", "purchases.xls", true, notABook + path("empty.xls"), 1},
         {"a locked book as book 2", "three.xls", "locked.xls", true, notABook + path("locked.xls"), 2},
         {"no engine", "three.xls", "purchases.xls", false, test::kNoEngine, 0},
         {"book 2 removed after the check", "three.xls", "gone.xls", true, notABook + gone, 2},

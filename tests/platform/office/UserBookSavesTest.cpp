@@ -1,0 +1,139 @@
+// Users' books opened and saved in place: what was stored comes back whole.
+
+#include "platform/office/LockFile.h"
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+#include "support/Fixtures.h"
+#include "support/OfficeTestEnv.h"
+#include "support/UserBooks.h"
+
+#include "platform/office/OfficeTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <csignal>
+
+using namespace kx::office;
+namespace test = kx::test;
+
+namespace {
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new test::OfficeEnvironment);
+
+Session& session() { return test::officeSession(); }
+
+QStringList lockFilesIn(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral(".~lock.*")}, QDir::Files | QDir::Hidden);
+}
+
+TEST(UserBookSaves, EveryStoredResultAndNameComesBackAfterAnInPlaceSave) {
+    QTemporaryDir dir;
+    for (const auto& [name, format] :
+         {std::pair{"book.xls", SaveFormat::Xls}, {"book.xlsx", SaveFormat::Xlsx}}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        test::makeBookWithEngine(path, test::formulaBookSheets(), test::formulaBookNames(), format);
+        const QString before = test::storedContent(path);
+        // The fixture holds what the engine used to lose: text results and sheet-scoped names.
+        for (const char* stored :
+             {"Data!A2 1 'abc - report'", "Data!B2 1 ''", "Data!A3 1 ''", "Data!B3 1 'abc'",
+              "Data!B5 1 'other!'", "Other!B2 1 '9876OTHER'", "Data!B4 2 5.0", "Data!A5 2 9876.0",
+              "LocalRange Data Data!$B$1", "localRange Other Other!$B$1", "BottomLine * Other!$B$1"})
+            ASSERT_TRUE(before.contains(QString::fromUtf8(stored))) << stored << "\n" << before.toStdString();
+        Status st;
+        auto book = session().open(path, OpenMode::Editable, &st);
+        ASSERT_TRUE(book) << st.error.toStdString();
+        ASSERT_TRUE(book->save().ok);
+        book->close();
+        EXPECT_EQ(test::storedContent(path), before);
+    }
+}
+
+TEST(UserBookSaves, ASaveThroughALinkChangesTheBookItNamesAndKeepsTheLink) {
+    QTemporaryDir books, elsewhere;
+    const QString real = books.filePath(QStringLiteral("本物.xls"));
+    const QString link = elsewhere.filePath(QStringLiteral("link.xls"));
+    test::makeBookWithEngine(real, test::formulaBookSheets(), test::formulaBookNames());
+    ASSERT_TRUE(QFile::link(real, link));
+    Status st;
+    auto book = session().open(link, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    ASSERT_TRUE(
+        book->setValues(QStringLiteral("Other"), QStringLiteral("C1"), {{QStringLiteral("変更")}}).ok);
+    ASSERT_TRUE(book->save().ok);
+    book->close();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+    EXPECT_TRUE(test::storedContent(real).contains(QStringLiteral("Other!C1 1 '変更'")));
+    EXPECT_EQ(lockFilesIn(books.path()), QStringList());
+    EXPECT_EQ(lockFilesIn(elsewhere.path()), QStringList());
+}
+
+TEST(UserBookSaves, ALockOfAnEngineOfOursThatEndedIsNoLock) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("b01.xls"));
+    test::makeBookWithEngine(path, test::formulaBookSheets());
+
+    // Left by an engine of ours that died with the book open: not in use.
+    test::writeStaleLock(path);
+    EXPECT_FALSE(heldOpenByOffice(path));
+    Status st;
+    auto book = session().open(path, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    // Held by our running engine: in use.
+    EXPECT_TRUE(heldOpenByOffice(path));
+
+    // The engine dies with the book open: the job's failure takes its lock file away.
+    const qint64 pid = Session::instance().enginePid();
+    ASSERT_GT(pid, 0);
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    EXPECT_FALSE(book->save().ok);
+    book->close();
+    EXPECT_EQ(lockFilesIn(dir.path()), QStringList());
+
+    // The user's office keeps the book in use, whether it runs or left its lock behind.
+    test::writeBytes(lockFilePath(path), "someone,otherhost,someone,01.01.2024 09:00,file:///x;");
+    EXPECT_TRUE(heldOpenByOffice(path));
+    EXPECT_FALSE(session().open(path, OpenMode::Editable));
+    EXPECT_TRUE(QFileInfo::exists(lockFilePath(path)));
+}
+
+TEST(UserBookSaves, AnEmptyFileIsNoBookAndStaysEmpty) {
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty.xls"));
+    const QString text = dir.filePath(QStringLiteral("text.xls"));
+    test::writeBytes(empty, QByteArray());
+    test::writeBytes(text, "just text\r\n");
+    for (const QString& path : {empty, text}) {
+        for (const OpenMode mode : {OpenMode::ReadOnly, OpenMode::Editable}) {
+            Status st;
+            EXPECT_FALSE(session().open(path, mode, &st));
+            EXPECT_EQ(st.error, QStringLiteral("ブックではありません。") + path);
+        }
+    }
+    EXPECT_EQ(QFileInfo(empty).size(), 0);
+}
+
+TEST(UserBookSaves, ABookOfExcel95IsRefusedInItsOwnFormatBeforeTheEngineWrites) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.xls"));
+    test::writeExcel95Book(path, QStringLiteral("Old"));
+    const QByteArray before = test::readBytes(path);
+    Status st;
+    auto book = session().open(path, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    ASSERT_EQ(book->filterName(), QStringLiteral("MS Excel 95"));
+    const QString refusal = QStringLiteral("Excel 95 以前の形式のブックには保存できません。");
+    EXPECT_EQ(book->ownFormatRefusal(), refusal);
+    st = book->save();
+    EXPECT_FALSE(st.ok);
+    EXPECT_EQ(st.error, refusal + path);
+    // As a 97-2003 workbook under another name it is written as any other.
+    EXPECT_TRUE(book->saveAs(dir.filePath(QStringLiteral("new.xls")), SaveFormat::Xls).ok);
+    book->close();
+    EXPECT_EQ(test::readBytes(path), before);
+}
+
+}  // namespace

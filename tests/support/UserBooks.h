@@ -1,0 +1,162 @@
+#pragma once
+// Users' books made by the engine at test time, and what an independent
+// reader (xlrd) finds stored in an .xls: every cell's stored value and every
+// defined name with its scope.
+
+#include "platform/office/OfficeProcesses.h"
+#include "platform/office/Session.h"
+#include "platform/office/Workbook.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <utility>
+
+namespace kx::test {
+
+// One sheet of a flat spreadsheet: rows of cells, where a cell beginning with
+// "=" is a formula in the engine's own syntax ("=[.A1]&\"x\""), a plain
+// number is a number and anything else is text; and the names scoped to the
+// sheet, each with the cell it names ("$Data.$B$1").
+struct SheetSpec {
+    QString name;
+    QList<QStringList> rows;
+    QList<std::pair<QString, QString>> names;
+};
+
+inline QByteArray xmlText(const QString& text) { return text.toHtmlEscaped().toUtf8(); }
+
+inline QByteArray namedRanges(const QList<std::pair<QString, QString>>& names) {
+    if (names.isEmpty()) return {};
+    QByteArray out = "<table:named-expressions>";
+    for (const auto& [name, cell] : names)
+        out += "<table:named-range table:name=\"" + xmlText(name) + "\" table:base-cell-address=\"" +
+               xmlText(cell) + "\" table:cell-range-address=\"" + xmlText(cell) + "\"/>";
+    return out + "</table:named-expressions>";
+}
+
+// Writes the sheets as a flat ODF spreadsheet, with the book-wide names.
+inline void writeFlatBook(const QString& path, const QList<SheetSpec>& sheets,
+                          const QList<std::pair<QString, QString>>& bookNames = {}) {
+    QByteArray body;
+    for (const SheetSpec& s : sheets) {
+        body += "<table:table table:name=\"" + xmlText(s.name) + "\">";
+        for (const QStringList& row : s.rows) {
+            body += "<table:table-row>";
+            for (const QString& cell : row) {
+                bool number = false;
+                cell.toDouble(&number);
+                if (cell.startsWith(QLatin1Char('=')))
+                    body += "<table:table-cell table:formula=\"of:" + xmlText(cell) + "\"/>";
+                else if (number)
+                    body += "<table:table-cell office:value-type=\"float\" office:value=\"" + cell.toUtf8() +
+                            "\"/>";
+                else
+                    body += "<table:table-cell office:value-type=\"string\"><text:p>" + xmlText(cell) +
+                            "</text:p></table:table-cell>";
+            }
+            body += "</table:table-row>";
+        }
+        body += namedRanges(s.names) + "</table:table>";
+    }
+    writeBytes(path,
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+               "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+               "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+               "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.3\" "
+               "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+               "<office:body><office:spreadsheet>" +
+                   body + namedRanges(bookNames) + "</office:spreadsheet></office:body></office:document>\n");
+}
+
+// A book as users have them: formulas whose results are text (a joined text,
+// an empty text, a reference to a text cell, across sheets), numbers, and
+// names scoped to the book and to each sheet, one of them spelt like
+// another sheet's but for its case.
+inline QList<SheetSpec> formulaBookSheets() {
+    return {{QStringLiteral("Data"),
+             {{QStringLiteral("abc"), QStringLiteral("5")},
+              {QStringLiteral("=[.A1]&\" - report\""), QStringLiteral("=IF([.B1]=5;\"\";\"x\")")},
+              {QStringLiteral("=\"\""), QStringLiteral("=[.A1]")},
+              {QStringLiteral("=[.B1]*2"), QStringLiteral("=LocalRange")},
+              {QStringLiteral("=BottomLine"), QStringLiteral("=[$Other.A1]&\"!\"")}},
+             {{QStringLiteral("LocalRange"), QStringLiteral("$Data.$B$1")}}},
+            {QStringLiteral("Other"),
+             {{QStringLiteral("other"), QStringLiteral("9876")},
+              {QStringLiteral("=localRange"), QStringLiteral("=UPPER(localRange&[.A1])")}},
+             {{QStringLiteral("localRange"), QStringLiteral("$Other.$B$1")}}}};
+}
+inline QList<std::pair<QString, QString>> formulaBookNames() {
+    return {{QStringLiteral("BottomLine"), QStringLiteral("$Other.$B$1")}};
+}
+
+// The engine of the session writes the flat book as a workbook at path.
+inline void makeBookWithEngine(const QString& path, const QList<SheetSpec>& sheets,
+                               const QList<std::pair<QString, QString>>& bookNames = {},
+                               office::SaveFormat format = office::SaveFormat::Xls) {
+    QTemporaryDir dir;
+    const QString flat = dir.filePath(QStringLiteral("book.fods"));
+    writeFlatBook(flat, sheets, bookNames);
+    office::Status st;
+    auto book = office::Session::instance().open(flat, office::OpenMode::ReadOnly, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    st = book->saveAs(path, format);
+    ASSERT_TRUE(st.ok) << st.error.toStdString();
+}
+
+// An Excel 95 book with one sheet of that name, written by our own small
+// writer: the engine reads the format but no longer writes it.
+inline void writeExcel95Book(const QString& path, const QString& sheet) {
+    QProcess py;
+    py.setProcessChannelMode(QProcess::MergedChannels);
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral(SUITE_TEST_DATA_DIR "/../support/write_biff5.py"), path, sheet});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAll().toStdString();
+}
+
+// Every stored cell of the .xls as "sheet!A1 <type> <value>" and every
+// defined name as "name <sheet of its scope or *> <what it names>", one a
+// line, as xlrd reads them; sheets named in `skip` are left out.
+inline QString storedContent(const QString& path, const QStringList& skip = {}) {
+    const char* script =
+        "import sys, xlrd\n"
+        "b = xlrd.open_workbook(sys.argv[1], logfile=open('/dev/null', 'w'))\n"
+        "skip = set(sys.argv[2:])\n"
+        "for s in b.sheets():\n"
+        "    if s.name in skip: continue\n"
+        "    for r in range(s.nrows):\n"
+        "        for c in range(s.ncols):\n"
+        "            v = s.cell(r, c)\n"
+        "            print('%s!%s %d %r' % (s.name, xlrd.cellname(r, c), v.ctype, v.value))\n"
+        "for n in b.name_obj_list:\n"
+        "    scope = b.sheet_names()[n.scope] if n.scope >= 0 else '*'\n"
+        "    if scope in skip: continue\n"
+        "    print('%s %s %s' % (n.name, scope, n.result.text if n.result else n.formula_text))\n";
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             QStringList{QStringLiteral("-c"), QString::fromUtf8(script), path} + skip);
+    py.waitForFinished(60000);
+    return QString::fromUtf8(py.readAllStandardOutput()) + QString::fromUtf8(py.readAllStandardError());
+}
+
+// A lock file beside the book such as an engine of ours leaves when it dies
+// with the book open: its profile is one of ours, and nothing runs on it.
+inline void writeStaleLock(const QString& book) {
+    const QString profile = office::privateProfilePrefix() + QStringLiteral("gone00");
+    writeBytes(QFileInfo(book).absolutePath() + QStringLiteral("/.~lock.") + QFileInfo(book).fileName() +
+                   QLatin1Char('#'),
+               ",me," + QSysInfo::machineHostName().toUtf8() + ",01.01.2024 09:00," +
+                   QUrl::fromLocalFile(profile).toEncoded() + ";");
+}
+
+}  // namespace kx::test
