@@ -42,16 +42,16 @@ endfunction()
 # ALONE: an engine test that no other engine test may run beside: it makes
 # an office that the others would rightly take for the user's own (a
 # stand-in for the user's office, the suite's visible office, engines on
-# another temporary folder), or it needs the machine's displays to itself.
-# It takes every engine slot.
+# another temporary folder). It takes every engine slot.
 # STUBS: the test starts the stub program (tests/support/stubs), built before
 # it and named to it by STUB_PROGRAM.
 # XVFB: the binary runs under `xvfb-run -a` on a virtual display of its own,
 # for the tests that type through X or show the visible office; it starts the
-# engine too and runs ALONE (two xvfb-run starting at once may pick the same
-# display). The display does not reset when its last client leaves:
-# between two programs that hand over to each other nobody may be connected,
-# and a reset drops the connections being made meanwhile.
+# engine too and runs ALONE. Two xvfb-run starting at once may pick the same
+# display: tests that run one hold the lock xvfb_run. The display does not
+# reset when its last client leaves: between two programs that hand over to
+# each other nobody may be connected, and a reset drops the connections being
+# made meanwhile.
 function(suite_add_test name)
   cmake_parse_arguments(ARG "ENGINE;ALONE;STUBS;XVFB" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -71,6 +71,7 @@ function(suite_add_test name)
   if(ARG_XVFB)
     # A fixed path: the suite never looks programs up in PATH.
     add_test(NAME ${name} COMMAND ${SUITE_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset" $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb_run)
     set(ARG_ENGINE ON)
     set(ARG_ALONE ON)
   else()
