@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the suite and starts it.
+# Installs what is missing, builds the programs and their files (not the
+# tests and benchmarks) and starts the suite.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/install-deps.sh"
-"$top/scripts/build.sh"
+BUILD_TARGET=suite_programs "$top/scripts/build.sh"
 bin="${BUILD_DIR:-$top/build}/bin"
 for first in RKAINIT RKAGATE RKAMENU; do
   if [ -x "$bin/$first" ]; then

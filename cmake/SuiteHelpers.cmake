@@ -31,23 +31,29 @@ function(suite_add_program id)
   install(TARGETS ${id} RUNTIME DESTINATION lib/kxsuite)
 endfunction()
 
-# suite_add_test(name SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [LABELS ...] [DEPENDS ...] [ENGINE] [STUBS])
+# suite_add_test(name SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [LABELS ...] [DEPENDS ...] [ENGINE] [ALONE] [STUBS] [XVFB])
 # A GoogleTest binary run by CTest with the offscreen Qt platform and a fixed
 # UTF-8 locale, so results never depend on the developer's desktop.
-# ENGINE marks a test that starts the spreadsheet engine. Such tests never run
-# at the same time: one of them stands in for the user's own running office,
-# which every other engine test would rightly take for the user's. They carry
-# the label `engine`; the others are gathered in the target
-# suite_tests_without_engine, which the sanitizer build builds alone.
+# ENGINE marks a test that starts the spreadsheet engine. It carries the label
+# `engine`; the others are gathered in the target suite_tests_without_engine,
+# which the sanitizer build builds alone. Engine tests run side by side, each
+# on private profiles and folders of its own, up to SUITE_ENGINE_SLOTS at a
+# time (a CTest resource, see tests/CMakeLists.txt).
+# ALONE: an engine test that no other engine test may run beside: it makes
+# an office that the others would rightly take for the user's own (a
+# stand-in for the user's office, the suite's visible office, engines on
+# another temporary folder). It takes every engine slot.
 # STUBS: the test starts the stub program (tests/support/stubs), built before
 # it and named to it by STUB_PROGRAM.
 # XVFB: the binary runs under `xvfb-run -a` on a virtual display of its own,
-# for the one test that types through X; it starts the engine too and keeps
-# the ENGINE lock. The display does not reset when its last client leaves:
-# between two programs that hand over to each other nobody may be connected,
-# and a reset drops the connections being made meanwhile.
+# for the tests that type through X or show the visible office; it starts the
+# engine too and runs ALONE. Two xvfb-run starting at once may pick the same
+# display: tests that run one hold the lock xvfb_run. The display does not
+# reset when its last client leaves: between two programs that hand over to
+# each other nobody may be connected, and a reset drops the connections being
+# made meanwhile.
 function(suite_add_test name)
-  cmake_parse_arguments(ARG "ENGINE;STUBS;XVFB" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "ENGINE;ALONE;STUBS;XVFB" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
@@ -65,7 +71,9 @@ function(suite_add_test name)
   if(ARG_XVFB)
     # A fixed path: the suite never looks programs up in PATH.
     add_test(NAME ${name} COMMAND ${SUITE_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset" $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb_run)
     set(ARG_ENGINE ON)
+    set(ARG_ALONE ON)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
@@ -75,7 +83,11 @@ function(suite_add_test name)
   set(env QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=Asia/Tokyo ${SUITE_SANITIZER_ENV} ${ARG_ENV})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
   if(ARG_ENGINE)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK spreadsheet_engine)
+    if(ARG_ALONE)
+      set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "engine_slots:${SUITE_ENGINE_SLOTS}")
+    else()
+      set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "engine_slots:1")
+    endif()
     list(APPEND ARG_LABELS engine)
   else()
     set_property(GLOBAL APPEND PROPERTY SUITE_TESTS_WITHOUT_ENGINE ${name})
@@ -89,7 +101,9 @@ endfunction()
 # Files beside the programs that a build tool of ours makes (report
 # templates, sample data): the tool, kept out of the program folder, is run
 # with the program folder as its argument; the files are installed with the
-# programs. `name` is the target that stands for the files.
+# programs. `name` is the target that stands for the files; the target
+# suite_programs (what ./run.sh builds) makes it with the programs, as it
+# makes every target named in the global property SUITE_PROGRAM_FILES.
 function(suite_add_program_files name)
   cmake_parse_arguments(ARG "" "TOOL;COMMENT" "FILES" ${ARGN})
   set_target_properties(${ARG_TOOL} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
@@ -101,6 +115,7 @@ function(suite_add_program_files name)
     COMMENT "${ARG_COMMENT}"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${outputs})
+  set_property(GLOBAL APPEND PROPERTY SUITE_PROGRAM_FILES ${name})
   install(FILES ${outputs} DESTINATION lib/kxsuite)
 endfunction()
 

@@ -30,11 +30,15 @@ packages=(
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
 
+# One look at the package database for all of them: a second start of
+# ./run.sh waits for nothing else.
+declare -A installed=()
+while IFS=$'\t' read -r name state; do
+  [ "$state" = "install ok installed" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package}\t${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"

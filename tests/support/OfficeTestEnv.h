@@ -15,6 +15,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <csignal>
+
 namespace kx::test {
 
 class OfficeEnvironment : public ::testing::Environment {
@@ -61,7 +63,14 @@ public:
         if (pid() != 0)
             QTest::qWait(4000);  // a fresh profile restarts once before it listens for a second start
     }
+    // A stand-in that the test did not close ends here: left running, it
+    // would be the user's office to every test after it.
     ~UserOfficeStandIn() {
+        for (int signal : {SIGTERM, SIGKILL}) {
+            if (const qint64 engine = pid()) ::kill(static_cast<pid_t>(engine), signal);
+            for (int i = 0; i < 100 && pid() != 0; ++i)
+                QThread::msleep(50);
+        }
         if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(5000)) process_.kill();
         process_.waitForFinished(5000);
     }

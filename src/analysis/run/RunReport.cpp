@@ -60,7 +60,7 @@ bool prepareReportStep(run::RunKind kind) {
     return true;
 }
 
-void runReportStep(run::RunKind kind, const QString& table) {
+ReportInput reportInputOf(run::RunKind kind, const QString& table) {
     run::RunState& state = run::runState();
     ReportInput in;
     in.kind = reportKindOf(kind);
@@ -74,6 +74,12 @@ void runReportStep(run::RunKind kind, const QString& table) {
     in.badDate = state.strBadDateFlg == u"ARI";
     in.badAmount = state.strBadAmountFlg == u"ARI";
     in.linesCut = state.strLineCutFlg == u"ARI";
+    return in;
+}
+
+void runReportStep(run::RunKind kind, const QString& table) {
+    run::RunState& state = run::runState();
+    const ReportInput in = reportInputOf(kind, table);
     ReportHooks hooks;
     hooks.officeGuard = [] { return static_cast<int>(SP_Excel_RunChk()); };
     hooks.handBack = [] { run::SP_Run_ExitNoEnd(); };

@@ -3,6 +3,7 @@
 // builder, taken from the program's parameter record and run state.
 
 #include "analysis/params/AnalysisParam.h"
+#include "analysis/report/ReportBuilder.h"
 #include "analysis/report/ReportSettings.h"
 #include "analysis/scoring/WorkTable.h"
 
@@ -16,6 +17,10 @@ ReportSettings reportSettingsFrom(const typAnalysisParam& p);
 // comes up while the run imports and scores; the report step connects to it.
 // The engine ends with the program on every path, used or not.
 bool prepareReportStep(run::RunKind kind);
+
+// What the report builder gets from the run after its scoring (the run state
+// and the parameter record).
+ReportInput reportInputOf(run::RunKind kind, const QString& table);
 
 // Builds the report of the run after its scoring, hands back to RKADFMT and
 // ends the program (on every path).
