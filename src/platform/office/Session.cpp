@@ -215,6 +215,9 @@ Status Session::start() {
     if (d_->desktop.is()) return Status::success();
     // The program is ending: an engine now would only outlive it.
     if (app::terminating()) return Status::failure(QStringLiteral("表計算ソフトを起動できません。"));
+    // A write to the pipe of an engine that has just died must fail as a
+    // lost connection, which the callers report, not end this program.
+    std::signal(SIGPIPE, SIG_IGN);
     Status st = connectEngine();
     if (st || engineProgram().isEmpty()) return st;
     // An engine that never answered (it died, was killed, or did not come
