@@ -82,6 +82,9 @@ QString csvField(const QString& text) {
 
 void SP_Sheet_SaveCsvHead(const QString& bookPath, const QString& sheetName, int rows, const QString& csvPath,
                           QString& result) {
+    // Up to this many rows the engine writes the whole sheet faster than
+    // the first rows are read from it cell by cell.
+    constexpr int kWholeSheetRows = 10000;
     result = QStringLiteral("NG");
     EngineForOneCall engine;
     office::Workbook* book = engine.open(bookPath);
@@ -90,19 +93,20 @@ void SP_Sheet_SaveCsvHead(const QString& bookPath, const QString& sheetName, int
     if (sheet.isEmpty()) return;
     const std::optional<office::RangePos> used = book->usedRange(sheet);
     if (!used) return;
+    if (used->lastRow < kWholeSheetRows) {
+        if (book->saveSheetAsCsv(sheet, csvPath)) result = QStringLiteral("OK");
+        return;
+    }
     // The export runs from the sheet's first cell to the end of its used area.
-    const office::RangePos head{0, 0, std::min(used->lastRow, std::max(rows, 1) - 1), used->lastCol};
+    const office::RangePos head{0, 0, std::max(rows, 1) - 1, used->lastCol};
     const auto texts = book->displayTexts(sheet, head);
     if (!texts) return;
     QStringList lines;
-    const bool empty = texts->size() == 1 && texts->front().size() == 1 && texts->front().front().isEmpty();
-    if (!empty) {
-        for (const QStringList& row : *texts) {
-            QStringList fields;
-            for (const QString& text : row)
-                fields << csvField(text);
-            lines << fields.join(QLatin1Char(','));
-        }
+    for (const QStringList& row : *texts) {
+        QStringList fields;
+        for (const QString& text : row)
+            fields << csvField(text);
+        lines << fields.join(QLatin1Char(','));
     }
     if (!io::writeCp932Lines(csvPath, lines)) return;
     result = QStringLiteral("OK");

@@ -24,8 +24,8 @@ void SP_Book_SheetNames(const QString& bookPath, qint16& count, QStringList& nam
 void SP_Sheet_SaveCsv(const QString& bookPath, const QString& sheetName, const QString& csvPath,
                       QString& result);
 
-// The same for the sheet's first rows alone (at most rows of them), as the
-// engine's CSV export writes them: enough for a preview, without the engine
+// The same for a preview: a long sheet gives its first rows alone (at most
+// rows of them), as the engine's CSV export writes them, without the engine
 // writing the whole sheet.
 void SP_Sheet_SaveCsvHead(const QString& bookPath, const QString& sheetName, int rows, const QString& csvPath,
                           QString& result);

@@ -69,14 +69,14 @@ protected:
             wide[1].push_back(static_cast<double>(c));
         }
         ASSERT_TRUE(book->setValues(QStringLiteral("広い"), QStringLiteral("A1"), wide).ok);
-        // Longer than a preview, with texts the CSV quotes and a date as shown.
+        // Long enough to be read in part, with texts the CSV quotes and a date as shown.
         ASSERT_TRUE(book->addSheet(QStringLiteral("長い"), 5).ok);
         Block tall;
-        for (int r = 1; r <= 40; ++r)
+        for (int r = 1; r <= 10050; ++r)
             tall.push_back({QStringLiteral("k%1").arg(r), QStringLiteral("a,\"b\"%1").arg(r), 40000.0 + r,
                             r % 3 ? QStringLiteral("") : QStringLiteral(" x ")});
         ASSERT_TRUE(book->setValues(QStringLiteral("長い"), QStringLiteral("A1"), tall).ok);
-        ASSERT_TRUE(book->setNumberFormat(QStringLiteral("長い"), QStringLiteral("C1:C40"),
+        ASSERT_TRUE(book->setNumberFormat(QStringLiteral("長い"), QStringLiteral("C1:C10050"),
                                           QStringLiteral("YYYY/MM/DD"))
                         .ok);
         ASSERT_TRUE(book->saveAs(path("three.xls"), office::SaveFormat::Xls).ok);
@@ -187,8 +187,8 @@ TEST_F(Rkashet, PreviewsAtStartAndOnEveryChangeThroughOneEngine) {
         EXPECT_FALSE(line.startsWith(QStringLiteral("[strSprGaiRet1]:0003"))) << line.toStdString();
 }
 
-// A preview reads the sheet's first lines only, and they are the lines the
-// engine's export of the whole sheet begins with.
+// A preview of a long sheet reads its first lines only, and they are the
+// lines the engine's export of the whole sheet begins with.
 TEST_F(Rkashet, PreviewsHoldTheFirstLinesOfTheWholeSheet) {
     for (const char* name : {"購買データ", "改行", "Sheet 2", "広い", "長い"}) {
         SCOPED_TRACE(name);
