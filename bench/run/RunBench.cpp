@@ -4,16 +4,23 @@
 //  - the sqlite3 shell: both files, the amount cleaned and summed as a number,
 //    the latest date taken as a date, the customers joined by their folded key
 //    and a unique index on it;
-//  - a floor: one pass that splits the lines, parses the amount and hashes
-//    the key, and writes nothing.
+//  - a floor: the whole import in one plain pass (run/ImportFloor.h): both
+//    files read, split with quotes, keys folded, amounts and dates read,
+//    purchases grouped by customer and joined to the customers, one row per
+//    customer.
 // The data is as users have it: amounts partly with "\" and thousands commas
 // (so quoted), a few with "円" (no number: 0 for both), dates in every form
 // the date rule takes, purchase keys partly in lower case.
-// Each round times project, peer and floor one after the other; the closing
-// lines give the medians of the times and of the per-round ratios, and the
-// peak memory of this process while a run works.
+// Each of the project's runs and the floor runs as the first work of a fresh
+// process of its own, as the run program pays it (memory not yet touched,
+// code not yet paged in); the figure is that run's time, not the process
+// start. Each round times project, floor and peer one after the other; the
+// closing lines give the medians of the times and of the per-round ratios,
+// and the peak memory of the project's processes while a run works.
 //
-//   bench_run [rounds]   (7 when not given)
+//   bench_run [rounds]             (7 when not given)
+//   bench_run --files DIR          writes the two work files into DIR
+//   bench_run --one rfm|decile|floor DIR   one run over them (to profile one side)
 
 #include "BenchFigures.h"
 
@@ -24,6 +31,7 @@
 #include "platform/codec/Cp932.h"
 #include "platform/io/WholeFile.h"
 #include "platform/workdb/WorkDatabase.h"
+#include "run/ImportFloor.h"
 #include "shared/io/TextFiles.h"
 #include "support/BenchData.h"
 
@@ -149,68 +157,20 @@ PeerRun runPeer(const QString& dir, const QString& customers, const QString& pur
     return {run.seconds, run.output};
 }
 
-// One pass over the same bytes doing the least the job needs: the lines and
-// their fields split (quotes honoured), the amount read from its bytes ("\",
-// "$" and commas skipped, 0 when anything else is in it), the key hashed.
-// What the floor's pass makes, kept where the compiler must assume it is read.
-volatile std::uint64_t gFloorSink = 0;
-
-double runFloor(const QString& customers, const QString& purchases) {
-    std::uint64_t sink = 0;
-    QElapsedTimer timer;
-    timer.start();
-    std::vector<std::string_view> fields;
-    for (const QString& path : {customers, purchases}) {
-        const QByteArray data = io::readWholeFile(path).value_or(QByteArray());
-        const char* p = data.constData();
-        const char* const end = p + data.size();
-        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))) + 1;
-        while (p < end) {
-            const char* lineEnd =
-                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            if (!lineEnd) lineEnd = end;
-            fields.clear();
-            bool quoted = false;
-            const char* start = p;
-            for (const char* q = p; q < lineEnd; ++q) {
-                if (*q == '"') {
-                    quoted = !quoted;
-                } else if (*q == ',' && !quoted) {
-                    fields.emplace_back(start, static_cast<std::size_t>(q - start));
-                    start = q + 1;
-                }
-            }
-            fields.emplace_back(start, static_cast<std::size_t>(lineEnd - start));
-            std::uint64_t amount = 0;
-            if (fields.size() > 2) {
-                for (const char c : fields[2]) {
-                    if (c >= '0' && c <= '9') {
-                        amount = amount * 10 + static_cast<unsigned>(c - '0');
-                    } else if (c != '\\' && c != '$' && c != ',' && c != '"' && c != '\r') {
-                        amount = 0;
-                        break;
-                    }
-                }
-            }
-            sink += std::hash<std::string_view>{}(fields[0]) + amount;
-            p = lineEnd + 1;
-        }
+// One run in this process, its figures on one line: seconds, peak MB, totals.
+int runOne(const QString& what, const QString& dir) {
+    const QString customers = dir + QStringLiteral("/RKAWRK1.$$$");
+    const QString purchases = dir + QStringLiteral("/RKAWRK2.$$$");
+    QTextStream out(stdout);
+    if (what == QStringLiteral("floor")) {
+        resetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray check = runImportFloor(customers, purchases);
+        const double s = seconds(timer);
+        out << s << ' ' << peakMb() << ' ' << check << '\n';
+        return 0;
     }
-    gFloorSink = sink;
-    return seconds(timer);
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    QTemporaryDir dir;
-    const QString customers = dir.filePath(QStringLiteral("RKAWRK1.$$$"));
-    const QString purchases = dir.filePath(QStringLiteral("RKAWRK2.$$$"));
-    makeFiles(customers, purchases);
-
     run::ImportSpec spec;
     spec.twoFiles = true;
     spec.workFile = {customers, purchases};
@@ -220,64 +180,104 @@ int main(int argc, char** argv) {
     spec.amountPosition = 3;
     spec.datePosition = 4;
     spec.outputPositions = {2, 3};
+    const ProjectRun r =
+        runProject(what == QStringLiteral("rfm") ? run::RunKind::Rfm : run::RunKind::Decile, dir, spec);
+    out << r.seconds << ' ' << r.peakMb << ' ' << r.check << '\n';
+    return 0;
+}
+
+struct ChildRun {
+    double seconds = -1;
+    double peakMb = 0;
+    QByteArray check;
+};
+
+ChildRun runChild(const QString& what, const QString& dir) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), what, dir});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) qFatal("the %s run failed", qPrintable(what));
+    const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
+    if (v.size() < 3) qFatal("the %s run printed no figures", qPrintable(what));
+    return {v[0].toDouble(), v[1].toDouble(), v[2]};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QStringLiteral("--one")) return runOne(args[2], args[3]);
+    if (args.size() == 3 && args[1] == QStringLiteral("--files")) {
+        makeFiles(args[2] + QStringLiteral("/RKAWRK1.$$$"), args[2] + QStringLiteral("/RKAWRK2.$$$"));
+        return 0;
+    }
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    QTemporaryDir dir;
+    const QString customers = dir.filePath(QStringLiteral("RKAWRK1.$$$"));
+    const QString purchases = dir.filePath(QStringLiteral("RKAWRK2.$$$"));
+    makeFiles(customers, purchases);
 
     QTextStream out(stdout);
     out << "input: " << kPurchases << " purchase lines, " << kCustomers
-        << " customers, CP932, two files; medians of " << rounds << " rounds on a shared machine\n";
+        << " customers, CP932, two files; each run the first of a fresh process; medians of " << rounds
+        << " rounds on a shared machine\n";
     std::vector<double> rfm, dec, peer, floor, rfmPeer, rfmFloor, decPeer, decFloor;
-    double peak = 0;
-    QByteArray rfmCheck, decCheck, peerCheck;
+    double peak = 0, floorPeak = 0;
+    QByteArray rfmCheck, decCheck, peerCheck, floorCheck;
     for (int i = 0; i < rounds; ++i) {
-        // The first run of a round pays for memory the other then reuses:
-        // each kind goes first in every other round.
-        const bool rfmFirst = i % 2 == 0;
-        const ProjectRun first =
-            runProject(rfmFirst ? run::RunKind::Rfm : run::RunKind::Decile, dir.path(), spec);
-        const ProjectRun second =
-            runProject(rfmFirst ? run::RunKind::Decile : run::RunKind::Rfm, dir.path(), spec);
-        const ProjectRun& r = rfmFirst ? first : second;
-        const ProjectRun& d = rfmFirst ? second : first;
+        const ChildRun r = runChild(QStringLiteral("rfm"), dir.path());
+        const ChildRun d = runChild(QStringLiteral("decile"), dir.path());
+        const ChildRun f = runChild(QStringLiteral("floor"), dir.path());
         const PeerRun s = runPeer(dir.path(), customers, purchases);
-        const double f = runFloor(customers, purchases);
         if (s.seconds < 0) qFatal("the sqlite3 shell did not start: %s", kShell);
         rfm.push_back(r.seconds);
         dec.push_back(d.seconds);
         peer.push_back(s.seconds);
-        floor.push_back(f);
+        floor.push_back(f.seconds);
         rfmPeer.push_back(r.seconds / s.seconds);
-        rfmFloor.push_back(r.seconds / f);
+        rfmFloor.push_back(r.seconds / f.seconds);
         decPeer.push_back(d.seconds / s.seconds);
-        decFloor.push_back(d.seconds / f);
+        decFloor.push_back(d.seconds / f.seconds);
         peak = std::max({peak, r.peakMb, d.peakMb});
+        floorPeak = std::max(floorPeak, f.peakMb);
         rfmCheck = r.check;
         decCheck = d.check;
         peerCheck = s.check;
-        out << QStringLiteral("round %1: RFM %2 s, decile %3 s, sqlite3 shell %4 s, floor %5 s\n")
+        floorCheck = f.check;
+        out << QStringLiteral(
+                   "round %1: RFM %2 s, decile %3 s, floor %4 s, sqlite3 shell %5 s; "
+                   "RFM/floor %6, RFM/shell %7\n")
                    .arg(i + 1)
                    .arg(r.seconds, 0, 'f', 3)
                    .arg(d.seconds, 0, 'f', 3)
+                   .arg(f.seconds, 0, 'f', 3)
                    .arg(s.seconds, 0, 'f', 3)
-                   .arg(f, 0, 'f', 3);
+                   .arg(r.seconds / f.seconds, 0, 'f', 2)
+                   .arg(r.seconds / s.seconds, 0, 'f', 2);
         out.flush();
     }
     // The peer's totals are the RFM table's; the decile table holds the same amounts.
     const QList<QByteArray> p = peerCheck.split('|');
-    const bool same = rfmCheck == peerCheck && p.size() == 4 && decCheck == p[0] + '|' + p[1];
-    out << "totals (customers|amounts|purchases|sum of latest dates): project " << rfmCheck
-        << ", sqlite3 shell " << peerCheck << (same ? " - the same\n" : " - DIFFERENT\n");
-    out << QStringLiteral(
-               "median times: RFM %1 s, decile %2 s, sqlite3 shell %3 s, floor %4 s (target <= 0.25 s)\n")
+    const bool same =
+        rfmCheck == peerCheck && floorCheck == peerCheck && p.size() == 4 && decCheck == p[0] + '|' + p[1];
+    out << "totals (customers|amounts|purchases|sum of latest dates): project " << rfmCheck << ", floor "
+        << floorCheck << ", sqlite3 shell " << peerCheck << (same ? " - the same\n" : " - DIFFERENT\n");
+    out << QStringLiteral("median times: RFM %1 s, decile %2 s, floor %3 s, sqlite3 shell %4 s\n")
                .arg(median(rfm), 0, 'f', 3)
                .arg(median(dec), 0, 'f', 3)
-               .arg(median(peer), 0, 'f', 3)
-               .arg(median(floor), 0, 'f', 3);
+               .arg(median(floor), 0, 'f', 3)
+               .arg(median(peer), 0, 'f', 3);
     out << QStringLiteral(
-               "median ratios: RFM/shell %1, RFM/floor %2, decile/shell %3, decile/floor %4 "
-               "(targets <= 0.35 and <= 2.5); peak memory %5 MB (target <= 100 MB)\n")
-               .arg(median(rfmPeer), 0, 'f', 2)
+               "median ratios: RFM/floor %1, RFM/shell %2, decile/floor %3, decile/shell %4 "
+               "(targets <= 2.5 and <= 0.35)\n")
                .arg(median(rfmFloor), 0, 'f', 2)
-               .arg(median(decPeer), 0, 'f', 2)
+               .arg(median(rfmPeer), 0, 'f', 2)
                .arg(median(decFloor), 0, 'f', 2)
-               .arg(peak, 0, 'f', 1);
+               .arg(median(decPeer), 0, 'f', 2);
+    out << QStringLiteral("peak memory: project %1 MB (target <= 100 MB), floor %2 MB\n")
+               .arg(peak, 0, 'f', 1)
+               .arg(floorPeak, 0, 'f', 1);
     return same ? 0 : 1;
 }

@@ -6,7 +6,11 @@
 //    engine up (target <= 1.0 s);
 //  - RKASHET: start to engine up, and engine up to the screen shown with both
 //    sheet lists and both start previews, for the sample books (target
-//    <= 1.0 s) and for a purchase sheet of 60 000 rows (no target);
+//    <= 1.0 s); for a purchase sheet of 65 000 rows by 8 columns, start to
+//    the screen filled and taking keys with the engine up (warm, target
+//    <= 1.0 s) and with the engine launched at the start (cold, target
+//    <= 2.5 s), each beside the engine's own load of the same two books in
+//    the same round (the baseline, with the engine up);
 //  - RKAHEAD: F12 with a 300 000-line CP932 source (a copy) and the same
 //    lines in UTF-8 (a conversion), each with the peak memory of this
 //    process while it works (target <= 1.0 s each).
@@ -53,7 +57,7 @@ using kx::bench::seconds;
 
 namespace {
 
-constexpr int kLargeSheetRows = 60000;
+constexpr int kLargeSheetRows = 65000;
 constexpr int kSourceLines = 300000;
 
 QStringList messagesShown;
@@ -148,6 +152,45 @@ ShetFigures runShet(const typAnalysisParam& record) {
     return f;
 }
 
+// The screen filled and taking keys with a large purchase sheet: with the
+// engine up before the start (warm) or launched at the start (cold); beside
+// it the engine's load of the same two books, the engine up.
+struct LargeFigures {
+    double warm = 0, cold = 0, load = 0;
+};
+
+double filledSeconds(bool warm) {
+    auto& session = office::Session::instance();
+    if (warm && !session.start().ok) qFatal("the engine does not start");
+    QElapsedTimer t;
+    t.start();
+    if (!warm) session.launch();
+    auto step = showStep<rkashet::FRM_RKASHET1>();
+    const double s = seconds(t);
+    if (!messagesShown.isEmpty() || step->area[2].ListView1->topLevelItemCount() == 0)
+        qFatal("the start previews were not made: %s", qPrintable(messagesShown.join(QChar('|'))));
+    step.reset();
+    endEngine();
+    return s;
+}
+
+LargeFigures runLarge(const typAnalysisParam& record) {
+    writeRecord(record);
+    LargeFigures f;
+    f.warm = filledSeconds(true);
+    f.cold = filledSeconds(false);
+    auto& session = office::Session::instance();
+    if (!session.start().ok) qFatal("the engine does not start");
+    QElapsedTimer t;
+    t.start();
+    for (int i = 1; i <= 2; ++i)
+        if (!session.open(record.strSprGaiFnam[i], office::OpenMode::ReadOnly))
+            qFatal("a book does not open");
+    f.load = seconds(t);
+    endEngine();
+    return f;
+}
+
 struct CopyFigures {
     double seconds = 0, peakMb = 0;
 };
@@ -176,11 +219,14 @@ void makeLargeBook(const QString& path) {
     book->renameSheet(book->sheetNames().value(0), QStringLiteral("購買情報"));
     office::Block rows;
     rows.push_back({QStringLiteral("会員番号"), QStringLiteral("購入日"), QStringLiteral("単価"),
-                    QStringLiteral("数量")});
+                    QStringLiteral("数量"), QStringLiteral("商品"), QStringLiteral("店舗"),
+                    QStringLiteral("担当"), QStringLiteral("備考")});
     for (int i = 0; i < kLargeSheetRows; ++i)
         rows.push_back({QStringLiteral("%1").arg(i % 5000 + 1, 6, 10, QChar('0')),
                         QStringLiteral("2009/%1/%2").arg(i % 12 + 1).arg(i % 28 + 1),
-                        static_cast<double>(100 + i % 900), static_cast<double>(1 + i % 5)});
+                        static_cast<double>(100 + i % 900), static_cast<double>(1 + i % 5),
+                        QStringLiteral("商品%1").arg(i % 500), QStringLiteral("店舗%1").arg(i % 20),
+                        static_cast<double>(i % 97), QStringLiteral("備考")});
     if (!book->setValues(QStringLiteral("購買情報"), QStringLiteral("A1"), rows).ok ||
         !book->saveAs(path, office::SaveFormat::Xls).ok)
         qFatal("the large book cannot be made");
@@ -240,8 +286,8 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     out << "sample books, a purchase sheet of " << kLargeSheetRows << " rows, sources of " << kSourceLines
         << " lines; medians of " << rounds << " rounds on a shared machine\n";
-    std::vector<double> srcfShown, srcfEngine, srcfF12, shetEngine, shetShown, largeEngine, largeShown, copy,
-        convert;
+    std::vector<double> srcfShown, srcfEngine, srcfF12, shetEngine, shetShown, largeWarm, largeCold,
+        largeLoad, warmRatio, coldRatio, copy, convert;
     double copyPeak = 0, convertPeak = 0;
     for (int i = 0; i < rounds; ++i) {
         const SrcfFigures s = runSrcf(start);
@@ -253,7 +299,7 @@ int main(int argc, char** argv) {
         const ShetFigures h = runShet(sheets);
         typAnalysisParam big = sheets;
         big.strSprGaiFnam[2] = large;
-        const ShetFigures l = runShet(big);
+        const LargeFigures l = runLarge(big);
         const CopyFigures c = runHead(cp932Source);
         const CopyFigures u = runHead(utf8Source);
         srcfShown.push_back(s.shown);
@@ -261,22 +307,28 @@ int main(int argc, char** argv) {
         srcfF12.push_back(s.f12);
         shetEngine.push_back(h.engineUp);
         shetShown.push_back(h.shown);
-        largeEngine.push_back(l.engineUp);
-        largeShown.push_back(l.shown);
+        largeWarm.push_back(l.warm);
+        largeCold.push_back(l.cold);
+        largeLoad.push_back(l.load);
+        warmRatio.push_back(l.warm / l.load);
+        coldRatio.push_back(l.cold / l.load);
         copy.push_back(c.seconds);
         convert.push_back(u.seconds);
         copyPeak = std::max(copyPeak, c.peakMb);
         convertPeak = std::max(convertPeak, u.peakMb);
         out << QStringLiteral(
                    "round %1: RKASRCF shown %2 s, engine up %3 s, F12 %4 s; RKASHET engine up %5 s, "
-                   "shown %6 s, large sheet shown %7 s; RKAHEAD copy %8 s, conversion %9 s\n")
+                   "shown %6 s, large sheet warm %7 s, cold %8 s, engine's load %9 s; RKAHEAD copy %10 s, "
+                   "conversion %11 s\n")
                    .arg(i + 1)
                    .arg(s.shown, 0, 'f', 3)
                    .arg(s.engineUp, 0, 'f', 3)
                    .arg(s.f12, 0, 'f', 3)
                    .arg(h.engineUp, 0, 'f', 3)
                    .arg(h.shown, 0, 'f', 3)
-                   .arg(l.shown, 0, 'f', 3)
+                   .arg(l.warm, 0, 'f', 3)
+                   .arg(l.cold, 0, 'f', 3)
+                   .arg(l.load, 0, 'f', 3)
                    .arg(c.seconds, 0, 'f', 3)
                    .arg(u.seconds, 0, 'f', 3);
         out.flush();
@@ -293,11 +345,15 @@ int main(int argc, char** argv) {
                .arg(median(shetEngine), 0, 'f', 3)
                .arg(median(shetShown), 0, 'f', 3);
     out << QStringLiteral(
-               "RKASHET, purchase sheet of %1 rows: start to engine up %2 s, engine up to "
-               "screen shown %3 s\n")
+               "RKASHET, purchase sheet of %1 rows x 8: start to screen filled and taking keys, warm "
+               "engine %2 s (target <= 1.0 s), cold %3 s (target <= 2.5 s); the engine's load of both "
+               "books %4 s; ratios to it warm %5, cold %6\n")
                .arg(kLargeSheetRows)
-               .arg(median(largeEngine), 0, 'f', 3)
-               .arg(median(largeShown), 0, 'f', 3);
+               .arg(median(largeWarm), 0, 'f', 3)
+               .arg(median(largeCold), 0, 'f', 3)
+               .arg(median(largeLoad), 0, 'f', 3)
+               .arg(median(warmRatio), 0, 'f', 2)
+               .arg(median(coldRatio), 0, 'f', 2);
     out << QStringLiteral(
                "RKAHEAD F12, %1 lines: CP932 copy %2 s (peak %3 MB), UTF-8 conversion %4 s "
                "(peak %5 MB) (target <= 1.0 s each)\n")

@@ -1,8 +1,9 @@
 // XASMRGE's job over 20 books of 5 sheets each (200 rows x 10 columns, a page
-// setup on every sheet), the engine already started, against the engine's
-// own load of the same 20 books plus one save of a book as large as the
-// merged one. Each is run 3 times ("--runs N"); the medians and their ratio
-// close the output.
+// setup on every sheet), the engine already started, against the engine
+// doing the least of the same work in the same round: the 20 books loaded,
+// their sheets brought into one new book and that book saved once. Figures
+// per book (the whole time over 20), the ratio per round, and the medians.
+// Each is run 3 times ("--runs N").
 #include "BenchFigures.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
 
     auto& session = office::Session::instance();
     const QStringList books = makeBooks(dir.path());
-    std::vector<double> job, engine;
+    std::vector<double> job, engine, ratio;
     for (int run = 0; run < runs; ++run) {
         xasmrge::MergeValues v;
         v.outBook = dir.filePath(QStringLiteral("まとめ.xls"));
@@ -97,19 +98,30 @@ int main(int argc, char** argv) {
 
         session.start();
         t.restart();
+        auto merged = session.newWorkbook();
+        const QString blank = merged->sheetNames().value(0);
+        int position = 0;
         for (const QString& path : books) {
             auto b = session.open(path, office::OpenMode::ReadOnly);
+            for (const QString& sheet : b->sheetNames())
+                merged->importSheet(*b, sheet, position++);
             b->close();
         }
-        auto merged = session.open(v.outBook, office::OpenMode::ReadOnly);
-        merged->saveAs(dir.filePath(QStringLiteral("again.xls")), office::SaveFormat::Xls);
+        merged->deleteSheet(blank);
+        if (!merged->saveAs(dir.filePath(QStringLiteral("again.xls")), office::SaveFormat::Xls).ok)
+            std::fprintf(stderr, "the engine's book was not saved\n");
         merged->close();
         engine.push_back(double(t.elapsed()) / 1000.0);
-        std::printf("run %d: job %.2f s, engine load and save %.2f s\n", run + 1, job.back(), engine.back());
+        ratio.push_back(job.back() / engine.back());
+        std::printf(
+            "run %d: job %.3f s a book, engine's load, sheet copies and save %.3f s a book, ratio %.2f\n",
+            run + 1, job.back() / kBooks, engine.back() / kBooks, ratio.back());
         std::fflush(stdout);
     }
     session.shutdown();
     const double j = bench::median(job), e = bench::median(engine);
-    std::printf("median: job %.2f s, engine %.2f s, ratio %.2f\n", j, e, j / e);
+    std::printf("median: job %.3f s a book, engine %.3f s a book, ratio %.2f (target <= 2)\n", j / kBooks,
+                e / kBooks, bench::median(ratio));
+    std::printf("peak memory of this process %.1f MB (the books are in the engine's)\n", bench::peakMb());
     return 0;
 }

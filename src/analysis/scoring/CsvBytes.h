@@ -24,6 +24,13 @@ public:
     }
     int count() const { return static_cast<int>(ranges_.size()); }
 
+    // Splits the first line of data as split does, finding where it ends in the
+    // same walk (the CSV line rule of shared/io/TextFiles.h: a line ends at CR,
+    // CR LF, or a LF outside double quotes). Returns the bytes the line and its
+    // line end take. *openQuote is set when the line runs to the end of data
+    // inside a quote that took in a line break (the data is damaged there).
+    qsizetype splitNext(QByteArrayView data, int maxFields, bool* openQuote);
+
 private:
     int splitQuoted(QByteArrayView line, int maxFields);
     const char* base_ = nullptr;

@@ -44,21 +44,23 @@ std::optional<std::int64_t> money(QByteArrayView b) {
 // Appends the key as the key collation sees it, with its length in front so
 // that no two key triples share a form.
 void appendFoldedKey(std::string& out, QByteArrayView key) {
-    std::string folded;
+    const auto appendLength = [&out](std::size_t size) {
+        const auto len = static_cast<std::uint32_t>(size);
+        if (len < 0xFF) {
+            out += static_cast<char>(len);  // short keys keep the whole form small enough to stay inline
+        } else {
+            out += static_cast<char>(0xFF);
+            out.append(reinterpret_cast<const char*>(&len), sizeof len);
+        }
+    };
     if (isAscii(key)) {
-        folded.assign(key.data(), static_cast<std::size_t>(key.size()));
-        for (char& c : folded)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    } else {
-        folded = workdb::foldKey(cp932::decodeLossy(key)).toStdString();
+        appendLength(static_cast<std::size_t>(key.size()));
+        for (const char c : key)
+            out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        return;
     }
-    const auto len = static_cast<std::uint32_t>(folded.size());
-    if (len < 0xFF) {
-        out += static_cast<char>(len);  // short keys keep the whole form small enough to stay inline
-    } else {
-        out += static_cast<char>(0xFF);
-        out.append(reinterpret_cast<const char*>(&len), sizeof len);
-    }
+    const std::string folded = workdb::foldKey(cp932::decodeLossy(key)).toStdString();
+    appendLength(folded.size());
     out += folded;
 }
 
@@ -75,11 +77,12 @@ public:
         if (size > slots_.size()) rehash(size);
     }
     // The slot position of the key: holding its customer, or the empty slot to fill.
-    std::size_t find(const std::string& key, std::uint64_t hash, const std::vector<std::string>& keys) const {
+    template <typename Keys>
+    std::size_t find(std::string_view key, std::uint64_t hash, const Keys& keys) const {
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& s = slots_[i];
-            if (s.customer == kNone || (s.hash == hash && keys[s.customer] == key)) return i;
+            if (s.customer == kNone || (s.hash == hash && keys.at(s.customer) == key)) return i;
         }
     }
     std::uint32_t customerAt(std::size_t pos) const { return slots_[pos].customer; }
@@ -113,6 +116,77 @@ private:
     std::size_t count_ = 0;
 };
 
+// The customers' folded keys, one after the other in one buffer.
+class FoldedKeys {
+public:
+    void reserve(std::size_t keys, std::size_t bytes) {
+        spans_.reserve(keys);
+        texts_.reserve(bytes);
+    }
+    void add(std::string_view key) {
+        spans_.push_back({texts_.size(), key.size()});
+        texts_.append(key);
+    }
+    std::string_view at(std::uint32_t customer) const {
+        const TextSpan s = spans_[customer];
+        return std::string_view(texts_.data() + s.offset, s.size);
+    }
+    const void* spanAddress(std::uint32_t customer) const { return &spans_[customer]; }
+
+private:
+    std::vector<TextSpan> spans_;
+    std::string texts_;
+};
+
+// The data lines of a work file, mapped and split one at a time, up to the
+// import's line limit; the title line, when the file has one, is passed over.
+class WorkFileLines {
+public:
+    bool open(const QString& path, bool titleLine, CsvBytes& fields, QString* why) {
+        if (!file_.open(path, why)) return false;
+        data_ = file_.bytes();
+        if (titleLine && pos_ < data_.size()) pos_ += fields.splitNext(data_, kMaxFields, &openQuote_);
+        return true;
+    }
+    // Splits the next data line; false after the last one or at the limit.
+    bool next(CsvBytes& fields) {
+        if (pos_ >= data_.size()) return false;
+        if (count_ == kMaxImportLines) {
+            cut_ = true;
+            return false;
+        }
+        ++count_;
+        pos_ += fields.splitNext(data_.sliced(pos_), kMaxFields, &openQuote_);
+        return true;
+    }
+    bool cut() const { return cut_; }
+    qsizetype bytes() const { return data_.size(); }
+    // The data lines the file holds, as its first lines suggest.
+    std::size_t estimatedLines() const {
+        const QByteArrayView head = data_.first(std::min<qsizetype>(data_.size(), 65536));
+        const auto ends = std::max(head.count('\n'), head.count('\r'));
+        return static_cast<std::size_t>(ends > 0 ? data_.size() / std::max<qsizetype>(1, head.size() / ends)
+                                                 : 1) +
+               1;
+    }
+    // Once the lines are read: where a quote left open at the end of the file
+    // began, or 0. A file cut at the limit is looked at to its end.
+    int openQuoteLine() const {
+        if (!openQuote_ && !cut_) return 0;
+        int line = 0;
+        io::splitLines(data_, io::LineRule::Csv, &line);
+        return line;
+    }
+
+private:
+    io::MappedFile file_;
+    QByteArrayView data_;
+    qsizetype pos_ = 0;
+    int count_ = 0;
+    bool cut_ = false;
+    bool openQuote_ = false;
+};
+
 class Importer {
 public:
     Importer(const ImportSpec& spec, PhaseLines& lines, WorkRows& rows)
@@ -129,7 +203,8 @@ private:
     std::int32_t lineDate() { return dates_.read(fields_.field(spec_.datePosition)); }
     std::int64_t counted(std::optional<std::int64_t> amount);
     std::int32_t counted(std::int32_t date);
-    bool readLines(int file, std::vector<QByteArrayView>& out, QByteArray& data);
+    bool openFile(int file, WorkFileLines& in);
+    bool closeFile(int file, const WorkFileLines& in);
     bool importFile1();
     bool importFile2();
     bool fail(const QString& why) {
@@ -144,7 +219,7 @@ private:
     WorkRows& rows_;
     std::vector<WorkRow>& customers_;
     CustomerIndex index_;
-    std::vector<std::string> foldedKeys_;  // per customer, for the index
+    FoldedKeys foldedKeys_;  // per customer, for the index
     PurchaseDates dates_;
 };
 
@@ -163,36 +238,42 @@ std::int32_t Importer::counted(std::int32_t date) {
     return kBadDate;
 }
 
-bool Importer::readLines(int file, std::vector<QByteArrayView>& out, QByteArray& data) {
+bool Importer::openFile(int file, WorkFileLines& in) {
+    const auto i = static_cast<std::size_t>(file);
     QString why;
-    auto bytes = io::readWholeFile(spec_.workFile[static_cast<std::size_t>(file)], &why);
-    if (!bytes) return fail(why);
-    data = std::move(*bytes);
-    int openQuote = 0;
-    out = io::splitLines(data, io::LineRule::Csv, &openQuote);
-    if (openQuote)
+    return in.open(spec_.workFile[i], spec_.titleLine[i], fields_, &why) || fail(why);
+}
+
+// After the last line: a file damaged by an open quote fails the import.
+bool Importer::closeFile(int file, const WorkFileLines& in) {
+    result_.cut[static_cast<std::size_t>(file)] = in.cut();
+    if (const int line = in.openQuoteLine())
         return fail((file == 0 ? QStringLiteral("外部データ１の") : QStringLiteral("外部データ２の")) +
-                    io::openQuoteMessage(openQuote));
-    if (spec_.titleLine[static_cast<std::size_t>(file)] && !out.empty()) out.erase(out.begin());
-    if (out.size() > static_cast<std::size_t>(kMaxImportLines)) {
-        out.resize(kMaxImportLines);
-        result_.cut[static_cast<std::size_t>(file)] = true;
-    }
+                    io::openQuoteMessage(line));
     return true;
 }
 
 bool Importer::importFile1() {
     const int countLine = lines_.openLine(QStringLiteral("外部データ１取込中"));
-    QByteArray data;
-    std::vector<QByteArrayView> lines;
-    if (!readLines(0, lines, data)) return false;
+    WorkFileLines in;
+    if (!openFile(0, in)) return false;
     const bool rfm = spec_.kind == RunKind::Rfm;
     const auto& keyCols = spec_.keys[0];
     std::array<QByteArrayView, 3> keys;
     std::string folded;
-    index_.reserve(lines.size() / 4);
-    for (QByteArrayView line : lines) {
-        fields_.split(line, kMaxFields);
+    // Room for the customers before the first: one a line with the purchases
+    // in work file 2, else as many as a purchase file commonly has.
+    const std::size_t lines = in.estimatedLines();
+    const std::size_t customers = spec_.twoFiles ? lines : lines / 4;
+    index_.reserve(customers);
+    customers_.reserve(customers);
+    foldedKeys_.reserve(customers, customers * 16);
+    rows_.outputs.reserve(customers * spec_.outputPositions.size());
+    // The texts are the file's keys and output columns, in UTF-8 (which
+    // takes half as much again as CP932 for Japanese).
+    const auto bytes = static_cast<std::size_t>(in.bytes());
+    rows_.texts.reserve(spec_.twoFiles ? bytes + bytes / 2 : bytes / 4);
+    while (in.next(fields_)) {
         bool any = false;
         for (std::size_t k = 0; k < 3; ++k) {
             keys[k] = keyCols[k].used ? fields_.field(keyCols[k].position) : QByteArrayView();
@@ -210,7 +291,7 @@ bool Importer::importFile1() {
         const bool added = existing == CustomerIndex::kNone;
         if (added) {
             index_.insertAt(slot, hash, static_cast<std::uint32_t>(customers_.size()));
-            foldedKeys_.push_back(folded);
+            foldedKeys_.add(folded);
             WorkRow c;
             for (std::size_t k = 0; k < 3; ++k)
                 c.keys[k] = keepUtf8(rows_, keys[k]);
@@ -234,6 +315,7 @@ bool Importer::importFile1() {
         }
         SP_Count_Disp(lines_, countLine, static_cast<std::int64_t>(customers_.size()), 10);
     }
+    if (!closeFile(0, in)) return false;
     result_.customers = static_cast<std::int64_t>(customers_.size());
     SP_Count_Disp(lines_, countLine, result_.customers, 0);
     return true;
@@ -241,9 +323,8 @@ bool Importer::importFile1() {
 
 bool Importer::importFile2() {
     const int countLine = lines_.openLine(QStringLiteral("外部データ２取込中"));
-    QByteArray data;
-    std::vector<QByteArrayView> lines;
-    if (!readLines(1, lines, data)) return false;
+    WorkFileLines in;
+    if (!openFile(1, in)) return false;
     const bool rfm = spec_.kind == RunKind::Rfm;
     const int every = rfm ? 500 : 100;
     const auto& keyCols = spec_.keys[1];
@@ -260,11 +341,10 @@ bool Importer::importFile2() {
     constexpr std::size_t kBlock = 16;
     std::array<Purchase, kBlock> block;
     std::int64_t n = 0;
-    for (std::size_t first = 0; first < lines.size(); first += kBlock) {
-        const std::size_t count = std::min(kBlock, lines.size() - first);
-        for (std::size_t i = 0; i < count; ++i) {
-            Purchase& p = block[i];
-            fields_.split(lines[first + i], kMaxFields);
+    for (;;) {
+        std::size_t count = 0;
+        while (count < kBlock && in.next(fields_)) {
+            Purchase& p = block[count++];
             p.folded.clear();
             for (const KeyColumn& col : keyCols) {
                 // An empty key is "D" here as in work file 1, so purchases of a
@@ -277,10 +357,11 @@ bool Importer::importFile2() {
             p.date = rfm ? lineDate() : 0;
             index_.prefetchSlot(p.hash);
         }
+        if (count == 0) break;
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint32_t c = index_.firstCandidate(block[i].hash);
             if (c != CustomerIndex::kNone) {
-                __builtin_prefetch(&foldedKeys_[c]);
+                __builtin_prefetch(foldedKeys_.spanAddress(c));
                 __builtin_prefetch(&customers_[c]);
             }
         }
@@ -304,6 +385,7 @@ bool Importer::importFile2() {
             SP_Count_Disp(lines_, countLine, n, every);
         }
     }
+    if (!closeFile(1, in)) return false;
     if (!result_.cut[1]) SP_Count_Disp(lines_, countLine, n, 0);
     return true;
 }

@@ -364,6 +364,24 @@ QString Workbook::displayText(const QString& sheetName, const QString& cell) con
         .value_or(QString());
 }
 
+std::optional<std::vector<QStringList>> Workbook::displayTexts(const QString& sheetName, RangePos r) const {
+    return guardedValue<std::vector<QStringList>>(session_, [&] {
+        Reference<table::XCellRange> s(d_->sheet(sheetName), UNO_QUERY_THROW);
+        auto range = s->getCellRangeByPosition(r.firstCol, r.firstRow, r.lastCol, r.lastRow);
+        std::vector<QStringList> rows;
+        rows.reserve(static_cast<std::size_t>(r.lastRow - r.firstRow + 1));
+        for (int row = 0; row <= r.lastRow - r.firstRow; ++row) {
+            QStringList texts;
+            texts.reserve(r.lastCol - r.firstCol + 1);
+            for (int col = 0; col <= r.lastCol - r.firstCol; ++col)
+                texts << qs(
+                    Reference<text::XText>(range->getCellByPosition(col, row), UNO_QUERY_THROW)->getString());
+            rows.push_back(std::move(texts));
+        }
+        return rows;
+    });
+}
+
 // ---- formats ----
 
 namespace {

@@ -65,6 +65,8 @@ public:
     std::optional<Block> values(const QString& sheet, RangePos range) const;
     // The text a cell shows (formatted as displayed).
     QString displayText(const QString& sheet, const QString& cell) const;
+    // The texts the cells of a range show, row by row.
+    std::optional<std::vector<QStringList>> displayTexts(const QString& sheet, RangePos range) const;
 
     Status setNumberFormat(const QString& sheet, const QString& range, const QString& format);
     QString numberFormat(const QString& sheet, const QString& cell) const;

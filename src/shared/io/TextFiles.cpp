@@ -89,6 +89,30 @@ std::optional<QByteArray> readWholeFile(const QString& path, QString* error) {
     return f.readAll();
 }
 
+bool MappedFile::open(const QString& path, QString* error) {
+    bytes_ = {};
+    copy_.clear();
+    file_.close();
+    if (!isReadableFile(path)) {
+        if (error) *error = QStringLiteral("ファイルが見つかりません: ") + path;
+        return false;
+    }
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadOnly)) {
+        if (error) *error = reasons::ofQtFileError(file_.errorString());
+        return false;
+    }
+    // A file that tells no size (as some system files do) is read as it comes.
+    const qint64 size = file_.size();
+    if (const uchar* mapped = size > 0 ? file_.map(0, size) : nullptr) {
+        bytes_ = QByteArrayView(reinterpret_cast<const char*>(mapped), size);
+        return true;
+    }
+    copy_ = file_.readAll();
+    bytes_ = copy_;
+    return true;
+}
+
 std::optional<QStringList> readCp932Lines(const QString& path, LineRule rule, QString* error) {
     auto data = readWholeFile(path, error);
     if (!data) return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -36,6 +37,21 @@ QString openQuoteMessage(int line);
 
 // The whole content of a regular file (never a folder or a FIFO), or nothing.
 std::optional<QByteArray> readWholeFile(const QString& path, QString* error = nullptr);
+
+// The whole content of a regular file as readWholeFile takes it, mapped into
+// memory instead of copied, for the large work files. The suite writes every
+// file by replacing it whole, so a file it maps never changes under it.
+class MappedFile {
+public:
+    // False (with the reason readWholeFile gives) when the file cannot be read.
+    bool open(const QString& path, QString* error = nullptr);
+    QByteArrayView bytes() const { return bytes_; }
+
+private:
+    QFile file_;
+    QByteArray copy_;  // the content, where the file system cannot map it
+    QByteArrayView bytes_;
+};
 
 // The lines of a CP932 file; invalid bytes read as U+FFFD. Nothing when the
 // file cannot be read, or when it is CSV data damaged by an open quote.

@@ -1,6 +1,7 @@
 #include "analysis/scoring/CsvBytes.h"
 #include "platform/codec/Cp932.h"
 #include "shared/csv/CsvSplit.h"
+#include "shared/io/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,45 @@ TEST(CsvBytes, SplitsAsTheSuiteSplitterDoes) {
                 EXPECT_EQ(kx::cp932::decodeLossy(bytes.field(i)), fields[i - 1])
                     << line.toHex(' ').toStdString() << " field " << i;
             EXPECT_TRUE(bytes.field(n + 1).isEmpty());
+        }
+    }
+}
+
+// Splitting a file line by line in one walk gives the lines of the CSV line
+// rule, each split as split splits it, and finds the quote left open at the end.
+TEST(CsvBytes, SplitsLinesAndFieldsInOneWalk) {
+    const QByteArray files[] = {
+        "",
+        "a,b\r\nc,d\r\n",
+        "a,b\rc\nd",
+        "\r\n\r\n,",
+        "1,\"x\ny\",2\n3,4\n",
+        "1,\"x\ry\",2\r\n3",
+        "\"a\"\"b\",c\r\n\"\",\n",
+        "a,\"b\nc",
+        "a,\"b\rc\"",
+        "x,\"\"\"\n\"\r\nz,",
+        "a,b,c,d\r\n1,\"2,3\",4\r\n",
+    };
+    kx::run::CsvBytes whole;
+    kx::run::CsvBytes walked;
+    for (const QByteArray& data : files) {
+        int openLine = 0;
+        const auto lines = kx::io::splitLines(data, kx::io::LineRule::Csv, &openLine);
+        for (int max : {-1, 2}) {
+            qsizetype pos = 0;
+            bool open = false;
+            std::size_t n = 0;
+            while (pos < data.size()) {
+                ASSERT_LT(n, lines.size()) << data.toStdString();
+                pos += walked.splitNext(QByteArrayView(data).sliced(pos), max, &open);
+                ASSERT_EQ(walked.count(), whole.split(lines[n], max)) << data.toStdString() << " line " << n;
+                for (int i = 1; i <= walked.count(); ++i)
+                    EXPECT_EQ(walked.field(i), whole.field(i)) << data.toStdString() << " line " << n;
+                ++n;
+            }
+            EXPECT_EQ(n, lines.size()) << data.toStdString();
+            EXPECT_EQ(open, openLine != 0) << data.toStdString();
         }
     }
 }

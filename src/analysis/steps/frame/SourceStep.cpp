@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kWidth = 9600;
 constexpr int kAreaHeight = 3000;
-constexpr int kPreviewLines = 30;
 
 }  // namespace
 

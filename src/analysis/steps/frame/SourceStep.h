@@ -16,6 +16,9 @@ class QTreeWidget;
 
 namespace kx::steps {
 
+// The lines of a source a preview shows.
+inline constexpr int kPreviewLines = 30;
+
 struct SourceArea {
     QGroupBox* frame = nullptr;
     QLabel* lblFname = nullptr;

@@ -24,4 +24,10 @@ void SP_Book_SheetNames(const QString& bookPath, qint16& count, QStringList& nam
 void SP_Sheet_SaveCsv(const QString& bookPath, const QString& sheetName, const QString& csvPath,
                       QString& result);
 
+// The same for a preview: a long sheet gives its first rows alone (at most
+// rows of them), as the engine's CSV export writes them, without the engine
+// writing the whole sheet.
+void SP_Sheet_SaveCsvHead(const QString& bookPath, const QString& sheetName, int rows, const QString& csvPath,
+                          QString& result);
+
 }  // namespace kx

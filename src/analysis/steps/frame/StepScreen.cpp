@@ -205,9 +205,21 @@ int Main(const QString& programId, const std::function<StepScreen*()>& makeScree
     // launch that fails is reported when a workbook is read. A step whose
     // filling reads workbooks has it launched before, or every reading of
     // the filling would start and end an engine of its own.
-    if (options.launchEngine) office::Session::instance().launch();
-    screen->SP_Screen_Load();
-    if (!options.launchEngine && screen->wantsEngine()) office::Session::instance().launch();
+    if (options.launchEngine) {
+        office::Session::instance().launch();
+        // Its filling waits for the engine and the books: the screen is shown
+        // first, with the wait cursor and taking no keys until it is filled.
+        screen->setEnabled(false);
+        screen->show();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ui::letEventsRun();
+        screen->SP_Screen_Load();
+        QApplication::restoreOverrideCursor();
+        screen->setEnabled(true);
+    } else {
+        screen->SP_Screen_Load();
+        if (screen->wantsEngine()) office::Session::instance().launch();
+    }
     ui::letEventsRun();
     screen->show();
     screen->activateWindow();

@@ -40,7 +40,8 @@ void FRM_RKASHET1::SP_Preview_Load(int i) {
     const QString book = analysisParam().strSprGaiFnam[i];
     const QString dummy = paramDataFolder() + QStringLiteral("DUMMY.$$$");
     QString result;
-    SP_Sheet_SaveCsv(book, sheet, dummy, result);
+    // The preview needs the sheet's first lines only; F12 writes the whole sheet.
+    SP_Sheet_SaveCsvHead(book, sheet, steps::kPreviewLines, dummy, result);
     if (result != QStringLiteral("OK")) {
         // The file left there is an older sheet's: show none.
         showPreview(i, QString());

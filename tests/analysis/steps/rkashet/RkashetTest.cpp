@@ -5,6 +5,7 @@
 #include "support/StepTestSupport.h"
 
 #include "analysis/params/ParamFile.h"
+#include "analysis/steps/frame/SourceWorkbook.h"
 #include "analysis/steps/rkashet/Frm_RKASHET.h"
 #include "platform/codec/Cp932.h"
 #include "platform/office/Session.h"
@@ -68,6 +69,16 @@ protected:
             wide[1].push_back(static_cast<double>(c));
         }
         ASSERT_TRUE(book->setValues(QStringLiteral("広い"), QStringLiteral("A1"), wide).ok);
+        // Long enough to be read in part, with texts the CSV quotes and a date as shown.
+        ASSERT_TRUE(book->addSheet(QStringLiteral("長い"), 5).ok);
+        Block tall;
+        for (int r = 1; r <= 10050; ++r)
+            tall.push_back({QStringLiteral("k%1").arg(r), QStringLiteral("a,\"b\"%1").arg(r), 40000.0 + r,
+                            r % 3 ? QStringLiteral("") : QStringLiteral(" x ")});
+        ASSERT_TRUE(book->setValues(QStringLiteral("長い"), QStringLiteral("A1"), tall).ok);
+        ASSERT_TRUE(book->setNumberFormat(QStringLiteral("長い"), QStringLiteral("C1:C10050"),
+                                          QStringLiteral("YYYY/MM/DD"))
+                        .ok);
         ASSERT_TRUE(book->saveAs(path("three.xls"), office::SaveFormat::Xls).ok);
         ASSERT_TRUE(book->saveAs(path("locked.xls"), office::SaveFormat::Xls, QStringLiteral("pw")).ok);
         book.reset();
@@ -88,7 +99,7 @@ protected:
         office::Session::instance().shutdown();
         StepTest::TearDown();
     }
-    // One book with its five sheets, the stored sheet and title flag.
+    // One book with its six sheets, the stored sheet and title flag.
     typAnalysisParam record(const QString& sheet, const char* titled) const {
         typAnalysisParam p;
         SP_Param_Init(p);
@@ -97,9 +108,9 @@ protected:
         p.strSprGaiFnam[1] = book;
         p.strSprSentoTt[1] = QString::fromUtf8(titled);
         p.strSprGaiShet[1] = sheet;
-        p.intSprGaiSheS[1] = 5;
-        const char* names[] = {"顧客", "購買データ", "改行", "Sheet 2", "広い"};
-        for (int j = 1; j <= 5; ++j)
+        p.intSprGaiSheS[1] = 6;
+        const char* names[] = {"顧客", "購買データ", "改行", "Sheet 2", "広い", "長い"};
+        for (int j = 1; j <= 6; ++j)
             p.strSprGaiSheN[1][j] = QString::fromUtf8(names[j - 1]);
         return p;
     }
@@ -188,6 +199,28 @@ TEST_F(Rkashet, TheFirstListHasTheFocusAndItsPreviewFollowsTheKeyboard) {
     EXPECT_EQ(headers(a.ListView1), (QStringList{QStringLiteral("会員番号"), QStringLiteral("氏名")}));
     EXPECT_TRUE(ui::playKeys(QStringLiteral("Down")));
     EXPECT_EQ(headers(a.ListView1), (QStringList{QStringLiteral("会員番号"), QStringLiteral("金額")}));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QStringLiteral("|")).toStdString();
+}
+
+// A preview of a long sheet reads its first lines only, and they are the
+// lines the engine's export of the whole sheet begins with.
+TEST_F(Rkashet, PreviewsHoldTheFirstLinesOfTheWholeSheet) {
+    for (const char* name : {"購買データ", "改行", "Sheet 2", "広い", "長い"}) {
+        SCOPED_TRACE(name);
+        const QString sheet = QString::fromUtf8(name);
+        auto step = open(record(sheet, "0"));
+        const QByteArray preview = test::readBytes(data("DUMMY.$$$"));
+        QString result;
+        SP_Sheet_SaveCsv(book, sheet, data("whole.csv"), result);
+        ASSERT_EQ(result, QStringLiteral("OK"));
+        const QByteArray whole = test::readBytes(data("whole.csv"));
+        qsizetype end = 0;
+        for (int line = 0; line < steps::kPreviewLines && end >= 0; ++line) {
+            end = whole.indexOf("\r\n", end);
+            if (end >= 0) end += 2;
+        }
+        EXPECT_EQ(preview, end < 0 ? whole : whole.left(end));
+    }
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QStringLiteral("|")).toStdString();
 }
 
