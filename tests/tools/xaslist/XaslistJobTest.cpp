@@ -164,6 +164,23 @@ TEST_F(XaslistJob, FailuresLeaveTheBookAsItWas) {
     EXPECT_EQ(handedTo[0].second, launch::AfterStart::End);
     EXPECT_EQ(test::readBytes(path), before);
 
+    // A template without the sheet list: not the sheet limit, the book named.
+    {
+        office::Status made;
+        auto other = office::Session::instance().newWorkbook(&made);
+        ASSERT_TRUE(other) << made.error.toStdString();
+        ASSERT_TRUE(other->saveAs(programs + tools::kSheetListTemplateName, office::SaveFormat::Xls).ok);
+    }
+    messages.clear();
+    handedTo.clear();
+    run(path);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(
+        QStringLiteral("下記ブックにシート一覧を追加できませんでした。\r") + path + QLatin1Char('\r')));
+    EXPECT_TRUE(messages.texts()[0].endsWith(QStringLiteral("\r処理を終了します。")));
+    EXPECT_EQ(test::readBytes(path), before);
+    EXPECT_FALSE(QFileInfo::exists(appData.root() + QStringLiteral("/.~lock.帳簿.xls#")));
+
     // Open in another office: its lock file lies beside it.
     setProgramFolder(QStringLiteral(SUITE_PROGRAM_DIR "/"));
     messages.clear();
