@@ -27,6 +27,9 @@ public:
     QString filterName() const;
     bool isReadOnly() const;
 
+    // The most sheets the engine keeps in one book.
+    static constexpr int kMaxSheets = 10000;
+
     // Sheets, in the book's order.
     QStringList sheetNames() const;
     int sheetCount() const;

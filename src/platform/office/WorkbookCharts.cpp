@@ -27,10 +27,12 @@
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/document/XEmbeddedObjectSupplier.hpp>
+#include <com/sun/star/document/XEmbeddedScripts.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/script/vba/XVBACompatibility.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XHeaderFooterContent.hpp>
 #include <com/sun/star/sheet/XPrintAreas.hpp>
@@ -226,13 +228,50 @@ Status Workbook::copySheet(const QString& source, const QString& newName, int po
     });
 }
 
+namespace {
+
+// A book that came with a macro project of the workbook program is loaded in
+// that program's compatibility mode, and in that mode the engine's transfer
+// of a sheet from another book ends the engine. The mode is off for the
+// transfer alone and back as it was afterwards, so the macros' storage is
+// saved as it was loaded.
+class CompatibilityModeOff {
+public:
+    explicit CompatibilityModeOff(const Reference<lang::XComponent>& doc) {
+        Reference<document::XEmbeddedScripts> scripts(doc, UNO_QUERY);
+        if (scripts.is()) mode_.set(scripts->getBasicLibraries(), UNO_QUERY);
+        if (mode_.is() && mode_->getVBACompatibilityMode())
+            mode_->setVBACompatibilityMode(false);
+        else
+            mode_.clear();
+    }
+    ~CompatibilityModeOff() {
+        try {
+            if (mode_.is()) mode_->setVBACompatibilityMode(true);
+        } catch (const uno::Exception&) {
+            // The engine is gone; the caller reports that.
+        }
+    }
+    CompatibilityModeOff(const CompatibilityModeOff&) = delete;
+    CompatibilityModeOff& operator=(const CompatibilityModeOff&) = delete;
+
+private:
+    Reference<script::vba::XVBACompatibility> mode_;
+};
+
+}  // namespace
+
 Status Workbook::importSheet(Workbook& from, const QString& source, int position, QString* newName) {
     return guarded(session_, QStringLiteral("シートを取り込めません。"), [&] {
         auto srcSheet = from.d_->sheet(source);
         if (position < 0 || position > sheetCount())
             throw LayerError{QStringLiteral("シートの位置が正しくありません。")};
         Reference<sheet::XSpreadsheets2> sheets(d_->sdoc()->getSheets(), UNO_QUERY_THROW);
-        const sal_Int32 idx = sheets->importSheet(from.d_->sdoc(), ou(source), position);
+        sal_Int32 idx = 0;
+        {
+            const CompatibilityModeOff modeOff(d_->doc);
+            idx = sheets->importSheet(from.d_->sdoc(), ou(source), position);
+        }
         const QString got = sheetNames().value(idx);
         if (newName) *newName = got;
         // The page setup and print titles do not come along by themselves.

@@ -120,11 +120,19 @@ ListEnd SP_Xls_Job(const QString& path) {
     }
 
     QString listSheet;
-    if (!tools::copySheetListSheet(*book, *templateBook, &listSheet)) {
+    if (const office::Status copied = tools::copySheetListSheet(*book, *templateBook, &listSheet); !copied) {
+        // Only a book that holds as many sheets as it can is told so; any other
+        // failure is named with its book.
+        const bool full = book->sheetCount() >= office::Workbook::kMaxSheets;
         SP_Xls_Quit();
-        ui::showMessage(QStringLiteral("作成するブックのシート数がExcelの制限に達しました。") + kCr + kCr +
-                            QStringLiteral("処理を終了します。"),
-                        ui::Buttons::Ok, ui::Icon::Exclamation);
+        if (full)
+            ui::showMessage(QStringLiteral("作成するブックのシート数がExcelの制限に達しました。") + kCr +
+                                kCr + QStringLiteral("処理を終了します。"),
+                            ui::Buttons::Ok, ui::Icon::Exclamation);
+        else
+            ui::showMessage(QStringLiteral("下記ブックにシート一覧を追加できませんでした。") + kCr + path +
+                                kCr + copied.error + kCr + QStringLiteral("処理を終了します。"),
+                            ui::Buttons::Ok, ui::Icon::Exclamation);
         return ListEnd::NotAdded;
     }
     std::vector<tools::SheetListEntry> entries;

@@ -167,6 +167,23 @@ TEST_F(XaslistJob, FailuresLeaveTheBookAsItWas) {
     EXPECT_EQ(handedTo[0].second, launch::AfterStart::End);
     EXPECT_EQ(test::readBytes(path), before);
 
+    // A template without the sheet list: not the sheet limit, the book named.
+    {
+        office::Status made;
+        auto other = office::Session::instance().newWorkbook(&made);
+        ASSERT_TRUE(other) << made.error.toStdString();
+        ASSERT_TRUE(other->saveAs(programs + tools::kSheetListTemplateName, office::SaveFormat::Xls).ok);
+    }
+    messages.clear();
+    handedTo.clear();
+    run(path);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(
+        QStringLiteral("下記ブックにシート一覧を追加できませんでした。\r") + path + QLatin1Char('\r')));
+    EXPECT_TRUE(messages.texts()[0].endsWith(QStringLiteral("\r処理を終了します。")));
+    EXPECT_EQ(test::readBytes(path), before);
+    EXPECT_FALSE(QFileInfo::exists(appData.root() + QStringLiteral("/.~lock.帳簿.xls#")));
+
     // Open in another office: its lock file lies beside it.
     setProgramFolder(QStringLiteral(SUITE_PROGRAM_DIR "/"));
     messages.clear();
@@ -228,6 +245,41 @@ TEST_F(XaslistJob, BooksItCannotWriteBackAreRefusedAtTheOpenAndLeftAlone) {
         EXPECT_EQ(test::readBytes(c.path), before);
         EXPECT_TRUE(launcher.calls().isEmpty());
     }
+}
+
+// A book that came with a macro project of the workbook program is loaded in
+// that program's compatibility mode, which a spreadsheet of the engine's own
+// can ask for in its settings.
+TEST_F(XaslistJob, ABookInMacroCompatibilityModeGetsItsList) {
+    const QString path = appData.root() + QStringLiteral("/マクロ.xls");
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral(SUITE_TEST_SOURCE_DIR "/tools/xaslist/macro_mode_book.py"), path}),
+        0);
+    run(path);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(launcher.calls().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(appData.root() + QStringLiteral("/.~lock.マクロ.xls#")));
+    auto book = open(path);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheetNames(),
+              (QStringList{kList, QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}));
+    EXPECT_EQ(book->displayText(kList, QStringLiteral("A5")), QStringLiteral("S3"));
+    EXPECT_EQ(book->values(QStringLiteral("S1"), QStringLiteral("A1")), (office::Block{{7.0}}));
+    book->close();
+    // Saved in its own format: the macros and the mode are kept.
+    QProcess unzip;
+    unzip.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                                "sys.stdout.write(z.read('settings.xml').decode() + "
+                                "z.read('Basic/Standard/Module1.xml').decode())"),
+                 path});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    const QString saved = QString::fromUtf8(unzip.readAllStandardOutput());
+    EXPECT_TRUE(saved.contains(QStringLiteral("Option VBASupport 1")));
+    EXPECT_TRUE(
+        saved.contains(QStringLiteral("config:name=\"VBACompatibilityMode\" config:type=\"boolean\">true")));
 }
 
 }  // namespace
