@@ -181,23 +181,15 @@ HeaderFooterCodes bandCodes(const HeaderFooterCodes& c, bool header) {
     return out;
 }
 
-void applyToSheet(const WorkbookState& d, BookPages& book, const QString& sheetName, const SheetInfo& info,
-                  const PageSettings& s) {
-    const bool shared = book.styleUsers[info.style] > 1 || info.style == QLatin1String("Default");
-    const Reference<beans::XPropertySet> style =
-        shared ? ownPageStyle(d, sheetName)
-               : Reference<beans::XPropertySet>(book.styles->getByName(ou(info.style)), UNO_QUERY_THROW);
-    const Values cur =
-        readValues(style, {"BottomMargin", "FooterBodyDistance", "FooterHeight", "FooterIsOn",
-                           "HeaderBodyDistance", "HeaderHeight", "HeaderIsOn", "Height", "IsLandscape",
-                           "ScaleToPagesX", "ScaleToPagesY", "TopMargin", "Width"});
-    const HeaderFooterCodes& hf = s.headerFooter;
-    const bool headerOn = get(cur, "HeaderIsOn", false);
-    const bool footerOn = get(cur, "FooterIsOn", false);
-    const bool headerGiven = hf.headerLeft || hf.headerCenter || hf.headerRight;
-    const bool footerGiven = hf.footerLeft || hf.footerCenter || hf.footerRight;
+// Whether the style has a header (footer) band, and whether the settings give it texts.
+struct Bands {
+    bool headerOn, footerOn, headerGiven, footerGiven;
+};
 
-    Values out;
+// The header and footer texts the settings give. A band given whole is made
+// once for the book and its text reused for every further sheet.
+void headerFooterTexts(const WorkbookState& d, BookPages& book, const Reference<beans::XPropertySet>& style,
+                       const HeaderFooterCodes& hf, const Bands& b, Values& out) {
     const auto texts = [&](bool header, bool given, bool all, bool on, std::optional<Any>& kept) {
         if (!given) return;
         const char* onName = header ? "HeaderIsOn" : "FooterIsOn";
@@ -208,14 +200,18 @@ void applyToSheet(const WorkbookState& d, BookPages& book, const QString& sheetN
             return;
         }
         std::vector<NamedValue> values;
-        headerFooterValues(d, style, headerOn, footerOn, bandCodes(hf, header), values);
+        headerFooterValues(d, style, b.headerOn, b.footerOn, bandCodes(hf, header), values);
         for (const auto& [name, value] : values)
             out[name] = value;
         if (all) kept = out[contentName];
     };
-    texts(true, headerGiven, hf.headerLeft && hf.headerCenter && hf.headerRight, headerOn, book.header);
-    texts(false, footerGiven, hf.footerLeft && hf.footerCenter && hf.footerRight, footerOn, book.footer);
+    texts(true, b.headerGiven, hf.headerLeft && hf.headerCenter && hf.headerRight, b.headerOn, book.header);
+    texts(false, b.footerGiven, hf.footerLeft && hf.footerCenter && hf.footerRight, b.footerOn, book.footer);
+}
 
+// The paper, its orientation, the scale, the page order and numbering, the
+// side margins, the centring and what is printed besides the cells.
+void pageValues(const Values& cur, const PageSettings& s, Values& out) {
     const bool landscape =
         s.orientation ? *s.orientation == page_code::Landscape : get(cur, "IsLandscape", false);
     const int w0 = get<sal_Int32>(cur, "Width", 21000), h0 = get<sal_Int32>(cur, "Height", 29700);
@@ -242,7 +238,15 @@ void applyToSheet(const WorkbookState& d, BookPages& book, const QString& sheetN
     if (s.order) out["PrintDownFirst"] <<= (*s.order == page_code::DownThenOver);
     if (s.leftMargin) out["LeftMargin"] <<= sal_Int32(pointsToHmm(*s.leftMargin));
     if (s.rightMargin) out["RightMargin"] <<= sal_Int32(pointsToHmm(*s.rightMargin));
+    if (s.centerHorizontally) out["CenterHorizontally"] <<= *s.centerHorizontally;
+    if (s.centerVertically) out["CenterVertically"] <<= *s.centerVertically;
+    if (s.printHeadings) out["PrintHeaders"] <<= *s.printHeadings;
+    if (s.printGridlines) out["PrintGrid"] <<= *s.printGridlines;
+    if (s.printComments) out["PrintAnnotations"] <<= (*s.printComments != page_code::NoComments);
+}
 
+// The top and bottom margins with the header and footer bands inside them.
+void bandValues(const Values& cur, const PageSettings& s, const Bands& b, Values& out) {
     const auto band = [&](bool wasOn, bool given, const std::optional<double>& margin,
                           const std::optional<double>& bandMargin, const char* marginName,
                           const char* heightName, const char* distanceName, const char* dynamicName) {
@@ -260,17 +264,14 @@ void applyToSheet(const WorkbookState& d, BookPages& book, const QString& sheetN
         placeBand(out, marginName, heightName, distanceName, dynamicName, total, edge,
                   get<sal_Int32>(cur, distanceName, 0));
     };
-    band(headerOn, headerGiven, s.topMargin, s.headerMargin, "TopMargin", "HeaderHeight",
+    band(b.headerOn, b.headerGiven, s.topMargin, s.headerMargin, "TopMargin", "HeaderHeight",
          "HeaderBodyDistance", "HeaderIsDynamicHeight");
-    band(footerOn, footerGiven, s.bottomMargin, s.footerMargin, "BottomMargin", "FooterHeight",
+    band(b.footerOn, b.footerGiven, s.bottomMargin, s.footerMargin, "BottomMargin", "FooterHeight",
          "FooterBodyDistance", "FooterIsDynamicHeight");
-    if (s.centerHorizontally) out["CenterHorizontally"] <<= *s.centerHorizontally;
-    if (s.centerVertically) out["CenterVertically"] <<= *s.centerVertically;
-    if (s.printHeadings) out["PrintHeaders"] <<= *s.printHeadings;
-    if (s.printGridlines) out["PrintGrid"] <<= *s.printGridlines;
-    if (s.printComments) out["PrintAnnotations"] <<= (*s.printComments != page_code::NoComments);
-    writeValues(style, out);
+}
 
+// The rows and columns repeated on every page, each left alone when it stands.
+void setPrintTitles(const SheetInfo& info, const PageSettings& s) {
     if (!s.printTitleRows && !s.printTitleColumns) return;
     Reference<sheet::XPrintAreas> pa(info.sheet, UNO_QUERY_THROW);
     const auto titles = [&](const std::optional<QString>& text, bool rows) {
@@ -304,6 +305,28 @@ void applyToSheet(const WorkbookState& d, BookPages& book, const QString& sheetN
     };
     titles(s.printTitleRows, true);
     titles(s.printTitleColumns, false);
+}
+
+void applyToSheet(const WorkbookState& d, BookPages& book, const QString& sheetName, const SheetInfo& info,
+                  const PageSettings& s) {
+    const bool shared = book.styleUsers[info.style] > 1 || info.style == QLatin1String("Default");
+    const Reference<beans::XPropertySet> style =
+        shared ? ownPageStyle(d, sheetName)
+               : Reference<beans::XPropertySet>(book.styles->getByName(ou(info.style)), UNO_QUERY_THROW);
+    const Values cur =
+        readValues(style, {"BottomMargin", "FooterBodyDistance", "FooterHeight", "FooterIsOn",
+                           "HeaderBodyDistance", "HeaderHeight", "HeaderIsOn", "Height", "IsLandscape",
+                           "ScaleToPagesX", "ScaleToPagesY", "TopMargin", "Width"});
+    const HeaderFooterCodes& hf = s.headerFooter;
+    const Bands bands{get(cur, "HeaderIsOn", false), get(cur, "FooterIsOn", false),
+                      hf.headerLeft || hf.headerCenter || hf.headerRight,
+                      hf.footerLeft || hf.footerCenter || hf.footerRight};
+    Values out;
+    headerFooterTexts(d, book, style, hf, bands, out);
+    pageValues(cur, s, out);
+    bandValues(cur, s, bands, out);
+    writeValues(style, out);
+    setPrintTitles(info, s);
 }
 
 }  // namespace

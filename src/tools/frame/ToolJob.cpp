@@ -59,6 +59,22 @@ bool ToolJob::next(int i, int n) {
     return strTyudan != QStringLiteral("CAN");
 }
 
+QStringList ToolJob::forEachBook(const QStringList& books, const BookWork& work) {
+    beginLoop();
+    QStringList failed;
+    const int n = int(books.size());
+    for (int i = 0; i < n; ++i) {
+        if (!next(i + 1, n)) break;
+        failed << work(books[i]);
+    }
+    return failed;
+}
+
+void ToolJob::showFailed(const QString& lead, const QStringList& failed) {
+    if (failed.isEmpty()) return;
+    ui::showMessage(lead + QLatin1Char('\r') + failed.join(QLatin1Char('\r')), ui::Buttons::Ok);
+}
+
 void ToolJob::end() {
     if (!started_) return;
     started_ = false;

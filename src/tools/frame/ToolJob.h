@@ -4,6 +4,8 @@
 // stopped by "中断". Whatever way the job leaves, the progress window goes and
 // the session ends with the job, so no engine outlives it.
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace kx::tools {
 
@@ -24,6 +26,13 @@ public:
     void beginLoop();
     // Item i of n counted and shown; false when "中断" has been pressed.
     bool next(int i, int n);
+    // The loop over the books, each counted and shown before its work, until
+    // the last or "中断". The work of a book gives what of it failed (the
+    // book's path, or its parts); all of them, in order, are returned.
+    using BookWork = std::function<QStringList(const QString& path)>;
+    QStringList forEachBook(const QStringList& books, const BookWork& work);
+    // The message naming what failed, after its lead line; none when nothing did.
+    static void showFailed(const QString& lead, const QStringList& failed);
     // The progress window unloaded and the session ended (also by the destructor).
     void end();
 

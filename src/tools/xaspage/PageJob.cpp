@@ -101,18 +101,10 @@ void SP_Xls_Job(const QStringList& books, const PartFlags& parts, typPageSetupPr
     record.setValues(*confirmed);
 
     excelRunWindow().show();
-    job.beginLoop();
     const office::PageSettings settings = settingsOf(*confirmed, parts);
-    QStringList failed;
-    const int n = int(books.size());
-    for (int i = 0; i < n; ++i) {
-        if (!job.next(i + 1, n)) break;
-        failed << SP_Xls_Book(books[i], settings);
-    }
-    if (!failed.isEmpty())
-        ui::showMessage(
-            QStringLiteral("次のブックは設定できませんでした。\r") + failed.join(QLatin1Char('\r')),
-            ui::Buttons::Ok);
+    const QStringList failed =
+        job.forEachBook(books, [&](const QString& path) { return SP_Xls_Book(path, settings); });
+    tools::ToolJob::showFailed(QStringLiteral("次のブックは設定できませんでした。"), failed);
     ui::showMessage(QStringLiteral("ページ設定は完了しました"), ui::Buttons::Ok);
     job.end();
     ui::letEventsRun();

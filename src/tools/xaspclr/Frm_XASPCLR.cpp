@@ -65,18 +65,10 @@ bool SP_Xls_Book(const QString& path) {
 bool SP_Xls_Job(const QStringList& books) {
     tools::ToolJob job;
     if (!job.begin(QStringLiteral("連続印刷"))) return false;
-    job.beginLoop();
-    QStringList failed;
-    const int n = int(books.size());
-    for (int i = 0; i < n; ++i) {
-        if (!job.next(i + 1, n)) break;
-        if (!SP_Xls_Book(books[i])) failed << books[i];
-    }
+    const QStringList failed = job.forEachBook(
+        books, [](const QString& path) { return SP_Xls_Book(path) ? QStringList() : QStringList{path}; });
     job.end();
-    if (!failed.isEmpty())
-        ui::showMessage(
-            QStringLiteral("次のブックは処理できませんでした。\r") + failed.join(QLatin1Char('\r')),
-            ui::Buttons::Ok);
+    tools::ToolJob::showFailed(QStringLiteral("次のブックは処理できませんでした。"), failed);
     return true;
 }
 

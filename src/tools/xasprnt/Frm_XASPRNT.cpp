@@ -114,19 +114,12 @@ bool SP_Xls_Job(const QStringList& books, const QString& hfOption) {
     }
     tools::ToolJob job;
     if (!job.begin(QStringLiteral("連続印刷"))) return false;
-    job.beginLoop();
     const office::HeaderFooterCodes codes = optionCodes(hfOption);
-    QStringList failed;
-    const int n = int(books.size());
-    for (int i = 0; i < n; ++i) {
-        if (!job.next(i + 1, n)) break;
-        if (!printOne(books[i], codes, printer)) failed << books[i];
-    }
+    const QStringList failed = job.forEachBook(books, [&](const QString& path) {
+        return printOne(path, codes, printer) ? QStringList() : QStringList{path};
+    });
     job.end();
-    if (!failed.isEmpty())
-        ui::showMessage(
-            QStringLiteral("次のブックは印刷できませんでした。\r") + failed.join(QLatin1Char('\r')),
-            ui::Buttons::Ok);
+    tools::ToolJob::showFailed(QStringLiteral("次のブックは印刷できませんでした。"), failed);
     return true;
 }
 

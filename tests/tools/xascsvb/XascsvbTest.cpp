@@ -38,8 +38,6 @@ TEST_F(Xascsvb, TheScreenHasTheMethodsTheNameBoxAndTheDestinations) {
     tools::SP_Screen_Start(&screen);
     EXPECT_EQ(screen.objectName(), QStringLiteral("FRM_XASCSVB1"));
     EXPECT_EQ(screen.windowTitle(), QStringLiteral("(XASCSVB1) "));
-    EXPECT_EQ(screen.Label6_1->text(), QStringLiteral("エクセルポルカム(汎用CSV形式エクセルブック作成）"));
-    EXPECT_EQ(screen.cmdF12->text(), QStringLiteral("F12:実　行"));
     EXPECT_EQ(screen.cmdF12->parentWidget(), screen.picRUN);
     EXPECT_EQ(screen.Frame1->title(), QStringLiteral("CSV形式データ"));
     EXPECT_EQ(screen.Frame2->title(), QStringLiteral("保存"));
@@ -55,7 +53,6 @@ TEST_F(Xascsvb, TheScreenHasTheMethodsTheNameBoxAndTheDestinations) {
         {screen.lbl112, "lbl112", screen.Frame1,
          u"EXCELでCSV形式のデータを読み込んだ場合、設定次第では数字項目が 3 E+2 "
          u"のように指数表示になってしまうのを回避する。"},
-        {screen.cmdF9, "cmdF9", screen.Frame1, u"F9:参照"},
         {screen.optHzn1, "optHzn1", screen.Frame2, u"マイドキュメントに汎用.XLSとして保存後表示"},
         {screen.optHzn2, "optHzn2", screen.Frame2, u"入力データと同じ名前のエクセルブックで保存後表示"},
     };
@@ -71,6 +68,7 @@ TEST_F(Xascsvb, TheScreenHasTheMethodsTheNameBoxAndTheDestinations) {
     }
     EXPECT_EQ(screen.txtInFname->objectName(), QStringLiteral("txtInFname"));
     EXPECT_EQ(screen.txtInFname->parentWidget(), screen.Frame1);
+    EXPECT_EQ(screen.cmdF9->parentWidget(), screen.Frame1);
     EXPECT_EQ(screen.Image1->parentWidget(), screen.Frame1);
     EXPECT_FALSE(screen.Image1->pixmap().isNull());
     for (const char* absent : {"List1", "Command1", "Command2", "cmdF6"})

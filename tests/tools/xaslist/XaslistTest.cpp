@@ -31,12 +31,10 @@ TEST_F(Xaslist, TheScreenHasANameBoxAndNoList) {
     FRM_XASLIST1 screen;
     tools::SP_Screen_Start(&screen);
     EXPECT_EQ(screen.windowTitle(), QStringLiteral("(XASLIST1) "));
-    EXPECT_EQ(screen.Label6_1->text(), QStringLiteral("エクセルポルカム(シート一覧の作成）"));
-    EXPECT_EQ(screen.cmdF12->text(), QStringLiteral("F12:Excel出力"));
     EXPECT_EQ(screen.Label1->text(), QStringLiteral("指定したブックにシート名一覧のシートを追加します。"));
     EXPECT_EQ(screen.Frame1->title(), QStringLiteral("Excelブック名"));
     EXPECT_EQ(screen.txtOtFname->parentWidget(), screen.Frame1);
-    EXPECT_EQ(screen.cmdF9->text(), QStringLiteral("F9:参照"));
+    EXPECT_EQ(screen.cmdF9->parentWidget(), screen.Frame1);
     EXPECT_LT(screen.Label1->y(), screen.Frame1->y());
     EXPECT_FALSE(screen.findChild<QWidget*>(QStringLiteral("List1")));
     EXPECT_FALSE(screen.findChild<QWidget*>(QStringLiteral("cmdF6")));

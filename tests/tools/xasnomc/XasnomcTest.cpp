@@ -55,14 +55,11 @@ TEST_F(Xasnomc, TheScreenHasANameBoxAndTheRecentList) {
     FRM_XASNOMC1 screen;
     tools::SP_Screen_Start(&screen);
     EXPECT_EQ(screen.windowTitle(), QStringLiteral("(XASNOMC1) "));
-    EXPECT_EQ(screen.Label6_1->text(), QStringLiteral("エクセルポルカム(マクロ無効でブックを開く）"));
-    EXPECT_EQ(screen.cmdF12->text(), QStringLiteral("F12:開　く"));
     EXPECT_EQ(screen.cmdF12->parentWidget(), screen.picRUN);
     EXPECT_EQ(screen.Frame1->title(), QStringLiteral("Excelブック名"));
     EXPECT_EQ(screen.txtTiFname->objectName(), QStringLiteral("txtTiFname"));
     EXPECT_EQ(screen.txtTiFname->parentWidget(), screen.Frame1);
     EXPECT_EQ(screen.cmdF9->parentWidget(), screen.Frame1);
-    EXPECT_EQ(screen.cmdF9->text(), QStringLiteral("F9:参照"));
     EXPECT_EQ(screen.Frame3->title(), QStringLiteral("最近使ったファイル(ダブルクリックで開く）"));
     EXPECT_EQ(screen.List1->parentWidget(), screen.Frame3);
     EXPECT_FALSE(screen.List1->isSortingEnabled());

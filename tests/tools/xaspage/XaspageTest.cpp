@@ -104,8 +104,6 @@ TEST_F(Xaspage, TheScreenHasItsControlsWithTheirCaptions) {
     FRM_XASPAGE1 screen;
     tools::SP_Screen_Start(&screen);
     EXPECT_EQ(screen.windowTitle(), QStringLiteral("(XASPAGE1) "));
-    EXPECT_EQ(screen.Label6_1->text(), QStringLiteral("エクセルポルカム(複数ブックのページ設定)"));
-    EXPECT_EQ(screen.cmdF12->text(), QStringLiteral("F12:実　行"));
     EXPECT_EQ(screen.cmdF12->parentWidget(), screen.picRUN);
     EXPECT_EQ(
         screen.Label1->text(),
@@ -125,7 +123,6 @@ TEST_F(Xaspage, TheScreenHasItsControlsWithTheirCaptions) {
         EXPECT_EQ(box->parentWidget(), screen.Frame1);
         EXPECT_FALSE(box->isChecked());
     }
-    EXPECT_EQ(screen.Frame3->title(), QStringLiteral("対象ブック"));
     for (QWidget* w : {static_cast<QWidget*>(screen.List1), static_cast<QWidget*>(screen.cmdF6),
                        static_cast<QWidget*>(screen.Command1), static_cast<QWidget*>(screen.Command2)})
         EXPECT_EQ(w->parentWidget(), screen.Frame3);

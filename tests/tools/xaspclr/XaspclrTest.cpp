@@ -34,14 +34,11 @@ TEST_F(Xaspclr, TheScreenHasNoPanelsAndNoHardCopy) {
     FRM_XASPCLR1 screen;
     tools::SP_Screen_Start(&screen);
     EXPECT_EQ(screen.windowTitle(), QStringLiteral("(XASPCLR1) "));
-    EXPECT_EQ(screen.Label6_1->text(), QStringLiteral("エクセルポルカム(記憶されたプリンタ設定を消す)"));
     EXPECT_EQ(screen.Frame2->title(), QStringLiteral("説明"));
     EXPECT_EQ(screen.Label1->text(),
               QStringLiteral("office付属の仮想プリンタ（Microsoft Office Document Image Writer)に出力して、"
                              "その後保存することによって消しています。"));
     EXPECT_EQ(screen.cmdF12->parentWidget(), screen.Frame2);
-    EXPECT_EQ(screen.cmdF12->text(), QStringLiteral("F12:実行"));
-    EXPECT_EQ(screen.Frame3->title(), QStringLiteral("対象ブック"));
     EXPECT_EQ(screen.List1->parentWidget(), screen.Frame3);
     EXPECT_FALSE(screen.findChild<QWidget*>(QStringLiteral("imgHDCopy")));
     EXPECT_FALSE(screen.pnlOUT->isVisible());

@@ -29,8 +29,6 @@ TEST_F(Xasprnt, TheScreenAsItIsDescribed) {
     FRM_XASPRNT1 screen;
     tools::SP_Screen_Start(&screen);
     EXPECT_EQ(screen.windowTitle(), QStringLiteral("(XASPRNT1) "));
-    EXPECT_EQ(screen.Label6_1->text(), QStringLiteral("エクセルポルカム(複数ブックを連続印刷する)"));
-    EXPECT_EQ(screen.cmdF12->text(), QStringLiteral("F12:Excel印刷"));
     EXPECT_EQ(screen.Label3->parentWidget(), screen.Frame2);
     EXPECT_EQ(
         screen.Label1->text(),

@@ -4,6 +4,7 @@
 #include "platform/office/Workbook.h"
 #include "support/Fixtures.h"
 #include "support/OfficeTestEnv.h"
+#include "support/SourceBooks.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,19 +24,7 @@ protected:
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
         auto& session = office::Session::instance();
-        {
-            auto book = session.newWorkbook();
-            ASSERT_TRUE(book);
-            ASSERT_TRUE(book->renameSheet(book->sheetNames().value(0), QStringLiteral("顧客")).ok);
-            ASSERT_TRUE(book->addSheet(QStringLiteral("Sheet 2"), 1).ok);
-            ASSERT_TRUE(book->addSheet(QStringLiteral("購買データ"), 2).ok);
-            ASSERT_TRUE(book->setValues(QStringLiteral("購買データ"), QStringLiteral("A1"),
-                                        Block{{QStringLiteral("会員番号"), QStringLiteral("金額")},
-                                              {QStringLiteral("00123"), 1500.0}})
-                            .ok);
-            ASSERT_TRUE(book->saveAs(path("three.xls"), office::SaveFormat::Xls).ok);
-            ASSERT_TRUE(book->saveAs(path("locked.xls"), office::SaveFormat::Xls, QStringLiteral("pw")).ok);
-        }
+        ASSERT_NO_FATAL_FAILURE(kx::test::writeSourceBooks(dir_->path()));
         kx::test::writeBytes(path("text.xls"), "this is only text\r\n");
         kx::test::OfficeEnvironment::noteEngine();
         session.shutdown();

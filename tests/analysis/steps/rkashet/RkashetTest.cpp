@@ -2,6 +2,7 @@
 // previews by keys, F12's work files and record, and a book that has gone.
 
 #include "support/OfficeTestEnv.h"
+#include "support/SourceBooks.h"
 #include "support/StepTestSupport.h"
 
 #include "analysis/params/ParamFile.h"
@@ -39,49 +40,39 @@ protected:
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
         auto& session = office::Session::instance();
-        auto book = session.newWorkbook();
-        ASSERT_TRUE(book);
-        ASSERT_TRUE(book->renameSheet(book->sheetNames().value(0), QStringLiteral("顧客")).ok);
-        ASSERT_TRUE(book->addSheet(QStringLiteral("購買データ"), 1).ok);
-        ASSERT_TRUE(book->addSheet(QStringLiteral("改行"), 2).ok);
-        ASSERT_TRUE(book->addSheet(QStringLiteral("Sheet 2"), 3).ok);
-        ASSERT_TRUE(book->setValues(QStringLiteral("顧客"), QStringLiteral("A1"),
-                                    Block{{QStringLiteral("会員番号"), QStringLiteral("氏名")},
-                                          {QStringLiteral("1"), QStringLiteral("山田")}})
-                        .ok);
-        ASSERT_TRUE(book->setValues(QStringLiteral("購買データ"), QStringLiteral("A1"),
-                                    Block{{QStringLiteral("会員番号"), QStringLiteral("金額")},
-                                          {QStringLiteral("00123"), 1500.0}})
-                        .ok);
-        ASSERT_TRUE(book->setValues(QStringLiteral("改行"), QStringLiteral("A1"),
-                                    Block{{QStringLiteral("会員\n番号"), QStringLiteral("金額"),
-                                           QStringLiteral("日付")},
-                                          {QStringLiteral("7"), 10.0, QStringLiteral("x")}})
-                        .ok);
-        ASSERT_TRUE(book->setValues(QStringLiteral("Sheet 2"), QStringLiteral("B3"),
-                                    Block{{QStringLiteral("a"), QStringLiteral("b")}})
-                        .ok);
-        // As wide as the workbook format goes: one column more than the titles hold.
-        ASSERT_TRUE(book->addSheet(QStringLiteral("広い"), 4).ok);
-        Block wide(2);
-        for (int c = 1; c <= office::kXlsMaxCols; ++c) {
-            wide[0].push_back(QStringLiteral("c%1").arg(c));
-            wide[1].push_back(static_cast<double>(c));
-        }
-        ASSERT_TRUE(book->setValues(QStringLiteral("広い"), QStringLiteral("A1"), wide).ok);
-        // Long enough to be read in part, with texts the CSV quotes and a date as shown.
-        ASSERT_TRUE(book->addSheet(QStringLiteral("長い"), 5).ok);
-        Block tall;
-        for (int r = 1; r <= 10050; ++r)
-            tall.push_back({QStringLiteral("k%1").arg(r), QStringLiteral("a,\"b\"%1").arg(r), 40000.0 + r,
-                            r % 3 ? QStringLiteral("") : QStringLiteral(" x ")});
-        ASSERT_TRUE(book->setValues(QStringLiteral("長い"), QStringLiteral("A1"), tall).ok);
-        ASSERT_TRUE(book->setNumberFormat(QStringLiteral("長い"), QStringLiteral("C1:C10050"),
-                                          QStringLiteral("YYYY/MM/DD"))
-                        .ok);
-        ASSERT_TRUE(book->saveAs(path("three.xls"), office::SaveFormat::Xls).ok);
-        ASSERT_TRUE(book->saveAs(path("locked.xls"), office::SaveFormat::Xls, QStringLiteral("pw")).ok);
-        book.reset();
+        const QStringList sheets{QStringLiteral("顧客"), QStringLiteral("購買データ"),
+                                 QStringLiteral("改行"), QStringLiteral("Sheet 2"),
+                                 QStringLiteral("広い"), QStringLiteral("長い")};
+        ASSERT_NO_FATAL_FAILURE(test::writeSourceBooks(dir_->path(), sheets, [](office::Workbook& book) {
+            ASSERT_TRUE(book.setValues(QStringLiteral("顧客"), QStringLiteral("A1"),
+                                       Block{{QStringLiteral("会員番号"), QStringLiteral("氏名")},
+                                             {QStringLiteral("1"), QStringLiteral("山田")}})
+                            .ok);
+            ASSERT_TRUE(book.setValues(QStringLiteral("改行"), QStringLiteral("A1"),
+                                       Block{{QStringLiteral("会員\n番号"), QStringLiteral("金額"),
+                                              QStringLiteral("日付")},
+                                             {QStringLiteral("7"), 10.0, QStringLiteral("x")}})
+                            .ok);
+            ASSERT_TRUE(book.setValues(QStringLiteral("Sheet 2"), QStringLiteral("B3"),
+                                       Block{{QStringLiteral("a"), QStringLiteral("b")}})
+                            .ok);
+            // As wide as the workbook format goes: one column more than the titles hold.
+            Block wide(2);
+            for (int c = 1; c <= office::kXlsMaxCols; ++c) {
+                wide[0].push_back(QStringLiteral("c%1").arg(c));
+                wide[1].push_back(static_cast<double>(c));
+            }
+            ASSERT_TRUE(book.setValues(QStringLiteral("広い"), QStringLiteral("A1"), wide).ok);
+            // Long enough to be read in part, with texts the CSV quotes and a date as shown.
+            Block tall;
+            for (int r = 1; r <= 10050; ++r)
+                tall.push_back({QStringLiteral("k%1").arg(r), QStringLiteral("a,\"b\"%1").arg(r), 40000.0 + r,
+                                r % 3 ? QStringLiteral("") : QStringLiteral(" x ")});
+            ASSERT_TRUE(book.setValues(QStringLiteral("長い"), QStringLiteral("A1"), tall).ok);
+            ASSERT_TRUE(book.setNumberFormat(QStringLiteral("長い"), QStringLiteral("C1:C10050"),
+                                             QStringLiteral("YYYY/MM/DD"))
+                            .ok);
+        }));
         test::OfficeEnvironment::noteEngine();
         session.shutdown();
     }

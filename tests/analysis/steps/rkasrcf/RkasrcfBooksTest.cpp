@@ -10,6 +10,7 @@
 #include "platform/office/Workbook.h"
 #include "shared/progress/ProgressWindows.h"
 #include "support/OfficeTestEnv.h"
+#include "support/SourceBooks.h"
 
 #include <QTemporaryDir>
 
@@ -25,15 +26,7 @@ protected:
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
         auto& session = office::Session::instance();
-        {
-            auto book = session.newWorkbook();
-            ASSERT_TRUE(book);
-            ASSERT_TRUE(book->renameSheet(book->sheetNames().value(0), QStringLiteral("顧客")).ok);
-            ASSERT_TRUE(book->addSheet(QStringLiteral("Sheet 2"), 1).ok);
-            ASSERT_TRUE(book->addSheet(QStringLiteral("購買データ"), 2).ok);
-            ASSERT_TRUE(book->saveAs(path("three.xls"), office::SaveFormat::Xls).ok);
-            ASSERT_TRUE(book->saveAs(path("locked.xls"), office::SaveFormat::Xls, QStringLiteral("pw")).ok);
-        }
+        ASSERT_NO_FATAL_FAILURE(test::writeSourceBooks(dir_->path()));
         {
             auto book = session.newWorkbook();
             ASSERT_TRUE(book);
