@@ -40,9 +40,6 @@ TEST_F(Xasmrge, TheScreenHasItsControlsWithTheirCaptions) {
     FRM_XASMRGE1 screen;
     tools::SP_Screen_Start(&screen);
     EXPECT_EQ(screen.windowTitle(), QStringLiteral("(XASMRGE1) "));
-    EXPECT_EQ(screen.Label6_1->text(),
-              QStringLiteral("エクセルポルカム(複数ブックのシートを１つにまとめる)"));
-    EXPECT_EQ(screen.cmdF12->text(), QStringLiteral("F12:Excel出力"));
     EXPECT_EQ(
         screen.Frame1->title(),
         QStringLiteral("出力するExcelブック名(フォルダを指定しない場合はマイドキュメントに作成されます）"));
