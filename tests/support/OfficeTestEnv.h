@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -60,8 +61,24 @@ public:
         if (!process_.waitForStarted()) return;
         for (int i = 0; i < 200 && pid() == 0; ++i)
             QTest::qWait(50);
-        if (pid() != 0)
-            QTest::qWait(4000);  // a fresh profile restarts once before it listens for a second start
+        // On a fresh profile the first engine sets the profile up, ends and is
+        // started again before it listens; meanwhile there is no engine at all.
+        // Wait for the second one (on a loaded machine the first may take
+        // long), then for it to stay.
+        const qint64 first = pid();
+        if (first == 0) return;
+        QElapsedTimer waited;
+        waited.start();
+        qint64 seen = first;
+        int steady = 0;
+        while (waited.elapsed() < 30000) {
+            QTest::qWait(50);
+            const qint64 now = pid();
+            steady = now != 0 && now == seen ? steady + 1 : 0;
+            seen = now;
+            const bool restarted = now != 0 && now != first;
+            if (steady >= 20 && (restarted || waited.elapsed() >= 8000)) break;
+        }
     }
     // A stand-in that the test did not close ends here: left running, it
     // would be the user's office to every test after it.
