@@ -50,7 +50,9 @@ TEST_F(VisibleOffice, OpensBooksForTheUserInOneOfficeThatStaysWithTheUser) {
     // Our settings are back in force; the user's other settings stay.
     const QByteArray settings = test::readBytes(profile + QStringLiteral("/user/registrymodifications.xcu"));
     EXPECT_TRUE(settings.contains("oor:name=\"MacroSecurityLevel\" oor:op=\"fuse\"><value>3</value>"));
-    EXPECT_FALSE(settings.contains("<value>0</value>"));
+    // (The office writes settings of its own to the file once it runs, zeros
+    // among them: only the user's lowered level must be gone.)
+    EXPECT_FALSE(settings.contains("oor:name=\"MacroSecurityLevel\" oor:op=\"fuse\"><value>0</value>"));
     EXPECT_FALSE(settings.contains("file:///</it>"));
     EXPECT_TRUE(settings.contains("AutoSave"));
 
