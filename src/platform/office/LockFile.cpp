@@ -40,9 +40,7 @@ bool leftByEndedEngine(const QString& lock) {
     const QStringList fields = lockFields(f.read(4096));
     if (fields.size() < 5 || fields[2] != QSysInfo::machineHostName()) return false;
     const QString profile = QUrl(fields[4]).toLocalFile();
-    const QString prefix = privateProfilePrefix();
-    // Only a folder of our own profiles, not anything below or beside one.
-    if (!profile.startsWith(prefix) || profile.mid(prefix.size()).contains(QLatin1Char('/'))) return false;
+    if (profile.isEmpty() || !isPrivateProfileFolder(profile)) return false;
     return processesWithArgument(privateProfileArgument(profile)).isEmpty();
 }
 

@@ -52,10 +52,14 @@ bool onPrivateProfile(const QByteArray& arg) {
     const QByteArray option = kProfileOption.toLatin1();
     if (!arg.startsWith(option)) return false;
     const QUrl url(QString::fromLocal8Bit(arg.mid(option.size())));
-    return url.isLocalFile() && QFileInfo(url.toLocalFile()).fileName().startsWith(kPrivateFolder);
+    return url.isLocalFile() && isPrivateProfileFolder(url.toLocalFile());
 }
 
 }  // namespace
+
+bool isPrivateProfileFolder(const QString& folder) {
+    return QFileInfo(folder).fileName().startsWith(kPrivateFolder);
+}
 
 QString privateProfilePrefix() { return QDir::tempPath() + QLatin1Char('/') + kPrivateFolder; }
 

@@ -20,6 +20,9 @@ bool userOfficeRunning();
 
 // The folder prefix of the private profiles this suite's engines use.
 QString privateProfilePrefix();
+// Whether a folder is one of the suite's private profiles, in whatever
+// temporary folder the program that made it had.
+bool isPrivateProfileFolder(const QString& folder);
 // The engine argument that puts an engine on the profile in this folder.
 QString privateProfileArgument(const QString& profileFolder);
 
