@@ -2,7 +2,7 @@
 // captions of XASPRNT): the book list, the record helpers, the panels, the
 // keys, F12 and the hand-back.
 
-#include "tools/ToolTestSupport.h"
+#include "support/ToolTestSupport.h"
 
 #include "shared/controls/ImText.h"
 #include "shared/launch/Shell.h"
