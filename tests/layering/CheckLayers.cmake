@@ -8,7 +8,8 @@
 #   src/shared    may not include analysis/, tools/ or launcher/
 #   src/tools     may not include analysis/
 #   no file includes a program folder (src/<group>/<id>/) other than its own;
-#   src/<group>/frame/ is the group's frame, never a program.
+#   src/<group>/frame/ is the group's frame, every other folder of a group
+#   a program (with its main.cpp).
 
 if(NOT SRC)
   message(FATAL_ERROR "SRC (the src folder) is not given")
@@ -53,9 +54,9 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 
-# Every folder of src/ is named in the README's Layout section: a program by
-# its id in its group's row of the program table, any other folder by its
-# path in backquotes.
+# Every folder of a group other than frame/ is a program's, and every folder
+# of src/ is named in the README's Layout section: a program by its id in its
+# group's row of the program table, any other folder by its path in backquotes.
 if(README)
   file(READ ${README} readme)
   string(FIND "${readme}" "\n## Layout\n" start)
@@ -74,6 +75,9 @@ if(README)
       if(folder MATCHES "^(launcher|tools|analysis/steps|analysis/run)/([^/]+)$" AND NOT CMAKE_MATCH_2 STREQUAL "frame")
         set(group ${CMAKE_MATCH_1})
         set(id ${CMAKE_MATCH_2})
+        if(NOT EXISTS ${SRC}/${folder}/main.cpp)
+          list(APPEND wrong "src/${folder}: no program (no main.cpp) among the programs of src/${group}/: what they share and its generators go into src/${group}/frame/")
+        endif()
         string(REGEX MATCH "\n\\| `src/${group}/` \\|[^\n]*" row "${layout}")
         if(NOT row MATCHES "`${id}`")
           list(APPEND wrong "src/${folder}: the README's program table does not name `${id}` in the row of src/${group}/")
