@@ -60,6 +60,7 @@ function(suite_add_test name)
   target_link_libraries(${name} PRIVATE suite_settings suite_testsupport ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE
     SUITE_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+    SUITE_TEST_SUPPORT_DIR="${CMAKE_SOURCE_DIR}/tests/support"
     SUITE_PROGRAM_DIR="${SUITE_PROGRAM_DIR}")
   if(ARG_DEPENDS)
     add_dependencies(${name} ${ARG_DEPENDS})

@@ -24,7 +24,7 @@
 
 #include "BenchFigures.h"
 
-#include "analysis/run/RunWindow.h"
+#include "analysis/run/frame/RunWindow.h"
 #include "analysis/scoring/DecileScore.h"
 #include "analysis/scoring/Import.h"
 #include "analysis/scoring/RfmScore.h"

@@ -8,7 +8,7 @@
 #include "shared/paths/Paths.h"
 #include "tools/ToolBench.h"
 #include "tools/xaspage/Dlg_PageSetup.h"
-#include "tools/xaspage/Frm_XASPAGE.h"
+#include "tools/xaspage/FRM_XASPAGE1.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

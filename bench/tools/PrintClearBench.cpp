@@ -8,8 +8,8 @@
 #include "platform/ui/MessageBox.h"
 #include "tools/ToolBench.h"
 #include "tools/frame/ToolBooks.h"
-#include "tools/xaspclr/Frm_XASPCLR.h"
-#include "tools/xasprnt/Frm_XASPRNT.h"
+#include "tools/xaspclr/FRM_XASPCLR1.h"
+#include "tools/xasprnt/FRM_XASPRNT1.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,27 +1,26 @@
 # The layering test: every #include "..." under src/ must point down the
 # layers (see the README's Layout section). Run as
-#   cmake -DSRC=<source folder>/src -P CheckLayers.cmake
-# and fails with one line per include that points the wrong way.
+#   cmake -DSRC=<source folder>/src [-DREADME=<source folder>/README.md] -P CheckLayers.cmake
+# and fails with one line per include that points the wrong way, and, given
+# the README, per folder of src/ its Layout section does not name.
 #
 #   src/platform  may not include shared/, analysis/, tools/ or launcher/
 #   src/shared    may not include analysis/, tools/ or launcher/
 #   src/tools     may not include analysis/
-#   no file includes a program folder (src/<group>/<id>/) other than its own.
+#   no file includes a program folder (src/<group>/<id>/) other than its own;
+#   src/<group>/frame/ is the group's frame, every other folder of a group
+#   a program (with its main.cpp).
 
 if(NOT SRC)
   message(FATAL_ERROR "SRC (the src folder) is not given")
 endif()
 
-# The folder of a program whose header the include names, or nothing.
+# The folder of a program whose header the include names, or nothing. Every
+# group keeps its frame (and the generators of its files) in frame/; every
+# other folder of a group is a program's.
 function(program_folder include out)
   set(folder "")
-  if(include MATCHES "^(analysis/run/[^/]+)/")
-    set(folder ${CMAKE_MATCH_1})
-  elseif(include MATCHES "^(analysis/steps/[^/]+)/" AND NOT CMAKE_MATCH_1 STREQUAL "analysis/steps/frame")
-    set(folder ${CMAKE_MATCH_1})
-  elseif(include MATCHES "^(tools/[^/]+)/" AND NOT CMAKE_MATCH_1 STREQUAL "tools/frame")
-    set(folder ${CMAKE_MATCH_1})
-  elseif(include MATCHES "^(launcher/[^/]+)/" AND NOT CMAKE_MATCH_1 STREQUAL "launcher/common")
+  if(include MATCHES "^((launcher|tools|analysis/steps|analysis/run)/([^/]+))/" AND NOT CMAKE_MATCH_3 STREQUAL "frame")
     set(folder ${CMAKE_MATCH_1})
   endif()
   set(${out} "${folder}" PARENT_SCOPE)
@@ -55,9 +54,47 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 
+# Every folder of a group other than frame/ is a program's, and every folder
+# of src/ is named in the README's Layout section: a program by its id in its
+# group's row of the program table, any other folder by its path in backquotes.
+if(README)
+  file(READ ${README} readme)
+  string(FIND "${readme}" "\n## Layout\n" start)
+  if(start EQUAL -1)
+    list(APPEND wrong "${README}: no section \"## Layout\"")
+  else()
+    math(EXPR start "${start} + 1")
+    string(SUBSTRING "${readme}" ${start} -1 layout)
+    string(FIND "${layout}" "\n## " end)
+    string(SUBSTRING "${layout}" 0 ${end} layout)
+    file(GLOB_RECURSE folders LIST_DIRECTORIES true RELATIVE ${SRC} ${SRC}/*)
+    foreach(folder IN LISTS folders)
+      if(NOT IS_DIRECTORY ${SRC}/${folder})
+        continue()
+      endif()
+      if(folder MATCHES "^(launcher|tools|analysis/steps|analysis/run)/([^/]+)$" AND NOT CMAKE_MATCH_2 STREQUAL "frame")
+        set(group ${CMAKE_MATCH_1})
+        set(id ${CMAKE_MATCH_2})
+        if(NOT EXISTS ${SRC}/${folder}/main.cpp)
+          list(APPEND wrong "src/${folder}: no program (no main.cpp) among the programs of src/${group}/: what they share and its generators go into src/${group}/frame/")
+        endif()
+        string(REGEX MATCH "\n\\| `src/${group}/` \\|[^\n]*" row "${layout}")
+        if(NOT row MATCHES "`${id}`")
+          list(APPEND wrong "src/${folder}: the README's program table does not name `${id}` in the row of src/${group}/")
+        endif()
+      else()
+        string(FIND "${layout}" "`src/${folder}`" at)
+        if(at EQUAL -1)
+          list(APPEND wrong "src/${folder}: the README's Layout section does not name `src/${folder}`")
+        endif()
+      endif()
+    endforeach()
+  endif()
+endif()
+
 if(wrong)
   list(JOIN wrong "\n" text)
-  message(FATAL_ERROR "Includes against the layers:\n${text}")
+  message(FATAL_ERROR "Against the layers or the README:\n${text}")
 endif()
 list(LENGTH sources count)
 message(STATUS "${count} files follow the layers")

@@ -119,7 +119,7 @@ inline void writeExcel95Book(const QString& path, const QString& sheet) {
     QProcess py;
     py.setProcessChannelMode(QProcess::MergedChannels);
     py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral(SUITE_TEST_DATA_DIR "/../support/write_biff5.py"), path, sheet});
+             {QStringLiteral(SUITE_TEST_SUPPORT_DIR "/write_biff5.py"), path, sheet});
     ASSERT_TRUE(py.waitForFinished(60000));
     ASSERT_EQ(py.exitCode(), 0) << py.readAll().toStdString();
 }

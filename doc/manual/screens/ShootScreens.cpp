@@ -4,17 +4,17 @@
 // Usage: kx_shoot_screens <output folder> <program folder>
 
 #include "analysis/params/AnalysisParam.h"
-#include "analysis/steps/rkadfmt/Frm_RKADFMT.h"
+#include "analysis/steps/rkadfmt/FRM_RKADFMT1.h"
 #include "launcher/rkagate/FRM_PASSWORD.h"
 #include "launcher/rkagate/FRM_RKAGATE1.h"
-#include "launcher/rkamenu/Frm_RKAMENU1.h"
-#include "launcher/rkamenu/Frm_RKAMENU2.h"
+#include "launcher/rkamenu/FRM_RKAMENU1.h"
+#include "launcher/rkamenu/FRM_RKAMENU2.h"
 #include "launcher/rkamenu/RKAMENU_Main.h"
 #include "shared/controls/ImText.h"
 #include "shared/launch/SuitePrograms.h"
 #include "shared/startup/SysCm.h"
 #include "shared/ui/Form.h"
-#include "tools/xaspclr/Frm_XASPCLR.h"
+#include "tools/xaspclr/FRM_XASPCLR1.h"
 
 #include <QApplication>
 #include <QListWidget>

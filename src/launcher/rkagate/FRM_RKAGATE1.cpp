@@ -1,7 +1,7 @@
 #include "launcher/rkagate/FRM_RKAGATE1.h"
 
-#include "launcher/common/Pictures.h"
-#include "launcher/common/SuiteSettings.h"
+#include "launcher/frame/Pictures.h"
+#include "launcher/frame/SuiteSettings.h"
 #include "launcher/rkagate/RKAGATE_Main.h"
 #include "launcher/rkagate/Sub_VLS_COMON.h"
 #include "shared/launch/Documents.h"

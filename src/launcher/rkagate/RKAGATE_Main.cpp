@@ -1,6 +1,6 @@
 #include "launcher/rkagate/RKAGATE_Main.h"
 
-#include "launcher/common/SuiteSettings.h"
+#include "launcher/frame/SuiteSettings.h"
 #include "launcher/rkagate/FRM_PASSWORD.h"
 #include "launcher/rkagate/FRM_RKAGATE1.h"
 #include "platform/app/ProgramEnd.h"

@@ -1,6 +1,6 @@
 #include "launcher/rkagate/Sub_PASID_LV0.h"
 
-#include "launcher/common/SuiteSettings.h"
+#include "launcher/frame/SuiteSettings.h"
 #include "platform/codec/Cp932.h"
 #include "shared/csv/CsvSplit.h"
 #include "shared/io/TextFiles.h"

@@ -1,6 +1,6 @@
 #include "launcher/rkagate/Sub_VLS_COMON.h"
 
-#include "launcher/common/SuiteSettings.h"
+#include "launcher/frame/SuiteSettings.h"
 #include "launcher/rkagate/Sub_6010.h"
 #include "platform/app/ProgramEnd.h"
 #include "platform/codec/Cp932.h"

@@ -1,6 +1,6 @@
 #include "launcher/rkainit/RKAINIT_Main.h"
 
-#include "launcher/common/SuiteSettings.h"
+#include "launcher/frame/SuiteSettings.h"
 #include "launcher/rkainit/inst_sub_2.h"
 #include "shared/launch/Shell.h"
 #include "shared/startup/SysCm.h"

@@ -1,7 +1,7 @@
 #include "launcher/rkamenu/RKAMENU_Main.h"
 
-#include "launcher/rkamenu/Frm_RKAMENU1.h"
-#include "launcher/rkamenu/Frm_RKAMENU2.h"
+#include "launcher/rkamenu/FRM_RKAMENU1.h"
+#include "launcher/rkamenu/FRM_RKAMENU2.h"
 #include "launcher/rkamenu/MenuPrm.h"
 #include "launcher/rkamenu/SampleCopy.h"
 #include "platform/app/ProgramEnd.h"

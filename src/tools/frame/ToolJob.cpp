@@ -59,11 +59,12 @@ bool ToolJob::next(int i, int n) {
     return strTyudan != QStringLiteral("CAN");
 }
 
-QStringList ToolJob::forEachBook(const QStringList& books, const BookWork& work) {
+QStringList ToolJob::forEachBook(const QStringList& books, const BookWork& work, int first) {
     beginLoop();
+    stopped_ = false;
     QStringList failed;
     const int n = int(books.size());
-    for (int i = 0; i < n; ++i) {
+    for (int i = first; i < n && !stopped_; ++i) {
         if (!next(i + 1, n)) break;
         failed << work(books[i]);
     }

@@ -26,11 +26,14 @@ public:
     void beginLoop();
     // Item i of n counted and shown; false when "中断" has been pressed.
     bool next(int i, int n);
-    // The loop over the books, each counted and shown before its work, until
-    // the last or "中断". The work of a book gives what of it failed (the
+    // The loop over the books from the one at `first` on, each counted among
+    // all of them and shown before its work, until the last, "中断" or a work
+    // that called stopLoop(). The work of a book gives what of it failed (the
     // book's path, or its parts); all of them, in order, are returned.
     using BookWork = std::function<QStringList(const QString& path)>;
-    QStringList forEachBook(const QStringList& books, const BookWork& work);
+    QStringList forEachBook(const QStringList& books, const BookWork& work, int first = 0);
+    // From a book's work: no book after this one.
+    void stopLoop() { stopped_ = true; }
     // The message naming what failed, after its lead line; none when nothing did.
     static void showFailed(const QString& lead, const QStringList& failed);
     // The progress window unloaded and the session ended (also by the destructor).
@@ -38,6 +41,7 @@ public:
 
 private:
     bool started_ = false;
+    bool stopped_ = false;
 };
 
 }  // namespace kx::tools

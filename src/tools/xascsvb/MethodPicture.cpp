@@ -1,5 +1,5 @@
 // The picture beside the two methods, drawn here so that it carries our own labels.
-#include "tools/xascsvb/Frm_XASCSVB.h"
+#include "tools/xascsvb/FRM_XASCSVB1.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,7 +1,7 @@
 // XASCSVB: a CSV file into a workbook whose fields keep their text.
 
 #include "tools/frame/ToolScreen.h"
-#include "tools/xascsvb/Frm_XASCSVB.h"
+#include "tools/xascsvb/FRM_XASCSVB1.h"
 
 #include <QApplication>
 

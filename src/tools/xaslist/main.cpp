@@ -1,7 +1,7 @@
 // XASLIST: puts a sheet list in front of the sheets of one book.
 
 #include "tools/frame/ToolScreen.h"
-#include "tools/xaslist/Frm_XASLIST.h"
+#include "tools/xaslist/FRM_XASLIST1.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
 // The help window's picture, drawn here so that it carries our own labels.
-#include "tools/xasmrge/Frm_XASMRGE.h"
+#include "tools/xasmrge/FRM_XASMRGE1.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

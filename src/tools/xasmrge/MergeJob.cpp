@@ -152,16 +152,18 @@ MergeEnd SP_Xls_Job(const MergeValues& values) {
         if (name != waiting) g.entries.push_back({name, base, name});
     g.lastSheet = out->sheetNames().constLast();
 
-    job.beginLoop();
-    const int n = int(values.books.size());
-    for (int b = 2; b <= n; ++b) {
-        if (!job.next(b, n)) break;
-        SP_Xls_Book(*out, values.books[b - 1], values, g);
-        if (g.limit) {
-            showLimit();
-            break;
-        }
-    }
+    // The first book is the output's own; the others are gathered after it.
+    job.forEachBook(
+        values.books,
+        [&](const QString& book) {
+            SP_Xls_Book(*out, book, values, g);
+            if (g.limit) {
+                showLimit();
+                job.stopLoop();
+            }
+            return QStringList();
+        },
+        1);
 
     if (g.entries.empty()) {
         SP_Xls_Quit();

@@ -1,7 +1,7 @@
 // XASMRGE: gathers the sheets of many books into one.
 
 #include "tools/frame/ToolScreen.h"
-#include "tools/xasmrge/Frm_XASMRGE.h"
+#include "tools/xasmrge/FRM_XASMRGE1.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // XASNOMC: opens a book for the user with its macros never run.
 
 #include "tools/frame/ToolScreen.h"
-#include "tools/xasnomc/Frm_XASNOMC.h"
+#include "tools/xasnomc/FRM_XASNOMC1.h"
 
 #include <QApplication>
 

@@ -5,7 +5,7 @@
 // as the spreadsheet program writes it. The job asks through a seam, so
 // tests give the values or a cancel instead.
 
-#include "tools/xaspage/PageRecord.h"
+#include "tools/xaspage/PageSetupPrm.h"
 #include "tools/xaspage/PageValues.h"
 
 #include <QDialog>

@@ -9,7 +9,7 @@
 #include "tools/frame/ToolJob.h"
 #include "tools/frame/UserBook.h"
 #include "tools/xaspage/Dlg_PageSetup.h"
-#include "tools/xaspage/Frm_XASPAGE.h"
+#include "tools/xaspage/FRM_XASPAGE1.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -4,7 +4,7 @@
 // dialog shows and takes. No window here: the dialog and the job use it.
 
 #include "platform/office/PageSettings.h"
-#include "tools/xaspage/PageRecord.h"
+#include "tools/xaspage/PageSetupPrm.h"
 
 #include <QString>
 #include <array>

@@ -1,7 +1,7 @@
 // XASPAGE: one page setup for every worksheet of many books.
 
 #include "tools/frame/ToolScreen.h"
-#include "tools/xaspage/Frm_XASPAGE.h"
+#include "tools/xaspage/FRM_XASPAGE1.h"
 
 #include <QApplication>
 

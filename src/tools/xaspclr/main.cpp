@@ -1,7 +1,7 @@
 // XASPCLR: clears the printer settings stored in many books.
 
 #include "tools/frame/ToolScreen.h"
-#include "tools/xaspclr/Frm_XASPCLR.h"
+#include "tools/xaspclr/FRM_XASPCLR1.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // XASPRNT: prints many books one after the other.
 
 #include "tools/frame/ToolScreen.h"
-#include "tools/xasprnt/Frm_XASPRNT.h"
+#include "tools/xasprnt/FRM_XASPRNT1.h"
 
 #include <QApplication>
 

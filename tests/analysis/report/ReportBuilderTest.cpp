@@ -211,7 +211,7 @@ double number(office::Workbook& b, const QString& sheet, const QString& cell) {
 QJsonObject readWithXlrd(const QString& path, const QStringList& cells) {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(SUITE_TEST_SOURCE_DIR "/read_xls.py"), path, QStringLiteral("表紙")} +
+            QStringList{QStringLiteral(SUITE_TEST_SUPPORT_DIR "/read_xls.py"), path, QStringLiteral("表紙")} +
                 cells);
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();

@@ -10,7 +10,7 @@
 #include "support/stubs/StubPrograms.h"
 
 #include "analysis/params/AnalysisParam.h"
-#include "analysis/run/RunFrame.h"
+#include "analysis/run/frame/RunFrame.h"
 #include "analysis/scoring/RunWarnings.h"
 #include "platform/codec/Cp932.h"
 

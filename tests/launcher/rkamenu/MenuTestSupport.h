@@ -7,8 +7,8 @@
 #include "support/StartupTestSupport.h"
 #include "support/stubs/StubPrograms.h"
 
-#include "launcher/rkamenu/Frm_RKAMENU1.h"
-#include "launcher/rkamenu/Frm_RKAMENU2.h"
+#include "launcher/rkamenu/FRM_RKAMENU1.h"
+#include "launcher/rkamenu/FRM_RKAMENU2.h"
 #include "launcher/rkamenu/RKAMENU_Main.h"
 #include "shared/launch/SuitePrograms.h"
 #include "shared/startup/SysCm.h"

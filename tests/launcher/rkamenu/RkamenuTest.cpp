@@ -3,8 +3,8 @@
 
 #include "launcher/rkamenu/MenuTestSupport.h"
 
-#include "launcher/common/Pictures.h"
-#include "launcher/rkamenu/Frm_RKAMENU2.h"
+#include "launcher/frame/Pictures.h"
+#include "launcher/rkamenu/FRM_RKAMENU2.h"
 #include "launcher/rkamenu/MenuPrm.h"
 #include "launcher/rkamenu/SampleCopy.h"
 #include "platform/ui/MessageBox.h"

@@ -2,15 +2,15 @@
 // takes, with their captions; every caption whole and every control inside its frame.
 
 #include "support/CaptionFit.h"
-#include "tools/ToolTestSupport.h"
+#include "support/ToolTestSupport.h"
 
-#include "tools/xascsvb/Frm_XASCSVB.h"
-#include "tools/xaslist/Frm_XASLIST.h"
-#include "tools/xasmrge/Frm_XASMRGE.h"
-#include "tools/xasnomc/Frm_XASNOMC.h"
-#include "tools/xaspage/Frm_XASPAGE.h"
-#include "tools/xaspclr/Frm_XASPCLR.h"
-#include "tools/xasprnt/Frm_XASPRNT.h"
+#include "tools/xascsvb/FRM_XASCSVB1.h"
+#include "tools/xaslist/FRM_XASLIST1.h"
+#include "tools/xasmrge/FRM_XASMRGE1.h"
+#include "tools/xasnomc/FRM_XASNOMC1.h"
+#include "tools/xaspage/FRM_XASPAGE1.h"
+#include "tools/xaspclr/FRM_XASPCLR1.h"
+#include "tools/xasprnt/FRM_XASPRNT1.h"
 
 #include <QGroupBox>
 #include <QLabel>

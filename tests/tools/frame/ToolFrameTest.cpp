@@ -2,17 +2,19 @@
 // captions of XASPRNT): the book list, the record helpers, the panels, the
 // keys, F12 and the hand-back.
 
-#include "tools/ToolTestSupport.h"
+#include "support/ToolTestSupport.h"
 
 #include "shared/controls/ImText.h"
 #include "shared/launch/Shell.h"
 #include "shared/paths/Paths.h"
+#include "shared/progress/ProgressWindows.h"
 #include "shared/records/RecordFile.h"
 #include "shared/startup/ReturnTable.h"
 #include "shared/startup/SysCm.h"
 #include "shared/ui/ClickableLabel.h"
 #include "shared/ui/KeyScript.h"
 #include "tools/frame/BookList.h"
+#include "tools/frame/ToolJob.h"
 #include "tools/frame/ToolRecord.h"
 #include "tools/frame/ToolScreen.h"
 
@@ -87,6 +89,49 @@ TEST(BookList, TheChecksInTheirOrder) {
         EXPECT_EQ(checkBooks(c.lines, &culprit), QString::fromUtf16(c.message));
         EXPECT_EQ(culprit, c.culprit);
     }
+}
+
+// The per-book loop: counted among all the books, from the first one asked
+// for, until the last, "中断" or a work that asks for no more.
+TEST(ToolJob, TheBookLoopCountsEveryBookAndStopsWhenAskedTo) {
+    const QStringList books{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                            QStringLiteral("d")};
+    ToolJob job;
+    QStringList seen, counts;
+    auto note = [&](const QString& path) {
+        seen << path;
+        counts << excelRunWindow().lblKen1->text();
+        return QStringList{path + QLatin1Char('!')};
+    };
+
+    EXPECT_EQ(job.forEachBook(books, note), (QStringList{"a!", "b!", "c!", "d!"}));
+    EXPECT_EQ(counts, (QStringList{"1/4", "2/4", "3/4", "4/4"}));
+
+    seen.clear();
+    counts.clear();
+    const QStringList failed = job.forEachBook(
+        books,
+        [&](const QString& path) {
+            if (path == QLatin1String("c")) job.stopLoop();
+            return note(path);
+        },
+        1);
+    EXPECT_EQ(seen, (QStringList{"b", "c"}));
+    EXPECT_EQ(counts, (QStringList{"2/4", "3/4"}));
+    EXPECT_EQ(failed, (QStringList{"b!", "c!"}));
+
+    // "中断" during a book: the book ends, no other starts; the next loop
+    // starts afresh.
+    seen.clear();
+    job.forEachBook(books, [&](const QString& path) {
+        strTyudan = QStringLiteral("CAN");
+        return note(path);
+    });
+    EXPECT_EQ(seen, (QStringList{"a"}));
+    seen.clear();
+    job.forEachBook(books, note, 3);
+    EXPECT_EQ(seen, (QStringList{"d"}));
+    unloadExcelRunWindow();
 }
 
 TEST(ToolRecord, ListEntriesKeepTheirPlacesAndTheRestOfTheRecord) {

@@ -1,6 +1,6 @@
 // XASCSVB's conversion with the engine, read back with an independent reader.
 
-#include "tools/ToolJobTestSupport.h"
+#include "support/ToolJobTestSupport.h"
 
 #include "platform/codec/Cp932.h"
 #include "platform/office/LockFile.h"
@@ -11,7 +11,7 @@
 #include "shared/launch/Launcher.h"
 #include "shared/progress/ProgressWindows.h"
 #include "shared/ui/KeyScript.h"
-#include "tools/xascsvb/Frm_XASCSVB.h"
+#include "tools/xascsvb/FRM_XASCSVB1.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -81,8 +81,7 @@ protected:
     }
     // The cells as python3-xlrd reads them.
     QJsonObject readXls(const QString& path, const QStringList& cells) {
-        QStringList args{QStringLiteral(SUITE_TEST_SOURCE_DIR "/analysis/report/read_xls.py"), path,
-                         kSheetName};
+        QStringList args{QStringLiteral(SUITE_TEST_SUPPORT_DIR "/read_xls.py"), path, kSheetName};
         for (const QString& c : cells)
             args << kSheetName + QLatin1Char('!') + c;
         QProcess p;
@@ -95,7 +94,7 @@ protected:
     QStringList windowRecords(const QString& path) {
         QProcess p;
         p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(SUITE_TEST_SOURCE_DIR "/tools/read_biff.py"), path});
+                {QStringLiteral(SUITE_TEST_SUPPORT_DIR "/read_biff.py"), path});
         EXPECT_TRUE(p.waitForFinished(60000));
         QStringList out;
         for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))

@@ -1,7 +1,7 @@
 // XASCSVB's screen, record XASCSVB.PRM, the output path, the field rule of
 // method 2 and the limits of the count pass, without the engine.
 
-#include "tools/ToolTestSupport.h"
+#include "support/ToolTestSupport.h"
 
 #include "platform/codec/Cp932.h"
 #include "platform/ui/FileDialogSeam.h"
@@ -11,7 +11,7 @@
 #include "shared/ui/KeyScript.h"
 #include "tools/frame/ToolRecord.h"
 #include "tools/xascsvb/CsvBook.h"
-#include "tools/xascsvb/Frm_XASCSVB.h"
+#include "tools/xascsvb/FRM_XASCSVB1.h"
 
 #include <gtest/gtest.h>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 // XASLIST's job and the tools' template, with the engine.
 
-#include "tools/ToolJobTestSupport.h"
+#include "support/ToolJobTestSupport.h"
 
 #include "support/UserBooks.h"
 
@@ -12,7 +12,7 @@
 #include "shared/paths/Paths.h"
 #include "shared/ui/KeyScript.h"
 #include "tools/frame/SheetList.h"
-#include "tools/xaslist/Frm_XASLIST.h"
+#include "tools/xaslist/FRM_XASLIST1.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -109,8 +109,8 @@ TEST_F(XaslistJob, AddsTheListInFrontAndSavesInPlaceTwice) {
     }
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(SUITE_TEST_SOURCE_DIR "/analysis/report/read_xls.py"), path, kList,
-             QStringLiteral("売上!B2"), QStringLiteral("シート一覧!A5")});
+            {QStringLiteral(SUITE_TEST_SUPPORT_DIR "/read_xls.py"), path, kList, QStringLiteral("売上!B2"),
+             QStringLiteral("シート一覧!A5")});
     ASSERT_TRUE(p.waitForFinished(60000));
     const QJsonObject x = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
     const QJsonArray links = x[QStringLiteral("links")].toArray();

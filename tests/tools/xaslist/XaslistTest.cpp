@@ -1,13 +1,13 @@
 // XASLIST's screen, record XASLIST.PRM and check, without the engine.
 
-#include "tools/ToolTestSupport.h"
+#include "support/ToolTestSupport.h"
 
 #include "platform/codec/Cp932.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/controls/ImText.h"
 #include "shared/ui/KeyScript.h"
 #include "tools/frame/ToolRecord.h"
-#include "tools/xaslist/Frm_XASLIST.h"
+#include "tools/xaslist/FRM_XASLIST1.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // XASMRGE's job on real books, with the engine, read back through the layer
 // and with an independent .xls reader.
 
-#include "tools/ToolJobTestSupport.h"
+#include "support/ToolJobTestSupport.h"
 
 #include "support/FlatBook.h"
 
@@ -14,7 +14,7 @@
 #include "shared/paths/Paths.h"
 #include "shared/progress/ProgressWindows.h"
 #include "shared/ui/KeyScript.h"
-#include "tools/xasmrge/Frm_XASMRGE.h"
+#include "tools/xasmrge/FRM_XASMRGE1.h"
 
 #include <gtest/gtest.h>
 #include <QFileInfo>
@@ -37,7 +37,7 @@ const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new kx::test::Offic
 QJsonObject readWithXlrd(const QString& path, const QStringList& cells) {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(SUITE_TEST_SOURCE_DIR "/analysis/report/read_xls.py"), path,
+            QStringList{QStringLiteral(SUITE_TEST_SUPPORT_DIR "/read_xls.py"), path,
                         QStringLiteral("シート一覧")} +
                 cells);
     EXPECT_TRUE(p.waitForFinished(60000));
@@ -51,7 +51,8 @@ std::string differences(const QString& source, const QString& result, const QStr
     QProcess p;
     p.start(
         QStringLiteral("/usr/bin/python3"),
-        QStringList{QStringLiteral(SUITE_TEST_SOURCE_DIR "/tools/same_cells.py"), source, result} + sheets);
+        QStringList{QStringLiteral(SUITE_TEST_SOURCE_DIR "/tools/xasmrge/same_cells.py"), source, result} +
+            sheets);
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return p.readAllStandardOutput().toStdString();

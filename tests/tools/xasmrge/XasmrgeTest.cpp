@@ -1,6 +1,6 @@
 // XASMRGE's screen, record XASMRGE.PRM, checks and exclusion rule, without the engine.
 
-#include "tools/ToolTestSupport.h"
+#include "support/ToolTestSupport.h"
 
 #include "platform/ui/MessageBox.h"
 #include "shared/controls/ImText.h"
@@ -8,7 +8,7 @@
 #include "shared/startup/SysCm.h"
 #include "shared/ui/KeyScript.h"
 #include "tools/frame/ToolRecord.h"
-#include "tools/xasmrge/Frm_XASMRGE.h"
+#include "tools/xasmrge/FRM_XASMRGE1.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // XASNOMC's screen, record XASNOMC.PRM with its recent-list rule, and the
 // checks before an opening, without the engine.
 
-#include "tools/ToolTestSupport.h"
+#include "support/ToolTestSupport.h"
 
 #include "platform/codec/Cp932.h"
 #include "platform/ui/FileDialogSeam.h"
@@ -11,7 +11,7 @@
 #include "shared/records/RecordFile.h"
 #include "shared/ui/KeyScript.h"
 #include "tools/frame/ToolRecord.h"
-#include "tools/xasnomc/Frm_XASNOMC.h"
+#include "tools/xasnomc/FRM_XASNOMC1.h"
 #include "tools/xasnomc/MacroOffPrm.h"
 
 #include <gtest/gtest.h>

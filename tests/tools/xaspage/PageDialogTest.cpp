@@ -1,6 +1,6 @@
 // The page-setup dialog offscreen, and the value model it stands on.
 
-#include "tools/ToolTestSupport.h"
+#include "support/ToolTestSupport.h"
 
 #include "platform/ui/MessageBox.h"
 #include "tools/xaspage/Dlg_PageSetup.h"

@@ -1,6 +1,6 @@
 // XASPAGE's job on real books, the dialog answered through its seam.
 
-#include "tools/ToolJobTestSupport.h"
+#include "support/ToolJobTestSupport.h"
 
 #include "support/UserBooks.h"
 
@@ -12,7 +12,7 @@
 #include "shared/ui/KeyScript.h"
 #include "tools/frame/ToolRecord.h"
 #include "tools/xaspage/Dlg_PageSetup.h"
-#include "tools/xaspage/Frm_XASPAGE.h"
+#include "tools/xaspage/FRM_XASPAGE1.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -127,7 +127,7 @@ protected:
     static QStringList biff(const QString& path) {
         QProcess py;
         py.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(SUITE_TEST_DATA_DIR "/../tools/read_biff.py"), path});
+                 {QStringLiteral(SUITE_TEST_SUPPORT_DIR "/read_biff.py"), path});
         py.waitForFinished(30000);
         return QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }

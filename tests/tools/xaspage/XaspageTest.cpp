@@ -1,12 +1,12 @@
 // XASPAGE's screen, its record XASPAGE.PRM and its checks, without the engine.
 
-#include "tools/ToolTestSupport.h"
+#include "support/ToolTestSupport.h"
 
 #include "platform/ui/MessageBox.h"
 #include "shared/startup/SysCm.h"
 #include "shared/ui/KeyScript.h"
 #include "tools/frame/ToolRecord.h"
-#include "tools/xaspage/Frm_XASPAGE.h"
+#include "tools/xaspage/FRM_XASPAGE1.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>

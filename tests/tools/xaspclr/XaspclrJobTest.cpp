@@ -2,8 +2,8 @@
 
 #include "support/OfficeTestEnv.h"
 #include "support/ProgramRun.h"
+#include "support/ToolTestSupport.h"
 #include "support/stubs/StubPrograms.h"
-#include "tools/ToolTestSupport.h"
 
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
@@ -16,7 +16,7 @@
 #include "shared/startup/SysCm.h"
 #include "shared/ui/KeyScript.h"
 #include "tools/frame/ToolRecord.h"
-#include "tools/xaspclr/Frm_XASPCLR.h"
+#include "tools/xaspclr/FRM_XASPCLR1.h"
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
@@ -125,11 +125,11 @@ for n in z.namelist():
         print(n)
 )";
 
-// The PLS records of an .xls, as tests/tools/read_biff.py lists them.
+// The PLS records of an .xls, as tests/support/read_biff.py lists them.
 QString plsRecords(const QString& path) {
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral(SUITE_TEST_DATA_DIR "/../tools/read_biff.py"), path});
+             {QStringLiteral(SUITE_TEST_SUPPORT_DIR "/read_biff.py"), path});
     py.waitForFinished(30000);
     QStringList pls;
     for (const QString& line : QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n')))

@@ -1,13 +1,13 @@
 // XASPCLR's screen and record XASYS20.PRM, without the engine.
 
-#include "tools/ToolTestSupport.h"
+#include "support/ToolTestSupport.h"
 
 #include "platform/ui/MessageBox.h"
 #include "shared/launch/Shell.h"
 #include "shared/startup/SysCm.h"
 #include "shared/ui/KeyScript.h"
 #include "tools/frame/ToolRecord.h"
-#include "tools/xaspclr/Frm_XASPCLR.h"
+#include "tools/xaspclr/FRM_XASPCLR1.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

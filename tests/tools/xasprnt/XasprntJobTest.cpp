@@ -1,7 +1,7 @@
 // XASPRNT's job on real books, printed into a folder through the printer seam.
 
 #include "support/OfficeTestEnv.h"
-#include "tools/ToolTestSupport.h"
+#include "support/ToolTestSupport.h"
 
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
@@ -11,7 +11,7 @@
 #include "shared/startup/ReturnTable.h"
 #include "shared/ui/KeyScript.h"
 #include "tools/frame/ToolBooks.h"
-#include "tools/xasprnt/Frm_XASPRNT.h"
+#include "tools/xasprnt/FRM_XASPRNT1.h"
 
 #include <gtest/gtest.h>
 #include <QCryptographicHash>

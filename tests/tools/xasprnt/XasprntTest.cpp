@@ -1,9 +1,9 @@
 // XASPRNT's screen and record XASPRNT.PRM.
 
-#include "tools/ToolTestSupport.h"
+#include "support/ToolTestSupport.h"
 
 #include "tools/frame/ToolRecord.h"
-#include "tools/xasprnt/Frm_XASPRNT.h"
+#include "tools/xasprnt/FRM_XASPRNT1.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "analysis/run/rkadrun/RKADRUN_Report.h"
 
-#include "analysis/run/RunReport.h"
+#include "analysis/run/frame/RunReport.h"
 
 namespace kx::rkadrun {
 

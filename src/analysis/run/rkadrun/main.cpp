@@ -1,7 +1,7 @@
 // RKADRUN: the decile analysis run.
 
-#include "analysis/run/RunFrame.h"
-#include "analysis/run/RunReport.h"
+#include "analysis/run/frame/RunFrame.h"
+#include "analysis/run/frame/RunReport.h"
 #include "analysis/run/rkadrun/RKADRUN_Report.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // RKARRUN: the RFM analysis run.
 
-#include "analysis/run/RunFrame.h"
-#include "analysis/run/RunReport.h"
+#include "analysis/run/frame/RunFrame.h"
+#include "analysis/run/frame/RunReport.h"
 #include "analysis/run/rkarrun/RKARRUN_Report.h"
 
 #include <QApplication>

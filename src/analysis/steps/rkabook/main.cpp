@@ -2,7 +2,7 @@
 // creates; it also saves the parameters as a template.
 
 #include "analysis/steps/frame/StepScreen.h"
-#include "analysis/steps/rkabook/Frm_RKABOOK1.h"
+#include "analysis/steps/rkabook/FRM_RKABOOK1.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // RKADFMT: the first step of the analysis wizard.
 
 #include "analysis/steps/frame/StepScreen.h"
-#include "analysis/steps/rkadfmt/Frm_RKADFMT.h"
+#include "analysis/steps/rkadfmt/FRM_RKADFMT1.h"
 
 #include <QApplication>
 

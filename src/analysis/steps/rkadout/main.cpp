@@ -1,7 +1,7 @@
 // RKADOUT: the wizard step that chooses what the decile report contains.
 
 #include "analysis/steps/frame/StepScreen.h"
-#include "analysis/steps/rkadout/Frm_RKADOUT1.h"
+#include "analysis/steps/rkadout/FRM_RKADOUT1.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // RKAFLDS: the wizard step that maps the columns of the work files.
 
 #include "analysis/steps/frame/StepScreen.h"
-#include "analysis/steps/rkaflds/Frm_RKAFLDS.h"
+#include "analysis/steps/rkaflds/FRM_RKAFLDS1.h"
 
 #include <QApplication>
 

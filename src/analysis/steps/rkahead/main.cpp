@@ -1,7 +1,7 @@
 // RKAHEAD: the wizard step for CSV sources: their title rows and work files.
 
 #include "analysis/steps/frame/StepScreen.h"
-#include "analysis/steps/rkahead/Frm_RKAHEAD.h"
+#include "analysis/steps/rkahead/FRM_RKAHEAD1.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 // the group grid and the outputs of the report.
 
 #include "analysis/steps/frame/StepScreen.h"
-#include "analysis/steps/rkarfms/Frm_RKARFMS1.h"
+#include "analysis/steps/rkarfms/FRM_RKARFMS1.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // RKASRCF: the wizard step that names the source files.
 
 #include "analysis/steps/frame/StepScreen.h"
-#include "analysis/steps/rkasrcf/Frm_RKASRCF.h"
+#include "analysis/steps/rkasrcf/FRM_RKASRCF1.h"
 
 #include <QApplication>
 

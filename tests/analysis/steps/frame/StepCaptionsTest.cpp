@@ -4,17 +4,17 @@
 #include "support/CaptionFit.h"
 #include "support/StepTestSupport.h"
 
-#include "analysis/steps/rkabook/Frm_RKABOOK1.h"
-#include "analysis/steps/rkadfmt/Frm_RKADFMT.h"
-#include "analysis/steps/rkadout/Frm_RKADOUT1.h"
-#include "analysis/steps/rkaflds/Frm_RKAFLDS.h"
-#include "analysis/steps/rkahead/Frm_RKAHEAD.h"
-#include "analysis/steps/rkarfms/Frm_RKARFMS1.h"
-#include "analysis/steps/rkarfms/Frm_RKARFMS2.h"
-#include "analysis/steps/rkarfms/Frm_RKARFMS4.h"
-#include "analysis/steps/rkarfms/Frm_RKARFMSA.h"
+#include "analysis/steps/rkabook/FRM_RKABOOK1.h"
+#include "analysis/steps/rkadfmt/FRM_RKADFMT1.h"
+#include "analysis/steps/rkadout/FRM_RKADOUT1.h"
+#include "analysis/steps/rkaflds/FRM_RKAFLDS1.h"
+#include "analysis/steps/rkahead/FRM_RKAHEAD1.h"
+#include "analysis/steps/rkarfms/FRM_RKARFMS1.h"
+#include "analysis/steps/rkarfms/FRM_RKARFMS2.h"
+#include "analysis/steps/rkarfms/FRM_RKARFMS4.h"
+#include "analysis/steps/rkarfms/FRM_RKARFMSA.h"
 #include "analysis/steps/rkashet/Frm_RKASHET.h"
-#include "analysis/steps/rkasrcf/Frm_RKASRCF.h"
+#include "analysis/steps/rkasrcf/FRM_RKASRCF1.h"
 
 #include <functional>
 #include <memory>

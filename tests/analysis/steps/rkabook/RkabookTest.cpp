@@ -5,7 +5,7 @@
 #include "support/StepTestSupport.h"
 
 #include "analysis/params/TemplatePicker.h"
-#include "analysis/steps/rkabook/Frm_RKABOOK1.h"
+#include "analysis/steps/rkabook/FRM_RKABOOK1.h"
 #include "platform/ui/FileDialogSeam.h"
 #include "shared/controls/ImText.h"
 #include "shared/paths/Paths.h"

@@ -9,7 +9,7 @@
 #include "analysis/params/ParamFile.h"
 #include "analysis/params/TemplatePicker.h"
 #include "analysis/steps/rkadfmt/DfmtPrm.h"
-#include "analysis/steps/rkadfmt/Frm_RKADFMT.h"
+#include "analysis/steps/rkadfmt/FRM_RKADFMT1.h"
 #include "analysis/steps/rkadfmt/SampleTrial.h"
 #include "platform/codec/Cp932.h"
 #include "shared/controls/ImText.h"

@@ -6,7 +6,7 @@
 
 #include "analysis/steps/frame/ChartPicture.h"
 #include "analysis/steps/frame/ColumnLists.h"
-#include "analysis/steps/rkadout/Frm_RKADOUT1.h"
+#include "analysis/steps/rkadout/FRM_RKADOUT1.h"
 #include "shared/ui/KeyScript.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "support/StepTestSupport.h"
 
 #include "analysis/params/ParamFile.h"
-#include "analysis/steps/rkaflds/Frm_RKAFLDS.h"
+#include "analysis/steps/rkaflds/FRM_RKAFLDS1.h"
 #include "platform/codec/Cp932.h"
 #include "shared/launch/Shell.h"
 #include "shared/startup/SysCm.h"

@@ -4,7 +4,7 @@
 #include "support/StepTestSupport.h"
 
 #include "analysis/params/ParamFile.h"
-#include "analysis/steps/rkahead/Frm_RKAHEAD.h"
+#include "analysis/steps/rkahead/FRM_RKAHEAD1.h"
 #include "platform/codec/Cp932.h"
 #include "shared/launch/Shell.h"
 #include "shared/startup/SysCm.h"

@@ -4,8 +4,8 @@
 
 #include "support/StepTestSupport.h"
 
-#include "analysis/steps/rkarfms/Frm_RKARFMS1.h"
-#include "analysis/steps/rkarfms/Frm_RKARFMSA.h"
+#include "analysis/steps/rkarfms/FRM_RKARFMS1.h"
+#include "analysis/steps/rkarfms/FRM_RKARFMSA.h"
 #include "platform/app/Clock.h"
 #include "shared/ui/KeyScript.h"
 

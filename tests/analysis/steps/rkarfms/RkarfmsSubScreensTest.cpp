@@ -5,8 +5,8 @@
 #include "RkarfmsFixture.h"
 
 #include "analysis/params/TemplatePicker.h"
-#include "analysis/steps/rkarfms/Frm_RKARFMS2.h"
-#include "analysis/steps/rkarfms/Frm_RKARFMS4.h"
+#include "analysis/steps/rkarfms/FRM_RKARFMS2.h"
+#include "analysis/steps/rkarfms/FRM_RKARFMS4.h"
 #include "analysis/steps/rkarfms/GroupGridView.h"
 #include "platform/codec/Cp932.h"
 #include "shared/controls/ImDate.h"

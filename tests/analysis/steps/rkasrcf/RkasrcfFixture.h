@@ -6,7 +6,7 @@
 #include "support/StepTestSupport.h"
 
 #include "analysis/params/ParamFile.h"
-#include "analysis/steps/rkasrcf/Frm_RKASRCF.h"
+#include "analysis/steps/rkasrcf/FRM_RKASRCF1.h"
 #include "shared/controls/ImText.h"
 #include "shared/excel/ExcelGuard.h"
 #include "shared/launch/Shell.h"
