@@ -208,14 +208,34 @@ double number(office::Workbook& b, const QString& sheet, const QString& cell) {
     return std::get<double>((*v)[0][0]);
 }
 
-QJsonObject readWithXlrd(const QString& path, const QStringList& cells) {
+// What one of the readers beside this test prints of a saved book, read
+// without the engine.
+QJsonObject runReader(const QString& script, const QStringList& args) {
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            QStringList{QStringLiteral(SUITE_TEST_SUPPORT_DIR "/read_xls.py"), path, QStringLiteral("表紙")} +
-                cells);
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{script} + args);
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QJsonObject readWithXlrd(const QString& path, const QStringList& cells) {
+    return runReader(QStringLiteral(SUITE_TEST_SUPPORT_DIR "/read_xls.py"),
+                     QStringList{path, QStringLiteral("表紙")} + cells);
+}
+
+// The formats the charts of a saved book keep, by sheet.
+QJsonObject readChartsWithXlrd(const QString& path) {
+    return runReader(QStringLiteral(SUITE_TEST_SOURCE_DIR "/read_xls_charts.py"), {path});
+}
+
+// The colour ("line", "area" or "marker") a stored chart keeps for one point
+// of a series, or for the whole series with point -1; empty where it keeps none.
+QString storedColour(const QJsonArray& charts, int chart, int series, int point, const char* what) {
+    for (const QJsonValue& f : charts[chart].toArray()) {
+        const QJsonObject o = f.toObject();
+        if (o["series"].toInt() == series && o["point"].toInt() == point) return o[what].toString();
+    }
+    return {};
 }
 
 // Every engine noted during the test must be gone once the report is done.
@@ -403,13 +423,17 @@ TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
         int leftType;
         const char* right;
         int rightType;
-    } cases[] = {{"1", kGroupChartOwnType, "3", office::chart_type::BarClustered},
-                 {"2", office::chart_type::ColumnClustered, "1", office::chart_type::Pie},
-                 {"3", office::chart_type::ColumnStacked100, "5", office::chart_type::LineMarkers}};
+    } cases[] = {
+        {"1", kGroupChartOwnType, "3", office::chart_type::BarClustered},
+        {"2", office::chart_type::ColumnClustered, "1", office::chart_type::Pie},
+        {"3", office::chart_type::ColumnStacked100, "5", office::chart_type::LineMarkers},
+        {"1", kGroupChartOwnType, "2", office::chart_type::ColumnClustered},
+        {"2", office::chart_type::ColumnClustered, "4", office::chart_type::Doughnut},
+        {"3", office::chart_type::ColumnStacked100, "6", office::chart_type::CylinderColumnClustered}};
     std::set<int> leftTypes;
     for (const auto& c : cases)
         leftTypes.insert(c.leftType);
-    EXPECT_EQ(leftTypes.size(), std::size(cases));  // the template's own type is a choice of its own
+    EXPECT_EQ(leftTypes.size(), 3u);  // the template's own type is a choice of its own
     for (const auto& c : cases) {
         ReportRun r(ReportKind::Rfm);
         r.input.settings.rfmSwitches.fill(QStringLiteral("0"));
@@ -420,6 +444,9 @@ TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
         auto b = reopen(r.input.settings.outBook);
         ASSERT_TRUE(b);
         const QString sheet = QStringLiteral("グループ値");
+        const bool line = c.rightType == office::chart_type::LineMarkers;
+        const QJsonArray stored = readChartsWithXlrd(r.input.settings.outBook)[sheet].toArray();
+        ASSERT_EQ(stored.size(), 4) << c.right;
         const QStringList charts = b->chartNames(sheet);
         ASSERT_EQ(charts.size(), 4) << c.left;
         EXPECT_EQ(b->chartType(sheet, charts[0]), c.leftType) << c.left;
@@ -435,9 +462,19 @@ TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
             ASSERT_TRUE(fill) << c.left << " " << g;
             EXPECT_EQ(fill, office::paletteRgb(pointColorIndex(groups[g].left(1)))) << g;
             EXPECT_EQ(b->pointFillRgb(sheet, charts[0], g, 0), fill) << c.left << " " << g;
-            // (The markers of a line keep no colour of their own in the file.)
-            for (int i = 1; i < 4 && c.rightType != office::chart_type::LineMarkers; ++i)
+            // Not so a line's points as the engine reads the book back: its
+            // .xls import drops the formats of a line's single points, so each
+            // marker, drawn in its point's main colour, takes the line's. The
+            // saved book holds them (below).
+            for (int i = 1; i < 4 && !line; ++i)
                 EXPECT_EQ(b->pointFillRgb(sheet, charts[i], 0, g), fill) << c.right << " " << i << " " << g;
+            // The book as saved, read without the engine: the group's series
+            // on the left, its part on the right, a line's on its marker.
+            const QString rgb = QStringLiteral("%1").arg(*fill, 6, 16, QLatin1Char('0')).toUpper();
+            EXPECT_EQ(storedColour(stored, 0, g, -1, "area"), rgb) << c.left << " " << g;
+            for (int i = 1; i < 4; ++i)
+                EXPECT_EQ(storedColour(stored, i, 0, g, line ? "marker" : "area"), rgb)
+                    << c.right << " " << i << " " << g;
         }
         const QString titles[3] = {QStringLiteral("人数"), QStringLiteral("購買金額"),
                                    QStringLiteral("購買回数")};
@@ -446,8 +483,8 @@ TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
             const auto right = b->chartTexts(sheet, charts[i]);
             ASSERT_TRUE(right) << c.right << " " << i;
             EXPECT_EQ(right->title, titles[i - 1]) << c.right << " " << i;
-            // A pie names the groups in its legend, the other kinds on their parts.
-            const bool pie = c.rightType == office::chart_type::Pie;
+            // A pie or a doughnut names the groups in its legend, the other kinds on their parts.
+            const bool pie = charts::namesPartsInLegend(c.rightType);
             EXPECT_EQ(right->legend, pie) << c.right << " " << i;
             EXPECT_EQ(right->categoryLabels, !pie) << c.right << " " << i;
         }
