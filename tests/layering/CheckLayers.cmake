@@ -7,6 +7,10 @@
 #   src/shared    may not include analysis/, tools/ or launcher/
 #   src/tools     may not include analysis/
 #   no file includes a program folder (src/<group>/<id>/) other than its own.
+#   no circle among the folders of src/platform or src/shared (CheckCycles.cmake)
+#   every header declares the namespace of its folder (CheckNamespaces.cmake)
+
+cmake_minimum_required(VERSION 3.20)
 
 if(NOT SRC)
   message(FATAL_ERROR "SRC (the src folder) is not given")
@@ -55,9 +59,12 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 
+include(${CMAKE_CURRENT_LIST_DIR}/CheckCycles.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/CheckNamespaces.cmake)
+
 if(wrong)
   list(JOIN wrong "\n" text)
-  message(FATAL_ERROR "Includes against the layers:\n${text}")
+  message(FATAL_ERROR "Includes and namespaces against the layers:\n${text}")
 endif()
 list(LENGTH sources count)
 message(STATUS "${count} files follow the layers")

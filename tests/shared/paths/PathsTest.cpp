@@ -1,7 +1,7 @@
 #include "platform/ui/MessageBox.h"
 #include "shared/launch/SuitePrograms.h"
 #include "shared/paths/Paths.h"
-#include "shared/paths/XlsNameCheck.h"
+#include "shared/ui/XlsNameCheck.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
