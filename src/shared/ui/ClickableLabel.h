@@ -1,7 +1,8 @@
 #pragma once
 // A label that answers a mouse click: the printer picture of every screen's
-// hard copy (shared/hardcopy) and the menu's entries. With mouse tracking on it also reports
-// where the pointer moves over it, so an entry can light up under the pointer.
+// hard copy (shared/hardcopy) and the menu's entries. With mouse tracking on
+// it also reports where the pointer moves over it, so an entry can light up
+// under the pointer.
 
 #include <QLabel>
 
