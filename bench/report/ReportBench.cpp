@@ -59,7 +59,7 @@ struct Mark {
 
 // Notes when each phase line opens, so the report's time can be told apart
 // sheet by sheet.
-struct NoLines : run::PhaseLines {
+struct NoLines : scoring::PhaseLines {
     QElapsedTimer clock;
     qint64 enginePid = 0;
     std::vector<Mark> marks;
@@ -98,8 +98,8 @@ void writeFiles(const QString& dir) {
     }
 }
 
-run::ImportSpec importSpec(const QString& dir, run::RunKind kind) {
-    run::ImportSpec s;
+scoring::ImportSpec importSpec(const QString& dir, scoring::RunKind kind) {
+    scoring::ImportSpec s;
     s.kind = kind;
     s.twoFiles = true;
     s.workFile = {dir + QStringLiteral("/c.csv"), dir + QStringLiteral("/p.csv")};
@@ -152,7 +152,7 @@ struct Figures {
 
 // One whole run, its phases and figures printed.
 Figures runOnce(bool rfmRun, const QString& dir, const QString& programDir, NoLines& lines) {
-    const run::RunKind kind = rfmRun ? run::RunKind::Rfm : run::RunKind::Decile;
+    const scoring::RunKind kind = rfmRun ? scoring::RunKind::Rfm : scoring::RunKind::Decile;
     const QString out = QDir(dir).filePath(rfmRun ? QStringLiteral("rfm.xls") : QStringLiteral("decile.xls"));
     QFile::remove(out);
     QElapsedTimer total;
@@ -163,12 +163,12 @@ Figures runOnce(bool rfmRun, const QString& dir, const QString& programDir, NoLi
     office::Session::instance().launch();
     workdb::WorkDatabase db;
     db.create(QDir(dir).filePath(QStringLiteral("work.db")));
-    const run::ImportResult imported = run::SP_Import_Main(db, importSpec(dir, kind), lines);
+    const scoring::ImportResult imported = scoring::SP_Import_Main(db, importSpec(dir, kind), lines);
     const double importS = seconds(total);
-    rfm::RfmTallies rt;
-    decile::DecileTallies dt;
+    scoring::RfmTallies rt;
+    scoring::DecileTallies dt;
     if (rfmRun) {
-        rfm::RfmSettings rs;
+        scoring::RfmSettings rs;
         rs.baseDate = QStringLiteral("20240101");
         rs.rankR = {QString(), QStringLiteral("300"), QStringLiteral("200"), QStringLiteral("100"),
                     QStringLiteral("30")};
@@ -176,11 +176,11 @@ Figures runOnce(bool rfmRun, const QString& dir, const QString& programDir, NoLi
                     QStringLiteral("9")};
         rs.rankM = {QString(), QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("150"),
                     QStringLiteral("250")};
-        for (int i = 0; i < rfm::kCellCount; ++i)
+        for (int i = 0; i < scoring::kCellCount; ++i)
             rs.groups[static_cast<std::size_t>(i)] = QString(QChar(u'A' + i % 5));
-        rfm::SP_Rfm_Score(db, imported.table, rs, lines, rt);
+        scoring::SP_Rfm_Score(db, imported.table, rs, lines, rt);
     } else {
-        decile::SP_Decile_Score(db, imported.table, imported.customers, lines, dt);
+        scoring::SP_Decile_Score(db, imported.table, imported.customers, lines, dt);
     }
     const double scoreS = seconds(total) - importS;
     report::ReportInput in;

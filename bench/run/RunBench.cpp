@@ -63,10 +63,10 @@ struct ProjectRun {
     Check check;
 };
 
-ProjectRun runProject(run::RunKind kind, const QString& dir, const run::ImportSpec& base) {
-    run::ImportSpec spec = base;
+ProjectRun runProject(scoring::RunKind kind, const QString& dir, const scoring::ImportSpec& base) {
+    scoring::ImportSpec spec = base;
     spec.kind = kind;
-    run::RunWindow window(kind == run::RunKind::Rfm ? run::rfmWindowLayout() : run::decileWindowLayout());
+    run::RunWindow window(kind == scoring::RunKind::Rfm ? run::rfmWindowLayout() : run::decileWindowLayout());
     window.show();
     QCoreApplication::processEvents();
     resetPeak();
@@ -74,11 +74,11 @@ ProjectRun runProject(run::RunKind kind, const QString& dir, const run::ImportSp
     timer.start();
     workdb::WorkDatabase db;
     if (!db.create(dir + QStringLiteral("/分析WORK.MDB"))) qFatal("create failed");
-    run::WorkRows rows;
-    const run::ImportResult r = run::SP_Import_Read(spec, window, rows);
+    scoring::WorkRows rows;
+    const scoring::ImportResult r = scoring::SP_Import_Read(spec, window, rows);
     if (!r.ok) qFatal("import failed: %s", qPrintable(r.error));
-    if (kind == run::RunKind::Rfm) {
-        rfm::RfmSettings s;
+    if (kind == scoring::RunKind::Rfm) {
+        scoring::RfmSettings s;
         s.baseDate = QStringLiteral("20101231");
         s.rankR = {QString(), QStringLiteral("180"), QStringLiteral("90"), QStringLiteral("60"),
                    QStringLiteral("30")};
@@ -87,17 +87,17 @@ ProjectRun runProject(run::RunKind kind, const QString& dir, const run::ImportSp
         s.rankM = {QString(), QStringLiteral("10"), QStringLiteral("30"), QStringLiteral("50"),
                    QStringLiteral("80")};
         s.groups.fill(QStringLiteral("C"));
-        rfm::RfmTallies t;
-        if (!rfm::SP_Rfm_Score(db, rows, s, window, t)) qFatal("scoring failed");
+        scoring::RfmTallies t;
+        if (!scoring::SP_Rfm_Score(db, rows, s, window, t)) qFatal("scoring failed");
     } else {
-        decile::DecileTallies t;
-        if (!decile::SP_Decile_Score(db, rows, window, t)) qFatal("scoring failed");
+        scoring::DecileTallies t;
+        if (!scoring::SP_Decile_Score(db, rows, window, t)) qFatal("scoring failed");
     }
-    rows = run::WorkRows{};  // as the run lets them go once they are written
+    rows = scoring::WorkRows{};  // as the run lets them go once they are written
     ProjectRun out;
     out.seconds = seconds(timer);
     out.peakMb = peakMb();
-    auto q = db.prepare(kind == run::RunKind::Rfm
+    auto q = db.prepare(kind == scoring::RunKind::Rfm
                             ? QStringLiteral("SELECT count(*), sum(T1SakRgk), sum(T1SakRik), "
                                              "sum(CAST(T1SakHby AS INTEGER)) FROM WrkInDat1")
                             : QStringLiteral("SELECT count(*), sum(T1KinGaku) FROM WrkInDat1"));
@@ -171,7 +171,7 @@ int runOne(const QString& what, const QString& dir) {
         out << s << ' ' << peakMb() << ' ' << check << '\n';
         return 0;
     }
-    run::ImportSpec spec;
+    scoring::ImportSpec spec;
     spec.twoFiles = true;
     spec.workFile = {customers, purchases};
     spec.titleLine = {true, true};
@@ -180,8 +180,8 @@ int runOne(const QString& what, const QString& dir) {
     spec.amountPosition = 3;
     spec.datePosition = 4;
     spec.outputPositions = {2, 3};
-    const ProjectRun r =
-        runProject(what == QStringLiteral("rfm") ? run::RunKind::Rfm : run::RunKind::Decile, dir, spec);
+    const ProjectRun r = runProject(
+        what == QStringLiteral("rfm") ? scoring::RunKind::Rfm : scoring::RunKind::Decile, dir, spec);
     out << r.seconds << ' ' << r.peakMb << ' ' << r.check << '\n';
     return 0;
 }

@@ -244,7 +244,7 @@ void makeSources(const QString& cp932Path, const QString& utf8Path) {
                     .arg(i % 12 + 1)
                     .arg(i % 28 + 1)
                     .arg(100 + i % 20000);
-    if (!io::writeWholeFile(cp932Path, cp932::encode(text).value_or(QByteArray())) ||
+    if (!io::writeWholeFile(cp932Path, codec::cp932::encode(text).value_or(QByteArray())) ||
         !io::writeWholeFile(utf8Path, QByteArray("\xEF\xBB\xBF") + text.toUtf8()))
         qFatal("the sources cannot be written");
 }

@@ -11,7 +11,7 @@
 
 namespace kx::bench {
 
-QByteArray sjis(const QString& text) { return cp932::encode(text).value_or(QByteArray()); }
+QByteArray sjis(const QString& text) { return codec::cp932::encode(text).value_or(QByteArray()); }
 
 namespace {
 

@@ -53,7 +53,7 @@ QString makeCsv(const QString& folder) {
     }
     const QString path = folder + QStringLiteral("/data.csv");
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly)) f.write(cp932::encodeLossy(text));
+    if (f.open(QIODevice::WriteOnly)) f.write(codec::cp932::encodeLossy(text));
     return path;
 }
 

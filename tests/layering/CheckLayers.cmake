@@ -10,6 +10,10 @@
 #   no file includes a program folder (src/<group>/<id>/) other than its own;
 #   src/<group>/frame/ is the group's frame, every other folder of a group
 #   a program (with its main.cpp).
+#   no circle among the folders of src/platform or src/shared (CheckCycles.cmake)
+#   every header declares the namespace of its folder (CheckNamespaces.cmake)
+
+cmake_minimum_required(VERSION 3.20)
 
 if(NOT SRC)
   message(FATAL_ERROR "SRC (the src folder) is not given")
@@ -92,9 +96,12 @@ if(README)
   endif()
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/CheckCycles.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/CheckNamespaces.cmake)
+
 if(wrong)
   list(JOIN wrong "\n" text)
-  message(FATAL_ERROR "Against the layers or the README:\n${text}")
+  message(FATAL_ERROR "Against the layers, the namespaces or the README:\n${text}")
 endif()
 list(LENGTH sources count)
 message(STATUS "${count} files follow the layers")

@@ -9,7 +9,7 @@
 
 namespace kx::test {
 
-class RecordedLines : public run::PhaseLines {
+class RecordedLines : public scoring::PhaseLines {
 public:
     int openLine(const QString& text) override {
         texts << text;

@@ -10,7 +10,7 @@
 #include <QStringView>
 #include <optional>
 
-namespace kx::charts {
+namespace kx::params::charts {
 
 // Right kinds "1".."6" (and the decile chart's kinds): pie, clustered
 // columns, clustered bars, doughnut, lines with markers, cylinder columns.
@@ -50,4 +50,4 @@ inline int leftChartTypeShown(QStringView kind) {
     return leftChartTypeOfKind(kind).value_or(kGroupChartOwnType);
 }
 
-}  // namespace kx::charts
+}  // namespace kx::params::charts

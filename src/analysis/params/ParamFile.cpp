@@ -277,15 +277,15 @@ const QHash<QString, Setter>& setters() {
 void writeFile(QString& path, QString& result, const typAnalysisParam& p) {
     QStringList lines = headerComments();
     lines << QStringLiteral("[作成日時]");
-    lines << QStringLiteral("DATE:") + vbFormatDate(clock::now(), QStringLiteral("yyyymmdd"));
-    lines << QStringLiteral("TIME:") + vbFormatDate(clock::now(), QStringLiteral("hhnnss"));
+    lines << QStringLiteral("DATE:") + vbFormatDate(app::now(), QStringLiteral("yyyymmdd"));
+    lines << QStringLiteral("TIME:") + vbFormatDate(app::now(), QStringLiteral("hhnnss"));
     lines << QStringLiteral("!") + QString(80, QChar('.'));
     lines << paramValueLines(p);
     lines << kEnd;
     // A character the code page cannot hold would come back as "?", so a path
     // or a title would silently change: nothing is written instead.
     for (const QString& line : lines) {
-        if (!cp932::encode(line)) {
+        if (!codec::cp932::encode(line)) {
             ui::showMessage(
                 QStringLiteral("パラメータファイルに保存できない文字が含まれています: ") + line.mid(21),
                 ui::Buttons::Ok, ui::Icon::Exclamation);
@@ -316,7 +316,7 @@ void readFile(QString& path, QString& result, typAnalysisParam& p) {
     bool ended = false;
     const std::size_t limit = std::min<std::size_t>(raw.size(), kMaxReadLines);
     for (std::size_t n = 0; n < limit; ++n) {
-        const QString line = cp932::decodeLossy(raw[n]);
+        const QString line = codec::cp932::decodeLossy(raw[n]);
         const QString trimmed = trimHalfWidthBlanks(line);
         if (trimmed == kEnd) {
             ended = true;

@@ -42,12 +42,13 @@ QStringList headLines(const QString& path, int count) {
             // The code page is told by the part read, as the copy tells it by the whole.
             // A file with the mark is UTF-8 even where its bytes are broken: read
             // as CP932 its every title would be garbled, not only the broken one.
-            const source_text::Kind kind = source_text::detect(data, atEnd);
+            const codec::source_text::Kind kind = codec::source_text::detect(data, atEnd);
             const int n = std::min<int>(count, static_cast<int>(lines.size()));
             for (int i = 0; i < n; ++i) {
                 QByteArrayView line = lines[static_cast<std::size_t>(i)];
-                if (i == 0 && source_text::startsWithBom(line)) line = line.sliced(source_text::kBomSize);
-                out << source_text::decode(line, kind);
+                if (i == 0 && codec::source_text::startsWithBom(line))
+                    line = line.sliced(codec::source_text::kBomSize);
+                out << codec::source_text::decode(line, kind);
             }
             return out;
         }

@@ -1,5 +1,6 @@
 #include "analysis/params/TemplatePicker.h"
 
+#include "shared/startup/SysCm.h"
 #include "shared/ui/WindowPlacement.h"
 
 #include "analysis/params/AnalysisParam.h"

@@ -63,7 +63,7 @@ QStringList listColumns(ListKind kind, const ReportSettings& s) {
         c << QStringLiteral("T1KinGaku") << QStringLiteral("DesiruTi");
     }
     for (const ExtraColumn& e : s.extraColumns)
-        if (validPosition(e.position)) c << run::outputColumnName(e.position);
+        if (validPosition(e.position)) c << scoring::outputColumnName(e.position);
     return c;
 }
 

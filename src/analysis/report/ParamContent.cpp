@@ -12,7 +12,7 @@ constexpr int kGridWidth = 33;  // C to AI
 
 }  // namespace
 
-SheetContent paramContent(const rfm::RfmTallies& tallies) {
+SheetContent paramContent(const scoring::RfmTallies& tallies) {
     SheetContent c;
     c.blocks.push_back(
         {{4, 2},
@@ -33,7 +33,7 @@ SheetContent paramContent(const rfm::RfmTallies& tallies) {
                     const int col = kBlockCol[5 - block] + 5 - colDigit - 2;
                     rows[static_cast<std::size_t>(5 - rowDigit)][static_cast<std::size_t>(col)] = code;
                     colors[static_cast<std::size_t>(col)] =
-                        cellColorIndex(rfm::SP_Rfm_GroupOf(tallies.kaiGroup, code));
+                        cellColorIndex(scoring::SP_Rfm_GroupOf(tallies.kaiGroup, code));
                 }
             }
             appendRowFills(c, g.firstRow + 5 - rowDigit, 2, colors);

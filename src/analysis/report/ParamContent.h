@@ -8,12 +8,12 @@
 
 namespace kx::report {
 
-SheetContent paramContent(const rfm::RfmTallies& tallies);
+SheetContent paramContent(const scoring::RfmTallies& tallies);
 
 // The grids of the code cells are the scoring's (RfmCells.h).
-using rfm::codeDigits;
-using rfm::codeText;
-using rfm::Digits;
-using rfm::Viewpoint;
+using scoring::codeDigits;
+using scoring::codeText;
+using scoring::Digits;
+using scoring::Viewpoint;
 
 }  // namespace kx::report

@@ -39,7 +39,7 @@ QString copyFailText(const QString& templateSheet) {
 
 void processEvents() { QCoreApplication::processEvents(); }
 
-struct NoLines : run::PhaseLines {
+struct NoLines : scoring::PhaseLines {
     int openLine(const QString&) override { return 0; }
     void showText(int, const QString&) override {}
 };
@@ -80,7 +80,7 @@ public:
     }
 
     // The window's progress lines, or none.
-    run::PhaseLines& lines() {
+    scoring::PhaseLines& lines() {
         static NoLines none;
         return in_.lines ? *in_.lines : none;
     }
@@ -225,13 +225,13 @@ public:
                 if (st) st = out_.setValues(sheet, office::CellPos{firstRow, 0}, rows);
                 if (!st) break;
                 written += static_cast<std::int64_t>(rows.size());
-                run::SP_Count_Disp(lines(), label, written, 0);
+                scoring::SP_Count_Disp(lines(), label, written, 0);
             }
             if (st && read.overLimit) ui::showMessage(kListLimitMessage);
             if (st && !read.ok) st = office::Status::failure(read.error);
         }
         widths.note(titles);
-        run::SP_Count_Disp(lines(), label, written, 0);
+        scoring::SP_Count_Disp(lines(), label, written, 0);
         // Worked out from the values written: the engine's own fitting would
         // measure every row again.
         if (st) st = out_.setColumnWidths(sheet, 0, widths.widths());
@@ -363,12 +363,9 @@ bool SP_Xls_Report(const ReportInput& in, const ReportHooks& hooks) {
             SP_Shell_KeepAlways(QStringLiteral("RKADFMT"));
         }
     };
-    if (hooks.officeGuard) {
-        const int answer = hooks.officeGuard();
-        if (answer == 1 || answer == 4) {
-            handBack();
-            return false;
-        }
+    if (hooks.officeGuard && !mayGoOn(hooks.officeGuard())) {
+        handBack();
+        return false;
     }
     const BuildResult built = buildReport(in);
     if (in.kind == ReportKind::Rfm && hooks.closeDatabase) hooks.closeDatabase();
@@ -376,11 +373,11 @@ bool SP_Xls_Report(const ReportInput& in, const ReportHooks& hooks) {
         handBack();
         return false;
     }
-    if (in.keyMissing) ui::showMessage(run::kKeyMissWarning1 + kCr + run::kKeyMissWarning2 + kCr);
+    if (in.keyMissing) ui::showMessage(scoring::kKeyMissWarning1 + kCr + scoring::kKeyMissWarning2 + kCr);
     if (in.kind == ReportKind::Rfm && in.badDate)
-        ui::showMessage(run::kBadDateWarning1 + kCr + run::kBadDateWarning2);
-    if (in.badAmount) ui::showMessage(run::kBadAmountWarning);
-    if (in.linesCut) ui::showMessage(run::kLineCutWarning1 + kCr + run::kLineCutWarning2);
+        ui::showMessage(scoring::kBadDateWarning1 + kCr + scoring::kBadDateWarning2);
+    if (in.badAmount) ui::showMessage(scoring::kBadAmountWarning);
+    if (in.linesCut) ui::showMessage(scoring::kLineCutWarning1 + kCr + scoring::kLineCutWarning2);
     handBack();
     if (!launch::openWorkbook(built.path)) ui::showMessage(launch::kOpenFailed + kCr + built.path);
     return true;

@@ -8,6 +8,7 @@
 #include "analysis/scoring/DecileScore.h"
 #include "analysis/scoring/RfmScore.h"
 #include "analysis/scoring/RunProgress.h"
+#include "shared/excel/ExcelGuard.h"
 
 #include <QString>
 #include <functional>
@@ -23,12 +24,12 @@ enum class ReportKind { Rfm, Decile };
 struct ReportInput {
     ReportKind kind = ReportKind::Rfm;
     ReportSettings settings;
-    const rfm::RfmTallies* rfm = nullptr;           // RFM run
-    const decile::DecileTallies* decile = nullptr;  // decile run
+    const scoring::RfmTallies* rfm = nullptr;        // RFM run
+    const scoring::DecileTallies* decile = nullptr;  // decile run
     workdb::WorkDatabase* db = nullptr;
     QString table;
-    run::PhaseLines* lines = nullptr;  // may be null
-    QString templatePath;              // empty: the template beside the programs
+    scoring::PhaseLines* lines = nullptr;  // may be null
+    QString templatePath;                  // empty: the template beside the programs
     // Warnings collected by the import.
     bool keyMissing = false;
     bool badDate = false;  // shown by the RFM run only
@@ -37,9 +38,9 @@ struct ReportInput {
 };
 
 struct ReportHooks {
-    // The office guard before the session starts: 1 (the user stopped) or 4
-    // (no office, or it cannot be closed) ends the run. Empty: go on.
-    std::function<int()> officeGuard;
+    // The office guard before the session starts: a check the run may not go
+    // on after (the user stopped, or no office) ends it. Empty: go on.
+    std::function<OfficeCheck()> officeGuard;
     // Closes what the run holds open and starts the wizard's first step
     // again; it returns. Empty: RKADFMT is started.
     std::function<void()> handBack;

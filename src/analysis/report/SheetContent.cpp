@@ -2,7 +2,7 @@
 
 namespace kx::report {
 
-office::Row thresholdRow(const rfm::Thresholds& t) {
+office::Row thresholdRow(const scoring::Thresholds& t) {
     office::Row row(8, QString());
     row[0] = t[4];
     row[2] = t[3];

@@ -82,5 +82,5 @@ void appendRowFills(SheetContent& content, int row, int firstCol, const std::vec
 // Eight cells of threshold entries 5, 4, 3, 2 at the first, third, fifth and
 // eighth place (C, E, G, J or S, U, W, Z), empty between them; entry 1 is
 // never shown.
-office::Row thresholdRow(const rfm::Thresholds& t);
+office::Row thresholdRow(const scoring::Thresholds& t);
 }  // namespace kx::report

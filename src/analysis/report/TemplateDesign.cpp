@@ -329,7 +329,7 @@ Status drawGroupCharts(office::Workbook& book, const QString& group) {
         return st;
     office::ChartSettings byGroup;
     byGroup.seriesInRows = true;
-    byGroup.typeCode = charts::kGroupChartOwnType;
+    byGroup.typeCode = params::charts::kGroupChartOwnType;
     byGroup.title = QStringLiteral("人数");
     byGroup.legend = true;
     for (int g = 0; g < 6; ++g)
@@ -352,7 +352,7 @@ Status drawGroupCharts(office::Workbook& book, const QString& group) {
         office::ChartSettings shares;
         shares.typeCode = office::chart_type::Pie;
         shares.title = QString::fromUtf16(r.title);
-        shares.legend = charts::namesPartsInLegend(*shares.typeCode);
+        shares.legend = params::charts::namesPartsInLegend(*shares.typeCode);
         shares.categoryLabels = !*shares.legend;
         for (int g = 0; g < 6; ++g)
             shares.pointFills.push_back({0, g, *office::paletteRgb(pointColorIndex(kGroupLetters[g]))});
@@ -430,7 +430,7 @@ Status makeDecileTemplate(const QString& path) {
     office::ChartSettings amounts;
     amounts.typeCode = office::chart_type::ColumnClustered;
     amounts.title = QStringLiteral("デシル別購買金額");
-    amounts.legend = charts::namesPartsInLegend(*amounts.typeCode);
+    amounts.legend = params::charts::namesPartsInLegend(*amounts.typeCode);
     if (!(st = book->setChart(value, chart, amounts))) return st;
     return finish(*book, defaultSheet, list, path);
 }

@@ -2,32 +2,33 @@
 
 namespace kx::report {
 
-SheetContent groupContent(const rfm::RfmTallies& tallies, const QString& chartLeft,
+SheetContent groupContent(const scoring::RfmTallies& tallies, const QString& chartLeft,
                           const QString& chartRight) {
     SheetContent c;
     office::Block rows;
-    for (std::size_t g = 0; g < rfm::kGroupCount; ++g)
+    for (std::size_t g = 0; g < scoring::kGroupCount; ++g)
         rows.push_back({static_cast<double>(tallies.grpNinzu[g]), static_cast<double>(tallies.grpKingaku[g]),
                         static_cast<double>(tallies.grpRaiten[g])});
     c.blocks.push_back({{2, 2}, std::move(rows)});
     // The template's charts of amount and purchases read a small table of
     // their own below the main one (C12:E17: amount, group, purchases).
     office::Block feed;
-    for (std::size_t g = 0; g < rfm::kGroupCount; ++g)
-        feed.push_back({static_cast<double>(tallies.grpKingaku[g]), rfm::groupLetter(static_cast<int>(g) + 1),
+    for (std::size_t g = 0; g < scoring::kGroupCount; ++g)
+        feed.push_back({static_cast<double>(tallies.grpKingaku[g]),
+                        scoring::groupLetter(static_cast<int>(g) + 1),
                         static_cast<double>(tallies.grpRaiten[g])});
     c.blocks.push_back({{11, 2}, std::move(feed)});
     if (const auto type = leftChartTypeOfKind(chartLeft))
         c.chartKinds.push_back({QStringLiteral("グラフ 1"), *type, {}, {}});
     if (const auto type = chartTypeOfKind(chartRight)) {
-        const bool legend = charts::namesPartsInLegend(*type);
+        const bool legend = params::charts::namesPartsInLegend(*type);
         for (const char16_t* name : {u"右１", u"右２", u"右３"})
             c.chartKinds.push_back({QString::fromUtf16(name), *type, legend, !legend});
     }
     return c;
 }
 
-SheetContent decileContent(const decile::DecileTallies& tallies, const QString& chartKind) {
+SheetContent decileContent(const scoring::DecileTallies& tallies, const QString& chartKind) {
     SheetContent c;
     office::Block amounts, running;
     std::int64_t total = 0;
@@ -39,7 +40,8 @@ SheetContent decileContent(const decile::DecileTallies& tallies, const QString& 
     c.blocks.push_back({{2, 2}, std::move(amounts)});
     c.blocks.push_back({{2, 5}, std::move(running)});
     if (const auto type = chartTypeOfKind(chartKind))
-        c.chartKinds.push_back({QStringLiteral("みぎ２"), *type, charts::namesPartsInLegend(*type), {}});
+        c.chartKinds.push_back(
+            {QStringLiteral("みぎ２"), *type, params::charts::namesPartsInLegend(*type), {}});
     return c;
 }
 

@@ -60,7 +60,7 @@ int viewLabelRow(int blockDigit) { return kLabelRow[5 - blockDigit]; }
 namespace {
 
 // What the two sheets of one viewpoint share.
-SheetContent viewLayoutContent(Viewpoint view, const rfm::RfmTallies& tallies) {
+SheetContent viewLayoutContent(Viewpoint view, const scoring::RfmTallies& tallies) {
     SheetContent c;
     const Axes axes = axesOf(view);
     for (int block = 5; block >= 1; --block) {
@@ -78,7 +78,7 @@ SheetContent viewLayoutContent(Viewpoint view, const rfm::RfmTallies& tallies) {
             rowLabels.push_back({label(axes.row, rowDigit)});
             std::vector<int> colors;
             for (int colDigit = 5; colDigit >= 1; --colDigit) {
-                const QString group = rfm::SP_Rfm_GroupOf(
+                const QString group = scoring::SP_Rfm_GroupOf(
                     tallies.kaiGroup, codeText(codeDigits(view, block, rowDigit, colDigit)));
                 colors.push_back(cellColorIndex(group));
                 barColors[5 - colDigit][5 - rowDigit] = pointColorIndex(group);
@@ -110,7 +110,7 @@ SheetContent viewLayoutContent(Viewpoint view, const rfm::RfmTallies& tallies) {
 }
 
 // What differs between a viewpoint's count and amount sheets.
-SheetContent viewValueContent(Viewpoint view, ViewKind kind, const rfm::RfmTallies& tallies) {
+SheetContent viewValueContent(Viewpoint view, ViewKind kind, const scoring::RfmTallies& tallies) {
     SheetContent c;
     const double maximum =
         kind == ViewKind::Count ? static_cast<double>(tallies.celNinzuMax) : tallies.celKingakuMax();
@@ -122,7 +122,7 @@ SheetContent viewValueContent(Viewpoint view, ViewKind kind, const rfm::RfmTalli
             office::Row row;
             for (int colDigit = 5; colDigit >= 1; --colDigit) {
                 const int index =
-                    rfm::SP_Rfm_CodeToIdx(codeText(codeDigits(view, block, rowDigit, colDigit)));
+                    scoring::SP_Rfm_CodeToIdx(codeText(codeDigits(view, block, rowDigit, colDigit)));
                 row.emplace_back(
                     kind == ViewKind::Count
                         ? static_cast<double>(tallies.celNinzu[static_cast<std::size_t>(index - 1)])
@@ -140,7 +140,7 @@ SheetContent viewValueContent(Viewpoint view, ViewKind kind, const rfm::RfmTalli
 
 }  // namespace
 
-SheetContent viewContent(Viewpoint view, ViewKind kind, const rfm::RfmTallies& tallies) {
+SheetContent viewContent(Viewpoint view, ViewKind kind, const scoring::RfmTallies& tallies) {
     SheetContent c = viewLayoutContent(view, tallies);
     SheetContent v = viewValueContent(view, kind, tallies);
     for (auto& b : v.blocks)

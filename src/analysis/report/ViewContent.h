@@ -29,6 +29,6 @@ int viewLabelRow(int blockDigit);
 // One whole sheet: labels, fills, bar colours, thresholds and the charts'
 // series axes, with the cells, the unit labels and the charts' scale of its
 // kind.
-SheetContent viewContent(Viewpoint view, ViewKind kind, const rfm::RfmTallies& tallies);
+SheetContent viewContent(Viewpoint view, ViewKind kind, const scoring::RfmTallies& tallies);
 
 }  // namespace kx::report

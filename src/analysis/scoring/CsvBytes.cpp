@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-namespace kx::run {
+namespace kx::scoring {
 
 int CsvBytes::split(QByteArrayView line, int maxFields) {
     ranges_.clear();
@@ -110,8 +110,8 @@ int CsvBytes::splitQuoted(QByteArrayView line, int maxFields) {
         qsizetype joined = -1;  // start of the text before a removed quote, while the next byte may join it
         void keep(qsizetype i) {
             if (joined >= 0) {
-                if (cp932::endsInsideChar(QByteArrayView(out + joined, size - joined)))
-                    out[size - 1] = cp932::kLoneBadByte;
+                if (codec::cp932::endsInsideChar(QByteArrayView(out + joined, size - joined)))
+                    out[size - 1] = codec::cp932::kLoneBadByte;
                 joined = -1;
             }
             out[size++] = line[i];
@@ -131,4 +131,4 @@ int CsvBytes::splitQuoted(QByteArrayView line, int maxFields) {
     return count;
 }
 
-}  // namespace kx::run
+}  // namespace kx::scoring

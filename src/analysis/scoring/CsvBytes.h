@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace kx::run {
+namespace kx::scoring {
 
 class CsvBytes {
 public:
@@ -38,4 +38,4 @@ private:
     std::vector<std::pair<qsizetype, qsizetype>> ranges_;
 };
 
-}  // namespace kx::run
+}  // namespace kx::scoring

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-namespace kx::decile {
+namespace kx::scoring {
 
 std::int64_t decileSize(std::int64_t customers) {
     const auto size = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(customers) / 10.0));
@@ -52,7 +52,7 @@ QByteArray decileText(int i) {
 }  // namespace
 
 bool SP_Decile_Score(workdb::WorkDatabase& db, const QString& table, std::int64_t customers,
-                     run::PhaseLines& lines, DecileTallies& t, QString* error) {
+                     PhaseLines& lines, DecileTallies& t, QString* error) {
     const int countLine = lines.openLine(QStringLiteral("デシル値計算中"));
     DecileDealer dealer(customers, t);
     auto fail = [&](const QString& why) {
@@ -79,18 +79,18 @@ bool SP_Decile_Score(workdb::WorkDatabase& db, const QString& table, std::int64_
         write->bindUtf8(1, decile.constData(), static_cast<int>(decile.size()));
         write->bind(2, rowid);
         if (!write->run()) return fail(db.lastError());
-        run::SP_Count_Disp(lines, countLine, k, 100);
+        SP_Count_Disp(lines, countLine, k, 100);
     }
     if (!db.commit()) return fail(db.lastError());
     t.rows = k;
-    run::showCount(lines, countLine, k);
+    showCount(lines, countLine, k);
     return true;
 }
 
-bool SP_Decile_Score(workdb::WorkDatabase& db, const run::WorkRows& rows, run::PhaseLines& lines,
-                     DecileTallies& t, QString* error) {
+bool SP_Decile_Score(workdb::WorkDatabase& db, const WorkRows& rows, PhaseLines& lines, DecileTallies& t,
+                     QString* error) {
     const int countLine = lines.openLine(QStringLiteral("デシル値計算中"));
-    const std::vector<run::WorkRow>& all = rows.rows;
+    const std::vector<WorkRow>& all = rows.rows;
     DecileDealer dealer(static_cast<std::int64_t>(all.size()), t);
     // Amount order, highest first; equal amounts in the order of their rows,
     // as the table's ORDER BY gives them.
@@ -105,13 +105,13 @@ bool SP_Decile_Score(workdb::WorkDatabase& db, const run::WorkRows& rows, run::P
     std::array<QByteArray, 11> texts;
     for (int i = 1; i <= 10; ++i)
         texts[static_cast<std::size_t>(i)] = decileText(i);
-    run::WorkTableWriter writer(db, run::RunKind::Decile, rows.outputPositions);
+    WorkTableWriter writer(db, RunKind::Decile, rows.outputPositions);
     bool ok = writer.begin();
     std::int64_t k = 0;
     for (std::size_t i = 0; ok && i < all.size(); ++i) {
         ++k;
         ok = writer.add(rows, all[i], {texts[decile[i]], {}, {}});
-        run::SP_Count_Disp(lines, countLine, k, 100);
+        SP_Count_Disp(lines, countLine, k, 100);
     }
     if (!ok || !writer.finish(rows)) {
         const QString why = writer.fail();
@@ -119,8 +119,8 @@ bool SP_Decile_Score(workdb::WorkDatabase& db, const run::WorkRows& rows, run::P
         return false;
     }
     t.rows = k;
-    run::showCount(lines, countLine, k);
+    showCount(lines, countLine, k);
     return true;
 }
 
-}  // namespace kx::decile
+}  // namespace kx::scoring

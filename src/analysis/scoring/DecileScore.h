@@ -15,7 +15,7 @@ namespace kx::workdb {
 class WorkDatabase;
 }
 
-namespace kx::decile {
+namespace kx::scoring {
 
 struct DecileTallies {
     std::int64_t decSize = 0;
@@ -29,11 +29,11 @@ std::int64_t decileSize(std::int64_t customers);
 
 // Writes "01".."10" into DesiruTi of every row and fills the tallies.
 bool SP_Decile_Score(workdb::WorkDatabase& db, const QString& table, std::int64_t customers,
-                     run::PhaseLines& lines, DecileTallies& tallies, QString* error = nullptr);
+                     PhaseLines& lines, DecileTallies& tallies, QString* error = nullptr);
 
 // The same for the rows the import left in memory (SP_Import_Read), whose
 // number is N: each row is written into a new work table once, with its decile.
-bool SP_Decile_Score(workdb::WorkDatabase& db, const run::WorkRows& rows, run::PhaseLines& lines,
+bool SP_Decile_Score(workdb::WorkDatabase& db, const WorkRows& rows, PhaseLines& lines,
                      DecileTallies& tallies, QString* error = nullptr);
 
-}  // namespace kx::decile
+}  // namespace kx::scoring

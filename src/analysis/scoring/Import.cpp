@@ -15,7 +15,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace kx::run {
+namespace kx::scoring {
 
 namespace {
 
@@ -31,14 +31,14 @@ bool isAscii(QByteArrayView b) {
 
 // A field as UTF-8 text; ASCII needs no conversion.
 TextSpan keepUtf8(WorkRows& rows, QByteArrayView b) {
-    return isAscii(b) ? rows.keep(b) : rows.keep(cp932::decodeLossy(b).toUtf8());
+    return isAscii(b) ? rows.keep(b) : rows.keep(codec::cp932::decodeLossy(b).toUtf8());
 }
 
 // An amount field by the suite's money rule, read from its bytes unless it
 // holds CP932 characters. Nothing when it is too large to hold.
 std::optional<std::int64_t> money(QByteArrayView b) {
     if (isAscii(b)) return moneyToInt64Ascii(std::string_view(b.data(), static_cast<std::size_t>(b.size())));
-    return moneyToInt64(cp932::decodeLossy(b));
+    return moneyToInt64(codec::cp932::decodeLossy(b));
 }
 
 // Appends the key as the key collation sees it, with its length in front so
@@ -59,7 +59,7 @@ void appendFoldedKey(std::string& out, QByteArrayView key) {
             out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
         return;
     }
-    const std::string folded = workdb::foldKey(cp932::decodeLossy(key)).toStdString();
+    const std::string folded = workdb::foldKey(codec::cp932::decodeLossy(key)).toStdString();
     appendLength(folded.size());
     out += folded;
 }
@@ -199,7 +199,7 @@ public:
     ImportResult run();
 
 private:
-    std::optional<std::int64_t> lineAmount() { return run::lineAmount(spec_, fields_); }
+    std::optional<std::int64_t> lineAmount() { return scoring::lineAmount(spec_, fields_); }
     std::int32_t lineDate() { return dates_.read(fields_.field(spec_.datePosition)); }
     std::int64_t counted(std::optional<std::int64_t> amount);
     std::int32_t counted(std::int32_t date);
@@ -305,7 +305,7 @@ bool Importer::importFile1() {
             c.firstOutput = rows_.outputs.size();
             for (int p : spec_.outputPositions)
                 rows_.outputs.push_back(
-                    rows_.keep(SP_Hizk_Format(cp932::decodeLossy(fields_.field(p))).toUtf8()));
+                    rows_.keep(SP_Hizk_Format(codec::cp932::decodeLossy(fields_.field(p))).toUtf8()));
             customers_.push_back(c);
         } else if (!spec_.twoFiles) {
             WorkRow& c = customers_[existing];
@@ -417,7 +417,7 @@ std::int32_t PurchaseDates::read(QByteArrayView raw) {
     if (auto hit = seen_.find(key); hit != seen_.end()) return hit->second;
     QString formatted;
     QString ok;
-    SP_Hizk_Chk(cp932::decodeLossy(raw), formatted, ok);
+    SP_Hizk_Chk(codec::cp932::decodeLossy(raw), formatted, ok);
     const std::int32_t date = ok == QStringLiteral("OK") ? formatted.toInt() : 0;
     if (seen_.size() < kLimit) seen_.emplace(std::string(key), date);
     return date;
@@ -444,4 +444,4 @@ ImportResult SP_Import_Main(workdb::WorkDatabase& db, const ImportSpec& spec, Ph
     return r;
 }
 
-}  // namespace kx::run
+}  // namespace kx::scoring

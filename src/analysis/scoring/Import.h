@@ -26,7 +26,7 @@ namespace kx::workdb {
 class WorkDatabase;
 }
 
-namespace kx::run {
+namespace kx::scoring {
 
 inline constexpr int kMaxImportLines = 300000;
 inline constexpr int kMaxFields = 255;
@@ -93,4 +93,4 @@ ImportResult SP_Import_Main(workdb::WorkDatabase& db, const ImportSpec& spec, Ph
 // scoring then writes each row once, with its scores (RfmScore.h, DecileScore.h).
 ImportResult SP_Import_Read(const ImportSpec& spec, PhaseLines& lines, WorkRows& rows);
 
-}  // namespace kx::run
+}  // namespace kx::scoring

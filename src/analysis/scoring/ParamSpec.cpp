@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace kx::run {
+namespace kx::scoring {
 
 int columnPosition(const typAnalysisParam& p, const QString& storedPosition, const QString& title, int side) {
     const int stored = SP_CLng(storedPosition);
@@ -44,17 +44,17 @@ ImportSpec importSpecFrom(const typAnalysisParam& p, RunKind kind, const SourceS
     return s;
 }
 
-rfm::RfmSettings rfmSettingsFrom(const typAnalysisParam& p) {
-    rfm::RfmSettings s;
+RfmSettings rfmSettingsFrom(const typAnalysisParam& p) {
+    RfmSettings s;
     s.baseDate = p.strRfmKijyunB;
     for (std::size_t i = 0; i < 5; ++i) {
         s.rankR[i] = p.strRfmRanktiR[i + 1];
         s.rankF[i] = p.strRfmRanktiF[i + 1];
         s.rankM[i] = p.strRfmRanktiM[i + 1];
     }
-    for (std::size_t i = 0; i < rfm::kCellCount; ++i)
+    for (std::size_t i = 0; i < kCellCount; ++i)
         s.groups[i] = p.strRfmGrpAtiG[i + 1];
     return s;
 }
 
-}  // namespace kx::run
+}  // namespace kx::scoring

@@ -5,7 +5,7 @@
 #include "analysis/scoring/Import.h"
 #include "analysis/scoring/RfmScore.h"
 
-namespace kx::run {
+namespace kx::scoring {
 
 // The column position of a field: the stored position when it is a column
 // the import can read (1..255), else the first column of the side whose title
@@ -17,6 +17,6 @@ int columnPosition(const typAnalysisParam& p, const QString& storedPosition, con
 // output columns come once per distinct position.
 ImportSpec importSpecFrom(const typAnalysisParam& p, RunKind kind, const SourceStrings& workFiles);
 
-rfm::RfmSettings rfmSettingsFrom(const typAnalysisParam& p);
+RfmSettings rfmSettingsFrom(const typAnalysisParam& p);
 
-}  // namespace kx::run
+}  // namespace kx::scoring

@@ -11,7 +11,7 @@
 #include <QStringView>
 #include <array>
 
-namespace kx::rfm {
+namespace kx::scoring {
 
 inline constexpr int kCellCount = 125;
 
@@ -66,4 +66,4 @@ inline QString SP_Rfm_GroupOf(const std::array<QString, kCellCount>& groups, QSt
     return index == 0 ? QStringLiteral("X") : groups[static_cast<std::size_t>(index - 1)];
 }
 
-}  // namespace kx::rfm
+}  // namespace kx::scoring

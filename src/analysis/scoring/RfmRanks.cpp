@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace kx::rfm {
+namespace kx::scoring {
 
 namespace {
 
@@ -104,4 +104,4 @@ void SP_Rank_M(const QString& amountYen, const Thresholds& t, QString& rank) {
     rank = rankByThousands(std::nearbyint(std::trunc(leadingNumber(amountYen)) / 1000.0), thresholdValues(t));
 }
 
-}  // namespace kx::rfm
+}  // namespace kx::scoring

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-namespace kx::rfm {
+namespace kx::scoring {
 
 using Thresholds = std::array<QString, 5>;
 
@@ -37,4 +37,4 @@ double thousandsHalfEven(std::int64_t amountYen);
 
 std::array<double, 5> thresholdValues(const Thresholds& t);
 
-}  // namespace kx::rfm
+}  // namespace kx::scoring

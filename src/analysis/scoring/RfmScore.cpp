@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace kx::rfm {
+namespace kx::scoring {
 
 namespace {
 const QString kGroups = QStringLiteral("ABCDEX");
@@ -99,7 +99,7 @@ std::optional<QDate> ymdDate(std::int32_t ymd) {
 }  // namespace
 
 bool SP_Rfm_Score(workdb::WorkDatabase& db, const QString& table, const RfmSettings& settings,
-                  run::PhaseLines& lines, RfmTallies& t, QString* error) {
+                  PhaseLines& lines, RfmTallies& t, QString* error) {
     const int countLine = lines.openLine(QStringLiteral("ＲＦＭ値計算中"));
     RowScorer scorer(settings, t);
     auto fail = [&](const QString& why) {
@@ -134,23 +134,23 @@ bool SP_Rfm_Score(workdb::WorkDatabase& db, const QString& table, const RfmSetti
         write->bind(3, QString::number(s.days));
         write->bind(4, row.rowid);
         if (!write->run()) return fail(db.lastError());
-        if (n % 100 == 0) run::showCount(lines, countLine, n, false);
+        if (n % 100 == 0) showCount(lines, countLine, n, false);
     }
     if (!db.commit()) return fail(db.lastError());
     scorer.finish(n);
-    run::showCount(lines, countLine, n);
+    showCount(lines, countLine, n);
     return true;
 }
 
-bool SP_Rfm_Score(workdb::WorkDatabase& db, const run::WorkRows& rows, const RfmSettings& settings,
-                  run::PhaseLines& lines, RfmTallies& t, QString* error) {
+bool SP_Rfm_Score(workdb::WorkDatabase& db, const WorkRows& rows, const RfmSettings& settings,
+                  PhaseLines& lines, RfmTallies& t, QString* error) {
     const int countLine = lines.openLine(QStringLiteral("ＲＦＭ値計算中"));
     RowScorer scorer(settings, t);
     // The group letters as stored, made once for the 125 cells.
     std::array<QByteArray, kCellCount> groups;
     for (std::size_t i = 0; i < kCellCount; ++i)
         groups[i] = t.kaiGroup[i].toUtf8();
-    run::WorkTableWriter writer(db, run::RunKind::Rfm, rows.outputPositions);
+    WorkTableWriter writer(db, RunKind::Rfm, rows.outputPositions);
     bool ok = writer.begin();
     std::int64_t n = 0;
     for (auto row = rows.rows.begin(); ok && row != rows.rows.end(); ++row) {
@@ -162,7 +162,7 @@ bool SP_Rfm_Score(workdb::WorkDatabase& db, const run::WorkRows& rows, const Rfm
         const auto daysLen = std::to_chars(days, days + sizeof days, s.days).ptr - days;
         const std::size_t cell = static_cast<std::size_t>(s.group - t.kaiGroup.data());
         ok = writer.add(rows, *row, {QByteArrayView(code, 3), groups[cell], QByteArrayView(days, daysLen)});
-        if (n % 100 == 0) run::showCount(lines, countLine, n, false);
+        if (n % 100 == 0) showCount(lines, countLine, n, false);
     }
     if (!ok || !writer.finish(rows)) {
         const QString why = writer.fail();
@@ -170,8 +170,8 @@ bool SP_Rfm_Score(workdb::WorkDatabase& db, const run::WorkRows& rows, const Rfm
         return false;
     }
     scorer.finish(n);
-    run::showCount(lines, countLine, n);
+    showCount(lines, countLine, n);
     return true;
 }
 
-}  // namespace kx::rfm
+}  // namespace kx::scoring

@@ -17,7 +17,7 @@ namespace kx::workdb {
 class WorkDatabase;
 }
 
-namespace kx::rfm {
+namespace kx::scoring {
 
 struct RfmSettings {
     QString baseDate;  // YYYYMMDD
@@ -58,11 +58,11 @@ bool baseDateValid(const QString& yyyymmdd);
 // Scores every row of the table. False (with the engine's reason) when the
 // table cannot be read or written; the rows are then left as they were.
 bool SP_Rfm_Score(workdb::WorkDatabase& db, const QString& table, const RfmSettings& settings,
-                  run::PhaseLines& lines, RfmTallies& tallies, QString* error = nullptr);
+                  PhaseLines& lines, RfmTallies& tallies, QString* error = nullptr);
 
 // The same for the rows the import left in memory (SP_Import_Read): each row
 // is scored and written into a new work table once, with its scores.
-bool SP_Rfm_Score(workdb::WorkDatabase& db, const run::WorkRows& rows, const RfmSettings& settings,
-                  run::PhaseLines& lines, RfmTallies& tallies, QString* error = nullptr);
+bool SP_Rfm_Score(workdb::WorkDatabase& db, const WorkRows& rows, const RfmSettings& settings,
+                  PhaseLines& lines, RfmTallies& tallies, QString* error = nullptr);
 
-}  // namespace kx::rfm
+}  // namespace kx::scoring

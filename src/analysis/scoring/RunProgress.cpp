@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-namespace kx::run {
+namespace kx::scoring {
 
 namespace {
 int gCalls = 0;
@@ -43,4 +43,4 @@ void resetCountDisp() {
     gSinceEvents.invalidate();
 }
 
-}  // namespace kx::run
+}  // namespace kx::scoring

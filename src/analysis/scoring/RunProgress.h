@@ -7,7 +7,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace kx::run {
+namespace kx::scoring {
 
 class PhaseLines {
 public:
@@ -30,4 +30,4 @@ void showCount(PhaseLines& lines, int line, std::int64_t count, bool atOnce = tr
 // Back to a fresh program (tests only).
 void resetCountDisp();
 
-}  // namespace kx::run
+}  // namespace kx::scoring

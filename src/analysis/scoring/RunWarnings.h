@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace kx::run {
+namespace kx::scoring {
 
 inline const QString kKeyMissWarning1 =
     QStringLiteral("購買情報に顧客情報と結びつくキーのデータがないものがありました");
@@ -16,4 +16,4 @@ inline const QString kBadAmountWarning = QStringLiteral("金額が大きすぎ�
 inline const QString kLineCutWarning1 = QStringLiteral("300000行を超える外部データがありました");
 inline const QString kLineCutWarning2 = QStringLiteral("300000行を超えた分のデータは集計していません。");
 
-}  // namespace kx::run
+}  // namespace kx::scoring

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace kx::run {
+namespace kx::scoring {
 
 using workdb::quoteIdentifier;
 
@@ -153,4 +153,4 @@ QString WorkTableWriter::fail() {
     return why;
 }
 
-}  // namespace kx::run
+}  // namespace kx::scoring

@@ -24,7 +24,7 @@ class WorkDatabase;
 class Statement;
 }  // namespace kx::workdb
 
-namespace kx::run {
+namespace kx::scoring {
 
 enum class RunKind { Rfm, Decile };
 
@@ -118,4 +118,4 @@ private:
     bool open_ = false;
 };
 
-}  // namespace kx::run
+}  // namespace kx::scoring

@@ -2,6 +2,7 @@
 
 #include "launcher/rkagate/Sub_PASID_LV0.h"
 #include "shared/controls/ImText.h"
+#include "shared/startup/SysCm.h"
 #include "shared/ui/Form.h"
 #include "shared/ui/FunctionKeys.h"
 #include "shared/ui/WindowPlacement.h"

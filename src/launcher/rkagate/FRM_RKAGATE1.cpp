@@ -4,6 +4,7 @@
 #include "launcher/frame/SuiteSettings.h"
 #include "launcher/rkagate/RKAGATE_Main.h"
 #include "launcher/rkagate/Sub_VLS_COMON.h"
+#include "shared/hardcopy/HardCopy.h"
 #include "shared/launch/Documents.h"
 #include "shared/startup/SysCm.h"
 #include "shared/ui/ClickableLabel.h"
@@ -56,7 +57,7 @@ FRM_RKAGATE1::FRM_RKAGATE1() {
     auto* welcome = new QLabel(Picture1);
     welcome->setGeometry(Picture1->rect());
     welcome->setPixmap(QPixmap::fromImage(launcher::welcomePicture(Picture1->size())));
-    imgHDCopy = ui::hardCopyPicture(Picture1, "imgHDCopy", {120, 120, 480, 420});
+    imgHDCopy = hardcopy::printerPicture(Picture1, "imgHDCopy", {120, 120, 480, 420});
     Label1 = ui::label(Picture1, "Label1", QStringLiteral("ＲＦＭ分析"), {720, 180, 3600, 540});
     Label1->setFont(launcher::launcherFont(18, true));
     ui::setTextColor(Label1, QColor(0x1F, 0x3A, 0x6E));

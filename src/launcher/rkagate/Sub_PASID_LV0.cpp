@@ -163,7 +163,7 @@ PasIdList SP_PasId_Read() {
     const std::vector<QByteArrayView> lines = io::splitLines(*bytes, io::LineRule::Csv);
     QStringList fields;
     for (size_t i = 0; i < lines.size() && i < kMaxLines; ++i) {
-        SP_Csv_Split(cp932::decodeLossy(lines[i]), fields, 4);
+        SP_Csv_Split(codec::cp932::decodeLossy(lines[i]), fields, 4);
         while (fields.size() < 4)
             fields << QString();
         const QString id = trimHalfWidth(fields[1]);

@@ -60,7 +60,7 @@ QString SP_Version_Compare(QWidget* form, const QString& remoteUrl, const QStrin
     if (QFileInfo(localFile).isFile())
         local = firstLine(io::readWholeFile(localFile).value_or(QByteArray()));
     else
-        local = cp932::encode(QStringLiteral("なし")).value_or(QByteArray());
+        local = codec::cp932::encode(QStringLiteral("なし")).value_or(QByteArray());
     if (local == firstLine(answer.body)) {
         ui::showMessage(QStringLiteral("更新プログラムはありません\rお使いのバージョンは最新です"),
                         ui::Buttons::Ok, ui::Icon::Information);

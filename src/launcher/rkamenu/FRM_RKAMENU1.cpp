@@ -3,6 +3,7 @@
 #include "launcher/frame/Pictures.h"
 #include "launcher/rkamenu/RKAMENU_Main.h"
 #include "platform/app/ProgramEnd.h"
+#include "shared/hardcopy/HardCopy.h"
 #include "shared/startup/SysCm.h"
 #include "shared/ui/ClickableLabel.h"
 #include "shared/ui/Form.h"
@@ -133,7 +134,7 @@ FRM_RKAMENU1::FRM_RKAMENU1() {
     setBackColour(cmdESC, QColor(255, 255, 0));
     connect(cmdESC, &ui::ClickableLabel::clicked, this, &FRM_RKAMENU1::cmdESC_Click);
 
-    imgHDCopy = ui::hardCopyPicture(this, "imgHDCopy", {11025, 7860, 480, 420});
+    imgHDCopy = hardcopy::printerPicture(this, "imgHDCopy", {11025, 7860, 480, 420});
 }
 
 FRM_RKAMENU1::~FRM_RKAMENU1() = default;

@@ -5,6 +5,7 @@
 #include "launcher/frame/VersionFile.h"
 #include "launcher/rkamenu/FRM_RKAMENU1.h"
 #include "shared/launch/Documents.h"
+#include "shared/startup/SysCm.h"
 #include "shared/ui/ClickableLabel.h"
 #include "shared/ui/Form.h"
 #include "shared/ui/WindowPlacement.h"

@@ -1,6 +1,6 @@
 #include "platform/app/Clock.h"
 
-namespace kx::clock {
+namespace kx::app {
 namespace {
 std::optional<QDateTime>& fixedNow() {
     static std::optional<QDateTime> f = []() -> std::optional<QDateTime> {
@@ -18,4 +18,4 @@ QDateTime now() { return fixedNow() ? *fixedNow() : QDateTime::currentDateTime()
 QDate today() { return now().date(); }
 void setFixedNow(std::optional<QDateTime> fixed) { fixedNow() = std::move(fixed); }
 
-}  // namespace kx::clock
+}  // namespace kx::app

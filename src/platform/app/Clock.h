@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <optional>
 
-namespace kx::clock {
+namespace kx::app {
 
 QDateTime now();
 QDate today();
@@ -15,4 +15,4 @@ QDate today();
 // Fixes the clock (nothing = the real clock again).
 void setFixedNow(std::optional<QDateTime> fixed);
 
-}  // namespace kx::clock
+}  // namespace kx::app

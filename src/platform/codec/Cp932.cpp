@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <vector>
 
-namespace kx::cp932 {
+namespace kx::codec::cp932 {
 namespace {
 
 // One iconv descriptor per direction and thread; iconv_open is far too slow to
@@ -168,4 +168,4 @@ qsizetype cutAtCharBoundary(QByteArrayView bytes, qsizetype maxBytes) {
     return i;
 }
 
-}  // namespace kx::cp932
+}  // namespace kx::codec::cp932

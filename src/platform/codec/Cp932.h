@@ -9,7 +9,7 @@
 #include <QStringView>
 #include <optional>
 
-namespace kx::cp932 {
+namespace kx::codec::cp932 {
 
 // The text as CP932 bytes, or nothing when a character has no CP932 form.
 std::optional<QByteArray> encode(QStringView text);
@@ -40,4 +40,4 @@ bool endsInsideChar(QByteArrayView bytes);
 // and does not end inside a double-byte character.
 qsizetype cutAtCharBoundary(QByteArrayView bytes, qsizetype maxBytes);
 
-}  // namespace kx::cp932
+}  // namespace kx::codec::cp932

@@ -5,7 +5,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 
-namespace kx::source_text {
+namespace kx::codec::source_text {
 namespace {
 
 // The bytes without a UTF-8 sequence begun in the last three and not ended.
@@ -33,7 +33,7 @@ Kind detect(QByteArrayView bytes, bool whole) {
 }
 
 QString decode(QByteArrayView bytes, Kind kind) {
-    return kind == Kind::Cp932 ? cp932::decodeLossy(bytes) : QString::fromUtf8(bytes);
+    return kind == Kind::Cp932 ? codec::cp932::decodeLossy(bytes) : QString::fromUtf8(bytes);
 }
 
 QString unknownKindMessage(const QString& path) {
@@ -59,4 +59,4 @@ Kind Detector::kind(bool whole) const {
     return valid && beyondAscii_ ? Kind::Utf8 : Kind::Cp932;
 }
 
-}  // namespace kx::source_text
+}  // namespace kx::codec::source_text

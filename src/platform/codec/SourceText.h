@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringDecoder>
 
-namespace kx::source_text {
+namespace kx::codec::source_text {
 
 enum class Kind {
     Cp932,   // anything that is not plainly UTF-8 (plain ASCII is the same in both)
@@ -50,4 +50,4 @@ private:
     QByteArray tail_;  // the last bytes fed: a sequence cut there is no UTF-8 in a whole file
 };
 
-}  // namespace kx::source_text
+}  // namespace kx::codec::source_text

@@ -17,7 +17,7 @@ namespace kx::io {
 namespace {
 
 QString systemError(int err) {
-    if (const auto common = reasons::ofErrno(err)) return reasons::text(*common);
+    if (const auto common = ui::reasons::ofErrno(err)) return ui::reasons::text(*common);
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
@@ -93,7 +93,7 @@ bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error) {
                           : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                 QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, initial)) {
-        if (error) *error = reasons::ofQtFileError(f.errorString());
+        if (error) *error = ui::reasons::ofQtFileError(f.errorString());
         return false;
     }
     const auto fail = [&](const QString& why) {
@@ -103,10 +103,10 @@ bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error) {
         return false;
     };
     if (f.write(bytes.data(), bytes.size()) != bytes.size() || !f.flush())
-        return fail(reasons::ofQtFileError(f.errorString()));
+        return fail(ui::reasons::ofQtFileError(f.errorString()));
     if (::fdatasync(f.handle()) != 0) return fail(systemError(errno));
     if (existing.exists() && !f.setPermissions(existing.permissions()))
-        return fail(reasons::ofQtFileError(f.errorString()));
+        return fail(ui::reasons::ofQtFileError(f.errorString()));
     f.close();
     return replaceWithTemp(temp, target, error);
 }

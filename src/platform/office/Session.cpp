@@ -261,7 +261,8 @@ Status Session::connectEngine() {
             d_->logPath,
             QStringLiteral("connect failed after %1 ms: %2").arg(d_->launched.elapsed()).arg(why));
         shutdown();
-        return Status::failure(reasons::withReason(QStringLiteral("表計算ソフトに接続できません。"), why));
+        return Status::failure(
+            ui::reasons::withReason(QStringLiteral("表計算ソフトに接続できません。"), why));
     }
     d_->startMs = d_->launched.elapsed();
     d_->lastPid = enginePid();
@@ -378,7 +379,7 @@ std::unique_ptr<Workbook> Session::newWorkbook(Status* status) {
             }
             if (status)
                 *status = Status::failure(
-                    reasons::withReason(QStringLiteral("新しいブックを作成できません。"), why));
+                    ui::reasons::withReason(QStringLiteral("新しいブックを作成できません。"), why));
             return nullptr;
         }
     }

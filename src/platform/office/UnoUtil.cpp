@@ -80,15 +80,15 @@ namespace {
 
 // The engine's file errors carry its error code: area (bits 13 to 25, 0 for
 // input and output), class (bits 8 to 12) and number (bits 0 to 7).
-std::optional<reasons::Common> commonReason(sal_Int32 errCode) {
+std::optional<ui::reasons::Common> commonReason(sal_Int32 errCode) {
     const auto code = static_cast<sal_uInt32>(errCode) & 0x3ffffffu;
     if ((code >> 13) != 0) return std::nullopt;
     switch ((code >> 8) & 0x1fu) {
-        case 3: return reasons::Common::NotFound;      // not there (file or path)
-        case 5: return reasons::Common::NoPermission;  // access denied
-        case 7: return reasons::Common::InUse;         // lock violation
-        case 9:                                        // the space class holds more than the disk
-            if ((code & 0xffu) == 9) return reasons::Common::DiskFull;
+        case 3: return ui::reasons::Common::NotFound;      // not there (file or path)
+        case 5: return ui::reasons::Common::NoPermission;  // access denied
+        case 7: return ui::reasons::Common::InUse;         // lock violation
+        case 9:                                            // the space class holds more than the disk
+            if ((code & 0xffu) == 9) return ui::reasons::Common::DiskFull;
             return std::nullopt;
         default: return std::nullopt;
     }
@@ -100,7 +100,7 @@ QString ofEngineText(const QString& text) {
     static const QRegularExpression code(QStringLiteral("0x([0-9a-fA-F]{1,8})\\(Error Area:"));
     if (const auto m = code.match(text); m.hasMatch()) {
         if (const auto common = commonReason(static_cast<sal_Int32>(m.captured(1).toUInt(nullptr, 16))))
-            return reasons::text(*common);
+            return ui::reasons::text(*common);
     }
     return text;
 }
@@ -130,7 +130,7 @@ QString currentExceptionText() {
         if (bridgeBroken(text)) return engineLost(text);
         return ofEngineText(text);
     } catch (const task::ErrorCodeIOException& e) {
-        if (const auto common = commonReason(e.ErrCode)) return reasons::text(*common);
+        if (const auto common = commonReason(e.ErrCode)) return ui::reasons::text(*common);
         return qs(e.Message);
     } catch (const uno::Exception& e) {
         return ofEngineText(qs(e.Message));

@@ -188,8 +188,8 @@ Reference<frame::XDesktop2> reach(const QString& profileFolder, QString* error) 
         if (context.is()) return frame::Desktop::create(context);
     } catch (...) {
         if (error)
-            *error =
-                reasons::withReason(QStringLiteral("表計算ソフトに接続できません。"), currentExceptionText());
+            *error = ui::reasons::withReason(QStringLiteral("表計算ソフトに接続できません。"),
+                                             currentExceptionText());
         return {};
     }
     if (error) *error = QStringLiteral("表計算ソフトに接続できません。");
@@ -306,7 +306,7 @@ Status loadForUser(const Reference<frame::XDesktop2>& desktop, const QString& pa
         const QString why = currentExceptionText();
         closeQuietly(doc);
         if (auto st = refused()) return *st;
-        return Status::failure(reasons::withReason(QStringLiteral("ブックを開けません。"), why));
+        return Status::failure(ui::reasons::withReason(QStringLiteral("ブックを開けません。"), why));
     }
 }
 
@@ -340,7 +340,7 @@ Status openForUser(const QString& profileFolder, const QString& path, const QStr
         st = loadForUser(desktop, info.absoluteFilePath(), password);
     } catch (...) {
         st = Status::failure(
-            reasons::withReason(QStringLiteral("ブックを開けません。"), currentExceptionText()));
+            ui::reasons::withReason(QStringLiteral("ブックを開けません。"), currentExceptionText()));
     }
     // An office that came up for this opening alone does not stay after it failed.
     if (!st && !wasRunning) endOffice(desktop, profile);

@@ -720,7 +720,7 @@ QString Workbook::ownFormatRefusal() const {
 QTemporaryDir saveFolder(const QFileInfo& target, const QString& what) {
     QTemporaryDir dir(target.absolutePath() + QStringLiteral("/.~kx-XXXXXX"));
     if (!dir.isValid())
-        throw LayerError{reasons::withReason(what, reasons::ofQtFileError(dir.errorString()))};
+        throw LayerError{ui::reasons::withReason(what, ui::reasons::ofQtFileError(dir.errorString()))};
     return dir;
 }
 
@@ -816,12 +816,13 @@ Status Workbook::saveSheetAsCsv(const QString& sheetName, const QString& path) {
         QFile f(dir.filePath(written.front()));
         if (!f.open(QIODevice::ReadOnly))
             throw LayerError{QStringLiteral("CSV ファイルを保存できません。") + path};
-        bytes = cp932::encodeLossy(crlfRecords(QString::fromUtf8(f.readAll())));
+        bytes = codec::cp932::encodeLossy(crlfRecords(QString::fromUtf8(f.readAll())));
     });
     if (!st) return st;
     QString error;
     if (!io::writeWholeFile(path, bytes, &error))
-        return Status::failure(reasons::withReason(QStringLiteral("CSV ファイルを保存できません。"), error));
+        return Status::failure(
+            ui::reasons::withReason(QStringLiteral("CSV ファイルを保存できません。"), error));
     return Status::success();
 }
 

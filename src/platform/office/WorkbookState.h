@@ -80,7 +80,7 @@ Status guarded(Session& session, const QString& what, F&& body) {
     } catch (...) {
         const QString why = uno_util::currentExceptionText();
         if (uno_util::engineGone()) session.shutdown();
-        return Status::failure(reasons::withReason(what, why));
+        return Status::failure(ui::reasons::withReason(what, why));
     }
 }
 

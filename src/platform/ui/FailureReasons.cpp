@@ -3,7 +3,7 @@
 #include <QtGlobal>
 #include <cerrno>
 
-namespace kx::reasons {
+namespace kx::ui::reasons {
 
 namespace {
 
@@ -51,4 +51,4 @@ QString withReason(const QString& message, const QString& reason) {
     return message + QChar('\r') + reason;
 }
 
-}  // namespace kx::reasons
+}  // namespace kx::ui::reasons

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-namespace kx::reasons {
+namespace kx::ui::reasons {
 
 enum class Common { NotFound, NoPermission, DiskFull, InUse };
 
@@ -26,4 +26,4 @@ QString ofQtFileError(const QString& qtText);
 // with the carriage return the suite's messages use.
 QString withReason(const QString& message, const QString& reason);
 
-}  // namespace kx::reasons
+}  // namespace kx::ui::reasons

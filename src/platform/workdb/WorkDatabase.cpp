@@ -21,16 +21,16 @@ int keyCollation(void*, int na, const void* a, int nb, const void* b) {
 // its result code and the operating system's error behind it.
 QString reasonOf(sqlite3* db, int rc, const char* text = nullptr) {
     switch (rc & 0xff) {
-        case SQLITE_FULL: return reasons::text(reasons::Common::DiskFull);
+        case SQLITE_FULL: return ui::reasons::text(ui::reasons::Common::DiskFull);
         case SQLITE_READONLY:
-        case SQLITE_PERM: return reasons::text(reasons::Common::NoPermission);
+        case SQLITE_PERM: return ui::reasons::text(ui::reasons::Common::NoPermission);
         case SQLITE_BUSY:
-        case SQLITE_LOCKED: return reasons::text(reasons::Common::InUse);
+        case SQLITE_LOCKED: return ui::reasons::text(ui::reasons::Common::InUse);
         case SQLITE_CANTOPEN:
         case SQLITE_IOERR:
             if (db) {
-                if (const auto common = reasons::ofErrno(sqlite3_system_errno(db)))
-                    return reasons::text(*common);
+                if (const auto common = ui::reasons::ofErrno(sqlite3_system_errno(db)))
+                    return ui::reasons::text(*common);
             }
             break;
         default: break;

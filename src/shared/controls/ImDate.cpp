@@ -129,7 +129,7 @@ void ImDate::showCalendar() {
         connect(calendar_, &QCalendarWidget::clicked, this, take);
         connect(calendar_, &QCalendarWidget::activated, this, take);
     }
-    QDate shown = date_.isValid() ? date_ : clock::today();
+    QDate shown = date_.isValid() ? date_ : app::today();
     if (!inRange(shown)) shown = shown < kFirst ? kFirst : kLast;
     calendar_->setSelectedDate(shown);
     calendar_->move(mapToGlobal(QPoint(0, height())));

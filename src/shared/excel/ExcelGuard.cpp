@@ -124,38 +124,39 @@ QString excelUnavailableMessage() {
     return startFailure() + QStringLiteral("\rこの処理は実行できません。");
 }
 
-qint16 SP_Excel_IsInst() {
+bool SP_Excel_IsInst() {
     startFailure().clear();
-    return current().isInstalled() ? 1 : 0;
+    return current().isInstalled();
 }
 
-qint16 SP_Excel_IsRun() { return current().isRunning() ? 1 : 0; }
+bool SP_Excel_IsRun() { return current().isRunning(); }
 
-qint16 SP_Excel_Quit() { return current().quit() == QuitOutcome::NotRunning ? 0 : 1; }
+bool SP_Excel_Quit() { return current().quit() != QuitOutcome::NotRunning; }
 
-qint16 SP_Excel_RunChk() {
+OfficeCheck SP_Excel_RunChk() {
     using Choice = Frm_excel2jyu::Choice;
-    if (SP_Excel_IsInst() == 0) {
+    if (!SP_Excel_IsInst()) {
         ui::showMessage(excelUnavailableMessage(), ui::Buttons::Ok, ui::Icon::Critical);
-        return 4;
+        return OfficeCheck::Unavailable;
     }
-    if (SP_Excel_IsRun() == 0) return 0;
+    if (!SP_Excel_IsRun()) return OfficeCheck::Ready;
 
     Frm_excel2jyu& dlg = loadDialog();
     current().showDialog(dlg);
     if (dlg.choice() == Choice::Tyudan) {
         unloadDialog();
-        return 1;
+        return OfficeCheck::UserStopped;
     }
     if (dlg.choice() == Choice::Zokkou) {
         bool autoQuit = false;
         for (int pass = 1; pass <= 1000; ++pass) {
-            if (SP_Excel_IsRun() == 0) return 2;  // the dialog stays loaded with the last choice
+            if (!SP_Excel_IsRun())
+                return OfficeCheck::UserClosed;  // the dialog stays loaded with the last choice
             ui::showMessage(QStringLiteral("Excel はまだ起動しています"), ui::Buttons::Ok);
             current().showDialog(dlg);
             if (dlg.choice() == Choice::Tyudan) {
                 unloadDialog();
-                return 1;
+                return OfficeCheck::UserStopped;
             }
             if (dlg.choice() == Choice::AutoQuit) {
                 autoQuit = true;
@@ -168,7 +169,7 @@ qint16 SP_Excel_RunChk() {
             // office that could not be closed.
             ui::showMessage(QStringLiteral("EXCELが終了できません"), ui::Buttons::Ok);
             unloadDialog();
-            return 4;
+            return OfficeCheck::Unavailable;
         }
     }
 
@@ -179,10 +180,10 @@ qint16 SP_Excel_RunChk() {
         const QuitOutcome q = current().quit();
         if (q == QuitOutcome::NotRunning || q == QuitOutcome::Refused) break;
     }
-    qint16 result = 3;
-    if (SP_Excel_Quit() == 1) {
+    OfficeCheck result = OfficeCheck::ProgramClosed;
+    if (SP_Excel_Quit()) {
         ui::showMessage(QStringLiteral("EXCELが終了できません"), ui::Buttons::Ok);
-        result = 4;
+        result = OfficeCheck::Unavailable;
     }
     unloadDialog();
     return result;

@@ -3,7 +3,6 @@
 // is not running before a program drives the engine.
 
 #include <QString>
-#include <QtGlobal>
 #include <functional>
 
 namespace kx {
@@ -12,23 +11,35 @@ class Frm_excel2jyu;
 
 // The critical message for a spreadsheet program that is not installed.
 QString excelMissingMessage();
-// The critical message after SP_Excel_IsInst gave 0: for a program that is
+// The critical message after SP_Excel_IsInst found none: for a program that is
 // there but whose engine did not start, what failed and where the engine's
 // log is; else the not-installed message.
 QString excelUnavailableMessage();
 
-// 1 when the spreadsheet program is installed (it can be found and a session
-// of ours starts), else 0.
-qint16 SP_Excel_IsInst();
-// 1 when the user's own office is running, else 0.
-qint16 SP_Excel_IsRun();
-// 1 when the user's office was found (and asked to end if that loses
-// nothing), 0 when none runs.
-qint16 SP_Excel_Quit();
+// True when the spreadsheet program is installed (it can be found and a
+// session of ours starts).
+bool SP_Excel_IsInst();
+// True when the user's own office is running.
+bool SP_Excel_IsRun();
+// True when the user's office was found (and asked to end if that loses
+// nothing), false when none runs.
+bool SP_Excel_Quit();
 
-// 0 installed and not running; 1 the user stopped; 2 the user closed the
-// office; 3 the program closed it; 4 not installed or it could not be closed.
-qint16 SP_Excel_RunChk();
+// What SP_Excel_RunChk found before a program drives the engine.
+enum class OfficeCheck {
+    Ready,          // installed and the user's office not running
+    UserStopped,    // the user chose to stop
+    UserClosed,     // the user closed the office
+    ProgramClosed,  // the program closed it
+    Unavailable,    // not installed, or the office could not be closed
+};
+
+// True when the program may go on and drive the engine.
+constexpr bool mayGoOn(OfficeCheck check) {
+    return check != OfficeCheck::UserStopped && check != OfficeCheck::Unavailable;
+}
+
+OfficeCheck SP_Excel_RunChk();
 
 namespace excel_guard {
 
@@ -53,7 +64,7 @@ Probes setProbes(Probes probes);
 // The real probes.
 Probes realProbes();
 
-// The dialog while it stays loaded (after the results 0 and 2), else nullptr.
+// The dialog while it stays loaded (after Ready and UserClosed), else nullptr.
 Frm_excel2jyu* loadedDialog();
 
 }  // namespace excel_guard

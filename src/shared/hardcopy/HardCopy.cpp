@@ -3,6 +3,7 @@
 #include "platform/app/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/text/VbFormat.h"
+#include "shared/ui/ClickableLabel.h"
 #include "shared/ui/Form.h"
 
 #include <QApplication>
@@ -185,7 +186,7 @@ void SP_HdCopy_Clip() {
 
 namespace hardcopy {
 
-QString dateStamp() { return vbFormatDate(clock::now(), QStringLiteral("YYYY/MM/DD HH:MM:SS")); }
+QString dateStamp() { return vbFormatDate(app::now(), QStringLiteral("YYYY/MM/DD HH:MM:SS")); }
 
 QString currentPrinter() { return chosenPrinter(); }
 void setCurrentPrinter(const QString& name) { chosenPrinter() = name; }
@@ -237,6 +238,40 @@ bool printPicture(const QPixmap& picture, const QString& stamp, QString& error) 
         return false;
     }
     return true;
+}
+
+namespace {
+
+// Drawn rather than shipped as a file: the picture is a few strokes.
+QPixmap printerPixmap(const QSize& size) {
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal w = size.width(), h = size.height();
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(w * 0.28, h * 0.08, w * 0.44, h * 0.34));  // paper going in
+    p.setBrush(QColor(0xC0, 0xC0, 0xC0));
+    p.drawRect(QRectF(w * 0.08, h * 0.38, w * 0.84, h * 0.36));  // body
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(w * 0.24, h * 0.62, w * 0.52, h * 0.30));  // paper coming out
+    p.setBrush(QColor(0x00, 0x80, 0x00));
+    p.drawEllipse(QRectF(w * 0.78, h * 0.45, w * 0.07, h * 0.07));
+    return pm;
+}
+
+}  // namespace
+
+ui::ClickableLabel* printerPicture(QWidget* parent, QAnyStringView name, const ui::TwipsRect& r) {
+    auto* l = new ui::ClickableLabel(parent);
+    l->setObjectName(name);
+    l->setGeometry(ui::toPixels(r));
+    l->setFocusPolicy(Qt::NoFocus);
+    l->setPixmap(printerPixmap(l->size()));
+    l->setCursor(Qt::PointingHandCursor);
+    QObject::connect(l, &ui::ClickableLabel::clicked, l, [l] { SP_HdCopy(l->window()); });
+    return l;
 }
 
 }  // namespace hardcopy

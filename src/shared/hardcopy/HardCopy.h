@@ -5,8 +5,11 @@
 // From the preview the user may print the picture on the clipboard instead,
 // or choose another printer for the rest of the program's run.
 //
-//   kx::ui::hardCopyPicture(form, "imgHDCopy", rect);   // shared/ui/ClickableLabel.h
+//   kx::hardcopy::printerPicture(form, "imgHDCopy", rect);
 
+#include "shared/ui/Twips.h"
+
+#include <QAnyStringView>
 #include <QDialog>
 #include <QPixmap>
 #include <QString>
@@ -17,6 +20,9 @@ class QListWidget;
 class QPushButton;
 
 namespace kx {
+namespace ui {
+class ClickableLabel;
+}
 
 class FRM_HDCOPY : public QDialog {
     Q_OBJECT
@@ -58,6 +64,10 @@ void SP_HdCopy_Clip();
 void closeHardCopyPreviews();
 
 namespace hardcopy {
+
+// The small printer picture of a screen: it takes no focus, and a click makes
+// the hard copy of the window it stands in (SP_HdCopy).
+ui::ClickableLabel* printerPicture(QWidget* parent, QAnyStringView name, const ui::TwipsRect& r);
 
 // "YYYY/MM/DD HH:MM:SS" of the clock's current time.
 QString dateStamp();

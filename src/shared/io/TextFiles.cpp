@@ -83,7 +83,7 @@ std::optional<QByteArray> readWholeFile(const QString& path, QString* error) {
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = reasons::ofQtFileError(f.errorString());
+        if (error) *error = ui::reasons::ofQtFileError(f.errorString());
         return std::nullopt;
     }
     return f.readAll();
@@ -99,7 +99,7 @@ bool MappedFile::open(const QString& path, QString* error) {
     }
     file_.setFileName(path);
     if (!file_.open(QIODevice::ReadOnly)) {
-        if (error) *error = reasons::ofQtFileError(file_.errorString());
+        if (error) *error = ui::reasons::ofQtFileError(file_.errorString());
         return false;
     }
     // A file that tells no size (as some system files do) is read as it comes.
@@ -125,7 +125,7 @@ std::optional<QStringList> readCp932Lines(const QString& path, LineRule rule, QS
     }
     out.reserve(static_cast<qsizetype>(lines.size()));
     for (auto l : lines)
-        out.push_back(cp932::decodeLossy(l));
+        out.push_back(codec::cp932::decodeLossy(l));
     return out;
 }
 
@@ -133,11 +133,11 @@ QByteArray cp932Lines(const QStringList& lines, bool* unencodable) {
     QByteArray out;
     if (unencodable) *unencodable = false;
     for (const QString& l : lines) {
-        if (auto e = cp932::encode(l)) {
+        if (auto e = codec::cp932::encode(l)) {
             out += *e;
         } else {
             if (unencodable) *unencodable = true;
-            out += cp932::encodeLossy(l);
+            out += codec::cp932::encodeLossy(l);
         }
         out += "\r\n";
     }

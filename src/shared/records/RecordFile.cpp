@@ -18,13 +18,13 @@ bool inRange(const QByteArray& rec, int offset, int width) {
 
 QString fixedText(const QByteArray& rec, int offset, int width) {
     if (!inRange(rec, offset, width)) return {};
-    return cp932::decodeLossy(QByteArrayView(rec.constData() + offset, width));
+    return codec::cp932::decodeLossy(QByteArrayView(rec.constData() + offset, width));
 }
 
 void setFixedText(QByteArray& rec, int offset, int width, QStringView text) {
     if (!inRange(rec, offset, width)) return;
-    const QByteArray b = cp932::encodeLossy(text);
-    const qsizetype n = cp932::cutAtCharBoundary(b, width);
+    const QByteArray b = codec::cp932::encodeLossy(text);
+    const qsizetype n = codec::cp932::cutAtCharBoundary(b, width);
     std::memcpy(rec.data() + offset, b.constData(), n);
     std::memset(rec.data() + offset + n, ' ', width - n);
 }
@@ -91,7 +91,7 @@ TypedValue TypedValue::fromInt16(std::int16_t v) { return {I2, rawOf(v)}; }
 TypedValue TypedValue::fromInt32(std::int32_t v) { return {I4, rawOf(v)}; }
 TypedValue TypedValue::fromDouble(double v) { return {R8, rawOf(v)}; }
 TypedValue TypedValue::fromBool(bool v) { return {Bool, rawOf<std::int16_t>(v ? -1 : 0)}; }
-TypedValue TypedValue::fromText(QStringView text) { return {Text, cp932::encodeLossy(text)}; }
+TypedValue TypedValue::fromText(QStringView text) { return {Text, codec::cp932::encodeLossy(text)}; }
 
 double TypedValue::toDouble() const {
     switch (type) {
@@ -101,13 +101,13 @@ double TypedValue::toDouble() const {
         case R4: return valueOf<float>(raw);
         case R8:
         case Date: return valueOf<double>(raw);
-        case Text: return cp932::decodeLossy(raw).toDouble();
+        case Text: return codec::cp932::decodeLossy(raw).toDouble();
         default: return 0;
     }
 }
 
 QString TypedValue::toText() const {
-    if (type == Text) return cp932::decodeLossy(raw);
+    if (type == Text) return codec::cp932::decodeLossy(raw);
     if (type == Empty || type == Null) return {};
     return QString::number(toDouble(), 'g', 15);
 }
@@ -148,7 +148,7 @@ QString RecordReader::varText() {
     const int n = static_cast<std::uint16_t>(int16At(rec_, pos_));
     pos_ += 2;
     if (!take(n)) return {};
-    auto v = cp932::decodeLossy(QByteArrayView(rec_.constData() + pos_, n));
+    auto v = codec::cp932::decodeLossy(QByteArrayView(rec_.constData() + pos_, n));
     pos_ += n;
     return v;
 }
@@ -207,7 +207,7 @@ void RecordWriter::fixed(int width, QStringView text) {
 }
 
 void RecordWriter::varText(QStringView text) {
-    const QByteArray b = cp932::encodeLossy(text);
+    const QByteArray b = codec::cp932::encodeLossy(text);
     if (b.size() > 0xFFFF || !room(2 + static_cast<int>(b.size()))) {
         ok_ = false;
         return;

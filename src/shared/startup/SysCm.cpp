@@ -9,9 +9,12 @@
 #include "shared/text/TextHelpers.h"
 #include "shared/ui/EnterKey.h"
 #include "shared/ui/QtJapanese.h"
+#include "shared/ui/WindowPlacement.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
+#include <QWidget>
 #include <optional>
 
 namespace kx {
@@ -32,14 +35,15 @@ void prepareFolder(ProgramFamily family, QString& path) {
     SP_Folder_Chk(QStringLiteral("GEN"), path, result);
     if (result == QLatin1String("OK")) return;
     // A failed write shows up when the record is opened.
-    io::writeWholeFile(path + sysrecord::fileName(family), sysrecord::defaultRecord(family, path));
+    io::writeWholeFile(path + startup::sysrecord::fileName(family),
+                       startup::sysrecord::defaultRecord(family, path));
 }
 
 // Opens record 1 of the system record as the classic random-access open does:
 // a missing file is created empty. Nothing when the file cannot be opened.
 std::optional<QByteArray> openSysRecord(const QString& path) {
     QByteArray rec;
-    switch (records::readRecord(path, sysrecord::kLength, rec, '\0')) {
+    switch (records::readRecord(path, startup::sysrecord::kLength, rec, '\0')) {
         case records::ReadResult::Ok:
         case records::ReadResult::Short: return rec;
         case records::ReadResult::Missing:
@@ -68,12 +72,12 @@ bool SP_SysCm_Start(ProgramFamily family) {
     QString folder;
     prepareFolder(family, folder);
 
-    const QString recordPath = folder + sysrecord::fileName(family);
+    const QString recordPath = folder + startup::sysrecord::fileName(family);
     const auto rec = openSysRecord(recordPath);
     if (!rec)
         refuse(QStringLiteral("実行に必要な ") + recordPath +
                QStringLiteral(" が見つかりません\r処理続行不可能"));
-    sysrecord::load(*rec, family);
+    startup::sysrecord::load(*rec, family);
 
     // The folder always follows APPDATA, whatever path the record holds.
     SysCm::strDataFolder = folderOf(family);
@@ -94,13 +98,23 @@ bool SP_SysCm_SetKind(const QString& kind) {
     QString folder;
     SP_SysCm_Folder(folder);
     if (folder.isEmpty()) app::endProgram(0);
-    const QString path = folder + sysrecord::fileName(ProgramFamily::Analysis);
+    const QString path = folder + startup::sysrecord::fileName(ProgramFamily::Analysis);
     auto rec = openSysRecord(path);
     if (!rec) return false;
-    records::setFixedText(*rec, sysrecord::kAnaKind, 1, kind);
+    records::setFixedText(*rec, startup::sysrecord::kAnaKind, 1, kind);
     if (!records::writeRecord(path, *rec)) return false;
     SysCm::strAnaKind = SP_Trim(kind.left(1));
     return true;
+}
+
+void SP_Form_WideScreen(QWidget* form) {
+    if (!form || SysCm::family == ProgramFamily::Tools) return;
+    QScreen* s = screenOf(form);
+    if (!s) return;
+    const QRect display = s->geometry();
+    const auto left =
+        wideScreenLeft(display.width(), form->frameGeometry().width(), SP_Trim(SysCm::strScreenSide));
+    if (left) form->move(display.x() + *left, form->y());
 }
 
 }  // namespace kx

@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 
+class QWidget;
+
 namespace kx {
 
 // Which data folder and system record a program uses: the analysis programs
@@ -48,6 +50,11 @@ bool SP_SysCm_Start(ProgramFamily family = ProgramFamily::Analysis);
 void SP_SysCm_Folder(QString& path);
 // The same for the tools' data folder and F0SysCmXAS.KXS.
 void SP_SysCm_FolderXas(QString& path);
+
+// Moves the form horizontally into the half of a double-width display named by
+// SysCm::strScreenSide (wideScreenLeft); its top never changes. The workbook
+// tools' screens stay where they are.
+void SP_Form_WideScreen(QWidget* form);
 
 // Stores the analysis kind ("1" decile, "2" RFM) into the analysis system
 // record. False when the record could not be written.

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace kx::sysrecord {
+namespace kx::startup::sysrecord {
 
 QString fileName(ProgramFamily family) {
     return family == ProgramFamily::Tools ? QStringLiteral("F0SysCmXAS.KXS")
@@ -35,4 +35,4 @@ void load(const QByteArray& rec, ProgramFamily family) {
         family == ProgramFamily::Analysis ? SP_Trim(records::fixedText(rec, kAnaKind, 1)) : QString();
 }
 
-}  // namespace kx::sysrecord
+}  // namespace kx::startup::sysrecord

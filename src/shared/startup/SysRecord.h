@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace kx::sysrecord {
+namespace kx::startup::sysrecord {
 
 inline constexpr int kLength = 4033;
 
@@ -34,4 +34,4 @@ QByteArray defaultRecord(ProgramFamily family, const QString& folder);
 // completed with zero bytes by the reader: its missing fields read as 0 and "".
 void load(const QByteArray& rec, ProgramFamily family);
 
-}  // namespace kx::sysrecord
+}  // namespace kx::startup::sysrecord

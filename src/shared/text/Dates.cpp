@@ -78,7 +78,7 @@ std::optional<QDate> parseYmd8(QStringView t) {
 }
 
 void SP_Hizk_Period(int n, QString& from, QString& to) {
-    const QDate today = clock::today();
+    const QDate today = app::today();
     QDate d(today.year(), today.month(), 1);
     if (n != 0) d = d.addMonths(n);
     from = vbFormatDate(d, QStringLiteral("YYYYMMDD"));

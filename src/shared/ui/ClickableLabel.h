@@ -1,11 +1,9 @@
 #pragma once
 // A label that answers a mouse click: the printer picture of every screen's
-// hard copy and the menu's entries. With mouse tracking on it also reports
-// where the pointer moves over it, so an entry can light up under the pointer.
+// hard copy (shared/hardcopy) and the menu's entries. With mouse tracking on
+// it also reports where the pointer moves over it, so an entry can light up
+// under the pointer.
 
-#include "shared/ui/Twips.h"
-
-#include <QAnyStringView>
 #include <QLabel>
 
 namespace kx::ui {
@@ -28,9 +26,5 @@ protected:
 private:
     bool pressed_ = false;
 };
-
-// The small printer picture of a screen: it takes no focus, and a click makes
-// the hard copy of the window it stands in (SP_HdCopy).
-ClickableLabel* hardCopyPicture(QWidget* parent, QAnyStringView name, const TwipsRect& r);
 
 }  // namespace kx::ui

@@ -1,7 +1,5 @@
 #include "shared/ui/WindowPlacement.h"
 
-#include "shared/startup/SysCm.h"
-#include "shared/text/TextHelpers.h"
 #include "shared/ui/Twips.h"
 
 #include <QGuiApplication>
@@ -15,12 +13,12 @@ namespace {
 using ui::kTwipsPerPixel;
 constexpr int kSingleDisplayTwips = 19200;
 
+}  // namespace
+
 QScreen* screenOf(QWidget* form) {
     QScreen* s = form->screen();
     return s ? s : QGuiApplication::primaryScreen();
 }
-
-}  // namespace
 
 void centerOnScreen(QWidget* form) {
     if (!form) return;
@@ -38,16 +36,6 @@ std::optional<int> wideScreenLeft(int displayWidth, int formWidth, const QString
     if (side == QLatin1String("MIGI")) return static_cast<int>(std::lround(left + half));
     if (side == QLatin1String("HIDA")) return static_cast<int>(std::lround(left));
     return std::nullopt;
-}
-
-void SP_Form_WideScreen(QWidget* form) {
-    if (!form || SysCm::family == ProgramFamily::Tools) return;
-    QScreen* s = screenOf(form);
-    if (!s) return;
-    const QRect display = s->geometry();
-    const auto left =
-        wideScreenLeft(display.width(), form->frameGeometry().width(), SP_Trim(SysCm::strScreenSide));
-    if (left) form->move(display.x() + *left, form->y());
 }
 
 void SP_Form_TopMost(QWidget* form) {

@@ -7,9 +7,13 @@
 #include <QString>
 #include <optional>
 
+class QScreen;
 class QWidget;
 
 namespace kx {
+
+// The display the window stands on, else the primary one.
+QScreen* screenOf(QWidget* form);
 
 // Centres the window on the display it stands on (its available area).
 void centerOnScreen(QWidget* form);
@@ -19,11 +23,6 @@ void centerOnScreen(QWidget* form);
 // display displayWidth pixels wide; nothing when the display is not a double
 // one or side names neither half.
 std::optional<int> wideScreenLeft(int displayWidth, int formWidth, const QString& side);
-
-// Moves the form horizontally into the half of a double-width display named by
-// SysCm::strScreenSide; its top never changes. The workbook tools' screens
-// stay where they are.
-void SP_Form_WideScreen(QWidget* form);
 
 // Keeps the window above all others at its place and size, shown without
 // taking the focus.

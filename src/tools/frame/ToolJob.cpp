@@ -19,8 +19,7 @@ bool ToolJob::begin(const QString& phase, Guard guard) {
     office::Session::instance().launch();
     started_ = true;
     if (guard == Guard::UserOffice) {
-        const qint16 found = SP_Excel_RunChk();
-        if (found == 1 || found == 4) return false;
+        if (!mayGoOn(SP_Excel_RunChk())) return false;
     }
 
     Frm_excelRun& w = excelRunWindow();

@@ -29,7 +29,7 @@ QStringList readBookEntries(const QByteArray& rec, int offset, int entries, int 
     QStringList lines;
     for (int i = 0; i < entries; ++i) {
         // An entry that is not CP932 text (a damaged record) names no book.
-        const auto text = cp932::decode(QByteArrayView(rec).sliced(offset + i * width, width));
+        const auto text = codec::cp932::decode(QByteArrayView(rec).sliced(offset + i * width, width));
         if (text) lines << *text;
     }
     return trimmedEntries(lines);
@@ -45,7 +45,7 @@ QStringList trimmedEntries(const QStringList& entries) {
 }
 
 bool fitsField(const QString& text, int width) {
-    const auto bytes = cp932::encode(text);
+    const auto bytes = codec::cp932::encode(text);
     return bytes && bytes->size() <= width;
 }
 

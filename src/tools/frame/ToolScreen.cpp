@@ -5,6 +5,7 @@
 #include "platform/ui/MessageBox.h"
 #include "shared/controls/ImText.h"
 #include "shared/dialogs/FileDialogs.h"
+#include "shared/hardcopy/HardCopy.h"
 #include "shared/launch/Shell.h"
 #include "shared/paths/Paths.h"
 #include "shared/startup/ReturnTable.h"
@@ -82,7 +83,7 @@ ToolScreen::ToolScreen(const QString& toolId, const QString& screenId, FramePiec
         ui::band(Picture4, "Label6_1", captions.title, {120, 60, kWidth - 1200, kTitleHeight - 120}, teal);
     ui::setTitleLook(Label6_1);
     if (pieces_.hardCopy) {
-        imgHDCopy = ui::hardCopyPicture(Picture4, "imgHDCopy", {kWidth - 780, 60, 480, 480});
+        imgHDCopy = hardcopy::printerPicture(Picture4, "imgHDCopy", {kWidth - 780, 60, 480, 480});
     }
 
     pnlOUT = ui::panel(this, "pnlOUT", {kWidth - 5160, kTitleHeight + 60, 3000, 360});

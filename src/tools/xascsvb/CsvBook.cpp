@@ -184,13 +184,13 @@ std::optional<CsvLines> readCsvLines(const QString& path, QString* message) {
     csv.data = std::move(*data);
     // The code page as the wizard's CSV step tells it; CP932 that does not
     // read as CP932 is no text the suite knows either.
-    csv.kind = source_text::detect(csv.data, true);
-    if (csv.kind == source_text::Kind::Broken ||
-        (csv.kind == source_text::Kind::Cp932 && !cp932::decode(csv.data))) {
-        *message = source_text::unknownKindMessage(path);
+    csv.kind = codec::source_text::detect(csv.data, true);
+    if (csv.kind == codec::source_text::Kind::Broken ||
+        (csv.kind == codec::source_text::Kind::Cp932 && !codec::cp932::decode(csv.data))) {
+        *message = codec::source_text::unknownKindMessage(path);
         return std::nullopt;
     }
-    if (source_text::startsWithBom(csv.data)) csv.data.remove(0, source_text::kBomSize);
+    if (codec::source_text::startsWithBom(csv.data)) csv.data.remove(0, codec::source_text::kBomSize);
     int openQuote = 0;
     csv.lines = io::splitLines(csv.data, io::LineRule::CsvRecords, &openQuote);
     // A quote never closed would take the rest of the file into one field.
@@ -212,7 +212,8 @@ office::Status writeCsvSheet(office::Workbook& book, const QString& sheet, const
         std::vector<std::vector<QString>> formats;
         size_t width = 1;
         for (int i = first; i < last; ++i) {
-            SP_Csv_Split(source_text::decode(csv.lines[size_t(i)], csv.kind), fields, office::kXlsMaxCols);
+            SP_Csv_Split(codec::source_text::decode(csv.lines[size_t(i)], csv.kind), fields,
+                         office::kXlsMaxCols);
             office::Row row;
             row.reserve(size_t(fields.size()));
             if (method == 2) {

@@ -52,7 +52,7 @@ std::optional<double> plainNumber(QStringView text);
 struct CsvLines {
     QByteArray data;
     std::vector<QByteArrayView> lines;
-    source_text::Kind kind = source_text::Kind::Cp932;
+    codec::source_text::Kind kind = codec::source_text::Kind::Cp932;
 };
 // The count pass: the lines, or the message that stops the job (the file
 // cannot be read, is neither UTF-8 nor CP932, a quote is never closed, or it

@@ -97,7 +97,7 @@ QString FRM_XASCSVB1::SP_Input_Check() {
     // Launched ahead, so the engine the check starts is the one the job uses.
     auto& session = office::Session::instance();
     session.launch();
-    if (SP_Excel_IsInst() == 0) {
+    if (!SP_Excel_IsInst()) {
         session.shutdown();
         ui::showMessage(excelUnavailableMessage(), ui::Buttons::Ok, ui::Icon::Critical);
         return QStringLiteral("NG");

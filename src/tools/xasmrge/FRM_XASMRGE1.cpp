@@ -2,14 +2,15 @@
 
 #include "platform/ui/MessageBox.h"
 #include "shared/controls/ImText.h"
+#include "shared/hardcopy/HardCopy.h"
 #include "shared/paths/Paths.h"
-#include "shared/paths/XlsNameCheck.h"
 #include "shared/records/RecordFile.h"
 #include "shared/text/TextHelpers.h"
 #include "shared/ui/ClickableLabel.h"
 #include "shared/ui/Focus.h"
 #include "shared/ui/Form.h"
 #include "shared/ui/FunctionKeys.h"
+#include "shared/ui/XlsNameCheck.h"
 #include "tools/frame/ToolRecord.h"
 #include "tools/frame/UserBook.h"
 
@@ -47,7 +48,7 @@ FRM_XASMRGE1_HELP::FRM_XASMRGE1_HELP()
     Image1->setPixmap(helpPicture(ui::toPixels(picture).size()));
     Command1 =
         ui::button(this, "Command1", QStringLiteral("閉じる"), {kWidth - 1800, kHeight - 600, 1560, 420});
-    imgHDCopy = ui::hardCopyPicture(this, "imgHDCopy", {120, kHeight - 660, 480, 480});
+    imgHDCopy = hardcopy::printerPicture(this, "imgHDCopy", {120, kHeight - 660, 480, 480});
     connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
     centerOnScreen(this);
 }

@@ -118,7 +118,7 @@ QString FRM_XASNOMC1::SP_Input_Check() {
 
 void FRM_XASNOMC1::SP_Tool_Open() {
     if (opening_ || handingBack()) return;
-    if (SP_Excel_IsInst() == 0) {
+    if (!SP_Excel_IsInst()) {
         ui::showMessage(excelUnavailableMessage(), ui::Buttons::Ok, ui::Icon::Critical);
         return;
     }

@@ -20,7 +20,7 @@ void setField(QByteArray& rec, int offset, const QString& text) {
 
 MacroOffScreen readMacroOffPrm(const QByteArray& rec) {
     MacroOffScreen screen;
-    const auto box = cp932::decode(QByteArrayView(rec).sliced(kCurBookOffset, kFieldWidth));
+    const auto box = codec::cp932::decode(QByteArrayView(rec).sliced(kCurBookOffset, kFieldWidth));
     if (box) screen.curBook = SP_Trim(*box);
     screen.recent = tools::readBookEntries(rec, slotOffset(1), kRecentSlots, kFieldWidth);
     return screen;

@@ -13,7 +13,7 @@ namespace {
 
 // The bytes of one counted text, or nothing when CP932 cannot hold it whole.
 std::optional<QByteArray> textBytes(const QString& text) {
-    const auto bytes = cp932::encode(text);
+    const auto bytes = codec::cp932::encode(text);
     if (!bytes || bytes->size() > 0xFFFF) return std::nullopt;
     return bytes;
 }

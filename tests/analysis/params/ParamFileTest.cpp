@@ -25,13 +25,13 @@ typAnalysisParam freshRecord() {
 QByteArray cp932File(const QStringList& lines, const char* lineEnd = "\r\n") {
     QByteArray out;
     for (const QString& l : lines)
-        out += cp932::encodeLossy(l) + lineEnd;
+        out += codec::cp932::encodeLossy(l) + lineEnd;
     return out;
 }
 
 struct FixedClock {
-    FixedClock() { clock::setFixedNow(QDateTime(QDate(2010, 5, 3), QTime(9, 8, 7))); }
-    ~FixedClock() { clock::setFixedNow(std::nullopt); }
+    FixedClock() { app::setFixedNow(QDateTime(QDate(2010, 5, 3), QTime(9, 8, 7))); }
+    ~FixedClock() { app::setFixedNow(std::nullopt); }
 };
 
 }  // namespace

@@ -34,7 +34,7 @@ QList<QStringList> rows(QTreeWidget& view) {
 
 QString writeCsv(const QTemporaryDir& dir, const QString& name, const QString& text) {
     const QString path = dir.filePath(name);
-    test::writeBytes(path, cp932::encodeLossy(text));
+    test::writeBytes(path, codec::cp932::encodeLossy(text));
     return path;
 }
 

@@ -56,24 +56,24 @@ int fillAt(const SheetContent& c, int row, int col) {
     return 0;
 }
 
-rfm::RfmTallies sampleTallies() {
-    rfm::RfmTallies t;
+scoring::RfmTallies sampleTallies() {
+    scoring::RfmTallies t;
     t.kaiRankR = {QString(), QStringLiteral("365"), QStringLiteral("180"), QStringLiteral("90"),
                   QStringLiteral("30")};
     t.kaiRankF = {QString(), QStringLiteral("2"), QString(), QStringLiteral("5"), QStringLiteral("10")};
     t.kaiRankM = {QString(), QStringLiteral("10"), QStringLiteral("50"), QStringLiteral("100"),
                   QStringLiteral("500")};
     t.kaiKijyun = QStringLiteral("2024/03/31");
-    for (int i = 1; i <= rfm::kCellCount; ++i) {
+    for (int i = 1; i <= scoring::kCellCount; ++i) {
         t.celNinzu[static_cast<std::size_t>(i - 1)] = i;  // cell index as its count
         t.celAmountYen[static_cast<std::size_t>(i - 1)] = i * 1500;
         t.kaiGroup[static_cast<std::size_t>(i - 1)] = QStringLiteral("C");
     }
     t.kaiGroup[0] = QStringLiteral("A");  // 555
-    t.kaiGroup[static_cast<std::size_t>(rfm::SP_Rfm_CodeToIdx(u"542") - 1)] = QStringLiteral("B");
-    t.kaiGroup[static_cast<std::size_t>(rfm::SP_Rfm_CodeToIdx(u"111") - 1)] =
+    t.kaiGroup[static_cast<std::size_t>(scoring::SP_Rfm_CodeToIdx(u"542") - 1)] = QStringLiteral("B");
+    t.kaiGroup[static_cast<std::size_t>(scoring::SP_Rfm_CodeToIdx(u"111") - 1)] =
         QString();  // empty: unclassified
-    t.kaiGroup[static_cast<std::size_t>(rfm::SP_Rfm_CodeToIdx(u"321") - 1)] = QStringLiteral("Q");
+    t.kaiGroup[static_cast<std::size_t>(scoring::SP_Rfm_CodeToIdx(u"321") - 1)] = QStringLiteral("Q");
     t.celNinzuMax = 125;
     t.celAmountYenMax = 125 * 1500;
     return t;
@@ -162,9 +162,9 @@ std::map<std::tuple<QString, int, int>, int> barColors(const SheetContent& c) {
 }
 
 TEST(ReportContent, ViewpointSheets) {
-    const rfm::RfmTallies t = sampleTallies();
+    const scoring::RfmTallies t = sampleTallies();
     auto count = [&](const char16_t* code) {
-        return static_cast<double>(rfm::SP_Rfm_CodeToIdx(QString::fromUtf16(code)));
+        return static_cast<double>(scoring::SP_Rfm_CodeToIdx(QString::fromUtf16(code)));
     };
 
     const SheetContent r = viewContent(Viewpoint::R, ViewKind::Count, t);
@@ -181,7 +181,7 @@ TEST(ReportContent, ViewpointSheets) {
     EXPECT_EQ(fillAt(r, 3, 3), 0);  // D4, group C
 
     const SheetContent f = viewContent(Viewpoint::F, ViewKind::Amount, t);
-    EXPECT_EQ(numberAt(f, QStringLiteral("D16")), t.celKingaku(rfm::SP_Rfm_CodeToIdx(u"444")));
+    EXPECT_EQ(numberAt(f, QStringLiteral("D16")), t.celKingaku(scoring::SP_Rfm_CodeToIdx(u"444")));
     EXPECT_EQ(textAt(f, QStringLiteral("B14")), QStringLiteral("F4"));
     EXPECT_EQ(textAt(f, QStringLiteral("C3")), QStringLiteral("R5"));
     EXPECT_EQ(textAt(f, QStringLiteral("G3")), QStringLiteral("R1"));
@@ -202,8 +202,8 @@ TEST(ReportContent, ViewpointSheets) {
     EXPECT_EQ((bars[{QStringLiteral("GRAF_R5"), 0, 0}]), 3);  // block R5, top row, column C: code 555
     EXPECT_EQ(r.pointFills.size(), 25u + 4u);
     // Bars of a series all different: each its own, none for the series.
-    rfm::RfmTallies mixed = t;
-    for (int i = 0; i < rfm::kCellCount; ++i)
+    scoring::RfmTallies mixed = t;
+    for (int i = 0; i < scoring::kCellCount; ++i)
         mixed.kaiGroup[static_cast<std::size_t>(i)] = QString(QChar(u'A' + (i / 5) % 5));
     const SheetContent byRow = viewContent(Viewpoint::R, ViewKind::Count, mixed);
     EXPECT_EQ(byRow.pointFills.size(), 125u);
@@ -216,7 +216,7 @@ TEST(ReportContent, ViewpointSheets) {
 }
 
 TEST(ReportContent, AllZeroViewKeepsAutomaticScale) {
-    rfm::RfmTallies t;
+    scoring::RfmTallies t;
     const SheetContent r = viewContent(Viewpoint::R, ViewKind::Count, t);
     EXPECT_TRUE(r.chartScales.empty());
     EXPECT_EQ(numberAt(r, QStringLiteral("C4")), 0.0);
@@ -224,7 +224,7 @@ TEST(ReportContent, AllZeroViewKeepsAutomaticScale) {
 }
 
 TEST(ReportContent, GroupValuesAndChartKinds) {
-    rfm::RfmTallies t;
+    scoring::RfmTallies t;
     t.grpNinzu = {1, 2, 3, 4, 5, 6};
     t.grpKingaku = {1000, 0, 0, 0, 0, 6000000000};
     t.grpRaiten = {7, 0, 0, 0, 0, 9};
@@ -268,13 +268,13 @@ TEST(ReportContent, ChartKindCodes) {
         EXPECT_EQ(chartTypeOfKind(QString::fromLatin1(x.kind)), x.type) << x.kind;
         EXPECT_EQ(leftChartTypeOfKind(QString::fromLatin1(x.kind)), x.left) << x.kind;
         if (x.type) {
-            EXPECT_EQ(charts::namesPartsInLegend(*x.type), x.legend) << x.kind;
+            EXPECT_EQ(params::charts::namesPartsInLegend(*x.type), x.legend) << x.kind;
         }
     }
 }
 
 TEST(ReportContent, DecileValuesRunningCount) {
-    decile::DecileTallies t;
+    scoring::DecileTallies t;
     t.decNinzu = {1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
     t.decKingaku = {300, 200, 100, 0, 0, 0, 0, 0, 0, 0};
     const SheetContent c = decileContent(t, QStringLiteral("1"));

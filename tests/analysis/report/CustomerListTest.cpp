@@ -22,9 +22,9 @@ ReportSettings keys13() {
 struct Table {
     QTemporaryDir dir;
     workdb::WorkDatabase db;
-    explicit Table(run::RunKind kind) {
+    explicit Table(scoring::RunKind kind) {
         EXPECT_TRUE(db.create(dir.filePath(QStringLiteral("w.db"))));
-        EXPECT_TRUE(db.exec(run::createTableSql(kind, {5, 7})));
+        EXPECT_TRUE(db.exec(scoring::createTableSql(kind, {5, 7})));
     }
     void addRfm(const QString& k1, const QString& k3, const QString& code, const QString& group,
                 std::int64_t amount) {
@@ -60,7 +60,7 @@ struct Table {
         };
         cb.overLimit = [&] { ++over; };
         QString error;
-        EXPECT_TRUE(readCustomerList(db, run::kWorkTable, kind, s, cb, nullptr, &error, blockRows))
+        EXPECT_TRUE(readCustomerList(db, scoring::kWorkTable, kind, s, cb, nullptr, &error, blockRows))
             << error.toStdString();
         if (overLimits) *overLimits = over;
         return all;
@@ -101,11 +101,11 @@ TEST(CustomerList, TitlesColumnsAndOrder) {
     }
     ReportSettings none;  // no key named, order "1": no ORDER BY at all
     none.listOrder = QStringLiteral("1");
-    EXPECT_FALSE(listQuery(ListKind::Rfm, none, run::kWorkTable).contains(QStringLiteral("ORDER BY")));
+    EXPECT_FALSE(listQuery(ListKind::Rfm, none, scoring::kWorkTable).contains(QStringLiteral("ORDER BY")));
 }
 
 TEST(CustomerList, RfmRowsInOrderWithTypedValues) {
-    Table t(run::RunKind::Rfm);
+    Table t(scoring::RunKind::Rfm);
     t.addRfm(QStringLiteral("00123"), QStringLiteral("b"), QStringLiteral("555"), QStringLiteral("A"), 12345);
     t.addRfm(QStringLiteral("00045"), QStringLiteral("a"), QStringLiteral("111"), QStringLiteral("E"), 10);
     t.addRfm(QStringLiteral("00099"), QStringLiteral("c"), QStringLiteral("333"), QStringLiteral("C"), 50);
@@ -134,7 +134,7 @@ TEST(CustomerList, RfmRowsInOrderWithTypedValues) {
 }
 
 TEST(CustomerList, DecileListSkipsUnchosenDecilesAndKeepsDecileOrder) {
-    Table t(run::RunKind::Decile);
+    Table t(scoring::RunKind::Decile);
     t.addDecile(QStringLiteral("k1"), QStringLiteral("10"), 1);
     t.addDecile(QStringLiteral("k2"), QStringLiteral("01"), 900);
     t.addDecile(QStringLiteral("k3"), QStringLiteral("02"), 500);
@@ -152,7 +152,7 @@ TEST(CustomerList, DecileListSkipsUnchosenDecilesAndKeepsDecileOrder) {
 
 TEST(CustomerList, LimitOf65000ListedCustomers) {
     for (const int extra : {0, 1}) {
-        Table t(run::RunKind::Decile);
+        Table t(scoring::RunKind::Decile);
         ASSERT_TRUE(t.db.begin());
         auto st = t.db.prepare(QStringLiteral(
             "INSERT INTO WrkInDat1 (T1KeyData1,T1KeyData2,T1KeyData3,T1KinGaku,DesiruTi,列005,列007) VALUES (?1,'D','D',1,?2,'','')"));

@@ -62,7 +62,7 @@ struct Messages {
 
 // Progress lines that note the engine while the sheets are written; the
 // engine can be killed as a line opens, as a crash would end it.
-struct Lines : run::PhaseLines {
+struct Lines : scoring::PhaseLines {
     QStringList phases;
     QString killAt;
     int openLine(const QString& text) override {
@@ -78,8 +78,8 @@ struct ReportRun {
     kx::test::TempAppData appData;
     QTemporaryDir dir;
     workdb::WorkDatabase db;
-    rfm::RfmTallies rfm;
-    decile::DecileTallies decile;
+    scoring::RfmTallies rfm;
+    scoring::DecileTallies decile;
     ReportInput input;
     Lines lines;
     Messages messages;
@@ -90,8 +90,8 @@ struct ReportRun {
     explicit ReportRun(ReportKind kind) {
         input.kind = kind;
         EXPECT_TRUE(db.create(dir.filePath(QStringLiteral("work.db"))));
-        EXPECT_TRUE(db.exec(
-            run::createTableSql(kind == ReportKind::Rfm ? run::RunKind::Rfm : run::RunKind::Decile, {5, 7})));
+        EXPECT_TRUE(db.exec(scoring::createTableSql(
+            kind == ReportKind::Rfm ? scoring::RunKind::Rfm : scoring::RunKind::Decile, {5, 7})));
         ReportSettings& s = input.settings;
         s.keyNamed = {true, false, true};
         s.extraColumns = {{QStringLiteral("顧客名"), 5}, {QStringLiteral("地区"), 7}};
@@ -107,7 +107,7 @@ struct ReportRun {
         input.rfm = &rfm;
         input.decile = &decile;
         input.db = &db;
-        input.table = run::kWorkTable;
+        input.table = scoring::kWorkTable;
         input.lines = &lines;
         input.templatePath =
             QDir(kTemplateDir).filePath(kind == ReportKind::Rfm ? kRfmTemplateName : kDecileTemplateName);
@@ -484,7 +484,7 @@ TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
             ASSERT_TRUE(right) << c.right << " " << i;
             EXPECT_EQ(right->title, titles[i - 1]) << c.right << " " << i;
             // A pie or a doughnut names the groups in its legend, the other kinds on their parts.
-            const bool pie = charts::namesPartsInLegend(c.rightType);
+            const bool pie = params::charts::namesPartsInLegend(c.rightType);
             EXPECT_EQ(right->legend, pie) << c.right << " " << i;
             EXPECT_EQ(right->categoryLabels, !pie) << c.right << " " << i;
         }
@@ -531,7 +531,7 @@ TEST(ReportBuilder, OutputChoicesAndOddSettings) {
     r.input.settings.rfmSwitches[3] = QStringLiteral("1");
     r.input.settings.chartLeft = QStringLiteral("1");
     r.input.settings.chartRight = QStringLiteral("7");
-    r.rfm = rfm::RfmTallies{};  // every count zero
+    r.rfm = scoring::RfmTallies{};  // every count zero
     ASSERT_TRUE(r.go());
     auto b = reopen(r.input.settings.outBook);
     ASSERT_TRUE(b);
@@ -702,7 +702,7 @@ TEST(ReportBuilder, GuardStopHandsBackAndStartsNothing) {
     ReportRun r(ReportKind::Decile);
     ReportHooks hooks;
     int handBacks = 0;
-    hooks.officeGuard = [] { return 1; };
+    hooks.officeGuard = [] { return OfficeCheck::UserStopped; };
     hooks.handBack = [&] { ++handBacks; };
     EXPECT_FALSE(SP_Xls_Report(r.input, hooks));
     EXPECT_EQ(handBacks, 1);

@@ -157,8 +157,8 @@ TEST_F(RunProgramTest, RfmRunLeavesTheGoldenTableSavesItsReportAndHandsBack) {
     test::writeTwelveCustomerRun(appData.analysis(), params());
     const QString cr = QStringLiteral("\\r");  // as the message log writes a carriage return
     EXPECT_EQ(run(QStringLiteral("RKARRUN")),
-              (QStringList{run::kKeyMissWarning1 + cr + run::kKeyMissWarning2 + cr,
-                           run::kBadDateWarning1 + cr + run::kBadDateWarning2}));
+              (QStringList{scoring::kKeyMissWarning1 + cr + scoring::kKeyMissWarning2 + cr,
+                           scoring::kBadDateWarning1 + cr + scoring::kBadDateWarning2}));
     EXPECT_EQ(test::dumpRfmTable(dbPath()), test::twelveCustomerGolden());
     expectHandedBackAndOpened();
 
@@ -212,8 +212,9 @@ TEST_F(RunProgramTest, AmountsBeyond64BitsAreReportedAndNoSumTurnsNegative) {
     test::writeCp932(appData.analysis() + QStringLiteral("RKAWRK2.$$$"), purchases);
     const QString cr = QStringLiteral("\\r");
     EXPECT_EQ(run(QStringLiteral("RKARRUN")),
-              (QStringList{run::kKeyMissWarning1 + cr + run::kKeyMissWarning2 + cr,
-                           run::kBadDateWarning1 + cr + run::kBadDateWarning2, run::kBadAmountWarning}));
+              (QStringList{scoring::kKeyMissWarning1 + cr + scoring::kKeyMissWarning2 + cr,
+                           scoring::kBadDateWarning1 + cr + scoring::kBadDateWarning2,
+                           scoring::kBadAmountWarning}));
     expectHandedBackAndOpened();
     {
         workdb::WorkDatabase db;
@@ -278,7 +279,7 @@ TEST_F(RunProgramTest, ARunEndingBeforeItsReportLeavesNoEngine) {
         if (!c.purchases)
             QFile::remove(purchases);
         else if (*c.purchases)
-            test::writeBytes(purchases, cp932::encodeLossy(QString::fromUtf8(c.purchases)));
+            test::writeBytes(purchases, codec::cp932::encodeLossy(QString::fromUtf8(c.purchases)));
         const QStringList shown = run(QString::fromLatin1(c.program));
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown.first().startsWith(c.message)) << shown.first().toStdString();
@@ -301,7 +302,7 @@ TEST_F(RunProgramTest, TheOfficeGuardsScreenIsAnsweredLikeAMessage) {
         "ＥＸＣＥＬ２重起動\\rExcelが起動しています。\\rこの処理はExcelが起動している場合は行えません。"
         "\\rExcelを終了させてください。");
     const QString cr = QStringLiteral("\\r");
-    const QString keyMissWarning = run::kKeyMissWarning1 + cr + run::kKeyMissWarning2 + cr;
+    const QString keyMissWarning = scoring::kKeyMissWarning1 + cr + scoring::kKeyMissWarning2 + cr;
     const struct {
         const char* answers;
         QStringList shown;

@@ -22,7 +22,7 @@ TEST(CsvBytes, SplitsAsTheSuiteSplitterDoes) {
         "\"open,never closed",
         "\"\"",
         "\"a\"b,c",
-        *kx::cp932::encode(QStringLiteral("表,\"ソ,ト\",能")),  // 0x5C and 0x7C as second bytes
+        *kx::codec::cp932::encode(QStringLiteral("表,\"ソ,ト\",能")),  // 0x5C and 0x7C as second bytes
         "\\1,980,$12",
         // A stray lead byte before a quote is a bad byte of its own, never the
         // first half of a character with the byte after the quote.
@@ -36,15 +36,15 @@ TEST(CsvBytes, SplitsAsTheSuiteSplitterDoes) {
         "\x8d\"\",\"r",
         "\xff\"A\"",
     };
-    kx::run::CsvBytes bytes;
+    kx::scoring::CsvBytes bytes;
     QStringList fields;
     for (const QByteArray& line : lines) {
-        const QString text = kx::cp932::decodeLossy(line);
+        const QString text = kx::codec::cp932::decodeLossy(line);
         for (int max : {-1, 255, 1, 2}) {
             const int n = kx::SP_Csv_Split(text, fields, max);
             ASSERT_EQ(bytes.split(line, max), n) << line.toHex(' ').toStdString() << " max " << max;
             for (int i = 1; i <= n; ++i)
-                EXPECT_EQ(kx::cp932::decodeLossy(bytes.field(i)), fields[i - 1])
+                EXPECT_EQ(kx::codec::cp932::decodeLossy(bytes.field(i)), fields[i - 1])
                     << line.toHex(' ').toStdString() << " field " << i;
             EXPECT_TRUE(bytes.field(n + 1).isEmpty());
         }
@@ -67,8 +67,8 @@ TEST(CsvBytes, SplitsLinesAndFieldsInOneWalk) {
         "x,\"\"\"\n\"\r\nz,",
         "a,b,c,d\r\n1,\"2,3\",4\r\n",
     };
-    kx::run::CsvBytes whole;
-    kx::run::CsvBytes walked;
+    kx::scoring::CsvBytes whole;
+    kx::scoring::CsvBytes walked;
     for (const QByteArray& data : files) {
         int openLine = 0;
         const auto lines = kx::io::splitLines(data, kx::io::LineRule::Csv, &openLine);

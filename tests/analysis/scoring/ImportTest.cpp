@@ -9,7 +9,7 @@
 #include <limits>
 
 using namespace kx;
-using namespace kx::run;
+using namespace kx::scoring;
 
 namespace {
 
@@ -22,11 +22,11 @@ protected:
     }
     // Rows as "k1|k2|k3|amount|count|date|outputs..." ordered by key.
     QStringList dump() {
-        const bool rfm = spec.kind == RunKind::Rfm;
+        const bool rfm = spec.kind == scoring::RunKind::Rfm;
         QString cols = rfm ? QStringLiteral("T1KeyData1,T1KeyData2,T1KeyData3,T1SakRgk,T1SakRik,T1SakHby")
                            : QStringLiteral("T1KeyData1,T1KeyData2,T1KeyData3,T1KinGaku");
         for (int p : spec.outputPositions)
-            cols += QStringLiteral(",\"") + outputColumnName(p) + u'"';
+            cols += QStringLiteral(",\"") + scoring::outputColumnName(p) + u'"';
         return test::queryRows(
             db, QStringLiteral("SELECT ") + cols +
                     QStringLiteral(" FROM WrkInDat1 ORDER BY T1KeyData1, T1KeyData2, T1KeyData3"));
@@ -34,7 +34,7 @@ protected:
 
     QTemporaryDir dir;
     workdb::WorkDatabase db;
-    ImportSpec spec;
+    scoring::ImportSpec spec;
     test::RecordedLines lines;
 };
 
@@ -55,7 +55,7 @@ TEST_F(ImportTest, OneFileSumsCountsAndKeepsTheLatestDate) {
     spec.amountPosition = 3;
     spec.datePosition = 4;
     spec.outputPositions = {2, 4};
-    const ImportResult r = SP_Import_Main(db, spec, lines);
+    const scoring::ImportResult r = scoring::SP_Import_Main(db, spec, lines);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.customers, 3);
     EXPECT_TRUE(r.badDate);
@@ -79,14 +79,14 @@ TEST_F(ImportTest, TwoFilesMatchEmptyKeysAsDAndFlagMisses) {
                      "k2,b,1,1,notadate\n"
                      "k3,c,999,1,2010/01/01\n");  // no such customer
     spec.twoFiles = true;
-    spec.keys[0] = {KeyColumn{true, 1}, KeyColumn{true, 2}, KeyColumn{}};
-    spec.keys[1] = {KeyColumn{true, 1}, KeyColumn{true, 2}, KeyColumn{}};
+    spec.keys[0] = {scoring::KeyColumn{true, 1}, scoring::KeyColumn{true, 2}, scoring::KeyColumn{}};
+    spec.keys[1] = {scoring::KeyColumn{true, 1}, scoring::KeyColumn{true, 2}, scoring::KeyColumn{}};
     spec.amountPosition = 3;
     spec.hasQuantity = true;
     spec.quantityPosition = 4;
     spec.datePosition = 5;
     spec.outputPositions = {3};
-    const ImportResult r = SP_Import_Main(db, spec, lines);
+    const scoring::ImportResult r = scoring::SP_Import_Main(db, spec, lines);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.customers, 4);
     EXPECT_TRUE(r.keyMiss);
@@ -103,12 +103,12 @@ TEST_F(ImportTest, TwoFilesMatchEmptyKeysAsDAndFlagMisses) {
 }
 
 TEST_F(ImportTest, DecileSumsOnlyTheAmount) {
-    spec.kind = RunKind::Decile;
+    spec.kind = scoring::RunKind::Decile;
     test::writeCp932(spec.workFile[0],
                      {QStringLiteral("a,10"), QStringLiteral("A,5"), QStringLiteral("b,7")});
     spec.keys[0][0] = {true, 1};
     spec.amountPosition = 2;
-    const ImportResult r = SP_Import_Main(db, spec, lines);
+    const scoring::ImportResult r = scoring::SP_Import_Main(db, spec, lines);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(dump(), (QStringList{QStringLiteral("a|D|D|15"), QStringLiteral("b|D|D|7")}));
 }
@@ -121,7 +121,7 @@ TEST_F(ImportTest, OddFilesNeverFailHalfway) {
     // A title line only: no customer, an empty table.
     test::writeCp932(spec.workFile[0], {QStringLiteral("ID,金額")});
     spec.titleLine[0] = true;
-    ImportResult r = SP_Import_Main(db, spec, lines);
+    scoring::ImportResult r = scoring::SP_Import_Main(db, spec, lines);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.customers, 0);
     EXPECT_TRUE(dump().isEmpty());
@@ -132,13 +132,13 @@ TEST_F(ImportTest, OddFilesNeverFailHalfway) {
         wide << QString::number(i);
     test::writeCp932(spec.workFile[0], {wide.join(u',')});
     spec.titleLine[0] = false;
-    r = SP_Import_Main(db, spec, lines);
+    r = scoring::SP_Import_Main(db, spec, lines);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(dump(), QStringList{QStringLiteral("1|D|D|255|1|20000101")});
 
     // Two-file mode without work file 2: the import fails and leaves no table.
     spec.twoFiles = true;
-    r = SP_Import_Main(db, spec, lines);
+    r = scoring::SP_Import_Main(db, spec, lines);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_TRUE(dump().value(0).startsWith(QStringLiteral("no table")));
@@ -169,7 +169,7 @@ TEST_F(ImportTest, AmountsAtThe64BitLimits) {
         {"a product at the limit", "a,4611686018427387903,2\n", true, 9223372036854775806, false},
         {"a quantity beyond", "a,1,99999999999999999999\n", true, 0, true},
     };
-    spec.kind = RunKind::Decile;
+    spec.kind = scoring::RunKind::Decile;
     spec.keys[0][0] = {true, 1};
     spec.amountPosition = 2;
     spec.quantityPosition = 3;
@@ -177,7 +177,7 @@ TEST_F(ImportTest, AmountsAtThe64BitLimits) {
         SCOPED_TRACE(c.name);
         spec.hasQuantity = c.quantity;
         test::writeBytes(spec.workFile[0], c.lines);
-        const ImportResult r = SP_Import_Main(db, spec, lines);
+        const scoring::ImportResult r = scoring::SP_Import_Main(db, spec, lines);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.badAmount, c.bad);
         EXPECT_EQ(dump(), QStringList{QStringLiteral("a|D|D|%1").arg(c.sum)});
@@ -194,15 +194,15 @@ TEST_F(ImportTest, StopsAfter300000LinesAndSaysSo) {
     spec.titleLine[0] = true;
     spec.keys[0][0] = {true, 1};
     spec.amountPosition = 2;
-    spec.kind = RunKind::Decile;
-    for (int n : {kMaxImportLines, kMaxImportLines + 2}) {
+    spec.kind = scoring::RunKind::Decile;
+    for (int n : {scoring::kMaxImportLines, scoring::kMaxImportLines + 2}) {
         test::writeBytes(spec.workFile[0], lines300k(n));
-        const ImportResult r = SP_Import_Main(db, spec, lines);
+        const scoring::ImportResult r = scoring::SP_Import_Main(db, spec, lines);
         ASSERT_TRUE(r.ok);
-        EXPECT_EQ(r.cut[0], n > kMaxImportLines);
+        EXPECT_EQ(r.cut[0], n > scoring::kMaxImportLines);
         auto q = db.prepare(QStringLiteral("SELECT sum(T1KinGaku) FROM WrkInDat1"));
         ASSERT_TRUE(q->next());
-        EXPECT_EQ(q->integer(0), kMaxImportLines);
+        EXPECT_EQ(q->integer(0), scoring::kMaxImportLines);
     }
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace kx;
-using namespace kx::run;
+using namespace kx::scoring;
 
 // The stored positions decide which column is read; a title is looked up only
 // where no usable position was stored.
@@ -33,7 +33,7 @@ TEST(ParamSpec, StoredPositionsDecideAndTitlesFillIn) {
     files[1] = QStringLiteral("/w/1");
     files[2] = QStringLiteral("/w/2");
 
-    const ImportSpec s = importSpecFrom(p, RunKind::Rfm, files);
+    const scoring::ImportSpec s = scoring::importSpecFrom(p, scoring::RunKind::Rfm, files);
     EXPECT_FALSE(s.twoFiles);
     EXPECT_EQ(s.workFile[0], QStringLiteral("/w/1"));
     EXPECT_TRUE(s.keys[0][0].used);
@@ -47,7 +47,7 @@ TEST(ParamSpec, StoredPositionsDecideAndTitlesFillIn) {
     p.strSprKobSyKb = QStringLiteral("2");
     p.strSprRetSi30 = QStringLiteral("数量");
     p.intSprRetSi30 = QStringLiteral("7");
-    const ImportSpec two = importSpecFrom(p, RunKind::Decile, files);
+    const scoring::ImportSpec two = scoring::importSpecFrom(p, scoring::RunKind::Decile, files);
     EXPECT_TRUE(two.twoFiles);
     EXPECT_TRUE(two.hasQuantity);
     EXPECT_EQ(two.quantityPosition, 7);

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace kx::rfm;
+using namespace kx::scoring;
 
 TEST(RfmCells, IndexAndCodeBothWays) {
     const std::pair<int, const char*> table[] = {{1, "555"},  {2, "545"},  {3, "535"},   {5, "515"},
@@ -148,25 +148,25 @@ TEST(DecileSize, HalfToEvenAndAtLeastOne) {
     const std::pair<std::int64_t, std::int64_t> cases[] = {{0, 1},  {3, 1},    {5, 1},    {15, 2},    {25, 2},
                                                            {35, 4}, {100, 10}, {105, 10}, {1006, 101}};
     for (auto [n, size] : cases)
-        EXPECT_EQ(kx::decile::decileSize(n), size) << n;
+        EXPECT_EQ(kx::scoring::decileSize(n), size) << n;
 }
 
 TEST(CountDisp, ShowsEveryNthCallAndAtOnceWithZero) {
-    kx::run::resetCountDisp();
+    kx::scoring::resetCountDisp();
     kx::test::RecordedLines lines;
     const int line = lines.openLine(QStringLiteral("phase"));
     const auto shownText = [&] { return lines.count(0); };
     QStringList shown;
     for (int i = 1; i <= 25; ++i) {
-        kx::run::SP_Count_Disp(lines, line, i, 10);
+        kx::scoring::SP_Count_Disp(lines, line, i, 10);
         if (!shownText().isEmpty() && (shown.isEmpty() || shown.last() != shownText())) shown << shownText();
     }
     EXPECT_EQ(shown, (QStringList{QStringLiteral("10"), QStringLiteral("20")}));
-    kx::run::SP_Count_Disp(lines, line, 300000, 0);
+    kx::scoring::SP_Count_Disp(lines, line, 300000, 0);
     EXPECT_EQ(shownText(), QStringLiteral("300,000"));
     for (int i = 1; i <= 9; ++i)
-        kx::run::SP_Count_Disp(lines, line, i, 10);
+        kx::scoring::SP_Count_Disp(lines, line, i, 10);
     EXPECT_EQ(shownText(), QStringLiteral("300,000"));
-    kx::run::SP_Count_Disp(lines, line, 0, 10);
+    kx::scoring::SP_Count_Disp(lines, line, 0, 10);
     EXPECT_EQ(shownText(), QStringLiteral("0"));
 }

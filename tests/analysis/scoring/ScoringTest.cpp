@@ -11,7 +11,7 @@
 #include <limits>
 
 using namespace kx;
-using namespace kx::run;
+using namespace kx::scoring;
 
 namespace {
 
@@ -26,7 +26,7 @@ protected:
     }
     void load(const QStringList& csv) {
         test::writeCp932(spec.workFile[0], csv);
-        const ImportResult r = SP_Import_Main(db, spec, lines);
+        const scoring::ImportResult r = scoring::SP_Import_Main(db, spec, lines);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         customers = r.customers;
     }
@@ -34,7 +34,7 @@ protected:
 
     QTemporaryDir dir;
     workdb::WorkDatabase db;
-    ImportSpec spec;
+    scoring::ImportSpec spec;
     test::RecordedLines lines;
     std::int64_t customers = 0;
 };
@@ -47,32 +47,32 @@ TEST_F(ScoringTest, RfmWritesCodesGroupsDaysAndTallies) {
         QStringLiteral("c,999,2009/01/01"),
         QStringLiteral("d,1500,2010/04/01"),
     });
-    rfm::RfmSettings s;
+    scoring::RfmSettings s;
     s.baseDate = QStringLiteral("20100531");
     s.rankR = {QString(), QStringLiteral("365"), QStringLiteral("180"), QStringLiteral("90"),
                QStringLiteral("30")};
     s.rankF = {QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
     s.rankM = {QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                QStringLiteral("50")};
-    for (int i = 0; i < rfm::kCellCount; ++i)
+    for (int i = 0; i < scoring::kCellCount; ++i)
         s.groups[static_cast<std::size_t>(i)] = QStringLiteral("C");
-    s.groups[static_cast<std::size_t>(rfm::SP_Rfm_CodeToIdx(QStringLiteral("535")) - 1)] =
+    s.groups[static_cast<std::size_t>(scoring::SP_Rfm_CodeToIdx(QStringLiteral("535")) - 1)] =
         QStringLiteral("A");
-    s.groups[static_cast<std::size_t>(rfm::SP_Rfm_CodeToIdx(QStringLiteral("523")) - 1)] =
+    s.groups[static_cast<std::size_t>(scoring::SP_Rfm_CodeToIdx(QStringLiteral("523")) - 1)] =
         QStringLiteral("a");
 
-    rfm::RfmTallies t;
-    ASSERT_TRUE(rfm::SP_Rfm_Score(db, kWorkTable, s, lines, t));
+    scoring::RfmTallies t;
+    ASSERT_TRUE(scoring::SP_Rfm_Score(db, scoring::kWorkTable, s, lines, t));
     EXPECT_EQ(
         column(QStringLiteral("SELECT T1KeyData1, RFM値, グループ, 日数 FROM WrkInDat1 ORDER BY T1KeyData1")),
         (QStringList{QStringLiteral("a|535|A|1"), QStringLiteral("b|523|a|-3"), QStringLiteral("c|122|C|515"),
                      QStringLiteral("d|423|C|60")}));
     const auto cell = [](const char* code) {
-        return static_cast<std::size_t>(rfm::SP_Rfm_CodeToIdx(QString::fromLatin1(code)) - 1);
+        return static_cast<std::size_t>(scoring::SP_Rfm_CodeToIdx(QString::fromLatin1(code)) - 1);
     };
     EXPECT_EQ(t.celNinzu[cell("535")], 1);
     EXPECT_EQ(t.celAmountYen[cell("535")], 51500);
-    EXPECT_DOUBLE_EQ(t.celKingaku(rfm::SP_Rfm_CodeToIdx(QStringLiteral("122"))), 0.999);
+    EXPECT_DOUBLE_EQ(t.celKingaku(scoring::SP_Rfm_CodeToIdx(QStringLiteral("122"))), 0.999);
     EXPECT_EQ(t.celNinzuMax, 1);
     EXPECT_EQ(t.celAmountYenMax, 51500);
     // Group "a" is none of the six: counted in its cell only.
@@ -83,17 +83,17 @@ TEST_F(ScoringTest, RfmWritesCodesGroupsDaysAndTallies) {
     EXPECT_EQ(lines.texts.last(), QStringLiteral("ＲＦＭ値計算中"));
     EXPECT_EQ(lines.count(1), QStringLiteral("4"));
 
-    EXPECT_TRUE(rfm::baseDateValid(QStringLiteral("20100531")));
+    EXPECT_TRUE(scoring::baseDateValid(QStringLiteral("20100531")));
     for (const char* bad : {"", "20101301", "2010053", "abcdefgh"})
-        EXPECT_FALSE(rfm::baseDateValid(QString::fromLatin1(bad)));
+        EXPECT_FALSE(scoring::baseDateValid(QString::fromLatin1(bad)));
 }
 
 TEST_F(ScoringTest, RfmOnAnEmptyTableLeavesEveryTallyAtZero) {
     load({});
-    rfm::RfmTallies t;
+    scoring::RfmTallies t;
     t.celNinzuMax = 9;
-    ASSERT_TRUE(rfm::SP_Rfm_Score(db, kWorkTable,
-                                  rfm::RfmSettings{QStringLiteral("20100531"), {}, {}, {}, {}}, lines, t));
+    ASSERT_TRUE(scoring::SP_Rfm_Score(
+        db, scoring::kWorkTable, scoring::RfmSettings{QStringLiteral("20100531"), {}, {}, {}, {}}, lines, t));
     EXPECT_EQ(t.celNinzuMax, 0);
     EXPECT_EQ(t.celAmountYenMax, 0);
     EXPECT_EQ(lines.count(1), QStringLiteral("0"));
@@ -111,39 +111,39 @@ TEST_F(ScoringTest, SumsAtThe64BitLimitStayThere) {
         QStringLiteral("d,12345678901234567890,2010/05/30"),
     };
     load(csv);
-    rfm::RfmTallies t;
-    ASSERT_TRUE(rfm::SP_Rfm_Score(db, kWorkTable,
-                                  rfm::RfmSettings{QStringLiteral("20100531"), {}, {}, {}, {}}, lines, t));
+    scoring::RfmTallies t;
+    ASSERT_TRUE(scoring::SP_Rfm_Score(
+        db, scoring::kWorkTable, scoring::RfmSettings{QStringLiteral("20100531"), {}, {}, {}, {}}, lines, t));
     EXPECT_EQ(column(QStringLiteral("SELECT T1KeyData1, T1SakRgk FROM WrkInDat1 ORDER BY T1KeyData1")),
               (QStringList{QStringLiteral("a|%1").arg(max), QStringLiteral("b|%1").arg(max),
                            QStringLiteral("c|%1").arg(max), QStringLiteral("d|0")}));
     const QStringList codes = column(QStringLiteral("SELECT DISTINCT RFM値 FROM WrkInDat1"));
     ASSERT_EQ(codes.size(), 1);  // empty thresholds: one cell, no group
-    const auto cell = static_cast<std::size_t>(rfm::SP_Rfm_CodeToIdx(codes.first()) - 1);
+    const auto cell = static_cast<std::size_t>(scoring::SP_Rfm_CodeToIdx(codes.first()) - 1);
     EXPECT_EQ(t.celAmountYen[cell], max);
     EXPECT_EQ(t.celAmountYenMax, max);
     EXPECT_GT(t.celKingaku(static_cast<int>(cell) + 1), 0.0);
 
-    rfm::RfmSettings grouped{QStringLiteral("20100531"), {}, {}, {}, {}};
+    scoring::RfmSettings grouped{QStringLiteral("20100531"), {}, {}, {}, {}};
     grouped.groups.fill(QStringLiteral("A"));
-    ASSERT_TRUE(rfm::SP_Rfm_Score(db, kWorkTable, grouped, lines, t));
+    ASSERT_TRUE(scoring::SP_Rfm_Score(db, scoring::kWorkTable, grouped, lines, t));
     EXPECT_EQ(t.grpKingaku[0], max);
 
     // Twenty such customers: two in each decile.
-    spec.kind = RunKind::Decile;
+    spec.kind = scoring::RunKind::Decile;
     QStringList twenty;
     for (int i = 1; i <= 20; ++i)
         twenty << QStringLiteral("k%1,9223372036854775807").arg(i);
     load(twenty);
-    decile::DecileTallies d;
-    ASSERT_TRUE(decile::SP_Decile_Score(db, kWorkTable, customers, lines, d));
+    scoring::DecileTallies d;
+    ASSERT_TRUE(scoring::SP_Decile_Score(db, scoring::kWorkTable, customers, lines, d));
     std::array<std::int64_t, 10> all;
     all.fill(max);
     EXPECT_EQ(d.decKingaku, all);
 }
 
 TEST_F(ScoringTest, DecilesTakeTheSizesTheRuleImplies) {
-    spec.kind = RunKind::Decile;
+    spec.kind = scoring::RunKind::Decile;
     const std::pair<int, std::array<std::int64_t, 10>> cases[] = {
         {0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {5, {1, 1, 1, 1, 1, 0, 0, 0, 0, 0}},
@@ -158,8 +158,8 @@ TEST_F(ScoringTest, DecilesTakeTheSizesTheRuleImplies) {
         for (int i = 1; i <= n; ++i)
             csv << QStringLiteral("k%1,%2").arg(i).arg(i * 10);
         load(csv);
-        decile::DecileTallies t;
-        ASSERT_TRUE(decile::SP_Decile_Score(db, kWorkTable, customers, lines, t));
+        scoring::DecileTallies t;
+        ASSERT_TRUE(scoring::SP_Decile_Score(db, scoring::kWorkTable, customers, lines, t));
         EXPECT_EQ(t.decNinzu, expected) << n;
         EXPECT_EQ(lines.counts.last(),
                   QString::number(n).replace(QStringLiteral("1006"), QStringLiteral("1,006")));
@@ -195,38 +195,38 @@ TEST(ScoringInMemory, GivesWhatTheScoringOfTheTableGives) {
                     .arg(i % 28 + 1);
     const struct {
         const char* name;
-        RunKind kind;
+        scoring::RunKind kind;
         bool twoFiles;
         QStringList file1;
         QStringList file2;
     } cases[] = {
         {"RFM, one file",
-         RunKind::Rfm,
+         scoring::RunKind::Rfm,
          false,
          {QStringLiteral("a,50000,2010/05/30,東京"), QStringLiteral("A,\"\\1,500\",2010/05/01,大阪"),
           QStringLiteral("ｂ,2500,2010-06-03,京都"), QStringLiteral("c,abc,0999/12/31,札幌"),
           QStringLiteral("d,99999999999999999999,not a date,福岡"), QStringLiteral(",1,2010/01/01,x"),
           QStringLiteral("e,1500,20100401,2010/4/1")}},
         {"RFM, two files",
-         RunKind::Rfm,
+         scoring::RunKind::Rfm,
          true,
          {QStringLiteral("a,,東京"), QStringLiteral("b,,大阪"), QStringLiteral("c,,京都")},
          {QStringLiteral("A,100,1999/12/31,"), QStringLiteral("a,\"1,000\",1998/01/01,"),
           QStringLiteral("b,$5,2010年5月3日,"), QStringLiteral("z,7,2010/01/01,")}},
         {"decile, ties on the boundaries",
-         RunKind::Decile,
+         scoring::RunKind::Decile,
          false,
          {QStringLiteral("k1,10"), QStringLiteral("k2,30"), QStringLiteral("k3,10"), QStringLiteral("k4,20"),
           QStringLiteral("k5,30"), QStringLiteral("k6,10"), QStringLiteral("K1,5"), QStringLiteral("k7,")}},
         {"decile, two files",
-         RunKind::Decile,
+         scoring::RunKind::Decile,
          true,
          {QStringLiteral("p"), QStringLiteral("q"), QStringLiteral("r")},
          {QStringLiteral("q,5"), QStringLiteral("p,9"), QStringLiteral("Q,4"), QStringLiteral("x,1")}},
-        {"RFM, many rows", RunKind::Rfm, false, many, {}},
-        {"decile, many rows", RunKind::Decile, false, many, {}},
+        {"RFM, many rows", scoring::RunKind::Rfm, false, many, {}},
+        {"decile, many rows", scoring::RunKind::Decile, false, many, {}},
     };
-    rfm::RfmSettings settings;
+    scoring::RfmSettings settings;
     settings.baseDate = QStringLiteral("20100531");
     settings.rankR = {QString(), QStringLiteral("365"), QStringLiteral("180"), QStringLiteral("90"),
                       QStringLiteral("30")};
@@ -234,12 +234,12 @@ TEST(ScoringInMemory, GivesWhatTheScoringOfTheTableGives) {
                       QStringLiteral("4")};
     settings.rankM = {QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                       QStringLiteral("50")};
-    for (int i = 0; i < rfm::kCellCount; ++i)
+    for (int i = 0; i < scoring::kCellCount; ++i)
         settings.groups[static_cast<std::size_t>(i)] = QString(QChar(u'A' + i % 7));  // "G": no group
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        ImportSpec spec;
+        scoring::ImportSpec spec;
         spec.kind = c.kind;
         spec.twoFiles = c.twoFiles;
         spec.workFile = {dir.filePath(QStringLiteral("RKAWRK1.$$$")),
@@ -256,21 +256,21 @@ TEST(ScoringInMemory, GivesWhatTheScoringOfTheTableGives) {
         ASSERT_TRUE(tableDb.create(dir.filePath(QStringLiteral("table.db"))));
         ASSERT_TRUE(rowsDb.create(dir.filePath(QStringLiteral("rows.db"))));
         test::RecordedLines tableLines, rowsLines;
-        resetCountDisp();
-        const ImportResult a = SP_Import_Main(tableDb, spec, tableLines);
+        scoring::resetCountDisp();
+        const scoring::ImportResult a = scoring::SP_Import_Main(tableDb, spec, tableLines);
         ASSERT_TRUE(a.ok);
-        WorkRows rows;
-        resetCountDisp();
-        const ImportResult b = SP_Import_Read(spec, rowsLines, rows);
+        scoring::WorkRows rows;
+        scoring::resetCountDisp();
+        const scoring::ImportResult b = scoring::SP_Import_Read(spec, rowsLines, rows);
         ASSERT_TRUE(b.ok);
         EXPECT_EQ(a.customers, b.customers);
         EXPECT_EQ(a.keyMiss, b.keyMiss);
         EXPECT_EQ(a.badDate, b.badDate);
         EXPECT_EQ(a.badAmount, b.badAmount);
-        if (c.kind == RunKind::Rfm) {
-            rfm::RfmTallies ta, tb;
-            ASSERT_TRUE(rfm::SP_Rfm_Score(tableDb, kWorkTable, settings, tableLines, ta));
-            ASSERT_TRUE(rfm::SP_Rfm_Score(rowsDb, rows, settings, rowsLines, tb));
+        if (c.kind == scoring::RunKind::Rfm) {
+            scoring::RfmTallies ta, tb;
+            ASSERT_TRUE(scoring::SP_Rfm_Score(tableDb, scoring::kWorkTable, settings, tableLines, ta));
+            ASSERT_TRUE(scoring::SP_Rfm_Score(rowsDb, rows, settings, rowsLines, tb));
             EXPECT_EQ(ta.celNinzu, tb.celNinzu);
             EXPECT_EQ(ta.celAmountYen, tb.celAmountYen);
             EXPECT_EQ(ta.grpNinzu, tb.grpNinzu);
@@ -281,9 +281,9 @@ TEST(ScoringInMemory, GivesWhatTheScoringOfTheTableGives) {
             EXPECT_EQ(ta.rows, tb.rows);
             EXPECT_EQ(ta.kaiKijyun, tb.kaiKijyun);
         } else {
-            decile::DecileTallies ta, tb;
-            ASSERT_TRUE(decile::SP_Decile_Score(tableDb, kWorkTable, a.customers, tableLines, ta));
-            ASSERT_TRUE(decile::SP_Decile_Score(rowsDb, rows, rowsLines, tb));
+            scoring::DecileTallies ta, tb;
+            ASSERT_TRUE(scoring::SP_Decile_Score(tableDb, scoring::kWorkTable, a.customers, tableLines, ta));
+            ASSERT_TRUE(scoring::SP_Decile_Score(rowsDb, rows, rowsLines, tb));
             EXPECT_EQ(ta.decSize, tb.decSize);
             EXPECT_EQ(ta.decNinzu, tb.decNinzu);
             EXPECT_EQ(ta.decKingaku, tb.decKingaku);

@@ -30,7 +30,7 @@ QString run(const QString& program, const QStringList& args) {
 TEST(BuiltFiles, VersionFileReportSampleAndManual) {
     // The version file: CP932, every line ended by CR LF, the project's version first.
     const QByteArray ver = test::readBytes(kPrograms + QStringLiteral("verdata.dat"));
-    EXPECT_TRUE(cp932::decode(ver).has_value());
+    EXPECT_TRUE(codec::cp932::decode(ver).has_value());
     EXPECT_TRUE(ver.endsWith("\r\n"));
     EXPECT_EQ(ver.count('\n'), ver.count("\r\n"));
     EXPECT_EQ(ver.count('\r'), ver.count("\r\n"));

@@ -6,15 +6,15 @@
 using namespace kx;
 
 TEST(Cp932, EncodesHalfWidthKatakanaAndAscii) {
-    auto b = cp932::encode(QStringLiteral("ｴﾗｰ53:"));
+    auto b = codec::cp932::encode(QStringLiteral("ｴﾗｰ53:"));
     ASSERT_TRUE(b);
     EXPECT_EQ(*b, test::hex("B4 D7 B0 35 33 3A"));
 }
 
 TEST(Cp932, BackslashStaysABackslash) {
-    EXPECT_EQ(*cp932::decode("\x5C"), QStringLiteral("\\"));
-    EXPECT_EQ(*cp932::encode(QStringLiteral("\\1,980")), QByteArray("\x5C"
-                                                                    "1,980"));
+    EXPECT_EQ(*codec::cp932::decode("\x5C"), QStringLiteral("\\"));
+    EXPECT_EQ(*codec::cp932::encode(QStringLiteral("\\1,980")), QByteArray("\x5C"
+                                                                           "1,980"));
 }
 
 TEST(Cp932, WindowsCharactersRoundTripByteForByte) {
@@ -32,31 +32,31 @@ TEST(Cp932, WindowsCharactersRoundTripByteForByte) {
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);
-        auto enc = cp932::encode(text);
+        auto enc = codec::cp932::encode(text);
         ASSERT_TRUE(enc) << c.text;
         EXPECT_EQ(*enc, test::hex(c.bytes)) << c.text;
-        EXPECT_EQ(cp932::decode(*enc), text) << c.text;
+        EXPECT_EQ(codec::cp932::decode(*enc), text) << c.text;
     }
 }
 
 TEST(Cp932, TextWithoutCp932FormFailsClearly) {
-    EXPECT_FALSE(cp932::encode(QStringLiteral("a€b")));
-    EXPECT_EQ(cp932::encodeLossy(QStringLiteral("a€b")), QByteArray("a?b"));
-    EXPECT_EQ(cp932::encodeLossy(QString::fromUtf8("x😀y")), QByteArray("x??y"));
+    EXPECT_FALSE(codec::cp932::encode(QStringLiteral("a€b")));
+    EXPECT_EQ(codec::cp932::encodeLossy(QStringLiteral("a€b")), QByteArray("a?b"));
+    EXPECT_EQ(codec::cp932::encodeLossy(QString::fromUtf8("x😀y")), QByteArray("x??y"));
 }
 
 TEST(Cp932, InvalidBytesFailClearly) {
-    EXPECT_FALSE(cp932::decode(test::hex("82")));        // lead byte cut off
-    EXPECT_FALSE(cp932::decode(test::hex("41 82 20")));  // lead byte with a bad trail
-    EXPECT_EQ(cp932::decodeLossy(test::hex("41 82")), QStringLiteral("A") + QChar(0xFFFD));
+    EXPECT_FALSE(codec::cp932::decode(test::hex("82")));        // lead byte cut off
+    EXPECT_FALSE(codec::cp932::decode(test::hex("41 82 20")));  // lead byte with a bad trail
+    EXPECT_EQ(codec::cp932::decodeLossy(test::hex("41 82")), QStringLiteral("A") + QChar(0xFFFD));
 }
 
 TEST(Cp932, CutsAtCharacterBoundary) {
-    const QByteArray b = *cp932::encode(QStringLiteral("aあい"));  // 61 82A0 82A2
-    EXPECT_EQ(cp932::cutAtCharBoundary(b, 5), 5);
-    EXPECT_EQ(cp932::cutAtCharBoundary(b, 4), 3);
-    EXPECT_EQ(cp932::cutAtCharBoundary(b, 2), 1);
-    EXPECT_EQ(cp932::cutAtCharBoundary(b, 9), 5);
+    const QByteArray b = *codec::cp932::encode(QStringLiteral("aあい"));  // 61 82A0 82A2
+    EXPECT_EQ(codec::cp932::cutAtCharBoundary(b, 5), 5);
+    EXPECT_EQ(codec::cp932::cutAtCharBoundary(b, 4), 3);
+    EXPECT_EQ(codec::cp932::cutAtCharBoundary(b, 2), 1);
+    EXPECT_EQ(codec::cp932::cutAtCharBoundary(b, 9), 5);
 }
 
 TEST(Cp932, TellsWhetherBytesEndInsideACharacter) {
@@ -70,7 +70,8 @@ TEST(Cp932, TellsWhetherBytesEndInsideACharacter) {
         {"41 8C EA 8D", true}, {"41 A0", false},  // half-width range, no lead byte
     };
     for (const auto& c : cases)
-        EXPECT_EQ(cp932::endsInsideChar(test::hex(c.bytes)), c.inside) << c.bytes;
+        EXPECT_EQ(codec::cp932::endsInsideChar(test::hex(c.bytes)), c.inside) << c.bytes;
     // The stand-in for a cut-off lead byte never takes the byte after it along.
-    EXPECT_EQ(cp932::decodeLossy(QByteArray(1, cp932::kLoneBadByte) + "r"), QString(QChar(0xFFFD)) + u'r');
+    EXPECT_EQ(codec::cp932::decodeLossy(QByteArray(1, codec::cp932::kLoneBadByte) + "r"),
+              QString(QChar(0xFFFD)) + u'r');
 }

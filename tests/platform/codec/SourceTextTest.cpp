@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace kx;
-using Kind = kx::source_text::Kind;
+using Kind = kx::codec::source_text::Kind;
 
 namespace {
 
@@ -19,7 +19,7 @@ TEST(SourceText, TellsUtf8FromCp932) {
         bool whole;
         Kind kind;
     } cases[] = {
-        {"CP932", *cp932::encode(QStringLiteral("会員番号,金額")), true, Kind::Cp932},
+        {"CP932", *codec::cp932::encode(QStringLiteral("会員番号,金額")), true, Kind::Cp932},
         {"plain ASCII", QByteArray("id,amount"), true, Kind::Cp932},
         {"UTF-8", utf8, true, Kind::Utf8},
         {"the mark and ASCII", bom + "id", true, Kind::Utf8},
@@ -30,7 +30,7 @@ TEST(SourceText, TellsUtf8FromCp932) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(source_text::detect(c.bytes, c.whole), c.kind);
+        EXPECT_EQ(codec::source_text::detect(c.bytes, c.whole), c.kind);
     }
 }
 

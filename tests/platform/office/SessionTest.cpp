@@ -216,7 +216,7 @@ TEST_F(SessionLaunch, TheOfficeGuardDoesNotTakeOurLaunchedEngineForTheUsersOffic
     kx::excel_guard::Probes probes;
     probes.isRunning = [] { return false; };
     kx::excel_guard::setProbes(probes);
-    EXPECT_EQ(kx::SP_Excel_RunChk(), 0);
+    EXPECT_EQ(kx::SP_Excel_RunChk(), kx::OfficeCheck::Ready);
     kx::excel_guard::setProbes(kx::excel_guard::realProbes());
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_TRUE(s.isRunning());

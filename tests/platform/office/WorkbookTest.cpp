@@ -373,7 +373,7 @@ TEST(Workbook, SheetSavedAsCsvIsCp932WithCrLfRecords) {
     ASSERT_TRUE(book->saveSheetAsCsv(QStringLiteral("データ"), csv).ok);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("out.csv")});
-    const QByteArray expected = *kx::cp932::encode(
+    const QByteArray expected = *kx::codec::cp932::encode(
         QStringLiteral("①㈱髙,2024/03/15,\"1,234,567\"\r\n\"一行目\n二行目\",\"a,b\",0.5\r\n"));
     EXPECT_EQ(kx::test::readBytes(csv), expected);
     EXPECT_FALSE(book->saveSheetAsCsv(QStringLiteral("ない"), csv).ok);

@@ -53,8 +53,8 @@ TEST(FailureReasons, CommonFileErrorsAreInOurWordsAndOthersStandOnTheirOwnLine) 
             ASSERT_FALSE(c.write.isEmpty());
             EXPECT_EQ(f.write(c.write), -1);
         }
-        const QString reason = reasons::ofQtFileError(f.errorString());
-        EXPECT_EQ(reasons::withReason(QStringLiteral("保存できません。"), reason).toStdString(),
+        const QString reason = ui::reasons::ofQtFileError(f.errorString());
+        EXPECT_EQ(ui::reasons::withReason(QStringLiteral("保存できません。"), reason).toStdString(),
                   c.message.toStdString());
     }
 }

@@ -69,45 +69,45 @@ TEST_F(ExcelGuard, ScriptedAnswersGiveEachResult) {
         QList<Choice> choices;
         QList<bool> running;
         QList<QuitOutcome> quits;
-        int result;
+        OfficeCheck result;
         QStringList messages;
         bool dialogStaysLoaded;
     } cases[] = {
-        {"stop at once", {Choice::Tyudan}, {true}, {}, 1, {}, false},
-        {"closed by hand", {Choice::Zokkou}, {false}, {}, 2, {}, true},
+        {"stop at once", {Choice::Tyudan}, {true}, {}, OfficeCheck::UserStopped, {}, false},
+        {"closed by hand", {Choice::Zokkou}, {false}, {}, OfficeCheck::UserClosed, {}, true},
         {"not yet closed, then closed",
          {Choice::Zokkou, Choice::Zokkou},
          {true, false},
          {},
-         2,
+         OfficeCheck::UserClosed,
          {kStillRunning},
          true},
         {"not yet closed, then stop",
          {Choice::Zokkou, Choice::Tyudan},
          {true},
          {},
-         1,
+         OfficeCheck::UserStopped,
          {kStillRunning},
          false},
         {"closed by the program",
          {Choice::AutoQuit},
          {true},
          {QuitOutcome::Asked, QuitOutcome::NotRunning},
-         3,
+         OfficeCheck::ProgramClosed,
          {},
          false},
         {"by hand, then by the program",
          {Choice::Zokkou, Choice::AutoQuit},
          {true},
          {QuitOutcome::NotRunning},
-         3,
+         OfficeCheck::ProgramClosed,
          {kStillRunning},
          false},
         {"unsaved work keeps it open",
          {Choice::AutoQuit},
          {true},
          {QuitOutcome::Refused},
-         4,
+         OfficeCheck::Unavailable,
          {kCannotClose},
          false},
     };
@@ -128,31 +128,31 @@ TEST_F(ExcelGuard, ScriptedAnswersGiveEachResult) {
         if (excel_guard::loadedDialog()) {
             Scenario stop{{Choice::Tyudan}, {true}, {}};
             excel_guard::setProbes(stop.probes());
-            EXPECT_EQ(SP_Excel_RunChk(), 1);
+            EXPECT_EQ(SP_Excel_RunChk(), OfficeCheck::UserStopped);
             EXPECT_EQ(stop.shownWith.value(0), c.choices.last());
         }
     }
 }
 
-TEST_F(ExcelGuard, NothingRunningGivesZeroWithoutDialog) {
+TEST_F(ExcelGuard, NothingRunningIsReadyWithoutDialog) {
     bool shown = false;
     Probes p;
     p.isInstalled = [] { return true; };
     p.isRunning = [] { return false; };
     p.showDialog = [&](Frm_excel2jyu&) { shown = true; };
     excel_guard::setProbes(p);
-    EXPECT_EQ(SP_Excel_RunChk(), 0);
+    EXPECT_EQ(SP_Excel_RunChk(), OfficeCheck::Ready);
     EXPECT_FALSE(shown);
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
-TEST_F(ExcelGuard, ConfirmingForeverNeverReportsZeroWhileRunning) {
+TEST_F(ExcelGuard, ConfirmingForeverNeverReportsReadyWhileRunning) {
     Scenario s;
     for (int i = 0; i < 1001; ++i)
         s.choices << Choice::Zokkou;
     s.running = {true};
     excel_guard::setProbes(s.probes());
-    EXPECT_EQ(SP_Excel_RunChk(), 4);
+    EXPECT_EQ(SP_Excel_RunChk(), OfficeCheck::Unavailable);
     EXPECT_EQ(messages.texts().count(kStillRunning), 1000);
     EXPECT_EQ(messages.last(), kCannotClose);
 }
@@ -173,25 +173,25 @@ TEST_F(ExcelGuard, TheEngineIsNotLookedUpOnThePath) {
     qputenv("PATH", path);
 }
 
-TEST_F(ExcelGuard, NoSpreadsheetProgramGivesFour) {
+TEST_F(ExcelGuard, NoSpreadsheetProgramIsUnavailable) {
     Probes p;
     p.isInstalled = [] { return false; };
     p.isRunning = [] { return false; };
     excel_guard::setProbes(p);
-    EXPECT_EQ(SP_Excel_RunChk(), 4);
+    EXPECT_EQ(SP_Excel_RunChk(), OfficeCheck::Unavailable);
     EXPECT_EQ(messages.texts(), QStringList{kNotInstalled});
     EXPECT_EQ(messages.shown().value(0).icon, kx::ui::Icon::Critical);
 }
 
 TEST_F(ExcelGuard, InstalledProbeStartsAndReleasesTheEngine) {
     if (office::userOfficeRunning()) GTEST_SKIP() << "an office of this user is running";
-    EXPECT_EQ(SP_Excel_IsInst(), 1);
+    EXPECT_TRUE(SP_Excel_IsInst());
     EXPECT_FALSE(office::Session::instance().isRunning());
     // Our own engines never count as the user's office.
     ASSERT_TRUE(office::Session::instance().start().ok);
     kx::test::OfficeEnvironment::noteEngine();
     EXPECT_FALSE(office::userOfficeRunning());
-    EXPECT_EQ(SP_Excel_IsRun(), 0);
+    EXPECT_FALSE(SP_Excel_IsRun());
     office::Session::instance().shutdown();
 }
 
@@ -201,16 +201,16 @@ TEST_F(ExcelGuard, RealProbesSeeAndCloseTheUsersIdleOffice) {
     kx::test::UserOfficeStandIn user;
     ASSERT_GT(user.pid(), 0);
 
-    EXPECT_EQ(SP_Excel_IsRun(), 1);
+    EXPECT_TRUE(SP_Excel_IsRun());
     Scenario s{{Choice::AutoQuit}, {true}, {}};
     Probes p = s.probes();
     p.isRunning = nullptr;
     p.quit = nullptr;  // the real ones
     excel_guard::setProbes(p);
-    EXPECT_EQ(SP_Excel_RunChk(), 3);
+    EXPECT_EQ(SP_Excel_RunChk(), OfficeCheck::ProgramClosed);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
     EXPECT_EQ(user.pid(), 0);
-    EXPECT_EQ(SP_Excel_IsRun(), 0);
+    EXPECT_FALSE(SP_Excel_IsRun());
 }
 
 TEST(Frm_excel2jyuForm, ControlsAndTheButtonThatHidesIt) {

@@ -1,6 +1,7 @@
 #include "platform/app/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/hardcopy/HardCopy.h"
+#include "shared/ui/ClickableLabel.h"
 
 #include <gtest/gtest.h>
 #include <QClipboard>
@@ -44,11 +45,11 @@ struct HardCopy : ::testing::Test {
     void SetUp() override {
         pdf = dir.filePath("hardcopy.pdf");
         kx::hardcopy::setPrintToFile(pdf);
-        kx::clock::setFixedNow(kOpened);
+        kx::app::setFixedNow(kOpened);
     }
     void TearDown() override {
         kx::hardcopy::setPrintToFile({});
-        kx::clock::setFixedNow(std::nullopt);
+        kx::app::setFixedNow(std::nullopt);
     }
 
     // Presses a button of the preview once it is open; checks what it showed.
@@ -60,7 +61,7 @@ struct HardCopy : ::testing::Test {
             ASSERT_NE(preview, nullptr);
             if (shownStamp) *shownStamp = preview->lblDate->text();
             EXPECT_FALSE(preview->imgPRE->pixmap().isNull());
-            kx::clock::setFixedNow(kPrinted);
+            kx::app::setFixedNow(kPrinted);
             preview->findChild<QPushButton*>(buttonName)->click();
         });
     }
@@ -87,11 +88,14 @@ struct HardCopy : ::testing::Test {
     }
 };
 
+// The screen's printer picture starts it: a click, never the focus.
 TEST_F(HardCopy, PrintsOnePageWithTheWindowAndTheTimeOfPrinting) {
     Screen screen;
+    auto* picture = kx::hardcopy::printerPicture(&screen.form, "imgHDCopy", {0, 0, 480, 480});
+    EXPECT_EQ(picture->focusPolicy(), Qt::NoFocus);
     QString shown;
     whenPreviewOpens("cmdPrint", &shown);
-    kx::SP_HdCopy(&screen.form);
+    QTest::mouseClick(picture, Qt::LeftButton);
 
     EXPECT_EQ(shown, "2010/05/01 14:03:09");
     ASSERT_TRUE(QFile::exists(pdf));

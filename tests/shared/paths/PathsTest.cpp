@@ -1,7 +1,5 @@
-#include "platform/ui/MessageBox.h"
 #include "shared/launch/SuitePrograms.h"
 #include "shared/paths/Paths.h"
-#include "shared/paths/XlsNameCheck.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -98,41 +95,6 @@ TEST(Paths, DataFolders) {
     qputenv("XDG_DATA_HOME", QFile::encodeName(app.root() + "/xdg"));
     EXPECT_EQ(analysisDataFolder(), app.root() + "/xdg/KxsystemRKA/");
     qunsetenv("XDG_DATA_HOME");
-}
-
-TEST(Paths, XlsNameCheck) {
-    QTemporaryDir home;
-    QStandardPaths::setTestModeEnabled(true);
-    QDir().mkpath(documentsFolder());
-    ui::ScriptedMessages msgs;
-    QLineEdit box;
-    QString r;
-
-    box.setText(QStringLiteral("RESULT.XLS"));
-    SP_XlsName_Chk(&box, r);
-    EXPECT_EQ(r, "OK");
-    EXPECT_EQ(box.text(), documentsFolder() + "/RESULT.XLS");
-
-    box.setText(QStringLiteral("RESULT"));
-    SP_XlsName_Chk(&box, r);
-    EXPECT_EQ(r, "OK");
-
-    struct Case {
-        const char* text;
-        const char* message;
-    } bad[] = {
-        {"  ", "指定して下さい"},
-        {"RESULT.XLSX", "エクセルファイル(XLS)以外は扱えません。"},
-        {"a?b.xls", "正しいファイル名ではありません"},
-    };
-    for (const auto& c : bad) {
-        msgs.clear();
-        box.setText(QString::fromUtf8(c.text));
-        SP_XlsName_Chk(&box, r);
-        EXPECT_EQ(r, "NG") << c.text;
-        EXPECT_EQ(msgs.last(), QString::fromUtf8(c.message)) << c.text;
-    }
-    QStandardPaths::setTestModeEnabled(false);
 }
 
 TEST(ProgramFolder, OneOverrideServesTheProgramsAndTheFilesBesideThem) {

@@ -87,7 +87,8 @@ TEST_F(SysCmTest, ExistingFolderWithoutRecordGetsNoDefaultAndStartsWithEmptySett
 
 TEST_F(SysCmTest, StoredValuesAreTrimmedAndTheStoredFolderIsIgnored) {
     QDir().mkpath(appData.analysis());
-    QByteArray rec = sysrecord::defaultRecord(ProgramFamily::Analysis, QStringLiteral("/somewhere/else/"));
+    QByteArray rec =
+        startup::sysrecord::defaultRecord(ProgramFamily::Analysis, QStringLiteral("/somewhere/else/"));
     records::setInt16(rec, 2, 2);
     records::setFixedText(rec, 4, 3, u"SCR");
     records::setFixedText(rec, 853, 64, u"　RKAMENU ");
@@ -126,7 +127,7 @@ TEST_F(SysCmTest, StartsWhenTheTokenIsPresentOrNotNeeded) {
         QDir(appData.root()).removeRecursively();
         QDir().mkpath(appData.analysis());
         test::writeBytes(appData.analysis() + "F0SysCmRKA.KXS", [&] {
-            QByteArray r = sysrecord::defaultRecord(ProgramFamily::Analysis, appData.analysis());
+            QByteArray r = startup::sysrecord::defaultRecord(ProgramFamily::Analysis, appData.analysis());
             records::setInt16(r, 2, c.startChk);
             return r;
         }());

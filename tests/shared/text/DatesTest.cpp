@@ -68,7 +68,7 @@ TEST(Dates, SlashAndFormat) {
 }
 
 TEST(Dates, PeriodFromToday) {
-    clock::setFixedNow(QDateTime(QDate(2010, 5, 17), QTime(12, 0)));
+    app::setFixedNow(QDateTime(QDate(2010, 5, 17), QTime(12, 0)));
     QString from, to;
     SP_Hizk_Period(-3, from, to);
     EXPECT_EQ(from, "20100201");
@@ -77,5 +77,5 @@ TEST(Dates, PeriodFromToday) {
     EXPECT_EQ(from, "20100501");
     SP_Hizk_Period(-5, from, to);
     EXPECT_EQ(from, "20091201");
-    clock::setFixedNow(std::nullopt);
+    app::setFixedNow(std::nullopt);
 }

@@ -34,5 +34,4 @@ TEST(ClickableLabel, ReportsClicksAndTrackedMoves) {
     label->setMouseTracking(true);
     QTest::mouseMove(label, QPoint(30, 20));
     EXPECT_EQ(moves, QList<QPoint>{QPoint(30, 20)});
-    EXPECT_EQ(ui::hardCopyPicture(&form, "imgHDCopy", {0, 0, 480, 480})->focusPolicy(), Qt::NoFocus);
 }

@@ -119,7 +119,7 @@ TEST_F(XascsvbJob, BothMethodsFromOneFixture) {
                     .arg(i * 37)
                     .arg(i == 27 ? QStringLiteral("株式会社ＡＢＣ") : QStringLiteral("ｶﾅ"));
     text += QStringLiteral("WWWWWWWW,1,i\n");
-    const QByteArray fixture = *cp932::encode(text);
+    const QByteArray fixture = *codec::cp932::encode(text);
     const QString in1 = write(QStringLiteral("方式1.csv"), fixture);
     const QString in2 = write(QStringLiteral("方式2.csv"), fixture);
     {
@@ -245,7 +245,7 @@ TEST_F(XascsvbJob, TheSameDataInCp932Utf8AndUtf8WithItsMarkGivesTheSameBook) {
         const char* name;
         QByteArray bytes;
     } files[] = {
-        {"cp932.csv", *cp932::encode(text)},
+        {"cp932.csv", *codec::cp932::encode(text)},
         {"utf8.csv", utf8},
         {"bom.csv", QByteArray("\xEF\xBB\xBF") + utf8},
     };

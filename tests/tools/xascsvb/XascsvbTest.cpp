@@ -100,7 +100,7 @@ TEST_F(Xascsvb, TheRecordHoldsThreeTextsWithTheirByteCounts) {
     // The stored path is trimmed into the box; "2" selects the second of
     // each pair and anything else the first.
     QByteArray fixture(tools::kToolRecordLength, '\x5A');
-    const QByteArray path = *cp932::encode(QStringLiteral(" /d/売上.csv "));
+    const QByteArray path = *codec::cp932::encode(QStringLiteral(" /d/売上.csv "));
     QByteArray head;
     head.append(char(path.size())).append('\0').append(path);
     head.append(

@@ -47,7 +47,7 @@ TEST_F(Xaslist, TheScreenHasANameBoxAndNoList) {
 
 TEST_F(Xaslist, TheRecordHoldsThePathAsTypedWithItsByteCount) {
     QByteArray fixture(tools::kToolRecordLength, '\x5A');
-    const QByteArray path = *cp932::encode(QStringLiteral(" /d/帳簿.xls "));
+    const QByteArray path = *codec::cp932::encode(QStringLiteral(" /d/帳簿.xls "));
     fixture[0] = char(path.size());
     fixture[1] = 0;
     fixture.replace(2, path.size(), path);

@@ -112,11 +112,11 @@ TEST_F(Xasnomc, TheRecentListRule) {
         screen.SP_Prm_Save();
         const QByteArray rec = test::readBytes(recordPath());
         ASSERT_EQ(rec.size(), tools::kToolRecordLength) << c.what;
-        const QByteArray box = cp932::encode(c.box).value_or(QByteArray());
+        const QByteArray box = codec::cp932::encode(c.box).value_or(QByteArray());
         EXPECT_EQ(rec.left(kFieldWidth), padded(box)) << c.what;
         for (int i = 1; i <= kRecentSlots; ++i) {
             const QString want = c.stored.value(i - 1);
-            EXPECT_EQ(slot(rec, i), padded(*cp932::encode(want))) << c.what << " slot " << i;
+            EXPECT_EQ(slot(rec, i), padded(*codec::cp932::encode(want))) << c.what << " slot " << i;
         }
         screen.SP_Prm_Load();
         EXPECT_EQ(screen.recentLines(), c.after) << c.what;
@@ -145,7 +145,7 @@ TEST_F(Xasnomc, TheRecordKeepsItsFillerAndTail) {
     const QByteArray saved = test::readBytes(recordPath());
     ASSERT_EQ(saved.size(), fixture.size());
     EXPECT_EQ(slot(saved, 1), padded("/e/new.xls"));
-    EXPECT_EQ(slot(saved, 2), padded(*cp932::encode(QStringLiteral("/d/帳簿.xls"))));
+    EXPECT_EQ(slot(saved, 2), padded(*codec::cp932::encode(QStringLiteral("/d/帳簿.xls"))));
     EXPECT_EQ(slot(saved, 3), padded("/d/last.xls"));
     EXPECT_EQ(saved.mid(kFillerOffset), fixture.mid(kFillerOffset));
     EXPECT_EQ(kFillerOffset, 24735);

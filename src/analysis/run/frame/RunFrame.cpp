@@ -35,18 +35,15 @@ bool SP_Param_Read() {
 // and hand back, so no report is built from half the data.
 bool importAll(RunState& s) {
     SP_WorkFile_Set();
-    const ImportSpec spec = importSpecFrom(analysisParam(), s.kind, strWrkFile());
-    const ImportResult r = SP_Import_Read(spec, *s.window, s.rows);
+    const scoring::ImportSpec spec = scoring::importSpecFrom(analysisParam(), s.kind, strWrkFile());
+    const scoring::ImportResult r = scoring::SP_Import_Read(spec, *s.window, s.rows);
     if (!r.ok) {
         ui::showMessage(kImportFailedMessage + QChar(u'\r') + r.error);
         return false;
     }
     s.table = r.table;
     s.customers = r.customers;
-    s.strKeyMissFlg = r.keyMiss ? QStringLiteral("ARI") : QStringLiteral("NAS");
-    s.strBadDateFlg = r.badDate ? QStringLiteral("ARI") : QStringLiteral("NAS");
-    s.strBadAmountFlg = r.badAmount ? QStringLiteral("ARI") : QStringLiteral("NAS");
-    s.strLineCutFlg = r.cut[0] || r.cut[1] ? QStringLiteral("ARI") : QStringLiteral("NAS");
+    s.warnings = {r.keyMiss, r.badDate, r.badAmount, r.cut[0] || r.cut[1]};
     return true;
 }
 
@@ -57,7 +54,7 @@ RunState& runState() {
     return state;
 }
 
-void Main(RunKind kind, const ReportStep& report, const ReportPrepare& prepare) {
+void Main(scoring::RunKind kind, const ReportStep& report, const ReportPrepare& prepare) {
     RunState& s = runState();
     s.kind = kind;
     events(2);
@@ -65,7 +62,7 @@ void Main(RunKind kind, const ReportStep& report, const ReportPrepare& prepare) 
     if (!SP_Param_Read()) SP_Run_Exit();
     events();
     SP_Dao_WsOpen();
-    s.window = new RunWindow(kind == RunKind::Rfm ? rfmWindowLayout() : decileWindowLayout());
+    s.window = new RunWindow(kind == scoring::RunKind::Rfm ? rfmWindowLayout() : decileWindowLayout());
     s.window->show();
     centerOnScreen(s.window);
     SP_Form_WideScreen(s.window);
@@ -81,10 +78,10 @@ void SP_Run_Main(const ReportStep& report, const ReportPrepare& prepare) {
     QString result;
     SP_Dao_DbCreate(path, s.dbWork, result);
     if (result != QStringLiteral("OK")) return;
-    if (s.kind == RunKind::Rfm) {
+    if (s.kind == scoring::RunKind::Rfm) {
         // A base date that is no calendar date would give every customer a
         // meaningless recency; stop before the work is done.
-        if (!rfm::baseDateValid(analysisParam().strRfmKijyunB)) {
+        if (!scoring::baseDateValid(analysisParam().strRfmKijyunB)) {
             ui::showMessage(kBadBaseDateMessage);
             return;
         }
@@ -92,16 +89,17 @@ void SP_Run_Main(const ReportStep& report, const ReportPrepare& prepare) {
     if (!importAll(s)) return;
     QString why;
     const bool scored =
-        s.kind == RunKind::Rfm
-            ? rfm::SP_Rfm_Score(s.dbWork, s.rows, rfmSettingsFrom(analysisParam()), *s.window, s.rfm, &why)
-            : decile::SP_Decile_Score(s.dbWork, s.rows, *s.window, s.decile, &why);
-    s.rows = WorkRows{};
+        s.kind == scoring::RunKind::Rfm
+            ? scoring::SP_Rfm_Score(s.dbWork, s.rows, scoring::rfmSettingsFrom(analysisParam()), *s.window,
+                                    s.rfm, &why)
+            : scoring::SP_Decile_Score(s.dbWork, s.rows, *s.window, s.decile, &why);
+    s.rows = scoring::WorkRows{};
     if (!scored) {
         ui::showMessage(kScoringFailedMessage + QChar(u'\r') + why);
         return;
     }
     if (report) report(s.table);
-    if (s.kind == RunKind::Decile) SP_Dao_DbClose(s.dbWork);
+    if (s.kind == scoring::RunKind::Decile) SP_Dao_DbClose(s.dbWork);
 }
 
 void SP_Form_Unload() {

@@ -14,19 +14,26 @@
 
 namespace kx::run {
 
+// What the import met that the report warns about.
+struct ImportWarnings {
+    bool keyMissing = false;  // a purchase found no customer
+    bool badDate = false;     // RFM: a purchase date was not a date
+    bool badAmount = false;   // an amount too large to hold counted as 0
+    bool linesCut = false;    // a work file had more than 300000 lines
+
+    bool operator==(const ImportWarnings&) const = default;
+};
+
 struct RunState {
-    RunKind kind = RunKind::Rfm;
+    scoring::RunKind kind = scoring::RunKind::Rfm;
     workdb::WorkDatabase dbWork;
     QPointer<RunWindow> window;
     QString table;
     std::int64_t customers = 0;
-    WorkRows rows;                                    // the imported customers until the scoring writes them
-    QString strKeyMissFlg = QStringLiteral("NAS");    // a purchase found no customer
-    QString strBadDateFlg = QStringLiteral("NAS");    // RFM: a purchase date was not a date
-    QString strBadAmountFlg = QStringLiteral("NAS");  // an amount too large to hold counted as 0
-    QString strLineCutFlg = QStringLiteral("NAS");    // a work file had more than 300000 lines
-    rfm::RfmTallies rfm;
-    decile::DecileTallies decile;
+    scoring::WorkRows rows;  // the imported customers until the scoring writes them
+    ImportWarnings warnings;
+    scoring::RfmTallies rfm;
+    scoring::DecileTallies decile;
 };
 
 RunState& runState();
@@ -41,7 +48,7 @@ using ReportStep = std::function<void(const QString& table)>;
 using ReportPrepare = std::function<bool()>;
 
 // The start procedure of a run program; does not return.
-[[noreturn]] void Main(RunKind kind, const ReportStep& report, const ReportPrepare& prepare = {});
+[[noreturn]] void Main(scoring::RunKind kind, const ReportStep& report, const ReportPrepare& prepare = {});
 
 void SP_Run_Main(const ReportStep& report, const ReportPrepare& prepare = {});
 // Closes the database and the window, starts RKADFMT and ends the program.

@@ -12,10 +12,10 @@
 
 #include <algorithm>
 
-namespace kx::report {
+namespace kx::run {
 
-ReportSettings reportSettingsFrom(const typAnalysisParam& p) {
-    ReportSettings s;
+report::ReportSettings reportSettingsFrom(const typAnalysisParam& p) {
+    report::ReportSettings s;
     s.rfmSwitches = {p.strRfmWrtP100, p.strRfmWrtP200, p.strRfmWrtP250, p.strRfmWrtP300, p.strRfmWrtP310,
                      p.strRfmWrtP400, p.strRfmWrtP410, p.strRfmWrtP500, p.strRfmWrtP510};
     s.chartLeft = p.strRfmWrtG200;
@@ -34,23 +34,24 @@ ReportSettings reportSettingsFrom(const typAnalysisParam& p) {
     for (int j = 1; j <= outputs; ++j) {
         const auto i = static_cast<std::size_t>(j);
         s.extraColumns.push_back(
-            {p.strRtaM1Sitei[i], run::columnPosition(p, p.intRtaM1Sitei[i], p.strRtaM1Sitei[i], 1)});
+            {p.strRtaM1Sitei[i], scoring::columnPosition(p, p.intRtaM1Sitei[i], p.strRtaM1Sitei[i], 1)});
     }
     s.outBook = p.strSprOutBokN;
     return s;
 }
 
 namespace {
-ReportKind reportKindOf(run::RunKind kind) {
-    return kind == run::RunKind::Rfm ? ReportKind::Rfm : ReportKind::Decile;
+report::ReportKind reportKindOf(scoring::RunKind kind) {
+    return kind == scoring::RunKind::Rfm ? report::ReportKind::Rfm : report::ReportKind::Decile;
 }
 }  // namespace
 
-bool prepareReportStep(run::RunKind kind) {
+bool prepareReportStep(scoring::RunKind kind) {
     // A record from a template or edited by hand has not met the wizard's check.
     const typAnalysisParam& p = analysisParam();
-    if (resultReplacesAny(p.strSprOutBokN, {p.strSprGaiFnam[1], p.strSprGaiFnam[2],
-                                            reportTemplatePath(reportKindOf(kind)), paramFilePath()})) {
+    if (resultReplacesAny(p.strSprOutBokN,
+                          {p.strSprGaiFnam[1], p.strSprGaiFnam[2],
+                           report::reportTemplatePath(reportKindOf(kind)), paramFilePath()})) {
         ui::showMessage(kResultIsSourceMessage, ui::Buttons::Ok, ui::Icon::Critical);
         return false;
     }
@@ -60,9 +61,9 @@ bool prepareReportStep(run::RunKind kind) {
     return true;
 }
 
-ReportInput reportInputOf(run::RunKind kind, const QString& table) {
-    run::RunState& state = run::runState();
-    ReportInput in;
+report::ReportInput reportInputOf(scoring::RunKind kind, const QString& table) {
+    RunState& state = runState();
+    report::ReportInput in;
     in.kind = reportKindOf(kind);
     in.settings = reportSettingsFrom(analysisParam());
     in.rfm = &state.rfm;
@@ -70,22 +71,22 @@ ReportInput reportInputOf(run::RunKind kind, const QString& table) {
     in.db = &state.dbWork;
     in.table = table;
     in.lines = state.window.data();
-    in.keyMissing = state.strKeyMissFlg == u"ARI";
-    in.badDate = state.strBadDateFlg == u"ARI";
-    in.badAmount = state.strBadAmountFlg == u"ARI";
-    in.linesCut = state.strLineCutFlg == u"ARI";
+    in.keyMissing = state.warnings.keyMissing;
+    in.badDate = state.warnings.badDate;
+    in.badAmount = state.warnings.badAmount;
+    in.linesCut = state.warnings.linesCut;
     return in;
 }
 
-void runReportStep(run::RunKind kind, const QString& table) {
-    run::RunState& state = run::runState();
-    const ReportInput in = reportInputOf(kind, table);
-    ReportHooks hooks;
-    hooks.officeGuard = [] { return static_cast<int>(SP_Excel_RunChk()); };
-    hooks.handBack = [] { run::SP_Run_ExitNoEnd(); };
-    hooks.closeDatabase = [&state] { run::SP_Dao_DbClose(state.dbWork); };
-    SP_Xls_Report(in, hooks);
+void runReportStep(scoring::RunKind kind, const QString& table) {
+    RunState& state = runState();
+    const report::ReportInput in = reportInputOf(kind, table);
+    report::ReportHooks hooks;
+    hooks.officeGuard = [] { return SP_Excel_RunChk(); };
+    hooks.handBack = [] { SP_Run_ExitNoEnd(); };
+    hooks.closeDatabase = [&state] { SP_Dao_DbClose(state.dbWork); };
+    report::SP_Xls_Report(in, hooks);
     app::endProgram(0);
 }
 
-}  // namespace kx::report
+}  // namespace kx::run

@@ -7,23 +7,23 @@
 #include "analysis/report/ReportSettings.h"
 #include "analysis/scoring/WorkTable.h"
 
-namespace kx::report {
+namespace kx::run {
 
-ReportSettings reportSettingsFrom(const typAnalysisParam& p);
+report::ReportSettings reportSettingsFrom(const typAnalysisParam& p);
 
 // Refuses a result book that would replace a file the run reads (the
 // sources, the report template, the parameter file): its message and false.
 // Else launches the spreadsheet engine without waiting for it, so that it
 // comes up while the run imports and scores; the report step connects to it.
 // The engine ends with the program on every path, used or not.
-bool prepareReportStep(run::RunKind kind);
+bool prepareReportStep(scoring::RunKind kind);
 
 // What the report builder gets from the run after its scoring (the run state
 // and the parameter record).
-ReportInput reportInputOf(run::RunKind kind, const QString& table);
+report::ReportInput reportInputOf(scoring::RunKind kind, const QString& table);
 
 // Builds the report of the run after its scoring, hands back to RKADFMT and
 // ends the program (on every path).
-[[noreturn]] void runReportStep(run::RunKind kind, const QString& table);
+[[noreturn]] void runReportStep(scoring::RunKind kind, const QString& table);
 
-}  // namespace kx::report
+}  // namespace kx::run

@@ -89,7 +89,7 @@ RunWindow::RunWindow(const RunWindowLayout& layout, QWidget* parent) : QWidget(p
 }
 
 void RunWindow::tick() {
-    const QDateTime now = clock::now();
+    const QDateTime now = app::now();
     date_->setText(vbFormatDate(now, QStringLiteral("yyyy/mm/dd")));
     time_->setText(vbFormatDate(now, QStringLiteral("hh:nn:ss")));
 }
@@ -98,7 +98,7 @@ int RunWindow::openLine(const QString& phaseText) {
     const int n = ++intPhaseNo_;
     if (n > layout_.lines) return 0;
     if (layout_.withTime) {
-        lblTim[n]->setText(vbFormatDate(clock::now(), QStringLiteral("hh:nn:ss")));
+        lblTim[n]->setText(vbFormatDate(app::now(), QStringLiteral("hh:nn:ss")));
         lblTim[n]->show();
     }
     lblPas[n]->setText(phaseText);

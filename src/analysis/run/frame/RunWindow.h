@@ -26,7 +26,7 @@ struct RunWindowLayout {
 RunWindowLayout rfmWindowLayout();
 RunWindowLayout decileWindowLayout();
 
-class RunWindow : public QWidget, public PhaseLines {
+class RunWindow : public QWidget, public scoring::PhaseLines {
 public:
     explicit RunWindow(const RunWindowLayout& layout, QWidget* parent = nullptr);
 

@@ -5,6 +5,6 @@
 namespace kx::rkadrun {
 
 // The decile report: built, saved, handed back to RKADFMT and opened; never returns.
-void SP_Xls_Report(const QString& table) { report::runReportStep(run::RunKind::Decile, table); }
+void SP_Xls_Report(const QString& table) { run::runReportStep(scoring::RunKind::Decile, table); }
 
 }  // namespace kx::rkadrun

@@ -9,6 +9,6 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RKADRUN"));
-    kx::run::Main(kx::run::RunKind::Decile, kx::rkadrun::SP_Xls_Report,
-                  [] { return kx::report::prepareReportStep(kx::run::RunKind::Decile); });
+    kx::run::Main(kx::scoring::RunKind::Decile, kx::rkadrun::SP_Xls_Report,
+                  [] { return kx::run::prepareReportStep(kx::scoring::RunKind::Decile); });
 }

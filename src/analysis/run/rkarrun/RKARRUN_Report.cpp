@@ -5,6 +5,6 @@
 namespace kx::rkarrun {
 
 // The RFM report: built, saved, handed back to RKADFMT and opened; never returns.
-void SP_Xls_Report(const QString& table) { report::runReportStep(run::RunKind::Rfm, table); }
+void SP_Xls_Report(const QString& table) { run::runReportStep(scoring::RunKind::Rfm, table); }
 
 }  // namespace kx::rkarrun

@@ -9,6 +9,6 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RKARRUN"));
-    kx::run::Main(kx::run::RunKind::Rfm, kx::rkarrun::SP_Xls_Report,
-                  [] { return kx::report::prepareReportStep(kx::run::RunKind::Rfm); });
+    kx::run::Main(kx::scoring::RunKind::Rfm, kx::rkarrun::SP_Xls_Report,
+                  [] { return kx::run::prepareReportStep(kx::scoring::RunKind::Rfm); });
 }

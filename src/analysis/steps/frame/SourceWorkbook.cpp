@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace kx {
+namespace kx::steps {
 
 namespace {
 
@@ -112,4 +112,4 @@ void SP_Sheet_SaveCsvHead(const QString& bookPath, const QString& sheetName, int
     result = QStringLiteral("OK");
 }
 
-}  // namespace kx
+}  // namespace kx::steps

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace kx {
+namespace kx::steps {
 
 // The sheet-name buffer holds this many names.
 constexpr int kMaxSourceSheets = 255;
@@ -30,4 +30,4 @@ void SP_Sheet_SaveCsv(const QString& bookPath, const QString& sheetName, const Q
 void SP_Sheet_SaveCsvHead(const QString& bookPath, const QString& sheetName, int rows, const QString& csvPath,
                           QString& result);
 
-}  // namespace kx
+}  // namespace kx::steps

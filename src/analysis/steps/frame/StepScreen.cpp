@@ -3,6 +3,7 @@
 #include "analysis/params/ParamFile.h"
 #include "analysis/params/ParamFolder.h"
 #include "platform/office/Session.h"
+#include "shared/hardcopy/HardCopy.h"
 #include "shared/launch/Shell.h"
 #include "shared/progress/ProgressWindows.h"
 #include "shared/startup/SysCm.h"
@@ -70,7 +71,7 @@ StepScreen::StepScreen(const QString& programId, const QString& screenId, const 
                         {120, 60, width - kKindRight - 360, kTitleHeight - 120}, teal);
     ui::setTitleLook(lblTitle);
     lblDoko = ui::label(this, "lblDoko", QString(), {width - kKindRight, kKindTop, 2160, 300});
-    imgHDCopy = ui::hardCopyPicture(this, "imgHDCopy", {width - 780, 60, 480, 480});
+    imgHDCopy = hardcopy::printerPicture(this, "imgHDCopy", {width - 780, 60, 480, 480});
 
     const int barTop = height - kStatusHeight - kBarHeight;
     picRUN = ui::panel(this, "picRUN", {0, barTop, width / 2, kBarHeight});

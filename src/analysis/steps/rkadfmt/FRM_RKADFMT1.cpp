@@ -7,6 +7,7 @@
 #include "analysis/steps/rkadfmt/SampleTrial.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/excel/ExcelGuard.h"
+#include "shared/hardcopy/HardCopy.h"
 #include "shared/launch/Documents.h"
 #include "shared/launch/Shell.h"
 #include "shared/launch/SuitePrograms.h"
@@ -159,7 +160,7 @@ void FRM_RKADFMT1::SP_Param_Pick() {
 }
 
 bool FRM_RKADFMT1::engineReadyFor(const QString& format) {
-    if (format != QStringLiteral("1") || SP_Excel_IsInst() != 0) return true;
+    if (format != QStringLiteral("1") || SP_Excel_IsInst()) return true;
     ui::showMessage(excelUnavailableMessage(), ui::Buttons::Ok, ui::Icon::Critical);
     return false;
 }
@@ -252,7 +253,7 @@ FRM_RKADFMT2::FRM_RKADFMT2(QWidget* parent) : QWidget(parent, Qt::Window) {
                   {fileNames ? 900 : 300, y, 8580, 330});
         y += 420;
     }
-    imgHDCopy = ui::hardCopyPicture(this, "imgHDCopy", {300, 3420, 480, 480});
+    imgHDCopy = hardcopy::printerPicture(this, "imgHDCopy", {300, 3420, 480, 480});
     cmdF12 = ui::button(this, "cmdF12", QStringLiteral("F12:次へ"), {4500, 3480, 2000, 420});
     cmdEsc = ui::button(this, "cmdEsc", QStringLiteral("ESC:中止"), {6700, 3480, 2000, 420});
     auto* keys = ui::FunctionKeys::install(this);

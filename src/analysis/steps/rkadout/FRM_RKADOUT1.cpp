@@ -43,9 +43,9 @@ FRM_RKADOUT1::FRM_RKADOUT1(QWidget* parent)
     static const int lefts[3] = {360, 1500, 2670};
     for (int kind = 1; kind <= kChartKinds; ++kind) {
         const int row = (kind - 1) / 3, col = (kind - 1) % 3;
-        imgDeslGrf[at(kind)] = steps::chartPicture(Frame2, QStringLiteral("imgDeslGrf_%1").arg(kind),
-                                                   {lefts[col], row == 0 ? 360 : 1620, 1005, 900},
-                                                   *charts::chartTypeOfKind(QString::number(kind)), colors);
+        imgDeslGrf[at(kind)] = steps::chartPicture(
+            Frame2, QStringLiteral("imgDeslGrf_%1").arg(kind), {lefts[col], row == 0 ? 360 : 1620, 1005, 900},
+            *params::charts::chartTypeOfKind(QString::number(kind)), colors);
         optDeslGrf[at(kind)] = ui::option(Frame2, QStringLiteral("optDeslGrf_%1").arg(kind),
                                           QStringLiteral("種類") + QChar(u'０' + kind),
                                           {lefts[col] + 60, row == 0 ? 1290 : 2580, 1000, 255});

@@ -29,8 +29,8 @@ bool forEachBlock(const QString& path, const std::function<bool(const QByteArray
     }
 }
 
-std::optional<source_text::Kind> kindOf(const QString& path) {
-    source_text::Detector detector;
+std::optional<codec::source_text::Kind> kindOf(const QString& path) {
+    codec::source_text::Detector detector;
     const bool read = forEachBlock(path, [&detector](const QByteArray& block) {
         detector.feed(block);
         return true;
@@ -42,9 +42,9 @@ std::optional<source_text::Kind> kindOf(const QString& path) {
 }  // namespace
 
 QString SP_Source_Copy(const QString& source, const QString& target) {
-    const std::optional<source_text::Kind> kind = kindOf(source);
+    const std::optional<codec::source_text::Kind> kind = kindOf(source);
     if (!kind) return failed(source);
-    if (*kind == source_text::Kind::Broken) return source_text::unknownKindMessage(source);
+    if (*kind == codec::source_text::Kind::Broken) return codec::source_text::unknownKindMessage(source);
 
     const QString temp = io::siblingTempName(target);
     QFile out(temp);
@@ -56,18 +56,18 @@ QString SP_Source_Copy(const QString& source, const QString& target) {
     bool afterCr = false;
     QStringDecoder utf8(QStringDecoder::Utf8);  // drops the byte-order mark
     const bool read = forEachBlock(source, [&](const QByteArray& block) {
-        if (*kind == source_text::Kind::Cp932) {
+        if (*kind == codec::source_text::Kind::Cp932) {
             written = out.write(block) == block.size();
             return written;
         }
         const QString text = utf8.decode(block);
-        const std::optional<QByteArray> bytes = cp932::encode(text);
+        const std::optional<QByteArray> bytes = codec::cp932::encode(text);
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar c = text[i];
             if (!bytes) {
                 const qsizetype width = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
                 const QStringView ch = QStringView(text).mid(i, width);
-                if (!cp932::encode(ch)) {
+                if (!codec::cp932::encode(ch)) {
                     refusal = QStringLiteral("Shift-JISに変換できない文字があります。\r") + source +
                               QStringLiteral("\r%1行目「").arg(line) + ch.toString() + QStringLiteral("」");
                     return false;

@@ -135,7 +135,8 @@ FRM_RKARFMS1::FRM_RKARFMS1(QWidget* parent)
     Frame4 = ui::frame(this, "Frame4", QStringLiteral("RFＭ分析でのグループ分け"), {60, 4680, 14715, 2910});
     Label7 = ui::label(Frame4, "Label7", QStringLiteral("設定するグループ"), {150, 300, 0, 0});
     lblGrp = groupSelector(Frame4, 1800, 270);
-    grid = new GroupGridView(Frame4, {120, 600, 0, 0}, rfm::Viewpoint::R, [this] { return selectedGroup(); });
+    grid = new GroupGridView(Frame4, {120, 600, 0, 0}, scoring::Viewpoint::R,
+                             [this] { return selectedGroup(); });
     constexpr int kButtons = 120 + GroupGridView::kWidth + 120;
     Command5 = ui::button(Frame4, "Command5", QStringLiteral("全て設定"), {kButtons, 690, 1500, 375});
     Command2 = ui::button(Frame4, "Command2", QStringLiteral("サンプル設定"), {kButtons, 1140, 1500, 375});
@@ -161,9 +162,9 @@ FRM_RKARFMS1::FRM_RKARFMS1(QWidget* parent)
     connect(cmdTeplate, &QPushButton::clicked, this, &FRM_RKARFMS1::SP_GroupTmp_Syori);
     connect(Command7, &QPushButton::clicked, this, &FRM_RKARFMS1::SP_Grid_Views);
     connect(cmdHi1, &QPushButton::clicked, this,
-            [this] { SP_Number_Set(*imdKijyun, clock::today().toString(QStringLiteral("yyyyMMdd"))); });
+            [this] { SP_Number_Set(*imdKijyun, app::today().toString(QStringLiteral("yyyyMMdd"))); });
     connect(cmdHi2, &QPushButton::clicked, this,
-            [this] { SP_Number_Set(*imdKijyun, clock::today().toString(QStringLiteral("yyyyMM01"))); });
+            [this] { SP_Number_Set(*imdKijyun, app::today().toString(QStringLiteral("yyyyMM01"))); });
     connect(cmdHi3, &QPushButton::clicked, this, [this] {
         QString from, to;
         SP_Hizk_Period(-1, from, to);
@@ -321,7 +322,7 @@ void FRM_RKARFMS1::SP_Grid_Views() {
 }
 
 void FRM_RKARFMS1::SP_Grid_ViewsBack() {
-    grid->setGrid(views_->grid(rfm::Viewpoint::R)->grid());
+    grid->setGrid(views_->grid(scoring::Viewpoint::R)->grid());
     selectGroup(lblGrp, rkarfms::selectedGroup(views_->lblGrp));
     showInstead(*views_, *this, Command7);
 }

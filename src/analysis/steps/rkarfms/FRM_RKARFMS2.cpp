@@ -1,5 +1,6 @@
 #include "analysis/steps/rkarfms/FRM_RKARFMS2.h"
 
+#include "shared/hardcopy/HardCopy.h"
 #include "shared/ui/ClickableLabel.h"
 #include "shared/ui/Form.h"
 
@@ -19,14 +20,15 @@ constexpr int kViewTop = 1380, kViewHeight = GroupGridView::kHeight + 360, kView
 constexpr int kBottom = kViewTop + 3 * kViewPitch;
 constexpr int kHeight = kBottom + 600;
 
-constexpr rfm::Viewpoint kViews[3] = {rfm::Viewpoint::R, rfm::Viewpoint::F, rfm::Viewpoint::M};
+constexpr scoring::Viewpoint kViews[3] = {scoring::Viewpoint::R, scoring::Viewpoint::F,
+                                          scoring::Viewpoint::M};
 
 }  // namespace
 
-int twinIndex(rfm::Viewpoint from, int index, rfm::Viewpoint view) {
-    const QString code = rfm::SP_Rfm_IdxToCode(from, index);
+int twinIndex(scoring::Viewpoint from, int index, scoring::Viewpoint view) {
+    const QString code = scoring::SP_Rfm_IdxToCode(from, index);
     for (int i = 1; i <= kParamGroupCells; ++i)
-        if (rfm::SP_Rfm_IdxToCode(view, i) == code) return i;
+        if (scoring::SP_Rfm_IdxToCode(view, i) == code) return i;
     return 0;
 }
 
@@ -37,7 +39,7 @@ FRM_RKARFMS2::FRM_RKARFMS2(QWidget* parent)
     Label6 = ui::band(title, "Label6", QStringLiteral("ぺけろ様分析（RFMパラメータ設定）"),
                       {120, 60, kWidth - 1200, kTitleHeight - 120}, teal);
     ui::setTitleLook(Label6);
-    imgHDCopy = ui::hardCopyPicture(title, "imgHDCopy", {kWidth - 780, 60, 480, 480});
+    imgHDCopy = hardcopy::printerPicture(title, "imgHDCopy", {kWidth - 780, 60, 480, 480});
 
     Frame4 = ui::frame(this, "Frame4", QStringLiteral("グループ指定"), {60, 660, kFrameWidth, 660});
     Label7 = ui::label(Frame4, "Label7", QStringLiteral("設定するグループ"), {150, 300, 0, 0});
@@ -47,7 +49,7 @@ FRM_RKARFMS2::FRM_RKARFMS2(QWidget* parent)
                                                 u"F（frequency：利用回数）の視点",
                                                 u"M（monetary：累計購買額）の視点"};
     static const char* const frameNames[3] = {"FrameR", "FrameF", "FrameM"};
-    for (rfm::Viewpoint view : kViews) {
+    for (scoring::Viewpoint view : kViews) {
         const auto k = static_cast<std::size_t>(view);
         QGroupBox* frame =
             ui::frame(this, frameNames[k], QString::fromUtf16(captions[k]),
@@ -72,17 +74,17 @@ FRM_RKARFMS2::FRM_RKARFMS2(QWidget* parent)
 }
 
 void FRM_RKARFMS2::fill(const GroupGrid& rGrid, Group selected) {
-    for (rfm::Viewpoint view : kViews) {
+    for (scoring::Viewpoint view : kViews) {
         GroupGrid g;
         for (int i = 1; i <= kParamGroupCells; ++i)
-            g.SP_Cell_Paint(i, rGrid.at(twinIndex(view, i, rfm::Viewpoint::R)));
+            g.SP_Cell_Paint(i, rGrid.at(twinIndex(view, i, scoring::Viewpoint::R)));
         grid(view)->setGrid(g);
     }
     selectGroup(lblGrp, selected);
 }
 
-void FRM_RKARFMS2::paintTwins(rfm::Viewpoint from, int index, Group g) {
-    for (rfm::Viewpoint view : kViews)
+void FRM_RKARFMS2::paintTwins(scoring::Viewpoint from, int index, Group g) {
+    for (scoring::Viewpoint view : kViews)
         if (view != from) grid(view)->paint(twinIndex(from, index, view), g);
 }
 

@@ -24,11 +24,11 @@ public:
     QGroupBox* Frame4;
     QLabel* Label7;
     std::array<QRadioButton*, 6> lblGrp{};   // A..E, X
-    std::array<QGroupBox*, 3> viewFrames{};  // by rfm::Viewpoint
-    std::array<GroupGridView*, 3> grids{};   // by rfm::Viewpoint
+    std::array<QGroupBox*, 3> viewFrames{};  // by scoring::Viewpoint
+    std::array<GroupGridView*, 3> grids{};   // by scoring::Viewpoint
     QLabel* Label13;
 
-    GroupGridView* grid(rfm::Viewpoint view) const { return grids[static_cast<std::size_t>(view)]; }
+    GroupGridView* grid(scoring::Viewpoint view) const { return grids[static_cast<std::size_t>(view)]; }
 
     // The R grid's assignment into all three grids.
     void fill(const GroupGrid& rGrid, Group selected);
@@ -36,11 +36,11 @@ public:
     QWidget* firstFocus() const override;
 
 private:
-    void paintTwins(rfm::Viewpoint from, int index, Group g);
+    void paintTwins(scoring::Viewpoint from, int index, Group g);
 };
 
 // The index in view's grid of the cell whose code is that of the given cell of
 // from's grid.
-int twinIndex(rfm::Viewpoint from, int index, rfm::Viewpoint view);
+int twinIndex(scoring::Viewpoint from, int index, scoring::Viewpoint view);
 
 }  // namespace kx::rkarfms

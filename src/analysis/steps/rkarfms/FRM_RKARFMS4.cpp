@@ -1,6 +1,7 @@
 #include "analysis/steps/rkarfms/FRM_RKARFMS4.h"
 
 #include "shared/controls/ImText.h"
+#include "shared/hardcopy/HardCopy.h"
 #include "shared/ui/ClickableLabel.h"
 #include "shared/ui/Form.h"
 
@@ -18,7 +19,7 @@ constexpr int kHeight = 4380;
 
 FRM_RKARFMS4::FRM_RKARFMS4(QWidget* parent)
     : SubScreen(parent, QStringLiteral("FRM_RKARFMS4"), kWidth, kHeight) {
-    imgHDCopy = ui::hardCopyPicture(this, "imgHDCopy", {kWidth - 600, 60, 480, 480});
+    imgHDCopy = hardcopy::printerPicture(this, "imgHDCopy", {kWidth - 600, 60, 480, 480});
     Frame1 = ui::frame(this, "Frame1", QStringLiteral("RFＭ分析パラメータ"), {60, 600, kWidth - 120, 3120});
     boxes = buildThresholdBoxes(Frame1, {6, 6, 6});
 

@@ -56,8 +56,9 @@ FRM_RKARFMSA::FRM_RKARFMSA(FRM_RKARFMS1* first)
     for (int kind = 1; kind <= 3; ++kind) {
         const auto& k = leftKinds[kind - 1];
         const QString kindText = QString::number(kind);
-        leftPictures[static_cast<std::size_t>(kind)] = steps::chartPicture(
-            Frame1, k.picture, {k.left, 360, 1005, 900}, charts::leftChartTypeShown(kindText), colors);
+        leftPictures[static_cast<std::size_t>(kind)] =
+            steps::chartPicture(Frame1, k.picture, {k.left, 360, 1005, 900},
+                                params::charts::leftChartTypeShown(kindText), colors);
         optG2[static_cast<std::size_t>(kind)] =
             ui::option(Frame1, QStringLiteral("optG2%1").arg(kind),
                        QStringLiteral("種類") + QChar(u'０' + kind), {k.optionLeft, 1320, 1000, 255});
@@ -71,7 +72,7 @@ FRM_RKARFMSA::FRM_RKARFMSA(FRM_RKARFMS1* first)
         const QString kindText = QString::number(kind);
         rightPictures[static_cast<std::size_t>(kind)] =
             steps::chartPicture(Frame2, rightNames[kind - 1], {lefts[col], row == 0 ? 360 : 1620, 1005, 900},
-                                *charts::chartTypeOfKind(kindText), colors);
+                                *params::charts::chartTypeOfKind(kindText), colors);
         optG3[static_cast<std::size_t>(kind)] = ui::option(
             Frame2, QStringLiteral("optG3%1").arg(kind), QStringLiteral("種類") + QChar(u'０' + kind),
             {lefts[col] + 60, row == 0 ? 1290 : 2580, 1000, 255});

@@ -99,7 +99,7 @@ void GridCell::mouseMoveEvent(QMouseEvent* event) {
     QLabel::mouseMoveEvent(event);
 }
 
-GroupGridView::GroupGridView(QWidget* container, const ui::TwipsRect& origin, rfm::Viewpoint view,
+GroupGridView::GroupGridView(QWidget* container, const ui::TwipsRect& origin, scoring::Viewpoint view,
                              std::function<Group()> selected)
     : QObject(container), selected_(std::move(selected)), view_(view) {
     static const char* const letters = "RFM";
@@ -107,8 +107,8 @@ GroupGridView::GroupGridView(QWidget* container, const ui::TwipsRect& origin, rf
     // Blocks by the viewpoint's digit; rows by M (R on the M viewpoint);
     // columns by the remaining digit.
     const char blockLetter = letters[viewIndex];
-    const char rowLetter = view == rfm::Viewpoint::M ? 'R' : 'M';
-    const char columnLetter = view == rfm::Viewpoint::F ? 'R' : 'F';
+    const char rowLetter = view == scoring::Viewpoint::M ? 'R' : 'M';
+    const char columnLetter = view == scoring::Viewpoint::F ? 'R' : 'F';
     for (int block = 0; block < 5; ++block) {
         const int digit = 5 - block;
         const QString blockName = QString(QLatin1Char(blockLetter)) + QString::number(digit);
@@ -129,7 +129,7 @@ GroupGridView::GroupGridView(QWidget* container, const ui::TwipsRect& origin, rf
                                  QString::number(index));
                 c->setGeometry(ui::toPixels(
                     {kCellsLeft + col * kPitchX, kCellsTop + row * kPitchY, kCellWidth, kCellHeight}));
-                c->setText(rfm::SP_Rfm_IdxToCode(view, index));
+                c->setText(scoring::SP_Rfm_IdxToCode(view, index));
                 connect(c, &GridCell::paintAsked, this, &GroupGridView::SP_Cell_Paint);
                 cells_[static_cast<std::size_t>(index - 1)] = c;
             }

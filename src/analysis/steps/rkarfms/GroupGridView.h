@@ -58,7 +58,7 @@ public:
     // The grid inside container, its top left corner at origin; the cells
     // are named lblR54321_1 .. lblR54321_125 (lblF54321_, lblM54321_ for the
     // F and M viewpoints) and captioned by view's order.
-    GroupGridView(QWidget* container, const ui::TwipsRect& origin, rfm::Viewpoint view,
+    GroupGridView(QWidget* container, const ui::TwipsRect& origin, scoring::Viewpoint view,
                   std::function<Group()> selected);
 
     // Width and height the five blocks take.
@@ -69,7 +69,7 @@ public:
     void setGrid(const GroupGrid& grid);
     GridCell* cell(int index) const { return cells_[static_cast<std::size_t>(index - 1)]; }
 
-    rfm::Viewpoint view() const { return view_; }
+    scoring::Viewpoint view() const { return view_; }
 
     // Paints the cell with the selected group and tells painted.
     void SP_Cell_Paint(int index);
@@ -86,7 +86,7 @@ private:
     GroupGrid grid_;
     std::array<GridCell*, kParamGroupCells> cells_{};
     std::function<Group()> selected_;
-    rfm::Viewpoint view_;
+    scoring::Viewpoint view_;
 };
 
 }  // namespace kx::rkarfms

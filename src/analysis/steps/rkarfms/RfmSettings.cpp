@@ -82,8 +82,8 @@ std::optional<RankFault> SP_Rank_Check(qint64 baseDate, const std::array<RankTex
     for (Measure m : kMeasures) {
         const RankTexts& t = ranks[static_cast<std::size_t>(m)];
         for (int rank = 3; rank <= 5; ++rank) {
-            const double higher = rfm::leadingNumber(t[static_cast<std::size_t>(rank)]);
-            const double lower = rfm::leadingNumber(t[static_cast<std::size_t>(rank - 1)]);
+            const double higher = scoring::leadingNumber(t[static_cast<std::size_t>(rank)]);
+            const double lower = scoring::leadingNumber(t[static_cast<std::size_t>(rank - 1)]);
             const bool fails = m == Measure::R ? higher >= lower : higher <= lower;
             if (fails) {
                 const QString second = m == Measure::R ? QStringLiteral("大きな値を設定してください")
@@ -108,7 +108,7 @@ namespace kx::rkarfms {
 
 void SP_Rank_Step(RankTexts& ranks, int delta) {
     for (std::size_t rank = 5; rank >= 2; --rank) {
-        double value = rfm::leadingNumber(ranks[rank]) + delta;
+        double value = scoring::leadingNumber(ranks[rank]) + delta;
         if (delta < 0 && value < 0) value = 0;
         ranks[rank] = QString::number(value, 'g', 15);
     }

@@ -1,5 +1,6 @@
 #include "analysis/steps/rkarfms/SubScreen.h"
 
+#include "shared/startup/SysCm.h"
 #include "shared/ui/Form.h"
 #include "shared/ui/FunctionKeys.h"
 

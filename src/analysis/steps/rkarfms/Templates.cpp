@@ -48,7 +48,7 @@ std::array<RankTexts, 3> rankTmpTexts(const QByteArray& rec) {
 std::optional<RankBox> rankTmpOverflow(const std::array<RankTexts, 3>& ranks) {
     for (Measure m : kMeasures)
         for (int rank = 1; rank <= 5; ++rank)
-            if (cp932::encodeLossy(ranks[static_cast<std::size_t>(m)][static_cast<std::size_t>(rank)])
+            if (codec::cp932::encodeLossy(ranks[static_cast<std::size_t>(m)][static_cast<std::size_t>(rank)])
                     .size() > kRankTmpWidth)
                 return RankBox{m, rank};
     return std::nullopt;

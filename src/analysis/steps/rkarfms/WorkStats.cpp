@@ -22,7 +22,7 @@ Wide divideRounded(Wide n, Wide d) { return n >= 0 ? (n + d / 2) / d : -((-n + d
 
 WorkStats SP_Work_Stats(const typAnalysisParam& p, const SourceStrings& workFiles,
                         const std::function<void(std::int64_t)>& progress) {
-    const run::ImportSpec spec = run::importSpecFrom(p, run::RunKind::Rfm, workFiles);
+    const scoring::ImportSpec spec = scoring::importSpecFrom(p, scoring::RunKind::Rfm, workFiles);
     const std::size_t side = spec.twoFiles ? 1 : 0;
     WorkStats s;
     s.path = spec.workFile[side];
@@ -31,20 +31,21 @@ WorkStats SP_Work_Stats(const typAnalysisParam& p, const SourceStrings& workFile
     s.ok = true;
     std::vector<QByteArrayView> lines = io::splitLines(*data, io::LineRule::Csv);
     if (spec.titleLine[side] && !lines.empty()) lines.erase(lines.begin());
-    if (lines.size() > static_cast<std::size_t>(run::kMaxImportLines)) lines.resize(run::kMaxImportLines);
+    if (lines.size() > static_cast<std::size_t>(scoring::kMaxImportLines))
+        lines.resize(scoring::kMaxImportLines);
 
-    run::CsvBytes fields;
-    run::PurchaseDates dates;
+    scoring::CsvBytes fields;
+    scoring::PurchaseDates dates;
     std::int32_t latest = 0;
     for (QByteArrayView line : lines) {
-        fields.split(line, run::kMaxFields);
+        fields.split(line, scoring::kMaxFields);
         const bool keyed = std::any_of(spec.keys[side].begin(), spec.keys[side].end(), [&](const auto& key) {
             return key.used && !fields.field(key.position).isEmpty();
         });
         if (!keyed) continue;
         ++s.count;
         // An amount no 64 bits hold counts as 0, as in the run.
-        const std::int64_t amount = run::lineAmount(spec, fields).value_or(0);
+        const std::int64_t amount = scoring::lineAmount(spec, fields).value_or(0);
         s.sum = saturatingAdd(s.sum, amount);
         s.largest = std::max(s.largest, amount);
         s.smallest = std::min(s.smallest, amount);

@@ -41,7 +41,7 @@ void FRM_RKASHET1::SP_Preview_Load(int i) {
     const QString dummy = paramDataFolder() + QStringLiteral("DUMMY.$$$");
     QString result;
     // The preview needs the sheet's first lines only; F12 writes the whole sheet.
-    SP_Sheet_SaveCsvHead(book, sheet, steps::kPreviewLines, dummy, result);
+    steps::SP_Sheet_SaveCsvHead(book, sheet, steps::kPreviewLines, dummy, result);
     if (result != QStringLiteral("OK")) {
         // The file left there is an older sheet's: show none.
         showPreview(i, QString());
@@ -74,7 +74,7 @@ steps::StepOutcome FRM_RKASHET1::beforeWorkFiles() {
 
 QString FRM_RKASHET1::makeWorkFile(int i, const typAnalysisParam& record, const QString& target) {
     QString result;
-    SP_Sheet_SaveCsv(record.strSprGaiFnam[i], record.strSprGaiShet[i], target, result);
+    steps::SP_Sheet_SaveCsv(record.strSprGaiFnam[i], record.strSprGaiShet[i], target, result);
     if (result == QStringLiteral("OK")) return {};
     return QStringLiteral("ワークファイルの作成ができませんでした\r") +
            sheetOf(record.strSprGaiFnam[i], record.strSprGaiShet[i]);

@@ -116,7 +116,7 @@ steps::StepOutcome FRM_RKASRCF1::SP_Screen_Store(typAnalysisParam& record) {
     const bool twoFiles = optKobSyKb2->isChecked();
     next.strSprKobSyKb = twoFiles ? QStringLiteral("2") : QStringLiteral("1");
     if (next.strSprFormatS == QStringLiteral("1")) {
-        if (SP_Excel_IsInst() == 0)
+        if (!SP_Excel_IsInst())
             return steps::StepFailure{excelUnavailableMessage(), ui::Icon::Critical, txtGaiFnam_1};
         for (int side = 1; side <= (twoFiles ? 2 : 1); ++side) {
             const QString fault = SP_Sheets_Take(next.strSprGaiFnam[side], side, next);

@@ -14,11 +14,11 @@ QString SP_Sheets_Take(const QString& bookPath, int side, typAnalysisParam& reco
     qint16 count = 0;
     QStringList names;
     QString result;
-    SP_Book_SheetNames(bookPath, count, names, result);
+    steps::SP_Book_SheetNames(bookPath, count, names, result);
     if (result != QStringLiteral("OK"))
         return QStringLiteral("そのファイルはExcelブックとして開けません。\r") + bookPath;
     record.intSprGaiSheS[side] = count;
-    for (int j = 1; j <= kMaxSourceSheets; ++j)
+    for (int j = 1; j <= steps::kMaxSourceSheets; ++j)
         record.strSprGaiSheN[side][j] = j <= names.size() ? names[j - 1] : QString();
     return {};
 }

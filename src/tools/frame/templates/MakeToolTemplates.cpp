@@ -4,7 +4,8 @@
 #include "tools/frame/templates/ToolTemplates.h"
 
 int main(int argc, char** argv) {
-    return kx::office::runFileMakers(argc, argv,
-                                     {{kx::tools::kSheetListTemplateName, kx::tools::makeSheetListTemplate},
-                                      {kx::tools::kPageSetupTemplateName, kx::tools::makePageSetupTemplate}});
+    return kx::office::runFileMakers(
+        argc, argv,
+        {{kx::tools::kSheetListTemplateName, kx::templates::makeSheetListTemplate},
+         {kx::templates::kPageSetupTemplateName, kx::templates::makePageSetupTemplate}});
 }

@@ -3,7 +3,7 @@
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 
-namespace kx::tools {
+namespace kx::templates {
 
 using office::Status;
 
@@ -22,7 +22,7 @@ Status makeSheetListTemplate(const QString& path) {
     auto book = office::Session::instance().newWorkbook(&st);
     if (!book) return st;
     const QString first = book->sheetNames().value(0);
-    const QString& s = kSheetListSheet;
+    const QString& s = tools::kSheetListSheet;
     if (!(st = book->renameSheet(first, s))) return st;
     if (!(st = book->setFontSize(s, QStringLiteral("A1"), kTitlePoints))) return st;
     if (!(st = book->setBold(s, QStringLiteral("A1"), true))) return st;
@@ -68,4 +68,4 @@ Status makePageSetupTemplate(const QString& path) {
     return book->saveAs(path, office::SaveFormat::Ods);
 }
 
-}  // namespace kx::tools
+}  // namespace kx::templates

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace kx::tools {
+namespace kx::templates {
 
 // The sheet "シート一覧" alone, with the look of every sheet list: the
 // programs write only values and links into it.
@@ -21,4 +21,4 @@ inline const QString kPageSetupTemplateName = QStringLiteral("XASPAGEX.EXL");
 // no print titles, gridlines or headings, automatic page numbers, top to bottom.
 office::Status makePageSetupTemplate(const QString& path);
 
-}  // namespace kx::tools
+}  // namespace kx::templates

@@ -19,7 +19,7 @@ namespace {
 
 class RunFrameTest : public ::testing::Test {
 protected:
-    void start(RunKind kind, const typAnalysisParam& params) {
+    void start(scoring::RunKind kind, const typAnalysisParam& params) {
         test::writeTwelveCustomerRun(appData.analysis(), params);
         SysCm::strDataFolder = appData.analysis();
         QString path;
@@ -31,10 +31,11 @@ protected:
         s.kind = kind;
         s.table.clear();
         s.customers = 0;
-        s.strKeyMissFlg = s.strBadDateFlg = s.strLineCutFlg = QStringLiteral("NAS");
+        s.warnings = {};
         s.rfm = {};
         s.decile = {};
-        window = std::make_unique<RunWindow>(kind == RunKind::Rfm ? rfmWindowLayout() : decileWindowLayout());
+        window = std::make_unique<RunWindow>(kind == scoring::RunKind::Rfm ? rfmWindowLayout()
+                                                                           : decileWindowLayout());
         s.window = window.get();
     }
     QStringList lines() const {
@@ -56,7 +57,7 @@ protected:
 };
 
 TEST_F(RunFrameTest, RfmRunFillsTheTableTalliesFlagsAndLines) {
-    start(RunKind::Rfm, test::twelveCustomerParams());
+    start(scoring::RunKind::Rfm, test::twelveCustomerParams());
     QString reported;
     // The report step gets ready once, before the import shows its first line.
     int prepared = 0;
@@ -75,9 +76,8 @@ TEST_F(RunFrameTest, RfmRunFillsTheTableTalliesFlagsAndLines) {
     EXPECT_EQ(test::dumpRfmTable(appData.analysis() + kWorkDbName), test::twelveCustomerGolden());
     const RunState& s = runState();
     EXPECT_EQ(s.customers, 12);
-    EXPECT_EQ(s.strKeyMissFlg, QStringLiteral("ARI"));
-    EXPECT_EQ(s.strBadDateFlg, QStringLiteral("ARI"));
-    EXPECT_EQ(s.strLineCutFlg, QStringLiteral("NAS"));
+    EXPECT_EQ(s.warnings,
+              (ImportWarnings{.keyMissing = true, .badDate = true, .badAmount = false, .linesCut = false}));
     EXPECT_EQ(s.rfm.grpNinzu, (std::array<std::int64_t, 6>{6, 1, 1, 2, 1, 1}));
     EXPECT_EQ(s.rfm.celNinzuMax, 2);  // 515 twice
     EXPECT_EQ(s.rfm.celAmountYenMax, 4294967294);
@@ -94,7 +94,7 @@ TEST_F(RunFrameTest, OneFileDecileRunOpensTwoLines) {
     p.intSprRetSi30 = QStringLiteral("0");
     p.strSprRetSi30.clear();
     p.intSprRetSi20 = QStringLiteral("1");  // the member number doubles as the amount
-    start(RunKind::Decile, p);
+    start(scoring::RunKind::Decile, p);
     SP_Run_Main(nullptr);
     EXPECT_EQ(lines(),
               (QStringList{QStringLiteral("外部データ１取込中|12"), QStringLiteral("デシル値計算中|12")}));
@@ -104,7 +104,7 @@ TEST_F(RunFrameTest, OneFileDecileRunOpensTwoLines) {
 TEST_F(RunFrameTest, StopsWithAMessageBeforeTheWorkIsDone) {
     typAnalysisParam p = test::twelveCustomerParams();
     p.strRfmKijyunB = QStringLiteral("20101301");
-    start(RunKind::Rfm, p);
+    start(scoring::RunKind::Rfm, p);
     bool reported = false;
     SP_Run_Main([&](const QString&) { reported = true; });
     EXPECT_FALSE(reported);
@@ -113,7 +113,7 @@ TEST_F(RunFrameTest, StopsWithAMessageBeforeTheWorkIsDone) {
 
     // Two-file mode without its purchase file.
     messages.clear();
-    start(RunKind::Rfm, test::twelveCustomerParams());
+    start(scoring::RunKind::Rfm, test::twelveCustomerParams());
     QFile::remove(appData.analysis() + QStringLiteral("RKAWRK2.$$$"));
     SP_Run_Main([&](const QString&) { reported = true; });
     EXPECT_FALSE(reported);
@@ -131,11 +131,11 @@ TEST_F(RunFrameTest, AQuoteLeftOpenStopsTheImportOfAnLfFileOnly) {
     for (const QString& end : {QStringLiteral("\n"), QStringLiteral("\r\n")}) {
         SCOPED_TRACE(end == u"\n" ? "LF" : "CR LF");
         messages.clear();
-        start(RunKind::Rfm, test::twelveCustomerParams());
+        start(scoring::RunKind::Rfm, test::twelveCustomerParams());
         QStringList purchases = test::twelveCustomerPurchases();
         purchases[5] = QStringLiteral("C003,,\"800,1,1999/03/01");  // line 6; no quote after it
         test::writeBytes(appData.analysis() + QStringLiteral("RKAWRK2.$$$"),
-                         cp932::encodeLossy(purchases.join(end) + end));
+                         codec::cp932::encodeLossy(purchases.join(end) + end));
         bool reported = false;
         SP_Run_Main([&](const QString&) { reported = true; });
         runState().dbWork.close();
@@ -156,7 +156,7 @@ TEST_F(RunFrameTest, AQuoteLeftOpenStopsTheImportOfAnLfFileOnly) {
 }
 
 TEST_F(RunFrameTest, WindowIgnoresKeysAndItsFrame) {
-    start(RunKind::Rfm, test::twelveCustomerParams());
+    start(scoring::RunKind::Rfm, test::twelveCustomerParams());
     window->show();
     for (int key : {Qt::Key_F12, Qt::Key_Escape, Qt::Key_Return, Qt::Key_A})
         QTest::keyClick(window.get(), Qt::Key(key));

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kx::report {
+namespace kx::run {
 namespace {
 
 TEST(RunReport, SettingsFromTheParameterRecord) {
@@ -23,9 +23,9 @@ TEST(RunReport, SettingsFromTheParameterRecord) {
     p.strRtaM1Sitei[2] = QStringLiteral("地区");
     p.intRtaM1Sitei[2] = QStringLiteral("7");
     p.strSprOutBokN = QStringLiteral("結果.xls");
-    const ReportSettings s = reportSettingsFrom(p);
-    EXPECT_TRUE(s.rfmOn(RfmSheet::Param));
-    EXPECT_TRUE(s.rfmOn(RfmSheet::ViewMAmount));
+    const report::ReportSettings s = reportSettingsFrom(p);
+    EXPECT_TRUE(s.rfmOn(report::RfmSheet::Param));
+    EXPECT_TRUE(s.rfmOn(report::RfmSheet::ViewMAmount));
     EXPECT_EQ(s.chartRight, QStringLiteral("4"));
     EXPECT_EQ(s.groupSwitches[5], QStringLiteral("1"));
     EXPECT_EQ(s.decileSwitches[9], QStringLiteral("1"));
@@ -38,4 +38,4 @@ TEST(RunReport, SettingsFromTheParameterRecord) {
 }
 
 }  // namespace
-}  // namespace kx::report
+}  // namespace kx::run

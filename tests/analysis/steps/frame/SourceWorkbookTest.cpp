@@ -49,10 +49,10 @@ TEST_F(SourceWorkbook, SheetNamesInOrder) {
     qint16 count = -1;
     QStringList names;
     QString result;
-    SP_Book_SheetNames(path("three.xls"), count, names, result);
+    steps::SP_Book_SheetNames(path("three.xls"), count, names, result);
     EXPECT_EQ(result, QStringLiteral("OK"));
     EXPECT_EQ(count, 3);
-    ASSERT_EQ(names.size(), kMaxSourceSheets);
+    ASSERT_EQ(names.size(), steps::kMaxSourceSheets);
     EXPECT_EQ(names.mid(0, 4), (QStringList{QStringLiteral("顧客"), QStringLiteral("Sheet 2"),
                                             QStringLiteral("購買データ"), QString()}));
     expectNoEngineLeft();
@@ -66,11 +66,11 @@ TEST_F(SourceWorkbook, BooksThatDoNotOpenGiveNgQuickly) {
         QString result;
         QElapsedTimer t;
         t.start();
-        SP_Book_SheetNames(path(name), count, names, result);
+        steps::SP_Book_SheetNames(path(name), count, names, result);
         EXPECT_LT(t.elapsed(), 15000);
         EXPECT_EQ(result, QStringLiteral("NG"));
         EXPECT_EQ(count, 0);
-        EXPECT_EQ(names.size(), kMaxSourceSheets);
+        EXPECT_EQ(names.size(), steps::kMaxSourceSheets);
         EXPECT_TRUE(names.join(QString()).isEmpty());
         expectNoEngineLeft();
     }
@@ -81,15 +81,15 @@ TEST_F(SourceWorkbook, SheetSavedAsCsvReplacesTheFileOnlyWhenAllWent) {
     kx::test::writeBytes(csv, "previous work file\r\n");
     QString result;
     // Excel's own lookup ignores letter case.
-    SP_Sheet_SaveCsv(path("three.xls"), QStringLiteral("sheet 2"), csv, result);
+    steps::SP_Sheet_SaveCsv(path("three.xls"), QStringLiteral("sheet 2"), csv, result);
     EXPECT_EQ(result, QStringLiteral("OK"));
     EXPECT_EQ(kx::test::readBytes(csv), QByteArray("\r\n"));
     expectNoEngineLeft();
 
-    SP_Sheet_SaveCsv(path("three.xls"), QStringLiteral("購買データ"), csv, result);
+    steps::SP_Sheet_SaveCsv(path("three.xls"), QStringLiteral("購買データ"), csv, result);
     EXPECT_EQ(result, QStringLiteral("OK"));
     EXPECT_EQ(kx::test::readBytes(csv),
-              *kx::cp932::encode(QStringLiteral("会員番号,金額\r\n00123,1500\r\n")));
+              *kx::codec::cp932::encode(QStringLiteral("会員番号,金額\r\n00123,1500\r\n")));
     const QByteArray good = kx::test::readBytes(csv);
 
     const struct {
@@ -102,7 +102,7 @@ TEST_F(SourceWorkbook, SheetSavedAsCsvReplacesTheFileOnlyWhenAllWent) {
                     {"three.xls", QStringLiteral("購買データ"), path("no-such-folder/out.csv")}};
     for (const auto& f : failures) {
         SCOPED_TRACE(f.book);
-        SP_Sheet_SaveCsv(path(f.book), f.sheet, f.target, result);
+        steps::SP_Sheet_SaveCsv(path(f.book), f.sheet, f.target, result);
         EXPECT_EQ(result, QStringLiteral("NG"));
         EXPECT_EQ(kx::test::readBytes(csv), good);
         expectNoEngineLeft();
@@ -116,13 +116,13 @@ TEST_F(SourceWorkbook, AnEngineLaunchedAheadServesEveryReadingAndStays) {
     QStringList names;
     QString result;
     // A book that does not open leaves the engine as much as one that does.
-    SP_Book_SheetNames(path("text.xls"), count, names, result);
+    steps::SP_Book_SheetNames(path("text.xls"), count, names, result);
     EXPECT_EQ(result, QStringLiteral("NG"));
     const qint64 pid = session.enginePid();
     EXPECT_GT(pid, 0);
-    SP_Book_SheetNames(path("three.xls"), count, names, result);
+    steps::SP_Book_SheetNames(path("three.xls"), count, names, result);
     EXPECT_EQ(result, QStringLiteral("OK"));
-    SP_Sheet_SaveCsv(path("three.xls"), QStringLiteral("購買データ"), path("ahead.csv"), result);
+    steps::SP_Sheet_SaveCsv(path("three.xls"), QStringLiteral("購買データ"), path("ahead.csv"), result);
     EXPECT_EQ(result, QStringLiteral("OK"));
     EXPECT_TRUE(session.isRunning());
     EXPECT_EQ(session.enginePid(), pid);

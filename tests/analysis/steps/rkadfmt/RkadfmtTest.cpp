@@ -226,7 +226,7 @@ TEST_F(Rkadfmt, TheStateFileKeepsItsLayoutAndWhatItHolds) {
         step->optXLS->setChecked(true);
         EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
         EXPECT_EQ(handedTo, QStringList{QStringLiteral("RKASRCF")});
-        const QByteArray name = cp932::encodeLossy(QStringLiteral("月次テンプレート"));
+        const QByteArray name = codec::cp932::encodeLossy(QStringLiteral("月次テンプレート"));
         const QByteArray bytes = test::readBytes(prm());
         EXPECT_EQ(bytes.mid(0, 2), QByteArray("11"));
         EXPECT_EQ(bytes.mid(2, 256), name + QByteArray(256 - name.size(), ' '));
@@ -248,7 +248,7 @@ TEST_F(Rkadfmt, TheStateFileKeepsItsLayoutAndWhatItHolds) {
         EXPECT_EQ(bytes.mid(4096), QByteArray("TAIL"));
         // 255 bytes of whole characters, then one blank: no half character.
         EXPECT_EQ(bytes.mid(2, 256),
-                  cp932::encodeLossy(QStringLiteral("A") + QString(127, QChar(0x6708))) + " ");
+                  codec::cp932::encodeLossy(QStringLiteral("A") + QString(127, QChar(0x6708))) + " ");
     }
 }
 
@@ -381,7 +381,7 @@ TEST_F(Rkadfmt, F12HandsOnTheParametersOfTheChosenSource) {
             continue;
         }
         const QStringList lines =
-            cp932::decodeLossy(test::readBytes(paramPath())).split(QStringLiteral("\r\n"));
+            codec::cp932::decodeLossy(test::readBytes(paramPath())).split(QStringLiteral("\r\n"));
         EXPECT_TRUE(lines.contains(QStringLiteral("[strSprFormatS]:0000:2")));
         EXPECT_TRUE(lines.contains(QStringLiteral("[strSprVerSion]:0000:V1.0")));
         const typAnalysisParam written = readParams(paramPath());
@@ -524,7 +524,7 @@ TEST_F(Rkadfmt, TheSampleTrialCopiesTheWorkbooksAndHandsOnItsParameters) {
         EXPECT_EQ(p.strSprGaiFnam[1], docs + QStringLiteral("サンプル_顧客情報.XLS"));
         EXPECT_EQ(p.strSprGaiFnam[2], docs + QStringLiteral("サンプル_購買情報.XLS"));
         EXPECT_EQ(p.strSprOutBokN, docs + QStringLiteral("サンプル_分析結果.xls"));
-        EXPECT_TRUE(cp932::decodeLossy(test::readBytes(paramPath()))
+        EXPECT_TRUE(codec::cp932::decodeLossy(test::readBytes(paramPath()))
                         .contains(QStringLiteral("[strSprParmNam]:0000:サンプル")));
     }
     {

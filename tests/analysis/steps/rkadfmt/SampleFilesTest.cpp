@@ -115,7 +115,7 @@ TEST(SampleFiles, TheParameterFilesNameWhatTheBooksHoldAndAreMadeAlike) {
         const QString books[] = {QString(), kCustomers, kPurchases};
         for (int side = 1; side <= 2; ++side) {
             const QString csv = work + QStringLiteral("side%1.csv").arg(side);
-            SP_Sheet_SaveCsv(books[side], p.strSprGaiShet[std::size_t(side)], csv, result);
+            steps::SP_Sheet_SaveCsv(books[side], p.strSprGaiShet[std::size_t(side)], csv, result);
             ASSERT_EQ(result, QStringLiteral("OK"));
             test::OfficeEnvironment::noteEngine();
             int count = 0;
@@ -184,9 +184,11 @@ TEST(SampleFiles, BothSamplesAnalyseWithoutAWarning) {
     QDir().mkpath(folder);
 
     QString result;
-    SP_Sheet_SaveCsv(kCustomers, QStringLiteral("顧客情報"), folder + QStringLiteral("RKAWRK1.$$$"), result);
+    steps::SP_Sheet_SaveCsv(kCustomers, QStringLiteral("顧客情報"), folder + QStringLiteral("RKAWRK1.$$$"),
+                            result);
     ASSERT_EQ(result, QStringLiteral("OK"));
-    SP_Sheet_SaveCsv(kPurchases, QStringLiteral("購買情報"), folder + QStringLiteral("RKAWRK2.$$$"), result);
+    steps::SP_Sheet_SaveCsv(kPurchases, QStringLiteral("購買情報"), folder + QStringLiteral("RKAWRK2.$$$"),
+                            result);
     ASSERT_EQ(result, QStringLiteral("OK"));
     double amounts = 0;
     {

@@ -41,7 +41,8 @@ protected:
         SysCm::strAnaKind = QStringLiteral("2");
         SP_WorkFile_Set();
         // Work file 2 is missing: its preview stays empty.
-        test::writeBytes(strWrkFile()[1], *cp932::encode(QStringLiteral("会員番号,氏名\r\n1,山田\r\n")));
+        test::writeBytes(strWrkFile()[1],
+                         *codec::cp932::encode(QStringLiteral("会員番号,氏名\r\n1,山田\r\n")));
     }
     void TearDown() override {
         SysCm::strAnaKind.clear();
@@ -81,7 +82,7 @@ protected:
         return e;
     }
     QStringList paramLines() const {
-        return cp932::decodeLossy(test::readBytes(paramPath())).split(QStringLiteral("\r\n"));
+        return codec::cp932::decodeLossy(test::readBytes(paramPath())).split(QStringLiteral("\r\n"));
     }
     static QColor base(const QWidget* w) { return w->palette().color(QPalette::Active, QPalette::Base); }
 };

@@ -22,7 +22,7 @@ using namespace kx;
 
 namespace {
 
-QByteArray cp(const char* text) { return *cp932::encode(QString::fromUtf8(text)); }
+QByteArray cp(const char* text) { return *codec::cp932::encode(QString::fromUtf8(text)); }
 
 class Rkahead : public test::StepTest {
 protected:

@@ -20,7 +20,7 @@ namespace kx::rkarfms {
 class Rkarfms : public test::StepTest {
 protected:
     void TearDown() override {
-        clock::setFixedNow(std::nullopt);
+        app::setFixedNow(std::nullopt);
         StepTest::TearDown();
     }
     // A record with a date, the sample thresholds and the parameter sheet, so

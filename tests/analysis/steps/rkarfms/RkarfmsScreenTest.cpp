@@ -223,7 +223,7 @@ TEST_F(Rkarfms, DateButtons) {
                  {{2010, 3, 31}, s->cmdHi3, 20100201},
                  {{2010, 1, 15}, s->cmdHi3, 20091201}};
     for (const auto& c : cases) {
-        clock::setFixedNow(QDateTime(c.today, QTime(10, 0)));
+        app::setFixedNow(QDateTime(c.today, QTime(10, 0)));
         s->imdKijyun->setNumber(0);
         c.button->click();
         EXPECT_EQ(s->imdKijyun->number(), c.number) << c.button->text().toStdString();
@@ -286,10 +286,10 @@ TEST_F(Rkarfms, ChartKindsAndGroupValues) {
     EXPECT_FALSE(o->chkP20->isChecked());
     for (int kind = 1; kind <= 3; ++kind)
         EXPECT_EQ(o->leftPictures[static_cast<std::size_t>(kind)]->chartType(),
-                  charts::leftChartTypeShown(QString::number(kind)));
+                  params::charts::leftChartTypeShown(QString::number(kind)));
     for (int kind = 1; kind <= 6; ++kind)
         EXPECT_EQ(o->rightPictures[static_cast<std::size_t>(kind)]->chartType(),
-                  *charts::chartTypeOfKind(QString::number(kind)));
+                  *params::charts::chartTypeOfKind(QString::number(kind)));
 
     toOutput(*s);
     QTest::mouseClick(o->findChild<QWidget*>(QStringLiteral("Image2")), Qt::LeftButton);

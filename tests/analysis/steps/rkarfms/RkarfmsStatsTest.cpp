@@ -31,7 +31,9 @@ typAnalysisParam purchases() {
     return p;
 }
 
-QByteArray crlf(const QStringList& lines) { return cp932::encodeLossy(lines.join(QStringLiteral("\r\n"))); }
+QByteArray crlf(const QStringList& lines) {
+    return codec::cp932::encodeLossy(lines.join(QStringLiteral("\r\n")));
+}
 
 QStringList repeated(const QString& line, int times) {
     QStringList l;
@@ -107,7 +109,7 @@ TEST(RkarfmsStats, FiguresOfTheWorkFile) {
          {"0", "-5", "-3", "-5", "2"},
          ""},
         {"lone CR and LF end lines too",
-         cp932::encodeLossy(u"1,100,\r2,200,\n3,300,"),
+         codec::cp932::encodeLossy(u"1,100,\r2,200,\n3,300,"),
          none,
          {"300", "100", "200", "600", "3"},
          ""},

@@ -172,7 +172,7 @@ TEST_F(RkarfmsSub, FiguresOfTheWorkFileOnTheScreen) {
     p.intSprRetSi20 = QStringLiteral("2");
     p.intRfmRfmHizk = 3;
     const QString work = data("RKAWRK2.$$$");
-    test::writeBytes(work, cp932::encodeLossy(u"1,100,2010/3/5\r\n2,250,20100412\r\n3,50,abc\r\n"));
+    test::writeBytes(work, codec::cp932::encodeLossy(u"1,100,2010/3/5\r\n2,250,20100412\r\n3,50,abc\r\n"));
     auto s = open(p);
     const std::array<QLabel*, 5> labels = {s->lblSgnMax, s->lblSgnMin, s->lblSgnAVG, s->lblSgnSum,
                                            s->lblSgnCnt};
@@ -205,7 +205,7 @@ TEST_F(RkarfmsSub, FiguresOfTheWorkFileOnTheScreen) {
     EXPECT_TRUE(messages.shown().isEmpty());
 
     // No keyed line: no date either.
-    test::writeBytes(work, cp932::encodeLossy(u",100,2010/3/5\r\n"));
+    test::writeBytes(work, codec::cp932::encodeLossy(u",100,2010/3/5\r\n"));
     s->Command6->click();
     EXPECT_EQ(s->imdKijyun->number(), 0);
     EXPECT_EQ(s->lblSgnCnt->text(), QStringLiteral("0").rightJustified(14));
@@ -303,7 +303,7 @@ TEST_F(RkarfmsSub, ThresholdTemplates) {
     // Loading writes the boxes as stored, rank 1 included.
     QByteArray odd = saved;
     odd.replace(0, 4, " 7  ");
-    odd.replace(4, 4, cp932::encodeLossy(u"１２"));
+    odd.replace(4, 4, codec::cp932::encodeLossy(u"１２"));
     test::writeBytes(r1, odd);
     pick(s->cmdTeplate2, QStringLiteral("r1"), Qt::Key_F6);
     EXPECT_EQ(s->txtPrmR[1]->text(), QStringLiteral("7"));
@@ -351,7 +351,7 @@ TEST_F(RkarfmsSub, ViewpointGridsPaintTheSameCodeTogether) {
     EXPECT_TRUE(v->isVisible());
     EXPECT_TRUE(s->isHidden());
     EXPECT_TRUE(v->imgHDCopy->isVisible());
-    using rfm::Viewpoint;
+    using scoring::Viewpoint;
     EXPECT_EQ(v->findChild<QWidget*>(QStringLiteral("lblF54321_46")), v->grid(Viewpoint::F)->cell(46));
     EXPECT_EQ(v->grid(Viewpoint::F)->cell(46)->text(), QStringLiteral("541"));
     EXPECT_EQ(v->grid(Viewpoint::F)->cell(119)->palette().color(QPalette::Window), QColor(192, 192, 255));

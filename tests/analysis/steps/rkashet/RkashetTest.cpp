@@ -122,9 +122,9 @@ protected:
         return t;
     }
     QStringList paramLines() const {
-        return cp932::decodeLossy(test::readBytes(data("RKAV000.RKA"))).split(QStringLiteral("\r\n"));
+        return codec::cp932::decodeLossy(test::readBytes(data("RKAV000.RKA"))).split(QStringLiteral("\r\n"));
     }
-    static QByteArray cp(const char* text) { return *cp932::encode(QString::fromUtf8(text)); }
+    static QByteArray cp(const char* text) { return *codec::cp932::encode(QString::fromUtf8(text)); }
 
     QString book;
     static QTemporaryDir* dir_;
@@ -202,7 +202,7 @@ TEST_F(Rkashet, PreviewsHoldTheFirstLinesOfTheWholeSheet) {
         auto step = open(record(sheet, "0"));
         const QByteArray preview = test::readBytes(data("DUMMY.$$$"));
         QString result;
-        SP_Sheet_SaveCsv(book, sheet, data("whole.csv"), result);
+        steps::SP_Sheet_SaveCsv(book, sheet, data("whole.csv"), result);
         ASSERT_EQ(result, QStringLiteral("OK"));
         const QByteArray whole = test::readBytes(data("whole.csv"));
         qsizetype end = 0;

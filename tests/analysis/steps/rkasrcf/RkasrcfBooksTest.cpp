@@ -37,7 +37,7 @@ protected:
             auto book = session.newWorkbook();
             ASSERT_TRUE(book);
             ASSERT_TRUE(book->renameSheet(book->sheetNames().value(0), QStringLiteral("S1")).ok);
-            for (int j = 2; j <= kMaxSourceSheets + 1; ++j)
+            for (int j = 2; j <= steps::kMaxSourceSheets + 1; ++j)
                 ASSERT_TRUE(book->addSheet(QStringLiteral("S%1").arg(j), j - 1).ok);
             ASSERT_TRUE(book->saveAs(path("many.xls"), office::SaveFormat::Xls).ok);
         }
@@ -61,7 +61,7 @@ protected:
         return p;
     }
     static QStringList paramLines(const QString& file) {
-        return cp932::decodeLossy(test::readBytes(file)).split(QStringLiteral("\r\n"));
+        return codec::cp932::decodeLossy(test::readBytes(file)).split(QStringLiteral("\r\n"));
     }
     static QTemporaryDir* dir_;
 };
@@ -164,9 +164,9 @@ TEST_F(RkasrcfBooks, ABookOfMoreSheetsThanTheRecordHoldsGivesItsFirst) {
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QStringLiteral("|")).toStdString();
     EXPECT_EQ(handedTo, QStringList{QStringLiteral("RKASHET")});
     const typAnalysisParam p = written();
-    EXPECT_EQ(p.intSprGaiSheS[1], kMaxSourceSheets);
+    EXPECT_EQ(p.intSprGaiSheS[1], steps::kMaxSourceSheets);
     EXPECT_EQ(p.strSprGaiSheN[1][1], QStringLiteral("S1"));
-    EXPECT_EQ(p.strSprGaiSheN[1][kMaxSourceSheets], QStringLiteral("S255"));
+    EXPECT_EQ(p.strSprGaiSheN[1][steps::kMaxSourceSheets], QStringLiteral("S255"));
     test::OfficeEnvironment::noteEngine();
     session.shutdown();
 }

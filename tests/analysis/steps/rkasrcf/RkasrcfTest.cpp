@@ -14,7 +14,7 @@ namespace {
 // The lines of the parameter file that hold sheet names and counts.
 QStringList sheetLines(const QString& path) {
     QStringList lines;
-    for (const QString& line : cp932::decodeLossy(test::readBytes(path)).split(QStringLiteral("\r\n")))
+    for (const QString& line : codec::cp932::decodeLossy(test::readBytes(path)).split(QStringLiteral("\r\n")))
         if (line.startsWith(QStringLiteral("[intSprGaiSheS]")) ||
             line.startsWith(QStringLiteral("[strSprGaiShe")))
             lines << line;

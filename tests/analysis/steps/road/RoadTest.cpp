@@ -94,7 +94,7 @@ protected:
     }
     QString data(const char* name) const { return f->appData.analysis() + QString::fromUtf8(name); }
     QStringList paramLines() const {
-        return cp932::decodeLossy(test::readBytes(data("RKAV000.RKA"))).split(QStringLiteral("\r\n"));
+        return codec::cp932::decodeLossy(test::readBytes(data("RKAV000.RKA"))).split(QStringLiteral("\r\n"));
     }
     void expectLines(const QStringList& want) const {
         const QStringList lines = paramLines();
@@ -186,7 +186,7 @@ void RfmSampleRoad::walkTheSample() {
         SCOPED_TRACE(w.work);
         const QByteArray bytes = test::readBytes(data(w.work));
         ASSERT_TRUE(bytes.endsWith("\r\n"));
-        const QStringList lines = cp932::decodeLossy(bytes.chopped(2)).split(QStringLiteral("\r\n"));
+        const QStringList lines = codec::cp932::decodeLossy(bytes.chopped(2)).split(QStringLiteral("\r\n"));
         EXPECT_EQ(static_cast<std::size_t>(lines.size()), w.rows + 1);
         EXPECT_EQ(lines.value(0), w.columns.join(QChar(',')));
         const QStringList first = lines.value(1).split(QChar(','));
@@ -272,7 +272,7 @@ TEST_F(DecileCsvRoad, NewParametersWithCsvSourcesTypedByTheirPaths) {
     const QString customers = f->appData.root() + QStringLiteral("/customers.csv");
     const QString purchases = f->appData.root() + QStringLiteral("/purchases.csv");
     const QByteArray customerBytes =
-        *cp932::encode(QStringLiteral("\"会員\n番号\",氏名\r\n000001,山田\r\n000002,佐藤\r\n"));
+        *codec::cp932::encode(QStringLiteral("\"会員\n番号\",氏名\r\n000001,山田\r\n000002,佐藤\r\n"));
     const QString purchaseText =
         QStringLiteral("会員番号,購入日,単価,数量\n000001,2024/01/05,100,2\n000002,2024/02/10,250,1\n");
     test::writeBytes(customers, customerBytes);
@@ -294,7 +294,7 @@ TEST_F(DecileCsvRoad, NewParametersWithCsvSourcesTypedByTheirPaths) {
     place("RKAHEAD", "RKAFLDS");
     walk("RKAHEAD", QStringLiteral("Space Tab*2 Space F12"), "RKAFLDS");
     EXPECT_EQ(test::readBytes(data("RKAWRK1.$$$")), customerBytes);
-    EXPECT_EQ(test::readBytes(data("RKAWRK2.$$$")), *cp932::encode(purchaseText));
+    EXPECT_EQ(test::readBytes(data("RKAWRK2.$$$")), *codec::cp932::encode(purchaseText));
     const typAnalysisParam heads = record();
     EXPECT_EQ(titles(heads, 1), (QStringList{QStringLiteral("会員 番号"), QStringLiteral("氏名")}));
     EXPECT_EQ(titles(heads, 2), purchaseText.section(QChar('\n'), 0, 0).split(QChar(',')));

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     SP_WorkFile_Set();
     const int sources = p.strSprKobSyKb == QStringLiteral("2") ? 2 : 1;
     for (int i = 1; i <= sources; ++i) {
-        SP_Sheet_SaveCsv(p.strSprGaiFnam[i], p.strSprGaiShet[i], strWrkFile()[i], answer);
+        steps::SP_Sheet_SaveCsv(p.strSprGaiFnam[i], p.strSprGaiShet[i], strWrkFile()[i], answer);
         if (answer != QStringLiteral("OK"))
             return fail(QStringLiteral("cannot export ") + p.strSprGaiFnam[i] + QStringLiteral(" (") +
                         p.strSprGaiShet[i] + QChar(')'));
@@ -97,12 +97,12 @@ int main(int argc, char** argv) {
     // The run: import and scoring in RKARRUN's own frame, then its report
     // from the template beside the programs. The engine of the export serves it.
     run::RunState& state = run::runState();
-    state.kind = run::RunKind::Rfm;
+    state.kind = scoring::RunKind::Rfm;
     state.window = new run::RunWindow(run::rfmWindowLayout());
     report::BuildResult built;
     bool warned = false;
     run::SP_Run_Main([&](const QString& table) {
-        report::ReportInput in = report::reportInputOf(run::RunKind::Rfm, table);
+        report::ReportInput in = run::reportInputOf(scoring::RunKind::Rfm, table);
         in.templatePath = programs + report::kRfmTemplateName;
         warned = in.keyMissing || in.badDate || in.badAmount || in.linesCut;
         built = report::buildReport(in);

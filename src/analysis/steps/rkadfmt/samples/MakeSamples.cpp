@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
 
     // The parameter files' header carries the time of writing: fixed, so
     // every build gives the same bytes.
-    clock::setFixedNow(QDateTime(QDate(2024, 4, 1), QTime(9, 0)));
+    app::setFixedNow(QDateTime(QDate(2024, 4, 1), QTime(9, 0)));
     if (!writeParams(folder + rkadfmt::sampleParamFileName(QStringLiteral("1")),
                      samples::sampleParams(QStringLiteral("1"))) ||
         !writeParams(folder + rkadfmt::sampleParamFileName(QStringLiteral("2")),

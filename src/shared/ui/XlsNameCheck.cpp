@@ -1,4 +1,4 @@
-#include "shared/paths/XlsNameCheck.h"
+#include "shared/ui/XlsNameCheck.h"
 
 #include "platform/ui/MessageBox.h"
 #include "shared/paths/Paths.h"

@@ -1,0 +1,69 @@
+# The layering test's own test: a small source tree with one fault of each
+# kind must fail with a line naming each fault, and its sound files must pass.
+# Run as
+#   cmake -DWORK=<empty folder> -P CheckCatches.cmake
+
+if(NOT WORK)
+  message(FATAL_ERROR "WORK (a folder to write the tree into) is not given")
+endif()
+file(REMOVE_RECURSE ${WORK})
+
+function(put path text)
+  file(WRITE ${WORK}/src/${path} "${text}\n")
+endfunction()
+
+# Sound files.
+put(platform/ui/Box.h "#pragma once\nnamespace kx::ui {\nvoid show();\n}  // namespace kx::ui")
+put(platform/ui/Reasons.h "#pragma once\nnamespace kx::ui::reasons {\nint text();\n}")
+put(platform/codec/Cp932.h "#pragma once\nnamespace kx::codec::cp932 {\nint decode();\n}")
+put(shared/text/Trim.h "#pragma once\n#include \"platform/ui/Box.h\"\nnamespace kx {\nnamespace trim {\nint SP_Trim();\n}\n}")
+put(shared/ui/Form.h "#pragma once\n#include \"shared/text/Trim.h\"\nnamespace kx::controls {\nclass ImText;\n}\nnamespace kx::ui {\nclass Form;\n}\nnamespace kx::ui {\nint twips();\n}")
+put(tools/frame/ToolJob.h "#pragma once\n#include \"shared/ui/Form.h\"\nnamespace kx::office {\nclass Workbook;\n}\nnamespace kx::tools {\nint forEachBook();\n}")
+put(tools/xaslist/Frm_XASLIST.h "#pragma once\n#include \"tools/frame/ToolJob.h\"\nnamespace kx::xaslist {\nint run();\n}")
+put(launcher/frame/Pictures.h "#pragma once\nnamespace kx::launcher {\nint picture();\n}")
+
+# Faults.
+put(platform/io/Up.cpp "#include \"shared/ui/Form.h\"")
+put(tools/xasmrge/Reach.cpp "#include \"tools/xaslist/Frm_XASLIST.h\"")
+put(shared/paths/Paths.h "#pragma once\nnamespace kx {\nint SP_Path_Split();\n}")
+put(shared/paths/Paths.cpp "#include \"shared/startup/SysCm.h\"")
+put(shared/startup/SysCm.h "#pragma once\nnamespace kx::startup {\nint start();\n}")
+put(shared/startup/SysCm.cpp "#include \"shared/paths/Paths.h\"")
+put(platform/app/Clock.h "#pragma once\nnamespace kx::clock {\nint now();\n}")
+put(platform/app/Plain.h "#pragma once\nnamespace kx {\nint now();\n}")
+put(tools/frame/Other.h "#pragma once\nnamespace kx::frame {\nint x();\n}")
+put(platform/io/None.h "#pragma once\nint nothing();")
+
+execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${WORK}/src -P ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+string(REGEX REPLACE "[ \n]+" " " out "${out}")
+if(result EQUAL 0)
+  message(FATAL_ERROR "the faulty tree passed:\n${out}")
+endif()
+
+set(missing "")
+foreach(expected
+    "src/platform/io/Up.cpp: #include \"shared/ui/Form.h\" points up the layers"
+    "src/tools/xasmrge/Reach.cpp: #include \"tools/xaslist/Frm_XASLIST.h\" reaches into the program folder src/tools/xaslist"
+    "src/shared/paths/Paths.cpp: #include \"shared/startup/SysCm.h\" closes a circle"
+    "src/shared/startup/SysCm.cpp: #include \"shared/paths/Paths.h\" closes a circle"
+    "src/platform/app/Clock.h: declares namespace kx::clock, expected kx::app"
+    "src/platform/app/Plain.h: declares namespace kx, expected kx::app"
+    "src/tools/frame/Other.h: declares namespace kx::frame, expected kx::tools"
+    "src/platform/io/None.h: declares no namespace")
+  string(FIND "${out}" "${expected}" at)
+  if(at EQUAL -1)
+    list(APPEND missing "${expected}")
+  endif()
+endforeach()
+foreach(sound Box.h Reasons.h Cp932.h Trim.h Form.h ToolJob.h Frm_XASLIST.h Pictures.h Paths.h SysCm.h)
+  string(FIND "${out}" "/${sound}:" at)
+  if(NOT at EQUAL -1)
+    list(APPEND missing "no line for the sound file ${sound}")
+  endif()
+endforeach()
+if(missing)
+  list(JOIN missing "\n" text)
+  message(FATAL_ERROR "The layering check missed:\n${text}\nIt said:\n${out}")
+endif()
+message(STATUS "the layering check names every fault of the tree")
