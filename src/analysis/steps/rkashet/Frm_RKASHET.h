@@ -4,9 +4,11 @@
 //
 // The books are read for the previews on a reading thread, one reading at a
 // time, while the screen stays shown and answers keys under the wait cursor;
-// each preview is filled as its book arrives. The engine is used by one
+// each preview is filled as its book arrives. The engine is connected on the
+// program's own thread when the screen is filled (the check that it is
+// there), so the reading thread only talks to it; and it is used by one
 // thread at a time: F12 and the hand-over wait for the reading under way
-// before they use it themselves.
+// before they use the engine or end it.
 
 #include "analysis/steps/frame/SourceStep.h"
 
