@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -204,41 +203,35 @@ TEST_F(Rkashet, TheFirstListHasTheFocusAndItsPreviewFollowsTheKeyboard) {
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QStringLiteral("|")).toStdString();
 }
 
-// The screen answers keys before the books have arrived (the engine is
-// still starting): a sheet chosen then is the one read, F12 waits for the
-// books and goes on with that choice, and ESC goes back without a preview.
+// The screen answers keys before the books have arrived: a sheet chosen then
+// is the one read, F12 waits for the books and goes on with that choice, and
+// ESC goes back without a preview. The keys go straight to the list, with
+// no event let run since the screen was filled, so no reading can have
+// arrived before them.
 TEST_F(Rkashet, KeysPressedBeforeTheBooksArrive) {
-    // Notes whether every key came while a preview was still to come.
-    struct KeyWatch : QObject {
-        const rkashet::FRM_RKASHET1* step = nullptr;
-        int keys = 0, early = 0;
-        bool eventFilter(QObject* to, QEvent* e) override {
-            // Counted once, where it goes first: the control with the focus.
-            if (e->type() == QEvent::KeyPress && to == QApplication::focusWidget()) {
-                ++keys;
-                if (step->previewsPending()) ++early;
-            }
-            return false;
-        }
-    };
-    for (const char* line : {"Down F12", "Escape"}) {
-        SCOPED_TRACE(line);
-        const bool f12 = QByteArray(line).endsWith("F12");
+    for (const bool f12 : {true, false}) {
+        SCOPED_TRACE(f12 ? "Down F12" : "Escape");
         handedTo.clear();
         messages.clear();
         QFile::remove(data("RKAWRK1.$$$"));
         writeParams(record(QStringLiteral("顧客"), "1"));
         const QByteArray before = test::readBytes(paramPath());
-        auto step = test::openStepAsStarted<rkashet::FRM_RKASHET1>();
-        ASSERT_TRUE(step->previewsPending());
+        analysisParam() = typAnalysisParam{};
+        SP_Param_Init(analysisParam());
+        auto step = std::make_unique<rkashet::FRM_RKASHET1>();
+        step->SP_Screen_Load();
+        step->show();
+        QListWidget* list = step->area[1].List1;
         EXPECT_TRUE(step->isEnabled());
-        EXPECT_EQ(QApplication::focusWidget(), step->area[1].List1);
-        KeyWatch watch;
-        watch.step = step.get();
-        qApp->installEventFilter(&watch);
-        EXPECT_TRUE(ui::playKeys(QString::fromUtf8(line)));
-        EXPECT_GT(watch.keys, 0);
-        EXPECT_EQ(watch.early, watch.keys);
+        ASSERT_TRUE(step->previewsPending());
+        if (f12) {
+            QTest::keyClick(list, Qt::Key_Down);
+            ASSERT_TRUE(step->previewsPending());
+            EXPECT_EQ(list->currentItem()->text(), QStringLiteral("購買データ"));
+            QTest::keyClick(list, Qt::Key_F12);
+        } else {
+            QTest::keyClick(list, Qt::Key_Escape);
+        }
         EXPECT_FALSE(step->previewsPending());
         EXPECT_FALSE(step->isVisible());
         EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QStringLiteral("|")).toStdString();
@@ -254,6 +247,27 @@ TEST_F(Rkashet, KeysPressedBeforeTheBooksArrive) {
         EXPECT_EQ(test::readBytes(data("RKAWRK1.$$$")), cp("会員番号,金額\r\n00123,1500\r\n"));
         EXPECT_EQ(written().strSprGaiShet[1], QStringLiteral("購買データ"));
     }
+
+    // A book that cannot be read, found while F12 waited: said once, and F12 stops there.
+    messages.clear();
+    handedTo.clear();
+    test::writeBytes(book, "no longer a workbook\r\n");
+    writeParams(record(QStringLiteral("顧客"), "1"));
+    const QByteArray before = test::readBytes(paramPath());
+    analysisParam() = typAnalysisParam{};
+    SP_Param_Init(analysisParam());
+    auto step = std::make_unique<rkashet::FRM_RKASHET1>();
+    step->SP_Screen_Load();
+    step->show();
+    ASSERT_TRUE(step->previewsPending());
+    QTest::keyClick(step->area[1].List1, Qt::Key_F12);
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("シートを読み込めません。\r") + book + QStringLiteral(" (顧客)")});
+    EXPECT_TRUE(handedTo.isEmpty());
+    EXPECT_EQ(test::readBytes(paramPath()), before);
+    EXPECT_TRUE(step->isVisible());
+    EXPECT_TRUE(step->isEnabled());
+    EXPECT_FALSE(step->busy());
 }
 
 // A preview of a long sheet reads its first lines only, and they are the
