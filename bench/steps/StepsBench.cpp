@@ -7,10 +7,12 @@
 //  - RKASHET: start to engine up, and engine up to the screen shown with both
 //    sheet lists and both start previews, for the sample books (target
 //    <= 1.0 s); for a purchase sheet of 65 000 rows by 8 columns, start to
-//    the screen filled and taking keys with the engine up (warm, target
-//    <= 1.0 s) and with the engine launched at the start (cold, target
-//    <= 2.5 s), each beside the engine's own load of the same two books in
-//    the same round (the baseline, with the engine up);
+//    the screen shown with its event loop answering (ready for keys) and
+//    start to both previews filled, with the engine up before the start
+//    (warm, target for ready <= 1.0 s) and launched at the start (cold,
+//    target for ready <= 2.5 s), each beside the engine's own load of the
+//    same two books in the same round (the baseline, with the engine up),
+//    with the peak memory of this process and of the engine;
 //  - RKAHEAD: F12 with a 300 000-line CP932 source (a copy) and the same
 //    lines in UTF-8 (a conversion), each with the peak memory of this
 //    process while it works (target <= 1.0 s each).
@@ -42,6 +44,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
@@ -144,6 +147,7 @@ ShetFigures runShet(const typAnalysisParam& record) {
     f.engineUp = seconds(t);
     t.restart();
     auto step = showStep<rkashet::FRM_RKASHET1>();
+    step->waitForPreviews();
     f.shown = seconds(t);
     if (!messagesShown.isEmpty() || step->area[2].ListView1->topLevelItemCount() == 0)
         qFatal("the start previews were not made: %s", qPrintable(messagesShown.join(QChar('|'))));
@@ -152,33 +156,60 @@ ShetFigures runShet(const typAnalysisParam& record) {
     return f;
 }
 
-// The screen filled and taking keys with a large purchase sheet: with the
-// engine up before the start (warm) or launched at the start (cold); beside
-// it the engine's load of the same two books, the engine up.
-struct LargeFigures {
-    double warm = 0, cold = 0, load = 0;
+// The engine's peak resident size in MB (its high-water mark so far).
+double enginePeakMb() {
+    const qint64 pid = office::Session::instance().enginePid();
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// The screen with a large purchase sheet, from the start: shown with its
+// event loop answering (a call posted to it served: ready for keys), and
+// both previews filled; with the engine up before the start (warm) or
+// launched at the start (cold).
+struct ShetTimes {
+    double ready = 0, filled = 0, peakMb = 0, enginePeakMb = 0;
 };
 
-double filledSeconds(bool warm) {
+ShetTimes largeTimes(bool warm) {
     auto& session = office::Session::instance();
     if (warm && !session.start().ok) qFatal("the engine does not start");
+    resetPeak();
     QElapsedTimer t;
     t.start();
     if (!warm) session.launch();
     auto step = showStep<rkashet::FRM_RKASHET1>();
-    const double s = seconds(t);
+    bool answered = false;
+    QTimer::singleShot(0, step.get(), [&answered] { answered = true; });
+    while (!answered)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ShetTimes f;
+    f.ready = seconds(t);
+    step->waitForPreviews();
+    f.filled = seconds(t);
+    f.peakMb = peakMb();
+    f.enginePeakMb = enginePeakMb();
     if (!messagesShown.isEmpty() || step->area[2].ListView1->topLevelItemCount() == 0)
         qFatal("the start previews were not made: %s", qPrintable(messagesShown.join(QChar('|'))));
     step.reset();
     endEngine();
-    return s;
+    return f;
 }
+
+// Beside them the engine's load of the same two books, the engine up.
+struct LargeFigures {
+    ShetTimes warm, cold;
+    double load = 0;
+};
 
 LargeFigures runLarge(const typAnalysisParam& record) {
     writeRecord(record);
     LargeFigures f;
-    f.warm = filledSeconds(true);
-    f.cold = filledSeconds(false);
+    f.warm = largeTimes(true);
+    f.cold = largeTimes(false);
     auto& session = office::Session::instance();
     if (!session.start().ok) qFatal("the engine does not start");
     QElapsedTimer t;
@@ -286,9 +317,10 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     out << "sample books, a purchase sheet of " << kLargeSheetRows << " rows, sources of " << kSourceLines
         << " lines; medians of " << rounds << " rounds on a shared machine\n";
-    std::vector<double> srcfShown, srcfEngine, srcfF12, shetEngine, shetShown, largeWarm, largeCold,
-        largeLoad, warmRatio, coldRatio, copy, convert;
-    double copyPeak = 0, convertPeak = 0;
+    std::vector<double> srcfShown, srcfEngine, srcfF12, shetEngine, shetShown, warmReady, warmFilled,
+        coldReady, coldFilled, largeLoad, warmReadyRatio, warmFilledRatio, coldReadyRatio, coldFilledRatio,
+        copy, convert;
+    double copyPeak = 0, convertPeak = 0, shetPeak = 0, shetEnginePeak = 0;
     for (int i = 0; i < rounds; ++i) {
         const SrcfFigures s = runSrcf(start);
         // The sheet step over what the source step wrote, the samples' sheets chosen.
@@ -307,28 +339,43 @@ int main(int argc, char** argv) {
         srcfF12.push_back(s.f12);
         shetEngine.push_back(h.engineUp);
         shetShown.push_back(h.shown);
-        largeWarm.push_back(l.warm);
-        largeCold.push_back(l.cold);
+        warmReady.push_back(l.warm.ready);
+        warmFilled.push_back(l.warm.filled);
+        coldReady.push_back(l.cold.ready);
+        coldFilled.push_back(l.cold.filled);
         largeLoad.push_back(l.load);
-        warmRatio.push_back(l.warm / l.load);
-        coldRatio.push_back(l.cold / l.load);
+        warmReadyRatio.push_back(l.warm.ready / l.load);
+        warmFilledRatio.push_back(l.warm.filled / l.load);
+        coldReadyRatio.push_back(l.cold.ready / l.load);
+        coldFilledRatio.push_back(l.cold.filled / l.load);
+        shetPeak = std::max({shetPeak, l.warm.peakMb, l.cold.peakMb});
+        shetEnginePeak = std::max({shetEnginePeak, l.warm.enginePeakMb, l.cold.enginePeakMb});
         copy.push_back(c.seconds);
         convert.push_back(u.seconds);
         copyPeak = std::max(copyPeak, c.peakMb);
         convertPeak = std::max(convertPeak, u.peakMb);
         out << QStringLiteral(
                    "round %1: RKASRCF shown %2 s, engine up %3 s, F12 %4 s; RKASHET engine up %5 s, "
-                   "shown %6 s, large sheet warm %7 s, cold %8 s, engine's load %9 s; RKAHEAD copy %10 s, "
-                   "conversion %11 s\n")
+                   "shown %6 s; large sheet warm ready %7 s filled %8 s, cold ready %9 s filled %10 s, "
+                   "engine's load %11 s (ratios warm %12 / %13, cold %14 / %15; peak %16 MB, engine %17 MB); "
+                   "RKAHEAD copy %18 s, conversion %19 s\n")
                    .arg(i + 1)
                    .arg(s.shown, 0, 'f', 3)
                    .arg(s.engineUp, 0, 'f', 3)
                    .arg(s.f12, 0, 'f', 3)
                    .arg(h.engineUp, 0, 'f', 3)
                    .arg(h.shown, 0, 'f', 3)
-                   .arg(l.warm, 0, 'f', 3)
-                   .arg(l.cold, 0, 'f', 3)
+                   .arg(l.warm.ready, 0, 'f', 3)
+                   .arg(l.warm.filled, 0, 'f', 3)
+                   .arg(l.cold.ready, 0, 'f', 3)
+                   .arg(l.cold.filled, 0, 'f', 3)
                    .arg(l.load, 0, 'f', 3)
+                   .arg(l.warm.ready / l.load, 0, 'f', 2)
+                   .arg(l.warm.filled / l.load, 0, 'f', 2)
+                   .arg(l.cold.ready / l.load, 0, 'f', 2)
+                   .arg(l.cold.filled / l.load, 0, 'f', 2)
+                   .arg(std::max(l.warm.peakMb, l.cold.peakMb), 0, 'f', 1)
+                   .arg(std::max(l.warm.enginePeakMb, l.cold.enginePeakMb), 0, 'f', 1)
                    .arg(c.seconds, 0, 'f', 3)
                    .arg(u.seconds, 0, 'f', 3);
         out.flush();
@@ -345,15 +392,22 @@ int main(int argc, char** argv) {
                .arg(median(shetEngine), 0, 'f', 3)
                .arg(median(shetShown), 0, 'f', 3);
     out << QStringLiteral(
-               "RKASHET, purchase sheet of %1 rows x 8: start to screen filled and taking keys, warm "
-               "engine %2 s (target <= 1.0 s), cold %3 s (target <= 2.5 s); the engine's load of both "
-               "books %4 s; ratios to it warm %5, cold %6\n")
+               "RKASHET, purchase sheet of %1 rows x 8, from the start: ready for keys (shown, event loop "
+               "answering) warm engine %2 s (target <= 1.0 s), cold %3 s (target <= 2.5 s); previews "
+               "filled warm %4 s, cold %5 s; the engine's load of both books %6 s; ratios to it: ready "
+               "warm %7, cold %8, filled warm %9, cold %10; peak memory %11 MB, engine %12 MB\n")
                .arg(kLargeSheetRows)
-               .arg(median(largeWarm), 0, 'f', 3)
-               .arg(median(largeCold), 0, 'f', 3)
+               .arg(median(warmReady), 0, 'f', 3)
+               .arg(median(coldReady), 0, 'f', 3)
+               .arg(median(warmFilled), 0, 'f', 3)
+               .arg(median(coldFilled), 0, 'f', 3)
                .arg(median(largeLoad), 0, 'f', 3)
-               .arg(median(warmRatio), 0, 'f', 2)
-               .arg(median(coldRatio), 0, 'f', 2);
+               .arg(median(warmReadyRatio), 0, 'f', 2)
+               .arg(median(coldReadyRatio), 0, 'f', 2)
+               .arg(median(warmFilledRatio), 0, 'f', 2)
+               .arg(median(coldFilledRatio), 0, 'f', 2)
+               .arg(shetPeak, 0, 'f', 1)
+               .arg(shetEnginePeak, 0, 'f', 1);
     out << QStringLiteral(
                "RKAHEAD F12, %1 lines: CP932 copy %2 s (peak %3 MB), UTF-8 conversion %4 s "
                "(peak %5 MB) (target <= 1.0 s each)\n")

@@ -12,6 +12,7 @@
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
@@ -116,6 +117,14 @@ bool launcherAlive(QProcess& launcher) {
     return launcher.state() != QProcess::NotRunning;
 }
 
+// The engine's launcher is a process object of the program's own thread:
+// only that thread starts, restarts or ends the engine. Another thread (a
+// screen reading books while it answers keys) talks to an engine already up.
+bool onOwnThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
 void killPid(qint64 pid) {
     if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
@@ -213,6 +222,7 @@ Status Session::launch() {
 
 Status Session::start() {
     if (d_->desktop.is()) return Status::success();
+    if (!onOwnThread()) return Status::failure(QStringLiteral("表計算ソフトに接続できません。"));
     // The program is ending: an engine now would only outlive it.
     if (app::terminating()) return Status::failure(QStringLiteral("表計算ソフトを起動できません。"));
     // A write to the pipe of an engine that has just died must fail as a
@@ -373,7 +383,7 @@ std::unique_ptr<Workbook> Session::newWorkbook(Status* status) {
             return std::unique_ptr<Workbook>(new Workbook(*this, std::move(ws)));
         } catch (...) {
             const QString why = currentExceptionText();
-            if (engineGone() && attempt == 0) {
+            if (engineGone() && attempt == 0 && onOwnThread()) {
                 shutdown();
                 continue;
             }
@@ -459,7 +469,7 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
             return book;
         } catch (...) {
             const QString why = currentExceptionText();
-            if (engineGone() && attempt == 0) {
+            if (engineGone() && attempt == 0 && onOwnThread()) {
                 shutdown();
                 continue;
             }

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <thread>
 
 using namespace kx::office;
 
@@ -179,6 +180,38 @@ TEST_F(SessionLaunch, ALaunchedEngineThatDiedIsStartedAgainOnConnect) {
     EXPECT_GT(s.enginePid(), 0);
     EXPECT_NE(s.enginePid(), pid);
     EXPECT_TRUE(s.newWorkbook());
+}
+
+// A thread other than the program's own (a screen reading books while it
+// answers keys) talks to an engine that is up, but neither connects to a
+// launched one nor starts a dead one again: that is the program's thread's.
+TEST_F(SessionLaunch, AnotherThreadUsesTheEngineUpAndNeverStartsOne) {
+    Session& s = Session::instance();
+    const auto onThread = [](const std::function<void()>& work) { std::thread(work).join(); };
+    ASSERT_TRUE(s.launch().ok);
+    Status st;
+    onThread([&] { st = s.start(); });
+    EXPECT_FALSE(st.ok);
+    EXPECT_FALSE(s.isRunning());
+
+    ASSERT_TRUE(s.start().ok);
+    const qint64 pid = s.enginePid();
+    ASSERT_GT(pid, 0);
+    bool made = false;
+    onThread([&] { made = s.newWorkbook(&st) != nullptr; });
+    EXPECT_TRUE(made) << st.error.toStdString();
+
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    QElapsedTimer t;
+    t.start();
+    while (QFile::exists(QStringLiteral("/proc/%1/cmdline").arg(pid)) && t.elapsed() < 10000)
+        QThread::msleep(20);
+    onThread([&] { made = s.newWorkbook(&st) != nullptr; });
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(s.isLaunched());
+    EXPECT_TRUE(s.newWorkbook(&st)) << st.error.toStdString();
+    kx::test::OfficeEnvironment::noteEngine();
+    EXPECT_NE(s.enginePid(), pid);
 }
 
 TEST_F(SessionLaunch, TheOfficeGuardDoesNotTakeOurLaunchedEngineForTheUsersOffice) {

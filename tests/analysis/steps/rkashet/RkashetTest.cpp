@@ -1,5 +1,6 @@
 // The sheet step in-process with real workbooks: the start previews, the
-// previews by keys, F12's work files and record, and a book that has gone.
+// previews by keys, keys pressed before the books arrived, F12's work files
+// and record, and a book that has gone.
 
 #include "support/OfficeTestEnv.h"
 #include "support/SourceBooks.h"
@@ -105,8 +106,17 @@ protected:
             p.strSprGaiSheN[1][j] = QString::fromUtf8(names[j - 1]);
         return p;
     }
+    // The step with its start previews shown.
     std::unique_ptr<rkashet::FRM_RKASHET1> open(const typAnalysisParam& p) {
-        return openStep<rkashet::FRM_RKASHET1>(p);
+        auto step = openStep<rkashet::FRM_RKASHET1>(p);
+        step->waitForPreviews();
+        return step;
+    }
+    // Keys, and the previews they asked for shown.
+    static bool keys(rkashet::FRM_RKASHET1& step, const char* line) {
+        const bool played = ui::playKeys(QString::fromUtf8(line));
+        step.waitForPreviews();
+        return played;
     }
     static QStringList headers(const QTreeWidget* view) {
         QStringList h;
@@ -149,16 +159,16 @@ TEST_F(Rkashet, PreviewsAtStartAndOnEveryChangeThroughOneEngine) {
     }
 
     a.chkSprSentoTt->setFocus();
-    EXPECT_TRUE(ui::playKeys(QStringLiteral("Space")));
+    EXPECT_TRUE(keys(*step, "Space"));
     EXPECT_EQ(headers(a.ListView1), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(titles(1), (QStringList{QStringLiteral("列1"), QStringLiteral("列2")}));
-    EXPECT_TRUE(ui::playKeys(QStringLiteral("Space")));
+    EXPECT_TRUE(keys(*step, "Space"));
     a.List1->setFocus();
-    EXPECT_TRUE(ui::playKeys(QStringLiteral("Down")));
+    EXPECT_TRUE(keys(*step, "Down"));
     EXPECT_EQ(a.List1->currentItem()->text(), QStringLiteral("改行"));
     EXPECT_EQ(titles(1),
               (QStringList{QStringLiteral("会員 番号"), QStringLiteral("金額"), QStringLiteral("日付")}));
-    EXPECT_TRUE(ui::playKeys(QStringLiteral("Up")));
+    EXPECT_TRUE(keys(*step, "Up"));
     EXPECT_EQ(titles(1), (QStringList{QStringLiteral("会員番号"), QStringLiteral("金額")}));
     EXPECT_EQ(office::Session::instance().enginePid(), pid);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QStringLiteral("|")).toStdString();
@@ -184,13 +194,80 @@ TEST_F(Rkashet, TheFirstListHasTheFocusAndItsPreviewFollowsTheKeyboard) {
     EXPECT_EQ(QApplication::focusWidget(), a.List1);
     EXPECT_EQ(headers(a.ListView1), QStringList{});
     // Space takes the item the focus put the cursor on, with its preview.
-    EXPECT_TRUE(ui::playKeys(QStringLiteral("Space")));
+    EXPECT_TRUE(keys(*step, "Space"));
     ASSERT_EQ(a.List1->selectedItems().size(), 1);
     EXPECT_EQ(a.List1->selectedItems().first()->text(), QStringLiteral("顧客"));
     EXPECT_EQ(headers(a.ListView1), (QStringList{QStringLiteral("会員番号"), QStringLiteral("氏名")}));
-    EXPECT_TRUE(ui::playKeys(QStringLiteral("Down")));
+    EXPECT_TRUE(keys(*step, "Down"));
     EXPECT_EQ(headers(a.ListView1), (QStringList{QStringLiteral("会員番号"), QStringLiteral("金額")}));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QStringLiteral("|")).toStdString();
+}
+
+// The screen answers keys before the books have arrived: a sheet chosen then
+// is the one read, F12 waits for the books and goes on with that choice, and
+// ESC goes back without a preview. The keys go straight to the list, with
+// no event let run since the screen was filled, so no reading can have
+// arrived before them.
+TEST_F(Rkashet, KeysPressedBeforeTheBooksArrive) {
+    for (const bool f12 : {true, false}) {
+        SCOPED_TRACE(f12 ? "Down F12" : "Escape");
+        handedTo.clear();
+        messages.clear();
+        QFile::remove(data("RKAWRK1.$$$"));
+        writeParams(record(QStringLiteral("顧客"), "1"));
+        const QByteArray before = test::readBytes(paramPath());
+        analysisParam() = typAnalysisParam{};
+        SP_Param_Init(analysisParam());
+        auto step = std::make_unique<rkashet::FRM_RKASHET1>();
+        step->SP_Screen_Load();
+        step->show();
+        QListWidget* list = step->area[1].List1;
+        EXPECT_TRUE(step->isEnabled());
+        ASSERT_TRUE(step->previewsPending());
+        if (f12) {
+            QTest::keyClick(list, Qt::Key_Down);
+            ASSERT_TRUE(step->previewsPending());
+            EXPECT_EQ(list->currentItem()->text(), QStringLiteral("購買データ"));
+            QTest::keyClick(list, Qt::Key_F12);
+        } else {
+            QTest::keyClick(list, Qt::Key_Escape);
+        }
+        EXPECT_FALSE(step->previewsPending());
+        EXPECT_FALSE(step->isVisible());
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QStringLiteral("|")).toStdString();
+        if (!f12) {
+            EXPECT_EQ(handedTo, QStringList{QStringLiteral("RKASRCF")});
+            EXPECT_EQ(test::readBytes(paramPath()), before);
+            EXPECT_FALSE(QFile::exists(data("RKAWRK1.$$$")));
+            continue;
+        }
+        EXPECT_EQ(handedTo, QStringList{QStringLiteral("RKAFLDS")});
+        EXPECT_EQ(headers(step->area[1].ListView1),
+                  (QStringList{QStringLiteral("会員番号"), QStringLiteral("金額")}));
+        EXPECT_EQ(test::readBytes(data("RKAWRK1.$$$")), cp("会員番号,金額\r\n00123,1500\r\n"));
+        EXPECT_EQ(written().strSprGaiShet[1], QStringLiteral("購買データ"));
+    }
+
+    // A book that cannot be read, found while F12 waited: said once, and F12 stops there.
+    messages.clear();
+    handedTo.clear();
+    test::writeBytes(book, "no longer a workbook\r\n");
+    writeParams(record(QStringLiteral("顧客"), "1"));
+    const QByteArray before = test::readBytes(paramPath());
+    analysisParam() = typAnalysisParam{};
+    SP_Param_Init(analysisParam());
+    auto step = std::make_unique<rkashet::FRM_RKASHET1>();
+    step->SP_Screen_Load();
+    step->show();
+    ASSERT_TRUE(step->previewsPending());
+    QTest::keyClick(step->area[1].List1, Qt::Key_F12);
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("シートを読み込めません。\r") + book + QStringLiteral(" (顧客)")});
+    EXPECT_TRUE(handedTo.isEmpty());
+    EXPECT_EQ(test::readBytes(paramPath()), before);
+    EXPECT_TRUE(step->isVisible());
+    EXPECT_TRUE(step->isEnabled());
+    EXPECT_FALSE(step->busy());
 }
 
 // A preview of a long sheet reads its first lines only, and they are the
@@ -272,6 +349,7 @@ TEST_F(Rkashet, NoSheetAndAGoneBookWriteNothing) {
         test::writeBytes(data("RKAWRK1.$$$"), "earlier analysis\r\n");
         const QByteArray before = test::readBytes(data("RKAV000.RKA"));
         step->area[1].chkSprSentoTt->click();
+        step->waitForPreviews();
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("シートを読み込めません。\r") + book +
                                                 QStringLiteral(" (購買データ)")});
         EXPECT_EQ(step->area[1].ListView1->columnCount(), 0);
