@@ -27,7 +27,7 @@
 #include "analysis/steps/rkadfmt/SampleTrial.h"
 #include "analysis/steps/rkadfmt/samples/SampleData.h"
 #include "analysis/steps/rkahead/FRM_RKAHEAD1.h"
-#include "analysis/steps/rkashet/Frm_RKASHET.h"
+#include "analysis/steps/rkashet/FRM_RKASHET1.h"
 #include "analysis/steps/rkasrcf/FRM_RKASRCF1.h"
 #include "platform/codec/Cp932.h"
 #include "platform/io/WholeFile.h"

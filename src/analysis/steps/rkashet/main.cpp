@@ -1,7 +1,7 @@
 // RKASHET: the wizard step that chooses the sheets of workbook sources.
 
 #include "analysis/steps/frame/StepScreen.h"
-#include "analysis/steps/rkashet/Frm_RKASHET.h"
+#include "analysis/steps/rkashet/FRM_RKASHET1.h"
 
 #include <QApplication>
 

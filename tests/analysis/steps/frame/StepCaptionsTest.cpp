@@ -13,7 +13,7 @@
 #include "analysis/steps/rkarfms/FRM_RKARFMS2.h"
 #include "analysis/steps/rkarfms/FRM_RKARFMS4.h"
 #include "analysis/steps/rkarfms/FRM_RKARFMSA.h"
-#include "analysis/steps/rkashet/Frm_RKASHET.h"
+#include "analysis/steps/rkashet/FRM_RKASHET1.h"
 #include "analysis/steps/rkasrcf/FRM_RKASRCF1.h"
 
 #include <functional>

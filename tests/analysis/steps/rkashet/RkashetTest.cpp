@@ -8,7 +8,7 @@
 
 #include "analysis/params/ParamFile.h"
 #include "analysis/steps/frame/SourceWorkbook.h"
-#include "analysis/steps/rkashet/Frm_RKASHET.h"
+#include "analysis/steps/rkashet/FRM_RKASHET1.h"
 #include "platform/codec/Cp932.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"

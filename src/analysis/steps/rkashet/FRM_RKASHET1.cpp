@@ -1,4 +1,4 @@
-#include "analysis/steps/rkashet/Frm_RKASHET.h"
+#include "analysis/steps/rkashet/FRM_RKASHET1.h"
 
 #include "analysis/params/ParamFolder.h"
 #include "analysis/steps/frame/SourceWorkbook.h"
