@@ -315,6 +315,10 @@ BuildResult buildReport(const ReportInput& in) {
             session.shutdown();
             return result;
         }
+        // The charts are laid out once, for the save, rather than each time
+        // a sheet is finished. A hold that cannot be had only makes the
+        // build slower; an engine that has gone is noticed by the next step.
+        out->holdUpdates();
         Builder b(in, *out);
         if (in.kind == ReportKind::Rfm && in.rfm) {
             b.cover();
@@ -334,6 +338,7 @@ BuildResult buildReport(const ReportInput& in) {
         // A bare name lands in the documents folder, which a new user may not have yet.
         if (QFileInfo(path).absolutePath() == documentsFolder()) ensureDocumentsFolder();
         if (b.engineLost().isEmpty()) {
+            out->releaseUpdates();
             const QString first = out->sheetNames().value(0);
             out->activateSheet(first);
             out->selectCell(first, QStringLiteral("A1"));
