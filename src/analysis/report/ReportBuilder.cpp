@@ -218,10 +218,11 @@ public:
                 // Rows formatted while still empty cost the engine next to
                 // nothing; formatted once filled, it goes over every value again.
                 const int lastRow = firstRow + static_cast<int>(rows.size()) - 1;
+                std::vector<office::RangeFormat> columnFormats;
                 for (const auto& [columns, format] : formats)
                     for (int col : columns)
-                        if (st)
-                            st = out_.setNumberFormat(sheet, rangeName(firstRow, col, lastRow, col), format);
+                        columnFormats.push_back({rangeName(firstRow, col, lastRow, col), format});
+                st = out_.setNumberFormats(sheet, columnFormats);
                 if (st) st = out_.setValues(sheet, office::CellPos{firstRow, 0}, rows);
                 if (!st) break;
                 written += static_cast<std::int64_t>(rows.size());
