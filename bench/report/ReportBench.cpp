@@ -54,11 +54,7 @@ double engineCpuSeconds(qint64 pid) {
 
 // The engine's peak resident size so far, in MB.
 double enginePeakMb(qint64 pid) {
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (pid <= 0 || !f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
+    return pid > 0 ? bench::peakMbOf(QStringLiteral("/proc/%1/status").arg(pid)) : 0;
 }
 
 struct Mark {
