@@ -34,12 +34,14 @@ inline void resetPeak() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
-inline double peakMb() {
-    QFile f(QStringLiteral("/proc/self/status"));
+// The same of another process, read from its status file in /proc.
+inline double peakMbOf(const QString& statusFile) {
+    QFile f(statusFile);
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
         if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
+inline double peakMb() { return peakMbOf(QStringLiteral("/proc/self/status")); }
 
 }  // namespace kx::bench

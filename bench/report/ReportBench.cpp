@@ -4,7 +4,8 @@
 // decile run, and the time the engine alone needs to save the finished
 // workbook again. Both runs are made several times ("--runs N", 3 unless
 // told): a shared machine makes single figures wander by a fifth or more, so
-// the medians close the output.
+// the medians close the output. The peak memory of this process and of the
+// report's engine close each run's line.
 #include "BenchFigures.h"
 
 #include "analysis/report/ReportBuilder.h"
@@ -49,6 +50,11 @@ double engineCpuSeconds(qint64 pid) {
     if (fields.size() < 13) return 0;
     return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) /
            static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The engine's peak resident size so far, in MB.
+double enginePeakMb(qint64 pid) {
+    return pid > 0 ? bench::peakMbOf(QStringLiteral("/proc/%1/status").arg(pid)) : 0;
 }
 
 struct Mark {
@@ -147,7 +153,9 @@ double resaveSeconds(const QString& path, const QString& again) {
 
 struct Figures {
     double whole = 0;
-    double resave = 0;  // below zero: not saved
+    double resave = 0;        // below zero: not saved
+    double peakMb = 0;        // this process
+    double enginePeakMb = 0;  // the report's engine
 };
 
 // One whole run, its phases and figures printed.
@@ -155,6 +163,7 @@ Figures runOnce(bool rfmRun, const QString& dir, const QString& programDir, NoLi
     const scoring::RunKind kind = rfmRun ? scoring::RunKind::Rfm : scoring::RunKind::Decile;
     const QString out = QDir(dir).filePath(rfmRun ? QStringLiteral("rfm.xls") : QStringLiteral("decile.xls"));
     QFile::remove(out);
+    bench::resetPeak();
     QElapsedTimer total;
     total.start();
     lines.clock = total;
@@ -204,10 +213,12 @@ Figures runOnce(bool rfmRun, const QString& dir, const QString& programDir, NoLi
     // The engine's time is read every few milliseconds, so the last
     // reading before it ends closes the last phase.
     std::atomic<double> cpuLast{cpuFrom};
+    std::atomic<double> enginePeak{0};
     std::atomic<bool> building{true};
     std::thread sampler([&] {
         while (building) {
             if (const double c = engineCpuSeconds(lines.enginePid); c > 0) cpuLast = c;
+            if (const double m = enginePeakMb(lines.enginePid); m > 0) enginePeak = m;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
@@ -215,6 +226,7 @@ Figures runOnce(bool rfmRun, const QString& dir, const QString& programDir, NoLi
     building = false;
     sampler.join();
     const double all = seconds(total);
+    const double peak = bench::peakMb();
     std::printf("  engine start %.2f s after the import began, waited for %.2f s\n",
                 static_cast<double>(office::Session::instance().lastStartMs()) / 1e3, engineS);
     qint64 previous = reportFrom;
@@ -236,12 +248,13 @@ Figures runOnce(bool rfmRun, const QString& dir, const QString& programDir, NoLi
         built.saved ? resaveSeconds(out, QDir(dir).filePath(QStringLiteral("again.xls"))) : -1;
     std::printf(
         "%s run: %d customers, %d purchase lines: import %.2f s, scoring %.2f s, report %.2f s, whole %.2f s "
-        "(target %s); engine re-save %.2f s; ratio %.2f (target <= 4)%s\n",
+        "(target %s); engine re-save %.2f s; ratio %.2f (target <= 3); peak memory %.0f MB, engine %.0f "
+        "MB%s\n",
         rfmRun ? "RFM" : "decile", static_cast<int>(imported.customers), kPurchases, importS, scoreS,
         all - importS - scoreS, all, rfmRun ? "<= 8 s" : "<= 6 s", resave, resave > 0 ? all / resave : 0.0,
-        built.saved ? "" : " NOT SAVED");
+        peak, enginePeak.load(), built.saved ? "" : " NOT SAVED");
     std::fflush(stdout);
-    return {all, resave};
+    return {all, resave, peak, enginePeak.load()};
 }
 
 }  // namespace
@@ -268,15 +281,19 @@ int main(int argc, char** argv) {
     for (const auto& [name, figures, target] :
          {std::tuple{"RFM", &rfm, "<= 8 s"}, std::tuple{"decile", &decile, "<= 6 s"}}) {
         std::vector<double> whole, resave, ratio;
+        double peak = 0, enginePeak = 0;
         for (const Figures& f : *figures) {
             whole.push_back(f.whole);
             resave.push_back(f.resave);
+            peak = std::max(peak, f.peakMb);
+            enginePeak = std::max(enginePeak, f.enginePeakMb);
             ratio.push_back(f.resave > 0 ? f.whole / f.resave : 0.0);
             allSaved = allSaved && f.resave > 0;
         }
         std::printf(
-            "%s run, median of %d: whole %.2f s (target %s); engine re-save %.2f s; ratio %.2f (target <= 4)\n",
-            name, runs, median(whole), target, median(resave), median(ratio));
+            "%s run, median of %d: whole %.2f s (target %s); engine re-save %.2f s; ratio %.2f (target <= 3); "
+            "peak memory %.0f MB, engine %.0f MB\n",
+            name, runs, median(whole), target, median(resave), median(ratio), peak, enginePeak);
     }
     return allSaved ? 0 : 1;
 }

@@ -61,8 +61,10 @@ office::Status writeContent(office::Workbook& book, const QString& sheet, const 
     if (!(st = book.setValues(sheet, c.blocks))) return st;
     if (!(st = writeFills(book, sheet, c.fills))) return st;
     if (!c.gridLines.isEmpty() && !(st = book.setGridLines(sheet, c.gridLines))) return st;
+    std::vector<office::RangeFormat> formats;
     for (const RangeFormat& f : c.formats)
-        if (!(st = book.setNumberFormat(sheet, f.range, f.format))) return st;
+        formats.push_back({f.range, f.format});
+    if (!(st = book.setNumberFormats(sheet, formats))) return st;
     for (const CellLink& l : c.links)
         if (!(st = book.addSheetLink(sheet, l.cell, l.targetSheet, l.targetCell, l.text))) return st;
     if (!c.fontSizeRange.isEmpty() && !(st = book.setFontSize(sheet, c.fontSizeRange, 11))) return st;

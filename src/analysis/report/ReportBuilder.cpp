@@ -218,10 +218,11 @@ public:
                 // Rows formatted while still empty cost the engine next to
                 // nothing; formatted once filled, it goes over every value again.
                 const int lastRow = firstRow + static_cast<int>(rows.size()) - 1;
+                std::vector<office::RangeFormat> columnFormats;
                 for (const auto& [columns, format] : formats)
                     for (int col : columns)
-                        if (st)
-                            st = out_.setNumberFormat(sheet, rangeName(firstRow, col, lastRow, col), format);
+                        columnFormats.push_back({rangeName(firstRow, col, lastRow, col), format});
+                st = out_.setNumberFormats(sheet, columnFormats);
                 if (st) st = out_.setValues(sheet, office::CellPos{firstRow, 0}, rows);
                 if (!st) break;
                 written += static_cast<std::int64_t>(rows.size());
@@ -315,6 +316,10 @@ BuildResult buildReport(const ReportInput& in) {
             session.shutdown();
             return result;
         }
+        // The charts are laid out once, for the save, rather than each time
+        // a sheet is finished. A hold that cannot be had only makes the
+        // build slower; an engine that has gone is noticed by the next step.
+        out->holdUpdates();
         Builder b(in, *out);
         if (in.kind == ReportKind::Rfm && in.rfm) {
             b.cover();
@@ -334,6 +339,7 @@ BuildResult buildReport(const ReportInput& in) {
         // A bare name lands in the documents folder, which a new user may not have yet.
         if (QFileInfo(path).absolutePath() == documentsFolder()) ensureDocumentsFolder();
         if (b.engineLost().isEmpty()) {
+            out->releaseUpdates();
             const QString first = out->sheetNames().value(0);
             out->activateSheet(first);
             out->selectCell(first, QStringLiteral("A1"));

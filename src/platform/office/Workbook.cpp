@@ -16,6 +16,7 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/XActionLockable.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
@@ -762,6 +763,21 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
         d_->filter = filter;
         Reference<util::XModifiable> mod(d_->doc, UNO_QUERY);
         if (mod.is()) mod->setModified(false);
+    });
+}
+
+Status Workbook::holdUpdates() {
+    return guarded(session_, QStringLiteral("ブックを更新できません。"), [&] {
+        propsOf(d_->doc)->setPropertyValue(A("IsUndoEnabled"), Any(false));
+        Reference<document::XActionLockable>(d_->doc, UNO_QUERY_THROW)->addActionLock();
+    });
+}
+
+Status Workbook::releaseUpdates() {
+    return guarded(session_, QStringLiteral("ブックを更新できません。"), [&] {
+        Reference<document::XActionLockable> lock(d_->doc, UNO_QUERY_THROW);
+        if (lock->isActionLocked()) lock->removeActionLock();
+        propsOf(d_->doc)->setPropertyValue(A("IsUndoEnabled"), Any(true));
     });
 }
 

@@ -172,6 +172,13 @@ public:
     // Writes one sheet as CSV in CP932 with CR LF record ends.
     Status saveSheetAsCsv(const QString& sheet, const QString& path);
 
+    // While many changes go in: the book's drawing objects and charts are
+    // brought up to date once, when releaseUpdates ends the hold, instead of
+    // after every change, and no undo steps are kept (the engine copies every
+    // cell a write replaces into one). Holds do not nest.
+    Status holdUpdates();
+    Status releaseUpdates();
+
     void close();
 
 private:
