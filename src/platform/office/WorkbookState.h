@@ -10,6 +10,7 @@
 #include <com/sun/star/chart/XChartDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 
 #include <QFileInfo>
@@ -57,6 +58,22 @@ void giveImportedPageStyle(const WorkbookState& from, const QString& sourceSheet
 // A page style of the sheet's own, made on first need, so that setting up one
 // sheet never changes another that shares the book's default style.
 css::uno::Reference<css::beans::XPropertySet> ownPageStyle(const WorkbookState& d, const QString& sheetName);
+
+// Where a range of the engine lies.
+css::table::CellRangeAddress addressOf(const css::uno::Reference<css::table::XCellRange>& r);
+
+// Holds back the engine's fitting of row heights while it lives.
+class HeightHold {
+public:
+    explicit HeightHold(const css::uno::Reference<css::lang::XComponent>& doc);
+    ~HeightHold();
+    HeightHold(const HeightHold&) = delete;
+    HeightHold& operator=(const HeightHold&) = delete;
+
+private:
+    css::uno::Reference<css::beans::XPropertySet> settings_;
+    bool held_ = false;
+};
 
 // Thrown inside the layer for our own checks; caught with the engine's exceptions.
 struct LayerError {
