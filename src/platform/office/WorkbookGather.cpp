@@ -135,6 +135,17 @@ QStringList namedSheets(const QString& formula, const QString& url, QStringList 
 // put into the book's copy of the source file's data (as a saved link keeps
 // them), and the sheet's formulas are calculated again from it while the
 // results of the source are known: what is stored is what the source shows.
+//
+// Still open: a formula whose whole result is such a reference to a text
+// cell (=[$S2.A2] on the source, once gathered) is saved in an .xls as the number 0. The
+// engine takes the kind of that result from the number format of the cell
+// named (a General cell gives a number kind), the .xls filter writes a
+// stored result by that kind, and the kind is worked out again from the
+// link's data, which holds no formats, whenever the formula is compiled or
+// entered anew (a sheet inserted before it, the save). Giving the source's
+// text cells the text format while it is open (allowed on a read-only book
+// through the document's IsChangeReadOnlyEnabled) makes the kind right only
+// until the source is closed.
 void keepOuterReferences(const WorkbookState& from, const WorkbookState& to, const QString& sheetName) {
     const auto sheet = to.sheet(sheetName);
     const std::vector<FormulaBlock> blocks = formulaBlocks(sheet);
