@@ -8,9 +8,15 @@
 
 #include <QDate>
 
+#include <limits>
+#include <memory>
+
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
@@ -22,6 +28,8 @@
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/util/Date.hpp>
 #include <com/sun/star/util/NumberFormat.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 
 namespace kx::office {
@@ -135,17 +143,6 @@ QStringList namedSheets(const QString& formula, const QString& url, QStringList 
 // put into the book's copy of the source file's data (as a saved link keeps
 // them), and the sheet's formulas are calculated again from it while the
 // results of the source are known: what is stored is what the source shows.
-//
-// Still open: a formula whose whole result is such a reference to a text
-// cell (=[$S2.A2] on the source, once gathered) is saved in an .xls as the number 0. The
-// engine takes the kind of that result from the number format of the cell
-// named (a General cell gives a number kind), the .xls filter writes a
-// stored result by that kind, and the kind is worked out again from the
-// link's data, which holds no formats, whenever the formula is compiled or
-// entered anew (a sheet inserted before it, the save). Giving the source's
-// text cells the text format while it is open (allowed on a read-only book
-// through the document's IsChangeReadOnlyEnabled) makes the kind right only
-// until the source is closed.
 void keepOuterReferences(const WorkbookState& from, const WorkbookState& to, const QString& sheetName) {
     const auto sheet = to.sheet(sheetName);
     const std::vector<FormulaBlock> blocks = formulaBlocks(sheet);
@@ -205,9 +202,107 @@ void keepOuterReferences(const WorkbookState& from, const WorkbookState& to, con
     }
 }
 
+// A formula whose whole result is a cell of another book takes the kind of
+// its result from the number format of that cell, and the .xls filter
+// stores a result by its kind: a text cell under General gives a number
+// kind, stored as 0. The engine keeps that format with the cell in the
+// book's copy of the other file's data, taken when the copied sheet first
+// looks the cell up, and keeps it for good (neither the values put in later
+// nor a calculation after the source is closed change it). So while a sheet
+// is copied, the text cells of the other sheets of its book (and the
+// formulas there whose result is text) show the text format. The source is
+// open read-only and never saved; the change is undone once the sheet is
+// gathered, so the source's sheets, and the copies made of them, keep their
+// own formats.
+class TextCellsShownAsText {
+public:
+    TextCellsShownAsText(const WorkbookState& from, const QString& except) : doc_(from.doc) {
+        if (Reference<sheet::XCellRangesQuery>(from.sheet(except), UNO_QUERY_THROW)
+                ->queryContentCells(sheet::CellFlags::FORMULA)
+                ->getCount() == 0)
+            return;
+        // An undo manager that is locked does not record the change: the source is left alone.
+        const auto undo = Reference<document::XUndoManagerSupplier>(doc_, UNO_QUERY_THROW)->getUndoManager();
+        if (!undo.is() || undo->isLocked()) return;
+        undo_ = undo;
+        try {
+            showAsText(from, except);
+        } catch (...) {
+            try {
+                restore();
+            } catch (const uno::Exception&) {
+                // What cannot be restored is lost with the engine.
+            }
+            throw;
+        }
+    }
+    TextCellsShownAsText(const TextCellsShownAsText&) = delete;
+    TextCellsShownAsText& operator=(const TextCellsShownAsText&) = delete;
+    // The source's own formats back; the book is left as it was opened.
+    void restore() {
+        if (!undo_.is() || restored_) return;
+        restored_ = true;
+        closeContext();
+        if (undo_->getAllUndoActionTitles().getLength() > steps_) undo_->undo();
+        propsOf(doc_)->setPropertyValue(A("IsChangeReadOnlyEnabled"), Any(changeReadOnly_));
+        Reference<util::XModifiable> modifiable(doc_, UNO_QUERY);
+        if (modifiable.is()) modifiable->setModified(modified_);
+    }
+    ~TextCellsShownAsText() {
+        try {
+            restore();
+        } catch (const uno::Exception&) {
+            // The engine is gone or the book closed: nothing is left to restore.
+        }
+    }
+
+private:
+    void showAsText(const WorkbookState& from, const QString& except) {
+        const auto props = propsOf(doc_);
+        props->getPropertyValue(A("IsChangeReadOnlyEnabled")) >>= changeReadOnly_;
+        Reference<util::XModifiable> modifiable(doc_, UNO_QUERY);
+        modified_ = modifiable.is() && modifiable->isModified();
+        props->setPropertyValue(A("IsChangeReadOnlyEnabled"), Any(true));
+        auto formats = Reference<util::XNumberFormatsSupplier>(doc_, UNO_QUERY_THROW)->getNumberFormats();
+        sal_Int32 text = formats->queryKey(A("@"), lang::Locale(), false);
+        if (text < 0) text = formats->addNew(A("@"), lang::Locale());
+        steps_ = undo_->getAllUndoActionTitles().getLength();
+        undo_->enterUndoContext(A("kx-text-kinds"));
+        open_ = true;
+        for (const OUString& name : from.sdoc()->getSheets()->getElementNames()) {
+            if (qs(name) == except) continue;
+            Reference<sheet::XCellRangesQuery> query(from.sheet(qs(name)), UNO_QUERY_THROW);
+            for (const auto& cells : {query->queryContentCells(sheet::CellFlags::STRING),
+                                      query->queryFormulaCells(sheet::FormulaResult::STRING)})
+                if (cells->getCount() > 0) propsOf(cells)->setPropertyValue(A("NumberFormat"), Any(text));
+        }
+        closeContext();
+    }
+    void closeContext() {
+        if (!open_) return;
+        open_ = false;
+        undo_->leaveUndoContext();
+    }
+
+    Reference<lang::XComponent> doc_;
+    Reference<document::XUndoManager> undo_;  // set once the source is changed
+    bool changeReadOnly_ = false;
+    bool modified_ = false;
+    bool open_ = false;  // inside the undo context
+    // The steps there were to undo before the change; a change that left no
+    // step (no text cell anywhere) leaves nothing to undo.
+    sal_Int32 steps_ = std::numeric_limits<sal_Int32>::max();
+    bool restored_ = false;
+};
+
 }  // namespace
 
 Status Workbook::gatherSheet(Workbook& from, const QString& source, int position, QString* newName) {
+    std::unique_ptr<TextCellsShownAsText> shown;
+    if (Status st = guarded(session_, QStringLiteral("シートを取り込めません。"),
+                            [&] { shown = std::make_unique<TextCellsShownAsText>(*from.d_, source); });
+        !st)
+        return st;
     QString got;
     if (Status st = importSheet(from, source, position, &got); !st) return st;
     if (newName) *newName = got;
@@ -218,6 +313,7 @@ Status Workbook::gatherSheet(Workbook& from, const QString& source, int position
         const int days = nullDate(*d_).daysTo(nullDate(*from.d_));
         if (days != 0) shiftDates(*d_, got, days);
         keepOuterReferences(*from.d_, *d_, got);
+        shown->restore();
     });
 }
 
