@@ -31,6 +31,7 @@
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
 
 namespace kx::office {
 
@@ -271,7 +272,11 @@ private:
         open_ = true;
         for (const OUString& name : from.sdoc()->getSheets()->getElementNames()) {
             if (qs(name) == except) continue;
-            Reference<sheet::XCellRangesQuery> query(from.sheet(qs(name)), UNO_QUERY_THROW);
+            const auto other = from.sheet(qs(name));
+            // A protected sheet's cells keep their formats.
+            Reference<util::XProtectable> lock(other, UNO_QUERY);
+            if (lock.is() && lock->isProtected()) continue;
+            Reference<sheet::XCellRangesQuery> query(other, UNO_QUERY_THROW);
             for (const auto& cells : {query->queryContentCells(sheet::CellFlags::STRING),
                                       query->queryFormulaCells(sheet::FormulaResult::STRING)})
                 if (cells->getCount() > 0) propsOf(cells)->setPropertyValue(A("NumberFormat"), Any(text));
@@ -298,11 +303,10 @@ private:
 }  // namespace
 
 Status Workbook::gatherSheet(Workbook& from, const QString& source, int position, QString* newName) {
+    // Only the stored kind of some results hangs on it: the sheet is gathered
+    // without it when the source cannot show its text cells so.
     std::unique_ptr<TextCellsShownAsText> shown;
-    if (Status st = guarded(session_, QStringLiteral("シートを取り込めません。"),
-                            [&] { shown = std::make_unique<TextCellsShownAsText>(*from.d_, source); });
-        !st)
-        return st;
+    guarded(session_, QString(), [&] { shown = std::make_unique<TextCellsShownAsText>(*from.d_, source); });
     QString got;
     if (Status st = importSheet(from, source, position, &got); !st) return st;
     if (newName) *newName = got;
@@ -313,7 +317,7 @@ Status Workbook::gatherSheet(Workbook& from, const QString& source, int position
         const int days = nullDate(*d_).daysTo(nullDate(*from.d_));
         if (days != 0) shiftDates(*d_, got, days);
         keepOuterReferences(*from.d_, *d_, got);
-        shown->restore();
+        if (shown) shown->restore();
     });
 }
 
