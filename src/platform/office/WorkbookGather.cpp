@@ -8,9 +8,15 @@
 
 #include <QDate>
 
+#include <limits>
+#include <memory>
+
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
@@ -22,7 +28,10 @@
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/util/Date.hpp>
 #include <com/sun/star/util/NumberFormat.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
 
 namespace kx::office {
 
@@ -194,9 +203,110 @@ void keepOuterReferences(const WorkbookState& from, const WorkbookState& to, con
     }
 }
 
+// A formula whose whole result is a cell of another book takes the kind of
+// its result from the number format of that cell, and the .xls filter
+// stores a result by its kind: a text cell under General gives a number
+// kind, stored as 0. The engine keeps that format with the cell in the
+// book's copy of the other file's data, taken when the copied sheet first
+// looks the cell up, and keeps it for good (neither the values put in later
+// nor a calculation after the source is closed change it). So while a sheet
+// is copied, the text cells of the other sheets of its book (and the
+// formulas there whose result is text) show the text format. The source is
+// open read-only and never saved; the change is undone once the sheet is
+// gathered, so the source's sheets, and the copies made of them, keep their
+// own formats.
+class TextCellsShownAsText {
+public:
+    TextCellsShownAsText(const WorkbookState& from, const QString& except) : doc_(from.doc) {
+        if (Reference<sheet::XCellRangesQuery>(from.sheet(except), UNO_QUERY_THROW)
+                ->queryContentCells(sheet::CellFlags::FORMULA)
+                ->getCount() == 0)
+            return;
+        // An undo manager that is locked does not record the change: the source is left alone.
+        const auto undo = Reference<document::XUndoManagerSupplier>(doc_, UNO_QUERY_THROW)->getUndoManager();
+        if (!undo.is() || undo->isLocked()) return;
+        undo_ = undo;
+        try {
+            showAsText(from, except);
+        } catch (...) {
+            try {
+                restore();
+            } catch (const uno::Exception&) {
+                // What cannot be restored is lost with the engine.
+            }
+            throw;
+        }
+    }
+    TextCellsShownAsText(const TextCellsShownAsText&) = delete;
+    TextCellsShownAsText& operator=(const TextCellsShownAsText&) = delete;
+    // The source's own formats back; the book is left as it was opened.
+    void restore() {
+        if (!undo_.is() || restored_) return;
+        restored_ = true;
+        closeContext();
+        if (undo_->getAllUndoActionTitles().getLength() > steps_) undo_->undo();
+        propsOf(doc_)->setPropertyValue(A("IsChangeReadOnlyEnabled"), Any(changeReadOnly_));
+        Reference<util::XModifiable> modifiable(doc_, UNO_QUERY);
+        if (modifiable.is()) modifiable->setModified(modified_);
+    }
+    ~TextCellsShownAsText() {
+        try {
+            restore();
+        } catch (const uno::Exception&) {
+            // The engine is gone or the book closed: nothing is left to restore.
+        }
+    }
+
+private:
+    void showAsText(const WorkbookState& from, const QString& except) {
+        const auto props = propsOf(doc_);
+        props->getPropertyValue(A("IsChangeReadOnlyEnabled")) >>= changeReadOnly_;
+        Reference<util::XModifiable> modifiable(doc_, UNO_QUERY);
+        modified_ = modifiable.is() && modifiable->isModified();
+        props->setPropertyValue(A("IsChangeReadOnlyEnabled"), Any(true));
+        auto formats = Reference<util::XNumberFormatsSupplier>(doc_, UNO_QUERY_THROW)->getNumberFormats();
+        sal_Int32 text = formats->queryKey(A("@"), lang::Locale(), false);
+        if (text < 0) text = formats->addNew(A("@"), lang::Locale());
+        steps_ = undo_->getAllUndoActionTitles().getLength();
+        undo_->enterUndoContext(A("kx-text-kinds"));
+        open_ = true;
+        for (const OUString& name : from.sdoc()->getSheets()->getElementNames()) {
+            if (qs(name) == except) continue;
+            const auto other = from.sheet(qs(name));
+            // A protected sheet's cells keep their formats.
+            Reference<util::XProtectable> lock(other, UNO_QUERY);
+            if (lock.is() && lock->isProtected()) continue;
+            Reference<sheet::XCellRangesQuery> query(other, UNO_QUERY_THROW);
+            for (const auto& cells : {query->queryContentCells(sheet::CellFlags::STRING),
+                                      query->queryFormulaCells(sheet::FormulaResult::STRING)})
+                if (cells->getCount() > 0) propsOf(cells)->setPropertyValue(A("NumberFormat"), Any(text));
+        }
+        closeContext();
+    }
+    void closeContext() {
+        if (!open_) return;
+        open_ = false;
+        undo_->leaveUndoContext();
+    }
+
+    Reference<lang::XComponent> doc_;
+    Reference<document::XUndoManager> undo_;  // set once the source is changed
+    bool changeReadOnly_ = false;
+    bool modified_ = false;
+    bool open_ = false;  // inside the undo context
+    // The steps there were to undo before the change; a change that left no
+    // step (no text cell anywhere) leaves nothing to undo.
+    sal_Int32 steps_ = std::numeric_limits<sal_Int32>::max();
+    bool restored_ = false;
+};
+
 }  // namespace
 
 Status Workbook::gatherSheet(Workbook& from, const QString& source, int position, QString* newName) {
+    // Only the stored kind of some results hangs on it: the sheet is gathered
+    // without it when the source cannot show its text cells so.
+    std::unique_ptr<TextCellsShownAsText> shown;
+    guarded(session_, QString(), [&] { shown = std::make_unique<TextCellsShownAsText>(*from.d_, source); });
     QString got;
     if (Status st = importSheet(from, source, position, &got); !st) return st;
     if (newName) *newName = got;
@@ -207,6 +317,7 @@ Status Workbook::gatherSheet(Workbook& from, const QString& source, int position
         const int days = nullDate(*d_).daysTo(nullDate(*from.d_));
         if (days != 0) shiftDates(*d_, got, days);
         keepOuterReferences(*from.d_, *d_, got);
+        if (shown) shown->restore();
     });
 }
 

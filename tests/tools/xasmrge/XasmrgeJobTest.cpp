@@ -3,6 +3,7 @@
 
 #include "support/ToolJobTestSupport.h"
 
+#include "support/Fixtures.h"
 #include "support/FlatBook.h"
 
 #include "platform/office/Session.h"
@@ -17,6 +18,7 @@
 #include "tools/xasmrge/FRM_XASMRGE1.h"
 
 #include <gtest/gtest.h>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -386,14 +388,8 @@ TEST_F(XasmrgeJob, GatheredFormulasKeepTheirValuesAndTheNamesTheyUse) {
     const QString a =
         makeFlatBook(QStringLiteral("a.xls"), {{{QStringLiteral("A"), {{QStringLiteral("1")}}}}});
     test::FlatBook flat;
+    // The formulas' sheet comes first: the sheets it refers to are gathered after it.
     flat.sheets = {
-        {QStringLiteral("S2"),
-         {{QStringLiteral("7")}, {QStringLiteral("text")}},
-         false,
-         {{QStringLiteral("LocalRange"), QStringLiteral("[$S2.$A$1]")}}},
-        {QStringLiteral("DATA TABLE"),
-         {{}, {}, {}, {}, {}, {}, {}, {"1", "100"}, {"2", "200"}, {"3", "300"}}},
-        {QStringLiteral("EXPENSES"), {{}, {}, {}, {}, {}, {"", "", "55"}}},
         {QStringLiteral("F"),
          {{QStringLiteral("=VLOOKUP(1;[$'DATA TABLE'.$A$8:.$B$10];2)"), QStringLiteral("10")},
           {QStringLiteral("=[$S2.A1]")},
@@ -402,18 +398,42 @@ TEST_F(XasmrgeJob, GatheredFormulasKeepTheirValuesAndTheNamesTheyUse) {
           {QStringLiteral("=LocalRange+1")},
           {QStringLiteral("=SUM([$'DATA TABLE'.B8:.B10])+[.B1]")},
           {QStringLiteral("=Twice")},
-          {QStringLiteral("=IF([$EXPENSES.C7]=\"\";\"\";[$EXPENSES.C7])")}},
+          {QStringLiteral("=IF([$EXPENSES.C7]=\"\";\"\";[$EXPENSES.C7])")},
+          {QStringLiteral("=[$S2.A2]")},
+          {QStringLiteral("=[$S2.A3]")},
+          {QStringLiteral("=[.A9]&\"!\"")}},
          false,
          {{QStringLiteral("LocalRange"), QStringLiteral("[$F.$B$1]")}}},
+        {QStringLiteral("S2"),
+         {{QStringLiteral("7")}, {QStringLiteral("text")}, {QStringLiteral("=[.A2]&\" too\"")}},
+         false,
+         {{QStringLiteral("LocalRange"), QStringLiteral("[$S2.$A$1]")}}},
+        {QStringLiteral("DATA TABLE"),
+         {{}, {}, {}, {}, {}, {}, {}, {"1", "100"}, {"2", "200"}, {"3", "300"}}},
+        {QStringLiteral("EXPENSES"), {{}, {}, {}, {}, {}, {"", "", "55"}}},
     };
     flat.names = {{QStringLiteral("Rate"), QStringLiteral("[$'DATA TABLE'.$B$9]")},
                   {QStringLiteral("Twice"), QStringLiteral("Rate*2")}};
     const QString b = makeFlatBook(QStringLiteral("b.xls"), flat);
+    const QByteArray bytes = test::readBytes(b);
+    const QDateTime written = QFileInfo(b).lastModified();
     // The sheet most formulas refer to stays behind.
     run({a, b}, QStringLiteral("DATA TABLE"), true);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    // Text results are stored as text, those repeating a text cell of another sheet too.
     EXPECT_EQ(differences(b, out, {QStringLiteral("S2"), QStringLiteral("EXPENSES"), QStringLiteral("F")}),
               "");
+    // The source book is read, never changed, and the sheets gathered after
+    // the formulas' sheet keep their own formats.
+    EXPECT_EQ(test::readBytes(b), bytes);
+    EXPECT_EQ(QFileInfo(b).lastModified(), written);
+    const QJsonObject cells = readWithXlrd(out, {QStringLiteral("S2!A2"), QStringLiteral("S2!A3")})
+                                  .value(QStringLiteral("cells"))
+                                  .toObject();
+    for (const QString& at : {QStringLiteral("S2!A2"), QStringLiteral("S2!A3")})
+        EXPECT_EQ(cells.value(at).toObject().value(QStringLiteral("format")).toString(),
+                  QStringLiteral("General"))
+            << at.toStdString();
 }
 
 TEST_F(XasmrgeJob, GatheredDatesKeepTheirCalendarDates) {
