@@ -24,8 +24,9 @@ namespace kx::test {
 
 // One sheet of a flat spreadsheet: rows of cells, where a cell beginning with
 // "=" is a formula in the engine's own syntax ("=[.A1]&\"x\""), a plain
-// number is a number and anything else is text; and the names scoped to the
-// sheet, each with the cell it names ("$Data.$B$1").
+// number is a number and anything else is text, and a cell beginning with "@"
+// is formatted as text ("@") and holds what follows; and the names scoped to
+// the sheet, each with the cell it names ("$Data.$B$1").
 struct SheetSpec {
     QString name;
     QList<QStringList> rows;
@@ -51,16 +52,18 @@ inline void writeFlatBook(const QString& path, const QList<SheetSpec>& sheets,
         body += "<table:table table:name=\"" + xmlText(s.name) + "\">";
         for (const QStringList& row : s.rows) {
             body += "<table:table-row>";
-            for (const QString& cell : row) {
+            for (QString cell : row) {
+                const bool asText = cell.startsWith(QLatin1Char('@'));
+                if (asText) cell.remove(0, 1);
+                body += asText ? "<table:table-cell table:style-name=\"ceText\" " : "<table:table-cell ";
                 bool number = false;
                 cell.toDouble(&number);
                 if (cell.startsWith(QLatin1Char('=')))
-                    body += "<table:table-cell table:formula=\"of:" + xmlText(cell) + "\"/>";
+                    body += "table:formula=\"of:" + xmlText(cell) + "\"/>";
                 else if (number)
-                    body += "<table:table-cell office:value-type=\"float\" office:value=\"" + cell.toUtf8() +
-                            "\"/>";
+                    body += "office:value-type=\"float\" office:value=\"" + cell.toUtf8() + "\"/>";
                 else
-                    body += "<table:table-cell office:value-type=\"string\"><text:p>" + xmlText(cell) +
+                    body += "office:value-type=\"string\"><text:p>" + xmlText(cell) +
                             "</text:p></table:table-cell>";
             }
             body += "</table:table-row>";
@@ -72,14 +75,20 @@ inline void writeFlatBook(const QString& path, const QList<SheetSpec>& sheets,
                "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
                "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
                "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+               "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+               "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
                "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.3\" "
                "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+               "<office:automatic-styles><number:text-style style:name=\"nText\"><number:text-content/>"
+               "</number:text-style><style:style style:name=\"ceText\" style:family=\"table-cell\" "
+               "style:data-style-name=\"nText\"/></office:automatic-styles>"
                "<office:body><office:spreadsheet>" +
                    body + namedRanges(bookNames) + "</office:spreadsheet></office:body></office:document>\n");
 }
 
 // A book as users have them: formulas whose results are text (a joined text,
-// an empty text, a reference to a text cell, across sheets), numbers, and
+// an empty text, a reference to a text cell, across sheets), some of them
+// and a number result in cells formatted as text, numbers, and
 // names scoped to the book and to each sheet, one of them spelt like
 // another sheet's but for its case.
 inline QList<SheetSpec> formulaBookSheets() {
@@ -88,7 +97,9 @@ inline QList<SheetSpec> formulaBookSheets() {
               {QStringLiteral("=[.A1]&\" - report\""), QStringLiteral("=IF([.B1]=5;\"\";\"x\")")},
               {QStringLiteral("=\"\""), QStringLiteral("=[.A1]")},
               {QStringLiteral("=[.B1]*2"), QStringLiteral("=LocalRange")},
-              {QStringLiteral("=BottomLine"), QStringLiteral("=[$Other.A1]&\"!\"")}},
+              {QStringLiteral("=BottomLine"), QStringLiteral("=[$Other.A1]&\"!\"")},
+              {QStringLiteral("@=\"x\"&[.A1]"), QStringLiteral("@=[.B1]*3")},
+              {QStringLiteral("@=[.A1]"), QStringLiteral("@=IF([.B1]=5;\"\";\"x\")")}},
              {{QStringLiteral("LocalRange"), QStringLiteral("$Data.$B$1")}}},
             {QStringLiteral("Other"),
              {{QStringLiteral("other"), QStringLiteral("9876")},
@@ -107,7 +118,7 @@ inline void makeBookWithEngine(const QString& path, const QList<SheetSpec>& shee
     const QString flat = dir.filePath(QStringLiteral("book.fods"));
     writeFlatBook(flat, sheets, bookNames);
     office::Status st;
-    auto book = office::Session::instance().open(flat, office::OpenMode::ReadOnly, &st);
+    auto book = office::Session::instance().open(flat, office::OpenMode::Editable, &st);
     ASSERT_TRUE(book) << st.error.toStdString();
     st = book->saveAs(path, format);
     ASSERT_TRUE(st.ok) << st.error.toStdString();

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
@@ -21,6 +22,7 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/FormulaResult.hpp>
+#include <com/sun/star/sheet/XCellFormatRangesSupplier.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
@@ -40,6 +42,7 @@
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XNumberFormatTypes.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/util/XProtectable.hpp>
@@ -47,6 +50,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <optional>
 
 namespace kx::office {
@@ -425,17 +429,51 @@ QString filterFor(SaveFormat format, const QString& loadedWith) {
     return loadedWith.isEmpty() ? QStringLiteral("calc8") : loadedWith;
 }
 
+// The formulas of the range entered again as they are; array formulas are left alone.
+void enterFormulasAgain(const Reference<sheet::XSpreadsheet>& sheet, const table::CellRangeAddress& a) {
+    Reference<sheet::XCellRangeFormula> range(
+        sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow), UNO_QUERY_THROW);
+    const auto formulas = range->getFormulaArray();
+    bool array = false;
+    for (const auto& row : formulas)
+        for (const auto& f : row)
+            array = array || f.startsWith("{");
+    if (!array) {
+        range->setFormulaArray(formulas);
+        return;
+    }
+    for (sal_Int32 r = 0; r < formulas.getLength(); ++r)
+        for (sal_Int32 c = 0; c < formulas[r].getLength(); ++c)
+            if (!formulas[r][c].startsWith("{"))
+                sheet->getCellByPosition(a.StartColumn + c, a.StartRow + r)->setFormula(formulas[r][c]);
+}
+
+// Whether the number format is the General format of its language.
+bool isGeneralFormat(const Reference<util::XNumberFormats>& formats, sal_Int32 key) {
+    lang::Locale locale;
+    formats->getByKey(key)->getPropertyValue(A("Locale")) >>= locale;
+    return Reference<util::XNumberFormatTypes>(formats, UNO_QUERY_THROW)->getStandardIndex(locale) == key;
+}
+
 // The engine writes a formula cell's stored result by the kind of value it
 // last worked out for the cell. A book loaded from a file brings its stored
 // results without those kinds, so every text result would be written as the
 // number 0 (recalculating does not change that; a cell entered anew does). The
 // formulas of the cells holding text are entered again: the engine works each
 // out from the cells it uses, which keep their stored values, so the result
-// is the one stored (or what a recalculation gives for a volatile one). Array
-// formulas, protected sheets and books opened read-only (whose cells cannot
-// be entered) are left as they are.
+// is the one stored (or what a recalculation gives for a volatile one). A
+// formula takes the kind of its result only when entered into a cell formatted
+// General: one formatted otherwise (text "@", a number, a date) keeps the
+// number kind it was made with, whatever its result. Such cells are entered
+// and worked out under General, and get their own format back. Array
+// formulas, protected sheets and books opened read-only (whose cells cannot be
+// entered) are left as they are.
 void enterTextFormulasAgain(const Reference<lang::XComponent>& doc) {
     if (Reference<frame::XStorable>(doc, UNO_QUERY_THROW)->isReadonly()) return;
+    const auto formats = Reference<util::XNumberFormatsSupplier>(doc, UNO_QUERY_THROW)->getNumberFormats();
+    const sal_Int32 general =
+        Reference<util::XNumberFormatTypes>(formats, UNO_QUERY_THROW)->getStandardIndex(lang::Locale());
+    std::map<sal_Int32, bool> generalKeys;
     Reference<container::XIndexAccess> sheets(
         Reference<sheet::XSpreadsheetDocument>(doc, UNO_QUERY_THROW)->getSheets(), UNO_QUERY_THROW);
     for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
@@ -446,23 +484,36 @@ void enterTextFormulasAgain(const Reference<lang::XComponent>& doc) {
                                ->queryFormulaCells(sheet::FormulaResult::STRING)
                                ->getRangeAddresses();
         for (const table::CellRangeAddress& a : found) {
-            Reference<sheet::XCellRangeFormula> range(
-                sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow),
-                UNO_QUERY_THROW);
-            const auto formulas = range->getFormulaArray();
-            bool array = false;
-            for (const auto& row : formulas)
-                for (const auto& f : row)
-                    array = array || f.startsWith("{");
-            if (!array) {
-                range->setFormulaArray(formulas);
-                continue;
+            // The range in parts of one format each.
+            const auto parts =
+                Reference<sheet::XCellFormatRangesSupplier>(
+                    sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow),
+                    UNO_QUERY_THROW)
+                    ->getCellFormatRanges();
+            for (sal_Int32 p = 0; p < parts->getCount(); ++p) {
+                Reference<beans::XPropertySet> part(parts->getByIndex(p), UNO_QUERY_THROW);
+                const auto at =
+                    Reference<sheet::XCellRangeAddressable>(part, UNO_QUERY_THROW)->getRangeAddress();
+                sal_Int32 key = 0;
+                part->getPropertyValue(A("NumberFormat")) >>= key;
+                const auto known = generalKeys.try_emplace(key, false);
+                if (known.second) known.first->second = isGeneralFormat(formats, key);
+                if (known.first->second) {
+                    enterFormulasAgain(sheet, at);
+                    continue;
+                }
+                Reference<beans::XPropertyState> state(part, UNO_QUERY_THROW);
+                const bool own =
+                    state->getPropertyState(A("NumberFormat")) == beans::PropertyState_DIRECT_VALUE;
+                part->setPropertyValue(A("NumberFormat"), Any(general));
+                enterFormulasAgain(sheet, at);
+                // Reading the results works the formulas out while General.
+                Reference<sheet::XCellRangeData>(part, UNO_QUERY_THROW)->getDataArray();
+                if (own)
+                    part->setPropertyValue(A("NumberFormat"), Any(key));
+                else
+                    state->setPropertyToDefault(A("NumberFormat"));
             }
-            for (sal_Int32 r = 0; r < formulas.getLength(); ++r)
-                for (sal_Int32 c = 0; c < formulas[r].getLength(); ++c)
-                    if (!formulas[r][c].startsWith("{"))
-                        sheet->getCellByPosition(a.StartColumn + c, a.StartRow + r)
-                            ->setFormula(formulas[r][c]);
         }
     }
 }

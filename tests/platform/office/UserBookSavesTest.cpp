@@ -36,10 +36,12 @@ TEST(UserBookSaves, EveryStoredResultAndNameComesBackAfterAnInPlaceSave) {
         const QString path = dir.filePath(QString::fromLatin1(name));
         test::makeBookWithEngine(path, test::formulaBookSheets(), test::formulaBookNames(), format);
         const QString before = test::storedContent(path);
-        // The fixture holds what the engine used to lose: text results and sheet-scoped names.
+        // The fixture holds what the engine used to lose: text results (in cells
+        // formatted as text too) and sheet-scoped names.
         for (const char* stored :
              {"Data!A2 1 'abc - report'", "Data!B2 1 ''", "Data!A3 1 ''", "Data!B3 1 'abc'",
               "Data!B5 1 'other!'", "Other!B2 1 '9876OTHER'", "Data!B4 2 5.0", "Data!A5 2 9876.0",
+              "Data!A6 1 'xabc'", "Data!B6 2 15.0", "Data!A7 1 'abc'", "Data!B7 1 ''",
               "LocalRange Data Data!$B$1", "localRange Other Other!$B$1", "BottomLine * Other!$B$1"})
             ASSERT_TRUE(before.contains(QString::fromUtf8(stored))) << stored << "\n" << before.toStdString();
         Status st;
