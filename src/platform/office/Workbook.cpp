@@ -505,14 +505,23 @@ void enterTextFormulasAgain(const Reference<lang::XComponent>& doc) {
                 Reference<beans::XPropertyState> state(part, UNO_QUERY_THROW);
                 const bool own =
                     state->getPropertyState(A("NumberFormat")) == beans::PropertyState_DIRECT_VALUE;
+                const auto formatBack = [&] {
+                    if (own)
+                        part->setPropertyValue(A("NumberFormat"), Any(key));
+                    else
+                        state->setPropertyToDefault(A("NumberFormat"));
+                };
                 part->setPropertyValue(A("NumberFormat"), Any(general));
-                enterFormulasAgain(sheet, at);
-                // Reading the results works the formulas out while General.
-                Reference<sheet::XCellRangeData>(part, UNO_QUERY_THROW)->getDataArray();
-                if (own)
-                    part->setPropertyValue(A("NumberFormat"), Any(key));
-                else
-                    state->setPropertyToDefault(A("NumberFormat"));
+                try {
+                    enterFormulasAgain(sheet, at);
+                    // Reading the results works the formulas out while General.
+                    Reference<sheet::XCellRangeData>(part, UNO_QUERY_THROW)->getDataArray();
+                } catch (...) {
+                    // The save fails; the open book keeps the user's format.
+                    formatBack();
+                    throw;
+                }
+                formatBack();
             }
         }
     }
