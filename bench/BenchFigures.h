@@ -2,22 +2,38 @@
 // What every benchmark prints: times, their medians and the peak memory.
 
 #include <QByteArray>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
 #include <algorithm>
 #include <vector>
 
 namespace kx::bench {
 
-// How many runs the benchmark makes of each measure: "--runs N", 3 when not given.
-inline int runsOption(const QCoreApplication& app) {
-    QCommandLineParser parser;
-    parser.addOption({QStringLiteral("runs"), QStringLiteral("How many times each run is made."),
-                      QStringLiteral("N"), QStringLiteral("3")});
-    parser.process(app);
-    return std::max(1, parser.value(QStringLiteral("runs")).toInt());
+// How many rounds the benchmark makes of each measure: "--runs N" (or
+// "--runs=N", or N alone as the first argument), `fallback` when not given.
+inline int runsOf(const QStringList& args, int fallback = 3) {
+    QString given;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
+            given = args[i + 1];
+        else if (args[i].startsWith(QLatin1String("--runs=")))
+            given = args[i].mid(7);
+    }
+    if (given.isEmpty() && args.size() > 1 && !args[1].startsWith(QLatin1Char('-'))) given = args[1];
+    bool ok = false;
+    const int n = given.toInt(&ok);
+    return ok ? std::max(1, n) : fallback;
+}
+inline int runsOption(const QCoreApplication& app, int fallback = 3) {
+    return runsOf(app.arguments(), fallback);
+}
+inline int runsOption(int argc, char** argv, int fallback) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return runsOf(args, fallback);
 }
 
 inline double seconds(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e9; }

@@ -7,7 +7,9 @@
 // start, a background picture chosen, the sample files in the analysis folder.
 // Prints every start and the median of each program.
 //
-//   bench_launcher [starts]   (5 when not given)
+//   bench_launcher [--runs N]   (5 when not given)
+
+#include "BenchFigures.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -142,7 +144,7 @@ struct Case {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int starts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int starts = kx::bench::runsOption(argc, argv, 5);
     Xvfb xvfb;
     if (xvfb.display().empty()) {
         std::fprintf(stderr, "Xvfb did not start\n");

@@ -4,6 +4,7 @@
 // chart. Not a test: a fault that comes once in tens of runs is found by many
 // runs, not by one.
 //   bench_engine_crash [--runs N] [--no-load]
+#include "BenchFigures.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 
@@ -74,15 +75,8 @@ QString importAndPrint(Session& session, const QString& folder, qint64& enginePi
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int runs = 120;
-    bool load = true;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--runs") && i + 1 < args.size())
-            runs = args[++i].toInt();
-        else if (args[i] == QStringLiteral("--no-load"))
-            load = false;
-    }
+    const int runs = kx::bench::runsOption(app, 120);
+    const bool load = !app.arguments().contains(QStringLiteral("--no-load"));
 
     std::atomic<bool> stop{false};
     std::vector<std::thread> burners;

@@ -8,6 +8,7 @@
 // folder of the benchmark's own; the profiles stay where every program's
 // are, so that other programs never take these engines for the user's office.
 //   bench_engine_start [--runs N] [--no-load]
+#include "BenchFigures.h"
 #include "BusyCores.h"
 #include "platform/office/EngineLog.h"
 #include "platform/office/OfficeProcesses.h"
@@ -84,15 +85,8 @@ bool takenForTheUsersOffice(qint64 pid, const QString& otherTemp) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int runs = 200;
-    bool load = true;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--runs") && i + 1 < args.size())
-            runs = std::max(1, args[++i].toInt());
-        else if (args[i] == QStringLiteral("--no-load"))
-            load = false;
-    }
+    const int runs = kx::bench::runsOption(app, 200);
+    const bool load = !app.arguments().contains(QStringLiteral("--no-load"));
     const kx::bench::BusyCores busy(load);
     // A call on a bridge whose engine has just gone may write into the closed
     // pipe: that is a failed round to count, not the end of the benchmark.

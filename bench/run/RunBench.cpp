@@ -18,7 +18,7 @@
 // closing lines give the medians of the times and of the per-round ratios,
 // and the peak memory of the project's processes while a run works.
 //
-//   bench_run [rounds]             (7 when not given)
+//   bench_run [--runs N]             (7 when not given)
 //   bench_run --files DIR          writes the two work files into DIR
 //   bench_run --one rfm|decile|floor DIR   one run over them (to profile one side)
 
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
         makeFiles(args[2] + QStringLiteral("/RKAWRK1.$$$"), args[2] + QStringLiteral("/RKAWRK2.$$$"));
         return 0;
     }
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const int rounds = bench::runsOption(app, 7);
     QTemporaryDir dir;
     const QString customers = dir.filePath(QStringLiteral("RKAWRK1.$$$"));
     const QString purchases = dir.filePath(QStringLiteral("RKAWRK2.$$$"));

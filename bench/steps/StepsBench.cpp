@@ -19,7 +19,7 @@
 // Each round starts and ends the engine as the programs do; the closing
 // lines give the medians.
 //
-//   bench_steps [rounds]   (5 when not given)
+//   bench_steps [--runs N]   (5 when not given)
 
 #include "BenchFigures.h"
 
@@ -285,7 +285,7 @@ void makeSources(const QString& cp932Path, const QString& utf8Path) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = bench::runsOption(app, 5);
     QTemporaryDir dir;
     SysCm::strDataFolder = dir.filePath(QStringLiteral("KxsystemRKA/"));
     QDir().mkpath(SysCm::strDataFolder);

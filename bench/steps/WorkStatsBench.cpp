@@ -5,7 +5,7 @@
 // in one SELECT. Each round times both; the closing lines give the medians of
 // the times and of the ratio, and whether both found the same figures.
 //
-//   bench_work_stats [rounds]   (7 when not given)
+//   bench_work_stats [--runs N]   (7 when not given)
 
 #include "analysis/steps/rkarfms/WorkStats.h"
 #include "support/BenchData.h"
@@ -42,7 +42,7 @@ SELECT count(*), sum(x), min(x), max(x), CAST(round(avg(x)) AS INTEGER), max(d) 
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const int rounds = bench::runsOption(app, 7);
     QTemporaryDir dir;
     SourceStrings files;
     files[1] = dir.filePath(QStringLiteral("RKAWRK1.$$$"));
