@@ -11,6 +11,7 @@
 #include "platform/office/SessionState.h"
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
+#include "platform/office/XlsPageSetup.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -459,6 +460,10 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
             ws->filter = detectedFilter(doc);
             ws->path = real;
             ws->password = password;
+            // The workbook program keeps a landscape page of a sheet that never met a
+            // printer; the engine loads it portrait.
+            if (ws->filter == QLatin1String("MS Excel 97"))
+                keepLandscape(*ws, xlsLandscapeWithoutPrinter(real));
             auto book = std::unique_ptr<Workbook>(new Workbook(*this, std::move(ws)));
             // Any file at all opens through the text import; only workbooks count.
             if (filterOptions.isEmpty() && !isWorkbookFilter(book->filterName()))

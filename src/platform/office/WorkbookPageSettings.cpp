@@ -17,6 +17,7 @@
 #include <com/sun/star/sheet/XPrintAreas.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 
 #include <algorithm>
 #include <map>
@@ -358,6 +359,29 @@ Status Workbook::setPageSettings(const QStringList& sheets, const PageSettings& 
     }
     if (lock.is()) guarded(session_, what, [&] { lock->removeActionLock(); });
     return result;
+}
+
+void keepLandscape(const WorkbookState& d, const QStringList& sheets) {
+    bool turned = false;
+    for (const QString& name : sheets) {
+        try {
+            const auto style = ownPageStyle(d, name);
+            const Values cur = readValues(style, {"Height", "IsLandscape", "Width"});
+            if (get(cur, "IsLandscape", false)) continue;
+            const int w = get<sal_Int32>(cur, "Width", 21000), h = get<sal_Int32>(cur, "Height", 29700);
+            Values out;
+            out["IsLandscape"] <<= true;
+            out["Width"] <<= sal_Int32(std::max(w, h));
+            out["Height"] <<= sal_Int32(std::min(w, h));
+            writeValues(style, out);
+            turned = true;
+        } catch (...) {
+            // A sheet that cannot be reached keeps what the engine gave it.
+        }
+    }
+    // The book is as its file has it: nothing to save yet.
+    const Reference<util::XModifiable> modifiable(d.doc, UNO_QUERY);
+    if (turned && modifiable.is()) modifiable->setModified(false);
 }
 
 std::optional<PageSettings> Workbook::pageSettings(const QString& sheetName) const {

@@ -59,6 +59,11 @@ void giveImportedPageStyle(const WorkbookState& from, const QString& sourceSheet
 // sheet never changes another that shares the book's default style.
 css::uno::Reference<css::beans::XPropertySet> ownPageStyle(const WorkbookState& d, const QString& sheetName);
 
+// Lays the given sheets' pages landscape where the engine loaded them
+// portrait, each sheet in a page style of its own; a sheet it cannot reach
+// stays as loaded.
+void keepLandscape(const WorkbookState& d, const QStringList& sheets);
+
 // Where a range of the engine lies.
 css::table::CellRangeAddress addressOf(const css::uno::Reference<css::table::XCellRange>& r);
 

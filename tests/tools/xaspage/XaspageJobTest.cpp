@@ -142,6 +142,11 @@ protected:
             if (part.startsWith(field + QLatin1Char('='))) return part.mid(field.size() + 1).toDouble();
         return -1;
     }
+    static int setupFlags(const QString& setup) {
+        return setup.section(QStringLiteral("flags=0x"), 1)
+            .section(QLatin1Char(' '), 0, 0)
+            .toInt(nullptr, 16);
+    }
     int dialogs = 0;
     PageValues shown;
     QStringList progress;
@@ -227,7 +232,21 @@ std::function<std::optional<PageValues>(const PageValues&)> changed(
 TEST_F(XaspageJob, MarginsAndHeadersGoIntoEveryVisibleWorksheetOfEachBook) {
     const QString a = makeBook(QStringLiteral("A.xls"), {{QStringLiteral("表1")},
                                                          {QStringLiteral("隠し"), true, false},
-                                                         {QStringLiteral("横表"), false, true}});
+                                                         {QStringLiteral("横表"), false, true},
+                                                         {QStringLiteral("Top Six"), false, true}});
+    // The last sheet's page setup as a book that never met a printer has it:
+    // the flag that the printer values are not set, still landscape.
+    QProcess patch;
+    patch.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys\n"
+                                "data = bytearray(open(sys.argv[1], 'rb').read())\n"
+                                "data[data.rfind(b'\\xa1\\x00\\x22\\x00') + 14] |= 0x04\n"
+                                "open(sys.argv[1], 'wb').write(data)\n"),
+                 a});
+    ASSERT_TRUE(patch.waitForFinished(30000));
+    const QString patched = biffValue(biff(a), QStringLiteral("Top Six"), "SETUP");
+    ASSERT_EQ(setupFlags(patched) & 0x06, 0x04) << patched.toStdString();
     const QString b = makeBook(QStringLiteral("B.xls"), {{QStringLiteral("B1")}, {QStringLiteral("B2")}});
     const auto hiddenBefore = settings(a, QStringLiteral("隠し"));
     ASSERT_TRUE(hiddenBefore);
@@ -257,6 +276,7 @@ TEST_F(XaspageJob, MarginsAndHeadersGoIntoEveryVisibleWorksheetOfEachBook) {
         bool landscape;
     } visible[] = {{a, QStringLiteral("表1"), false},
                    {a, QStringLiteral("横表"), true},
+                   {a, QStringLiteral("Top Six"), true},
                    {b, QStringLiteral("B1"), false},
                    {b, QStringLiteral("B2"), false}};
     for (const auto& v : visible) {
@@ -278,6 +298,7 @@ TEST_F(XaspageJob, MarginsAndHeadersGoIntoEveryVisibleWorksheetOfEachBook) {
     EXPECT_NEAR(biffValue(records, sheet, "TOPMARGIN").toDouble(), 1.0, 0.01);
     EXPECT_NEAR(setupField(biffValue(records, sheet, "SETUP"), QStringLiteral("header")), 0.5, 0.01);
     EXPECT_EQ(biffValue(records, sheet, "HEADER"), QStringLiteral("&C&A"));
+    EXPECT_EQ(setupFlags(biffValue(records, QStringLiteral("Top Six"), "SETUP")) & 0x02, 0) << "landscape";
 
     const PageValues saved = recordValues();
     for (int i = 0; i < kValueCount; ++i)
@@ -303,8 +324,7 @@ TEST_F(XaspageJob, AllFourPartsAsTheWorkbookFormatHoldsThem) {
     EXPECT_EQ(setupField(setup, QStringLiteral("paper")), 13) << setup.toStdString();
     EXPECT_EQ(setupField(setup, QStringLiteral("scale")), 75);
     EXPECT_EQ(setupField(setup, QStringLiteral("start")), 5);
-    const int flags =
-        setup.section(QStringLiteral("flags=0x"), 1).section(QLatin1Char(' '), 0, 0).toInt(nullptr, 16);
+    const int flags = setupFlags(setup);
     EXPECT_EQ(flags & 0x01, 0x01) << "over then down";
     EXPECT_EQ(flags & 0x02, 0) << "landscape";
     EXPECT_EQ(flags & 0x80, 0x80) << "own start page";

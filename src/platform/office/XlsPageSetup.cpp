@@ -1,0 +1,134 @@
+// Reads the page-setup flags of an .xls's sheets: the compound file's
+// "Workbook" stream, its sheet list and each sheet's SETUP record.
+#include "platform/office/XlsPageSetup.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace kx::office {
+
+namespace {
+
+constexpr quint32 kLastSector = 0xFFFFFFFA;  // the ids from here on mark ends and free sectors
+constexpr qint64 kLargestFile = qint64(1) << 30;
+
+uchar u8(const QByteArray& b, qsizetype at) { return at >= 0 && at < b.size() ? uchar(b[at]) : 0; }
+
+quint16 u16(const QByteArray& b, qsizetype at) { return quint16(u8(b, at) | u8(b, at + 1) << 8); }
+
+quint32 u32(const QByteArray& b, qsizetype at) {
+    if (at < 0 || at + 4 > b.size()) return 0;
+    return quint32(u16(b, at)) | quint32(u16(b, at + 2)) << 16;
+}
+
+// The units of a chain through an allocation table, one after the other.
+QByteArray readChain(quint32 first, const std::vector<quint32>& table,
+                     const std::function<QByteArray(quint32)>& unit) {
+    QByteArray out;
+    size_t steps = 0;
+    for (quint32 id = first; id < table.size() && steps <= table.size(); id = table[id], ++steps)
+        out += unit(id);
+    return out;
+}
+
+std::vector<quint32> words(const QByteArray& b) {
+    std::vector<quint32> out;
+    for (qsizetype i = 0; i + 4 <= b.size(); i += 4)
+        out.push_back(u32(b, i));
+    return out;
+}
+
+// The stream of the compound file with the given name; empty when it has none.
+QByteArray compoundStream(const QByteArray& file, const QString& name) {
+    if (file.size() < 512 || !file.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1"))) return {};
+    const int shift = u16(file, 0x1E), miniShift = u16(file, 0x20);
+    if (shift < 7 || shift > 16 || miniShift < 1 || miniShift > shift) return {};
+    const qsizetype sector = qsizetype(1) << shift, mini = qsizetype(1) << miniShift;
+    const auto bigUnit = [&](quint32 id) { return file.mid((qsizetype(id) + 1) * sector, sector); };
+    // The allocation table lies in the sectors the header lists, then those of the further lists.
+    std::vector<quint32> tableSectors;
+    for (int i = 0; i < 109; ++i)
+        if (const quint32 id = u32(file, 0x4C + 4 * i); id < kLastSector) tableSectors.push_back(id);
+    quint32 more = u32(file, 0x44);
+    for (int n = 0; more < kLastSector && n < file.size() / sector; ++n) {
+        const std::vector<quint32> list = words(bigUnit(more));
+        if (list.empty()) break;
+        for (size_t i = 0; i + 1 < list.size(); ++i)
+            if (list[i] < kLastSector) tableSectors.push_back(list[i]);
+        more = list.back();
+    }
+    std::vector<quint32> table;
+    for (const quint32 id : tableSectors) {
+        const std::vector<quint32> part = words(bigUnit(id));
+        table.insert(table.end(), part.begin(), part.end());
+    }
+    const QByteArray dir = readChain(u32(file, 0x30), table, bigUnit);
+    for (qsizetype e = 0; e + 128 <= dir.size(); e += 128) {
+        const int chars = u16(dir, e + 0x40) / 2 - 1;
+        if (chars < 1 || chars > 31 || u8(dir, e + 0x42) != 2) continue;
+        QString entry;
+        for (int i = 0; i < chars; ++i)
+            entry += QChar(u16(dir, e + 2 * i));
+        if (entry != name) continue;
+        const quint32 first = u32(dir, e + 0x74), size = u32(dir, e + 0x78);
+        if (size >= u32(file, 0x38)) return readChain(first, table, bigUnit).left(size);
+        // A small stream lies in the mini stream, held by the root entry.
+        const QByteArray miniStream = readChain(u32(dir, 0x74), table, bigUnit);
+        const std::vector<quint32> miniTable = words(readChain(u32(file, 0x3C), table, bigUnit));
+        return readChain(first, miniTable,
+                         [&](quint32 id) { return miniStream.mid(qsizetype(id) * mini, mini); })
+            .left(size);
+    }
+    return {};
+}
+
+}  // namespace
+
+QStringList xlsLandscapeWithoutPrinter(const QString& path) {
+    constexpr quint16 kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kBoundSheet = 0x0085, kSetup = 0x00A1;
+    constexpr quint16 kPortrait = 0x02, kNoPrinter = 0x04, kNoOrientation = 0x40;
+    QFile f(path);
+    if (f.size() > kLargestFile || !f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray wb = compoundStream(f.readAll(), QStringLiteral("Workbook"));
+    if (u16(wb, 0) != kBof || u16(wb, 4) != 0x0600) return {};
+    // The sheets by the place of their first record, from the book's own records.
+    std::map<quint32, QString> sheets;
+    for (qsizetype pos = 0; pos + 4 <= wb.size();) {
+        const quint16 type = u16(wb, pos), length = u16(wb, pos + 2);
+        const qsizetype data = pos + 4;
+        pos = data + length;
+        if (type == kFilePass) return {};
+        if (type == kEof) break;
+        if (type != kBoundSheet || length < 8) continue;
+        const int chars = u8(wb, data + 6);
+        const bool wide = u8(wb, data + 7) & 0x01;
+        QString name;
+        for (int i = 0; i < chars; ++i)
+            name += wide ? QChar(u16(wb, data + 8 + 2 * i)) : QChar(u8(wb, data + 8 + i));
+        sheets[u32(wb, data)] = name;
+    }
+    QStringList out;
+    for (const auto& [start, name] : sheets) {
+        // A chart embedded in the sheet has records of its own between its BOF and EOF.
+        int depth = 0;
+        for (qsizetype pos = start; pos + 4 <= wb.size();) {
+            const quint16 type = u16(wb, pos), length = u16(wb, pos + 2);
+            if (type == kBof) {
+                ++depth;
+            } else if (type == kEof) {
+                if (--depth <= 0) break;
+            } else if (type == kSetup && depth == 1 && length >= 12) {
+                const quint16 flags = u16(wb, pos + 4 + 10);
+                if ((flags & kNoPrinter) && !(flags & (kPortrait | kNoOrientation))) out << name;
+            }
+            pos += 4 + length;
+        }
+    }
+    return out;
+}
+
+}  // namespace kx::office
