@@ -184,10 +184,9 @@ inline void makeMacroProjectBook(const QString& path, const QList<SheetSpec>& sh
 }
 
 // The macro storage of the .xls as the independent reader finds it: the
-// project's name, then each module's name and its code, with LF for the
-// stored CR LF and the line ends of its end left off (the engine's writer
-// adds an empty line at the end of each module on every save); the reader's
-// error alone when the storage or a module is missing.
+// project's name, each module's name and its code (LF for the stored CR LF),
+// and last a digest of every stream of the storage; the reader's error alone
+// when the storage or a module is missing.
 inline QStringList storedMacros(const QString& path) {
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"),
@@ -196,13 +195,10 @@ inline QStringList storedMacros(const QString& path) {
     const QJsonObject stored = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
     if (stored.isEmpty()) return {QString::fromUtf8(py.readAllStandardError())};
     QStringList out{stored[QStringLiteral("project")].toString()};
-    for (const QJsonValue& module : stored[QStringLiteral("modules")].toArray()) {
-        QString code = module[1].toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        while (code.endsWith(QLatin1Char('\n')))
-            code.chop(1);
-        out << module[0].toString() << code;
-    }
-    return out;
+    for (const QJsonValue& module : stored[QStringLiteral("modules")].toArray())
+        out << module[0].toString()
+            << module[1].toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return out << stored[QStringLiteral("storage")].toString();
 }
 
 // A lock file beside the book such as an engine of ours leaves when it dies

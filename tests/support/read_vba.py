@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 # Reads the macro storage of an .xls with xlrd's compound-file reader and
-# prints, one a line, the project's name and each module's name with its
-# source code (decompressed as the workbook program stores it), as JSON.
+# prints as JSON the project's name, each module's name with its source code
+# (decompressed as the workbook program stores it), and a digest of every
+# stream of the storage with its path.
 #   read_vba.py FILE
+import hashlib
 import json
 import struct
 import sys
@@ -78,7 +80,18 @@ def main():
             source = decompress(stream(doc, '_VBA_PROJECT_CUR/VBA/' + name)[offset:])
             modules.append([name, source.decode('latin-1')])
             name = None
-    print(json.dumps({'project': project, 'modules': modules}))
+    digest = hashlib.sha256()
+    root = next(e for e in doc.dirlist if e.name == '_VBA_PROJECT_CUR' and e.etype == 1)
+    todo = [(root, '_VBA_PROJECT_CUR')]
+    while todo:
+        node, path = todo.pop()
+        for entry in sorted((doc.dirlist[c] for c in node.children), key=lambda e: e.name):
+            name = path + '/' + entry.name
+            if entry.etype == 1:
+                todo.append((entry, name))
+            else:
+                digest.update(name.encode('utf-8') + b'\0' + stream(doc, name))
+    print(json.dumps({'project': project, 'modules': modules, 'storage': digest.hexdigest()}))
 
 
 main()

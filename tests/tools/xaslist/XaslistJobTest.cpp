@@ -248,15 +248,16 @@ TEST_F(XaslistJob, BooksItCannotWriteBackAreRefusedAtTheOpenAndLeftAlone) {
 }
 
 // A book with a macro project of the workbook program's form gets its list
-// like any other, and its macro storage is written back with the code.
+// like any other, and its macro storage is written back as it was.
 TEST_F(XaslistJob, ABookWithAMacroProjectGetsItsListAndKeepsItsMacros) {
     const QString path = appData.root() + QStringLiteral("/マクロ.xls");
     test::makeMacroProjectBook(path, {{QStringLiteral("S1"), {{QStringLiteral("7")}}, {}},
                                       {QStringLiteral("S2"), {{QStringLiteral("x")}}, {}},
                                       {QStringLiteral("S3"), {{QStringLiteral("=[$S1.A1]*2")}}, {}}});
     const QStringList macros = test::storedMacros(path);
-    ASSERT_EQ(macros, (QStringList{QStringLiteral("VBAProject"), test::kMacroModule,
-                                   QStringLiteral("Attribute VB_Name = \"Module1\"\n") + test::kMacroCode}));
+    ASSERT_EQ(macros.mid(0, 3),
+              (QStringList{QStringLiteral("VBAProject"), test::kMacroModule,
+                           QStringLiteral("Attribute VB_Name = \"Module1\"\n") + test::kMacroCode}));
     const QString before = test::storedContent(path);
     run(path);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
@@ -267,7 +268,7 @@ TEST_F(XaslistJob, ABookWithAMacroProjectGetsItsListAndKeepsItsMacros) {
     EXPECT_EQ(test::storedContent(path, {kList}), before);
     for (const char* entry : {"!A3 1 'S1'", "!A4 1 'S2'", "!A5 1 'S3'"})
         EXPECT_TRUE(after.contains(kList + QLatin1String(entry))) << after.toStdString();
-    EXPECT_EQ(test::storedMacros(path), macros);
+    EXPECT_EQ(test::storedMacros(path).join(u'|').toStdString(), macros.join(u'|').toStdString());
 }
 
 }  // namespace

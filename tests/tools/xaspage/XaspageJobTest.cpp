@@ -324,7 +324,7 @@ TEST_F(XaspageJob, AllFourPartsAsTheWorkbookFormatHoldsThem) {
 }
 
 // A book with a macro project gets the setup and is saved with its macro
-// storage and the code in it.
+// storage as it was.
 TEST_F(XaspageJob, ABookWithAMacroProjectKeepsItsMacros) {
     const QString path = appData.root() + QStringLiteral("/マクロ.xls");
     const QStringList sheets{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")};
@@ -341,7 +341,7 @@ TEST_F(XaspageJob, ABookWithAMacroProjectKeepsItsMacros) {
     for (const QString& sheet : sheets)
         EXPECT_EQ(biffValue(records, sheet, "HEADER"), QStringLiteral("&C&A")) << sheet.toStdString();
     EXPECT_EQ(test::storedContent(path), before);
-    EXPECT_EQ(test::storedMacros(path), macros);
+    EXPECT_EQ(test::storedMacros(path).join(u'|').toStdString(), macros.join(u'|').toStdString());
     EXPECT_EQ(QDir(appData.root()).entryList({QStringLiteral(".~lock.*")}, QDir::Files | QDir::Hidden),
               QStringList());
 }

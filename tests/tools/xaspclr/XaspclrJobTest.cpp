@@ -232,7 +232,7 @@ TEST_F(XaspclrJob, ClearsStoredSettingsAndLeavesProtectedAndOtherBooksAlone) {
         QStringLiteral("内容"));
 }
 
-// A book with a macro project is saved with its macro storage and the code in it.
+// A book with a macro project is saved with its macro storage as it was.
 TEST_F(XaspclrJob, ABookWithAMacroProjectKeepsItsMacros) {
     const QString path = appData.root() + QStringLiteral("/マクロ.xls");
     test::makeMacroProjectBook(path, {{QStringLiteral("S1"), {{QStringLiteral("7")}}, {}},
@@ -251,7 +251,7 @@ TEST_F(XaspclrJob, ABookWithAMacroProjectKeepsItsMacros) {
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
     EXPECT_GT(QFileInfo(path).lastModified().date().year(), 2001);
     EXPECT_EQ(test::storedContent(path), before);
-    EXPECT_EQ(test::storedMacros(path), macros);
+    EXPECT_EQ(test::storedMacros(path).join(u'|').toStdString(), macros.join(u'|').toStdString());
     EXPECT_EQ(QDir(appData.root()).entryList({QStringLiteral(".~lock.*")}, QDir::Files | QDir::Hidden),
               QStringList());
 }
