@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -158,6 +161,44 @@ inline QString storedContent(const QString& path, const QStringList& skip = {}) 
              QStringList{QStringLiteral("-c"), QString::fromUtf8(script), path} + skip);
     py.waitForFinished(60000);
     return QString::fromUtf8(py.readAllStandardOutput()) + QString::fromUtf8(py.readAllStandardError());
+}
+
+// A book with a macro project of the workbook program's form, as users'
+// books come with one: the sheets, and one module whose sub writes a marker
+// into the first sheet, written by the engine as an .xls with its macro storage.
+inline const QString kMacroModule = QStringLiteral("Module1");
+inline const QString kMacroCode =
+    QStringLiteral("Sub WriteMarker()\n    Range(\"A9\").Value = \"ran\"\nEnd Sub");
+
+inline void makeMacroProjectBook(const QString& path, const QList<SheetSpec>& sheets) {
+    QTemporaryDir dir;
+    const QString flat = dir.filePath(QStringLiteral("book.fods"));
+    writeFlatBook(flat, sheets);
+    office::Status st;
+    auto book = office::Session::instance().open(flat, office::OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    st = book->addMacroModule(QStringLiteral("VBAProject"), kMacroModule, kMacroCode);
+    ASSERT_TRUE(st.ok) << st.error.toStdString();
+    st = book->saveAs(path, office::SaveFormat::Xls);
+    ASSERT_TRUE(st.ok) << st.error.toStdString();
+}
+
+// The macro storage of the .xls as the independent reader finds it: the
+// project's name, each module's name and its code (LF for the stored CR LF),
+// and last a digest of every stream of the storage; the reader's error alone
+// when the storage or a module is missing.
+inline QStringList storedMacros(const QString& path) {
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral(SUITE_TEST_SUPPORT_DIR "/read_vba.py"), path});
+    py.waitForFinished(60000);
+    const QJsonObject stored = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+    if (stored.isEmpty()) return {QString::fromUtf8(py.readAllStandardError())};
+    QStringList out{stored[QStringLiteral("project")].toString()};
+    for (const QJsonValue& module : stored[QStringLiteral("modules")].toArray())
+        out << module[0].toString()
+            << module[1].toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return out << stored[QStringLiteral("storage")].toString();
 }
 
 // A lock file beside the book such as an engine of ours leaves when it dies

@@ -4,6 +4,7 @@
 #include "platform/io/WholeFile.h"
 #include "platform/office/RangeText.h"
 #include "platform/office/Session.h"
+#include "platform/office/SessionState.h"
 #include "platform/office/WorkbookState.h"
 
 #include <QDir>
@@ -579,6 +580,8 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
         const QTemporaryDir work = saveFolder(fi, QStringLiteral("ブックを保存できません。"));
         const QString temp = work.filePath(fi.fileName());
         enterTextFormulasAgain(d_->doc);
+        if (filter == QLatin1String("MS Excel 97"))
+            chooseMacroExport(session_.state().context, d_->macrosAdded);
         Reference<frame::XStorable> st(d_->doc, UNO_QUERY_THROW);
         std::vector<beans::PropertyValue> args{prop("FilterName", Any(ou(filter))),
                                                prop("Overwrite", Any(true))};

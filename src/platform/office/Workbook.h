@@ -156,6 +156,10 @@ public:
     std::optional<PageSettings> pageSettings(const QString& sheet) const;
     std::optional<bool> isSheetVisible(const QString& sheet) const;
     Status setSheetVisible(const QString& sheet, bool visible);
+    // Adds a module of macro code to the book's macro project of the
+    // workbook program's form (the project made when the book has none),
+    // which a save as .xls writes back as that program's macro storage.
+    Status addMacroModule(const QString& project, const QString& module, const QString& code);
     // Prints the given sheets (every printable one when empty), one collated
     // copy, to the named queue of the print system (its default one when
     // empty), or as a PDF into toFile, which is written whole or not at all.

@@ -23,9 +23,10 @@ namespace kx::office {
 
 struct WorkbookState {
     css::uno::Reference<css::lang::XComponent> doc;
-    QString filter;    // the filter the book was loaded by
-    QString path;      // where it was loaded from or last saved to
-    QString password;  // the one it was opened with, kept by in-place saves
+    QString filter;            // the filter the book was loaded by
+    QString path;              // where it was loaded from or last saved to
+    QString password;          // the one it was opened with, kept by in-place saves
+    bool macrosAdded = false;  // a macro module went in through the layer
 
     void closeDoc();
     css::uno::Reference<css::sheet::XSpreadsheetDocument> sdoc() const;
@@ -49,6 +50,11 @@ struct WorkbookState {
 private:
     mutable std::map<const css::uno::XInterface*, css::uno::Reference<css::uno::XInterface>> heldShapes_;
 };
+
+// Before a save as .xls: whether the engine writes the macro storage anew
+// from its own copy of the code, or writes back the storage the book was
+// loaded with, byte for byte.
+void chooseMacroExport(const css::uno::Reference<css::uno::XComponentContext>& context, bool anew);
 
 // A page style of the imported sheet's own with everything the source
 // sheet's style holds, read and written in one call each.

@@ -247,39 +247,28 @@ TEST_F(XaslistJob, BooksItCannotWriteBackAreRefusedAtTheOpenAndLeftAlone) {
     }
 }
 
-// A book that came with a macro project of the workbook program is loaded in
-// that program's compatibility mode, which a spreadsheet of the engine's own
-// can ask for in its settings.
-TEST_F(XaslistJob, ABookInMacroCompatibilityModeGetsItsList) {
+// A book with a macro project of the workbook program's form gets its list
+// like any other, and its macro storage is written back as it was.
+TEST_F(XaslistJob, ABookWithAMacroProjectGetsItsListAndKeepsItsMacros) {
     const QString path = appData.root() + QStringLiteral("/マクロ.xls");
-    ASSERT_EQ(
-        QProcess::execute(QStringLiteral("/usr/bin/python3"),
-                          {QStringLiteral(SUITE_TEST_SOURCE_DIR "/tools/xaslist/macro_mode_book.py"), path}),
-        0);
+    test::makeMacroProjectBook(path, {{QStringLiteral("S1"), {{QStringLiteral("7")}}, {}},
+                                      {QStringLiteral("S2"), {{QStringLiteral("x")}}, {}},
+                                      {QStringLiteral("S3"), {{QStringLiteral("=[$S1.A1]*2")}}, {}}});
+    const QStringList macros = test::storedMacros(path);
+    ASSERT_EQ(macros.mid(0, 3),
+              (QStringList{QStringLiteral("VBAProject"), test::kMacroModule,
+                           QStringLiteral("Attribute VB_Name = \"Module1\"\n") + test::kMacroCode}));
+    const QString before = test::storedContent(path);
     run(path);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
     EXPECT_EQ(launcher.calls().size(), 1);
-    EXPECT_FALSE(QFileInfo::exists(appData.root() + QStringLiteral("/.~lock.マクロ.xls#")));
-    auto book = open(path);
-    ASSERT_TRUE(book);
-    EXPECT_EQ(book->sheetNames(),
-              (QStringList{kList, QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}));
-    EXPECT_EQ(book->displayText(kList, QStringLiteral("A5")), QStringLiteral("S3"));
-    EXPECT_EQ(book->values(QStringLiteral("S1"), QStringLiteral("A1")), (office::Block{{7.0}}));
-    book->close();
-    // Saved in its own format: the macros and the mode are kept.
-    QProcess unzip;
-    unzip.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral("-c"),
-                 QStringLiteral("import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-                                "sys.stdout.write(z.read('settings.xml').decode() + "
-                                "z.read('Basic/Standard/Module1.xml').decode())"),
-                 path});
-    ASSERT_TRUE(unzip.waitForFinished(60000));
-    const QString saved = QString::fromUtf8(unzip.readAllStandardOutput());
-    EXPECT_TRUE(saved.contains(QStringLiteral("Option VBASupport 1")));
-    EXPECT_TRUE(
-        saved.contains(QStringLiteral("config:name=\"VBACompatibilityMode\" config:type=\"boolean\">true")));
+    EXPECT_EQ(QDir(appData.root()).entryList({QStringLiteral(".~lock.*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    const QString after = test::storedContent(path);
+    EXPECT_EQ(test::storedContent(path, {kList}), before);
+    for (const char* entry : {"!A3 1 'S1'", "!A4 1 'S2'", "!A5 1 'S3'"})
+        EXPECT_TRUE(after.contains(kList + QLatin1String(entry))) << after.toStdString();
+    EXPECT_EQ(test::storedMacros(path).join(u'|').toStdString(), macros.join(u'|').toStdString());
 }
 
 }  // namespace

@@ -343,6 +343,29 @@ TEST_F(XaspageJob, AllFourPartsAsTheWorkbookFormatHoldsThem) {
         << py.readAllStandardError().toStdString();
 }
 
+// A book with a macro project gets the setup and is saved with its macro
+// storage as it was.
+TEST_F(XaspageJob, ABookWithAMacroProjectKeepsItsMacros) {
+    const QString path = appData.root() + QStringLiteral("/マクロ.xls");
+    const QStringList sheets{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")};
+    test::makeMacroProjectBook(path, {{sheets[0], {{QStringLiteral("7")}}, {}},
+                                      {sheets[1], {{QStringLiteral("x")}}, {}},
+                                      {sheets[2], {{QStringLiteral("=[$S1.A1]*2")}}, {}}});
+    office::Session::instance().shutdown();
+    const QStringList macros = test::storedMacros(path);
+    ASSERT_EQ(macros.value(1), test::kMacroModule) << macros.join(u'|').toStdString();
+    const QString before = test::storedContent(path);
+    runF12({path}, {1, 2, 3, 4}, changed({{CenterHeader, TypedValue::fromText(u"&A")}}));
+    EXPECT_EQ(messages.texts(), QStringList{kDone});
+    const QStringList records = biff(path);
+    for (const QString& sheet : sheets)
+        EXPECT_EQ(biffValue(records, sheet, "HEADER"), QStringLiteral("&C&A")) << sheet.toStdString();
+    EXPECT_EQ(test::storedContent(path), before);
+    EXPECT_EQ(test::storedMacros(path).join(u'|').toStdString(), macros.join(u'|').toStdString());
+    EXPECT_EQ(QDir(appData.root()).entryList({QStringLiteral(".~lock.*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+}
+
 TEST_F(XaspageJob, TheDialogOpensWithTheTemplateOrTheRecordAndItsCancelTouchesNothing) {
     const QString a = makeBook(QStringLiteral("A.xls"), {{QStringLiteral("S1")}});
     const QString b = makeBook(QStringLiteral("B.xlsx"), {{QStringLiteral("S1")}}, office::SaveFormat::Xlsx);

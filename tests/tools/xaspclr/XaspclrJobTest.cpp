@@ -3,6 +3,7 @@
 #include "support/OfficeTestEnv.h"
 #include "support/ProgramRun.h"
 #include "support/ToolTestSupport.h"
+#include "support/UserBooks.h"
 #include "support/stubs/StubPrograms.h"
 
 #include "platform/office/Session.h"
@@ -229,6 +230,30 @@ TEST_F(XaspclrJob, ClearsStoredSettingsAndLeavesProtectedAndOtherBooksAlone) {
             ".cell_value(0, 0).encode('utf-8'))",
             a),
         QStringLiteral("内容"));
+}
+
+// A book with a macro project is saved with its macro storage as it was.
+TEST_F(XaspclrJob, ABookWithAMacroProjectKeepsItsMacros) {
+    const QString path = appData.root() + QStringLiteral("/マクロ.xls");
+    test::makeMacroProjectBook(path, {{QStringLiteral("S1"), {{QStringLiteral("7")}}, {}},
+                                      {QStringLiteral("S2"), {{QStringLiteral("x")}}, {}},
+                                      {QStringLiteral("S3"), {{QStringLiteral("=[$S1.A1]*2")}}, {}}});
+    const QStringList macros = test::storedMacros(path);
+    ASSERT_EQ(macros.value(1), test::kMacroModule) << macros.join(u'|').toStdString();
+    const QString before = test::storedContent(path);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+    }
+    runF12({path});
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_GT(QFileInfo(path).lastModified().date().year(), 2001);
+    EXPECT_EQ(test::storedContent(path), before);
+    EXPECT_EQ(test::storedMacros(path).join(u'|').toStdString(), macros.join(u'|').toStdString());
+    EXPECT_EQ(QDir(appData.root()).entryList({QStringLiteral(".~lock.*")}, QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 TEST_F(XaspclrJob, PasswordsAndAStopAfterTheFirstBook) {
