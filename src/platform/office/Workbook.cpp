@@ -247,20 +247,18 @@ HeightHold::~HeightHold() {
     }
 }
 
-Status Workbook::setValues(const QString& sheetName, CellPos topLeft, const Block& block) {
-    return setValues(sheetName, std::vector<BlockAt>{{topLeft, block}});
-}
-
 namespace {
 
 // Only text and numbers of a matching shape reach the engine: other element
-// types and ragged rows can bring the whole engine down.
+// types and ragged rows can bring the whole engine down. Rows of unequal
+// length give no rows at all.
 Sequence<Sequence<Any>> toEngineRows(const Block& block) {
+    if (block.empty()) return {};
     const size_t width = block.front().size();
     Sequence<Sequence<Any>> data(static_cast<sal_Int32>(block.size()));
     auto* rows = data.getArray();
     for (size_t r = 0; r < block.size(); ++r) {
-        if (block[r].size() != width) throw LayerError{QStringLiteral("書き込む行の長さが揃っていません。")};
+        if (block[r].size() != width) return {};
         Sequence<Any> row(static_cast<sal_Int32>(width));
         auto* cells = row.getArray();
         for (size_t c = 0; c < width; ++c) {
@@ -270,12 +268,69 @@ Sequence<Sequence<Any>> toEngineRows(const Block& block) {
             else
                 cells[c] <<= ou(std::get<QString>(v));
         }
-        rows[r] = row;
+        rows[r] = std::move(row);
     }
     return data;
 }
 
+// One block written from its top-left cell: a call of the engine, with the
+// height fitting held back for the whole write.
+void writeRows(const Reference<lang::XComponent>& doc, const Reference<table::XCellRange>& sheet,
+               std::optional<HeightHold>& hold, CellPos at, const Sequence<Sequence<Any>>& data) {
+    if (!data.hasElements() || !data[0].hasElements()) return;
+    const sal_Int32 width = data[0].getLength();
+    auto target =
+        sheet->getCellRangeByPosition(at.col, at.row, at.col + width - 1, at.row + data.getLength() - 1);
+    if (!hold) hold.emplace(doc);
+    Reference<sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(data);
+}
+
+[[noreturn]] void refuseRagged() { throw LayerError{QStringLiteral("書き込む行の長さが揃っていません。")}; }
+
+// A block whose rows are of unequal length is refused before it is written.
+void checkShape(const Block& block) {
+    for (const Row& row : block)
+        if (row.size() != block.front().size()) refuseRagged();
+}
+
 }  // namespace
+
+struct EngineRows::Data {
+    Sequence<Sequence<Any>> rows;
+    bool ragged = false;
+    int count = 0;
+};
+
+EngineRows::EngineRows(const Block& block) : d_(std::make_unique<Data>()) {
+    d_->count = static_cast<int>(block.size());
+    d_->rows = toEngineRows(block);
+    d_->ragged = !block.empty() && !block.front().empty() && !d_->rows.hasElements();
+}
+
+EngineRows::~EngineRows() = default;
+EngineRows::EngineRows(EngineRows&&) noexcept = default;
+EngineRows& EngineRows::operator=(EngineRows&&) noexcept = default;
+
+int EngineRows::rowCount() const { return d_ ? d_->count : 0; }
+
+Status Workbook::setValues(const QString& sheetName, CellPos topLeft, const Block& block) {
+    return guarded(session_, QStringLiteral("セルに書き込めません。"), [&] {
+        Reference<table::XCellRange> s(d_->sheet(sheetName), UNO_QUERY_THROW);
+        if (block.empty() || block.front().empty()) return;
+        checkShape(block);
+        std::optional<HeightHold> hold;
+        writeRows(d_->doc, s, hold, topLeft, toEngineRows(block));
+    });
+}
+
+Status Workbook::setValues(const QString& sheetName, CellPos topLeft, const EngineRows& rows) {
+    return guarded(session_, QStringLiteral("セルに書き込めません。"), [&] {
+        Reference<table::XCellRange> s(d_->sheet(sheetName), UNO_QUERY_THROW);
+        if (rows.d_ && rows.d_->ragged) refuseRagged();
+        std::optional<HeightHold> hold;
+        if (rows.d_) writeRows(d_->doc, s, hold, topLeft, rows.d_->rows);
+    });
+}
 
 Status Workbook::setValues(const QString& sheetName, const std::vector<BlockAt>& blocks) {
     return guarded(session_, QStringLiteral("セルに書き込めません。"), [&] {
@@ -285,13 +340,8 @@ Status Workbook::setValues(const QString& sheetName, const std::vector<BlockAt>&
         std::optional<HeightHold> hold;
         for (const BlockAt& b : blocks) {
             if (b.rows.empty() || b.rows.front().empty()) continue;
-            const auto data = toEngineRows(b.rows);
-            auto target =
-                s->getCellRangeByPosition(b.topLeft.col, b.topLeft.row,
-                                          b.topLeft.col + static_cast<sal_Int32>(b.rows.front().size()) - 1,
-                                          b.topLeft.row + static_cast<sal_Int32>(b.rows.size()) - 1);
-            if (!hold) hold.emplace(d_->doc);
-            Reference<sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(data);
+            checkShape(b.rows);
+            writeRows(d_->doc, s, hold, b.topLeft, toEngineRows(b.rows));
         }
     });
 }
