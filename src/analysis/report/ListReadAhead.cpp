@@ -9,7 +9,7 @@ ListReadAhead::ListReadAhead(workdb::WorkDatabase& db, const QString& table, Lis
         ListCallbacks cb;
         cb.widths = &rows_.widths;
         cb.sink = [this](int firstRow, office::Block&& rows) {
-            rows_.blocks.emplace_back(firstRow, office::EngineRows(rows));
+            rows_.blocks.emplace_back(firstRow, office::EngineRows(std::move(rows)));
             return !stop_.load();
         };
         cb.overLimit = [this] { rows_.overLimit = true; };

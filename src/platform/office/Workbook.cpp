@@ -250,26 +250,25 @@ HeightHold::~HeightHold() {
 namespace {
 
 // Only text and numbers of a matching shape reach the engine: other element
-// types and ragged rows can bring the whole engine down. Rows of unequal
-// length give no rows at all.
+// types and ragged rows can bring the whole engine down.
+Sequence<Any> engineRow(const Row& row) {
+    Sequence<Any> out(static_cast<sal_Int32>(row.size()));
+    auto* cells = out.getArray();
+    for (size_t c = 0; c < row.size(); ++c) {
+        if (const double* num = std::get_if<double>(&row[c]))
+            cells[c] <<= *num;
+        else
+            cells[c] <<= ou(std::get<QString>(row[c]));
+    }
+    return out;
+}
+
+// The rows of a block whose rows are all of one length.
 Sequence<Sequence<Any>> toEngineRows(const Block& block) {
-    if (block.empty()) return {};
-    const size_t width = block.front().size();
     Sequence<Sequence<Any>> data(static_cast<sal_Int32>(block.size()));
     auto* rows = data.getArray();
-    for (size_t r = 0; r < block.size(); ++r) {
-        if (block[r].size() != width) return {};
-        Sequence<Any> row(static_cast<sal_Int32>(width));
-        auto* cells = row.getArray();
-        for (size_t c = 0; c < width; ++c) {
-            const CellValue& v = block[r][c];
-            if (const double* num = std::get_if<double>(&v))
-                cells[c] <<= *num;
-            else
-                cells[c] <<= ou(std::get<QString>(v));
-        }
-        rows[r] = std::move(row);
-    }
+    for (size_t r = 0; r < block.size(); ++r)
+        rows[r] = engineRow(block[r]);
     return data;
 }
 
@@ -285,12 +284,17 @@ void writeRows(const Reference<lang::XComponent>& doc, const Reference<table::XC
     Reference<sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(data);
 }
 
-[[noreturn]] void refuseRagged() { throw LayerError{QStringLiteral("書き込む行の長さが揃っていません。")}; }
+// Whether a block's rows are of unequal length.
+bool ragged(const Block& block) {
+    return std::any_of(block.begin(), block.end(),
+                       [&](const Row& row) { return row.size() != block.front().size(); });
+}
 
 // A block whose rows are of unequal length is refused before it is written.
+[[noreturn]] void refuseRagged() { throw LayerError{QStringLiteral("書き込む行の長さが揃っていません。")}; }
+
 void checkShape(const Block& block) {
-    for (const Row& row : block)
-        if (row.size() != block.front().size()) refuseRagged();
+    if (ragged(block)) refuseRagged();
 }
 
 }  // namespace
@@ -301,10 +305,18 @@ struct EngineRows::Data {
     int count = 0;
 };
 
-EngineRows::EngineRows(const Block& block) : d_(std::make_unique<Data>()) {
+EngineRows::EngineRows(Block&& block) : d_(std::make_unique<Data>()) {
     d_->count = static_cast<int>(block.size());
-    d_->rows = toEngineRows(block);
-    d_->ragged = !block.empty() && !block.front().empty() && !d_->rows.hasElements();
+    if (block.empty() || block.front().empty()) return;
+    d_->ragged = ragged(block);
+    if (d_->ragged) return;
+    // Each row goes as soon as it is converted: the block is never held twice.
+    d_->rows.realloc(d_->count);
+    auto* rows = d_->rows.getArray();
+    for (size_t r = 0; r < block.size(); ++r) {
+        rows[r] = engineRow(block[r]);
+        Row().swap(block[r]);
+    }
 }
 
 EngineRows::~EngineRows() = default;

@@ -19,10 +19,11 @@ class Session;
 
 // A block of values already in the form the engine receives, which may be
 // made on any thread ahead of its write: a large block then costs the write
-// only its sending. Rows of unequal length are refused by the write.
+// only its sending. The block is used up; rows of unequal length are refused
+// by the write.
 class EngineRows {
 public:
-    explicit EngineRows(const Block& block);
+    explicit EngineRows(Block&& block);
     ~EngineRows();
     EngineRows(EngineRows&&) noexcept;
     EngineRows& operator=(EngineRows&&) noexcept;
