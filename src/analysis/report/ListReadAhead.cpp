@@ -9,7 +9,7 @@ ListReadAhead::ListReadAhead(workdb::WorkDatabase& db, const QString& table, Lis
         ListCallbacks cb;
         cb.widths = &rows_.widths;
         cb.sink = [this](int firstRow, office::Block&& rows) {
-            rows_.blocks.emplace_back(firstRow, std::move(rows));
+            rows_.blocks.emplace_back(firstRow, office::EngineRows(std::move(rows)));
             return !stop_.load();
         };
         cb.overLimit = [this] { rows_.overLimit = true; };
@@ -25,6 +25,12 @@ ListReadAhead::~ListReadAhead() {
 ListReadAhead::Rows& ListReadAhead::rows() {
     if (reader_.joinable()) reader_.join();
     return rows_;
+}
+
+void ListReadAhead::release() {
+    rows();
+    reader_ = std::thread([blocks = std::move(rows_.blocks)]() mutable { blocks.clear(); });
+    rows_.blocks.clear();
 }
 
 }  // namespace kx::report

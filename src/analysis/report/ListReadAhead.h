@@ -1,9 +1,11 @@
 #pragma once
 // The customer rows of a list read from the work database on a thread of
 // their own, while the engine builds the sheets before the list: the query,
-// its sort and the making of the rows then cost the run no time of its own.
+// its sort and the making of the rows in the engine's form then cost the run
+// no time of its own.
 
 #include "analysis/report/CustomerList.h"
+#include "platform/office/Workbook.h"
 
 #include <atomic>
 #include <cstdint>
@@ -15,8 +17,9 @@ namespace kx::report {
 class ListReadAhead {
 public:
     struct Rows {
-        std::vector<std::pair<int, office::Block>> blocks;  // 0-based sheet row of the first row, rows
-        bool overLimit = false;                             // a customer followed the 65000th listed one
+        // 0-based sheet row of the first row, rows in the engine's form
+        std::vector<std::pair<int, office::EngineRows>> blocks;
+        bool overLimit = false;  // a customer followed the 65000th listed one
         ListWidths widths;
         bool ok = true;
         QString error;
@@ -34,6 +37,8 @@ public:
 
     // Waits for the reading to end; the rows are the caller's from then on.
     Rows& rows();
+    // The rows, once written, are freed on a thread of their own.
+    void release();
 
 private:
     Rows rows_;

@@ -217,7 +217,7 @@ public:
             for (const auto& [firstRow, rows] : read.blocks) {
                 // Rows formatted while still empty cost the engine next to
                 // nothing; formatted once filled, it goes over every value again.
-                const int lastRow = firstRow + static_cast<int>(rows.size()) - 1;
+                const int lastRow = firstRow + rows.rowCount() - 1;
                 std::vector<office::RangeFormat> columnFormats;
                 for (const auto& [columns, format] : formats)
                     for (int col : columns)
@@ -225,9 +225,10 @@ public:
                 st = out_.setNumberFormats(sheet, columnFormats);
                 if (st) st = out_.setValues(sheet, office::CellPos{firstRow, 0}, rows);
                 if (!st) break;
-                written += static_cast<std::int64_t>(rows.size());
+                written += rows.rowCount();
                 scoring::SP_Count_Disp(lines(), label, written, 0);
             }
+            ahead->release();
             if (st && read.overLimit) ui::showMessage(kListLimitMessage);
             if (st && !read.ok) st = office::Status::failure(read.error);
         }

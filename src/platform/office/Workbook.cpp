@@ -248,35 +248,102 @@ HeightHold::~HeightHold() {
     }
 }
 
-Status Workbook::setValues(const QString& sheetName, CellPos topLeft, const Block& block) {
-    return setValues(sheetName, std::vector<BlockAt>{{topLeft, block}});
-}
-
 namespace {
 
 // Only text and numbers of a matching shape reach the engine: other element
 // types and ragged rows can bring the whole engine down.
+Sequence<Any> engineRow(const Row& row) {
+    Sequence<Any> out(static_cast<sal_Int32>(row.size()));
+    auto* cells = out.getArray();
+    for (size_t c = 0; c < row.size(); ++c) {
+        if (const double* num = std::get_if<double>(&row[c]))
+            cells[c] <<= *num;
+        else
+            cells[c] <<= ou(std::get<QString>(row[c]));
+    }
+    return out;
+}
+
+// The rows of a block whose rows are all of one length.
 Sequence<Sequence<Any>> toEngineRows(const Block& block) {
-    const size_t width = block.front().size();
     Sequence<Sequence<Any>> data(static_cast<sal_Int32>(block.size()));
     auto* rows = data.getArray();
-    for (size_t r = 0; r < block.size(); ++r) {
-        if (block[r].size() != width) throw LayerError{QStringLiteral("書き込む行の長さが揃っていません。")};
-        Sequence<Any> row(static_cast<sal_Int32>(width));
-        auto* cells = row.getArray();
-        for (size_t c = 0; c < width; ++c) {
-            const CellValue& v = block[r][c];
-            if (const double* num = std::get_if<double>(&v))
-                cells[c] <<= *num;
-            else
-                cells[c] <<= ou(std::get<QString>(v));
-        }
-        rows[r] = row;
-    }
+    for (size_t r = 0; r < block.size(); ++r)
+        rows[r] = engineRow(block[r]);
     return data;
 }
 
+// One block written from its top-left cell: a call of the engine, with the
+// height fitting held back for the whole write.
+void writeRows(const Reference<lang::XComponent>& doc, const Reference<table::XCellRange>& sheet,
+               std::optional<HeightHold>& hold, CellPos at, const Sequence<Sequence<Any>>& data) {
+    if (!data.hasElements() || !data[0].hasElements()) return;
+    const sal_Int32 width = data[0].getLength();
+    auto target =
+        sheet->getCellRangeByPosition(at.col, at.row, at.col + width - 1, at.row + data.getLength() - 1);
+    if (!hold) hold.emplace(doc);
+    Reference<sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(data);
+}
+
+// Whether a block's rows are of unequal length.
+bool ragged(const Block& block) {
+    return std::any_of(block.begin(), block.end(),
+                       [&](const Row& row) { return row.size() != block.front().size(); });
+}
+
+// A block whose rows are of unequal length is refused before it is written.
+[[noreturn]] void refuseRagged() { throw LayerError{QStringLiteral("書き込む行の長さが揃っていません。")}; }
+
+void checkShape(const Block& block) {
+    if (ragged(block)) refuseRagged();
+}
+
 }  // namespace
+
+struct EngineRows::Data {
+    Sequence<Sequence<Any>> rows;
+    bool ragged = false;
+    int count = 0;
+};
+
+EngineRows::EngineRows(Block&& block) : d_(std::make_unique<Data>()) {
+    d_->count = static_cast<int>(block.size());
+    if (block.empty() || block.front().empty()) return;
+    d_->ragged = ragged(block);
+    if (d_->ragged) return;
+    // Each row goes as soon as it is converted: the block is never held twice.
+    d_->rows.realloc(d_->count);
+    auto* rows = d_->rows.getArray();
+    for (size_t r = 0; r < block.size(); ++r) {
+        rows[r] = engineRow(block[r]);
+        Row().swap(block[r]);
+    }
+}
+
+EngineRows::~EngineRows() = default;
+EngineRows::EngineRows(EngineRows&&) noexcept = default;
+EngineRows& EngineRows::operator=(EngineRows&&) noexcept = default;
+
+int EngineRows::rowCount() const { return d_ ? d_->count : 0; }
+
+Status Workbook::setValues(const QString& sheetName, CellPos topLeft, const Block& block) {
+    return guarded(session_, QStringLiteral("セルに書き込めません。"), [&] {
+        Reference<table::XCellRange> s(d_->sheet(sheetName), UNO_QUERY_THROW);
+        if (block.empty() || block.front().empty()) return;
+        checkShape(block);
+        std::optional<HeightHold> hold;
+        writeRows(d_->doc, s, hold, topLeft, toEngineRows(block));
+    });
+}
+
+Status Workbook::setValues(const QString& sheetName, CellPos topLeft, const EngineRows& rows) {
+    return guarded(session_, QStringLiteral("セルに書き込めません。"), [&] {
+        Reference<table::XCellRange> s(d_->sheet(sheetName), UNO_QUERY_THROW);
+        if (rows.d_ && rows.d_->ragged) refuseRagged();
+        std::optional<HeightHold> hold;
+        if (rows.d_) writeRows(d_->doc, s, hold, topLeft, rows.d_->rows);
+    });
+}
 
 Status Workbook::setValues(const QString& sheetName, const std::vector<BlockAt>& blocks) {
     return guarded(session_, QStringLiteral("セルに書き込めません。"), [&] {
@@ -286,13 +353,8 @@ Status Workbook::setValues(const QString& sheetName, const std::vector<BlockAt>&
         std::optional<HeightHold> hold;
         for (const BlockAt& b : blocks) {
             if (b.rows.empty() || b.rows.front().empty()) continue;
-            const auto data = toEngineRows(b.rows);
-            auto target =
-                s->getCellRangeByPosition(b.topLeft.col, b.topLeft.row,
-                                          b.topLeft.col + static_cast<sal_Int32>(b.rows.front().size()) - 1,
-                                          b.topLeft.row + static_cast<sal_Int32>(b.rows.size()) - 1);
-            if (!hold) hold.emplace(d_->doc);
-            Reference<sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(data);
+            checkShape(b.rows);
+            writeRows(d_->doc, s, hold, b.topLeft, toEngineRows(b.rows));
         }
     });
 }

@@ -17,6 +17,24 @@ namespace kx::office {
 struct WorkbookState;
 class Session;
 
+// A block of values already in the form the engine receives, which may be
+// made on any thread ahead of its write: a large block then costs the write
+// only its sending. The block is used up; rows of unequal length are refused
+// by the write.
+class EngineRows {
+public:
+    explicit EngineRows(Block&& block);
+    ~EngineRows();
+    EngineRows(EngineRows&&) noexcept;
+    EngineRows& operator=(EngineRows&&) noexcept;
+    int rowCount() const;
+
+private:
+    friend class Workbook;
+    struct Data;
+    std::unique_ptr<Data> d_;
+};
+
 class Workbook {
 public:
     ~Workbook();
@@ -64,6 +82,7 @@ public:
     // stops at the first block that fails.
     Status setValues(const QString& sheet, const std::vector<BlockAt>& blocks);
     Status setValues(const QString& sheet, const QString& topLeftCell, const Block& block);
+    Status setValues(const QString& sheet, CellPos topLeft, const EngineRows& rows);
     std::optional<Block> values(const QString& sheet, const QString& range) const;
     std::optional<Block> values(const QString& sheet, RangePos range) const;
     // The text a cell shows (formatted as displayed).

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <optional>
+#include <thread>
 
 using namespace kx::office;
 
@@ -305,6 +307,26 @@ TEST(Workbook, SeveralBlocksOfOneSheetInOneCall) {
                      .ok);
     EXPECT_EQ(book->values(sheet, QStringLiteral("A7:A10")),
               (Block{{QStringLiteral("x")}, {QString()}, {QString()}, {QString()}}));
+}
+
+// Rows put in the engine's form on another thread are written as they are;
+// a ragged block is refused and writes nothing.
+TEST(Workbook, RowsMadeAheadOnAnotherThread) {
+    auto book = newBook();
+    ASSERT_TRUE(book);
+    const QString sheet = book->sheetNames().value(0);
+    std::optional<EngineRows> rows, ragged;
+    std::thread([&] {
+        rows.emplace(Block{{QStringLiteral("00123"), 1.5}, {QString(), QStringLiteral("顧客")}});
+        ragged.emplace(Block{{1.0, 2.0}, {3.0}});
+    }).join();
+    EXPECT_EQ(rows->rowCount(), 2);
+    ASSERT_TRUE(book->setValues(sheet, CellPos{1, 1}, *rows).ok);
+    EXPECT_EQ(book->values(sheet, QStringLiteral("B2:C3")),
+              (Block{{QStringLiteral("00123"), 1.5}, {QString(), QStringLiteral("顧客")}}));
+    EXPECT_FALSE(book->setValues(sheet, CellPos{5, 0}, *ragged).ok);
+    EXPECT_EQ(book->values(sheet, QStringLiteral("A6:B7")),
+              (Block{{QString(), QString()}, {QString(), QString()}}));
 }
 
 TEST(Workbook, NumberFormatsOnManyRangesInOneCall) {
