@@ -309,8 +309,6 @@ void Session::shutdown() {
             // The engine may already be gone; it is killed below if not.
         }
     }
-    d_->desktop.clear();
-    d_->context.clear();
     bool endedInOrder = connected;
     if (d_->process) {
         // An engine no one connected to was never asked to end: there is
@@ -333,6 +331,14 @@ void Session::shutdown() {
             QThread::msleep(20);
         }
     }
+    // Nothing of ours is let go while the engine ends. A release that reaches
+    // it then is worked on by a thread of its pool that may go idle just after
+    // the engine has woken its idle threads to end them; the engine's end then
+    // waits two seconds for that thread. Once the engine is gone, letting go
+    // sends nothing.
+    d_->closedBooksParts.clear();
+    d_->desktop.clear();
+    d_->context.clear();
     // Whatever still runs on this session's profile (an engine its launcher
     // was starting or restarting when it was stopped) goes now; with the
     // launcher gone nothing can start another.
@@ -360,6 +366,7 @@ void Session::shutdown() {
 }
 
 std::unique_ptr<Workbook> Session::newWorkbook(Status* status) {
+    d_->closedBooksParts.clear();
     for (int attempt = 0; attempt < 2; ++attempt) {
         Status st = start();
         if (!st) {
@@ -407,6 +414,8 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
         }
         return nullptr;
     };
+    // What earlier books held goes now, while the engine is at work anyway.
+    d_->closedBooksParts.clear();
     // Through a link, the book the link names is the one opened, locked and saved.
     const QFileInfo info(io::finalTarget(path));
     if (!info.isFile()) return fail(QStringLiteral("ファイルが見つかりません。") + path);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <vector>
 
 namespace kx::office {
 
@@ -28,6 +29,9 @@ struct SessionState {
     QStringList editedBooks;
     css::uno::Reference<css::uno::XComponentContext> context;
     css::uno::Reference<css::frame::XDesktop2> desktop;
+    // What closed books held, let go at the next opening or once the engine
+    // has ended, never while it ends: see Session::shutdown.
+    std::vector<css::uno::Reference<css::uno::XInterface>> closedBooksParts;
 };
 
 }  // namespace kx::office

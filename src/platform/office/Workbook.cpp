@@ -66,7 +66,7 @@ using css::uno::UNO_QUERY_THROW;
 
 // ---- state lookups ----
 
-void WorkbookState::closeDoc() {
+void WorkbookState::closeDoc(std::vector<Reference<uno::XInterface>>* parts) {
     if (!doc.is()) return;
     try {
         Reference<util::XCloseable> c(doc, UNO_QUERY);
@@ -76,6 +76,11 @@ void WorkbookState::closeDoc() {
             doc->dispose();
     } catch (...) {
         // A book that cannot be closed any more went with its engine.
+    }
+    if (parts) {
+        parts->emplace_back(doc, UNO_QUERY);
+        for (auto& [key, shape] : heldShapes_)
+            parts->push_back(std::move(shape));
     }
     doc.clear();
     heldShapes_.clear();
@@ -134,7 +139,13 @@ Workbook::Workbook(Session& session, std::unique_ptr<WorkbookState> state)
 
 Workbook::~Workbook() { close(); }
 
-void Workbook::close() { d_->closeDoc(); }
+void Workbook::close() {
+    // A book with charts holds many objects of the engine; letting them all go
+    // at once sends as many releases, which the engine works through beside
+    // our next calls. The session lets them go when that cannot delay anything.
+    SessionState& session = session_.state();
+    d_->closeDoc(session.desktop.is() ? &session.closedBooksParts : nullptr);
+}
 
 QString Workbook::filterName() const { return d_->filter; }
 

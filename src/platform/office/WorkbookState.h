@@ -28,7 +28,9 @@ struct WorkbookState {
     QString password;          // the one it was opened with, kept by in-place saves
     bool macrosAdded = false;  // a macro module went in through the layer
 
-    void closeDoc();
+    // Closes the book; the references it held go into `parts` when given
+    // (to be let go later), else at once.
+    void closeDoc(std::vector<css::uno::Reference<css::uno::XInterface>>* parts = nullptr);
     css::uno::Reference<css::sheet::XSpreadsheetDocument> sdoc() const;
     // These throw when the name is unknown; callers turn that into a Status.
     css::uno::Reference<css::sheet::XSpreadsheet> sheet(const QString& name) const;
