@@ -6,6 +6,7 @@
 
 #include "analysis/params/TemplatePicker.h"
 #include "analysis/steps/rkabook/FRM_RKABOOK1.h"
+#include "platform/app/Clock.h"
 #include "platform/ui/FileDialogSeam.h"
 #include "shared/controls/ImText.h"
 #include "shared/paths/Paths.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -199,6 +201,10 @@ TEST_F(Rkabook, TheSaveDialogsNamesAndFolders) {
 }
 
 TEST_F(Rkabook, ParametersSavedAsATemplate) {
+    // A record carries the time it was written: the template and the record
+    // it is compared with are written at one moment, whatever the load.
+    app::setFixedNow(QDateTime(QDate(2010, 5, 17), QTime(9, 30)));
+    const auto realClock = qScopeGuard([] { app::setFixedNow(std::nullopt); });
     auto s = open(record());
     const QByteArray before = test::readBytes(paramPath());
     const QString t1 = appData.analysis() + QStringLiteral("t1.T01");
