@@ -21,15 +21,22 @@
 
 namespace kx::test {
 
-// A step as its program starts it over the record read anew: filled, shown,
-// active, focused.
+// A step over the record read anew, filled and shown, with no event let run since.
 template <class Step>
-std::unique_ptr<Step> openStepAsStarted() {
+std::unique_ptr<Step> loadStep() {
     analysisParam() = typAnalysisParam{};
     SP_Param_Init(analysisParam());
     auto step = std::make_unique<Step>();
     step->SP_Screen_Load();
     step->show();
+    return step;
+}
+
+// A step as its program starts it over the record read anew: filled, shown,
+// active, focused.
+template <class Step>
+std::unique_ptr<Step> openStepAsStarted() {
+    auto step = loadStep<Step>();
     step->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(step.get()));
     if (QWidget* first = step->firstFocus()) first->setFocus();

@@ -305,8 +305,12 @@ bool ragged(const Block& block) {
 // A block whose rows are of unequal length is refused before it is written.
 [[noreturn]] void refuseRagged() { throw LayerError{QStringLiteral("書き込む行の長さが揃っていません。")}; }
 
-void checkShape(const Block& block) {
+// One block of values written from its top-left cell; an empty one writes nothing.
+void writeBlock(const Reference<lang::XComponent>& doc, const Reference<table::XCellRange>& sheet,
+                std::optional<HeightHold>& hold, CellPos at, const Block& block) {
+    if (block.empty() || block.front().empty()) return;
     if (ragged(block)) refuseRagged();
+    writeRows(doc, sheet, hold, at, toEngineRows(block));
 }
 
 }  // namespace
@@ -340,10 +344,8 @@ int EngineRows::rowCount() const { return d_ ? d_->count : 0; }
 Status Workbook::setValues(const QString& sheetName, CellPos topLeft, const Block& block) {
     return guarded(session_, QStringLiteral("セルに書き込めません。"), [&] {
         Reference<table::XCellRange> s(d_->sheet(sheetName), UNO_QUERY_THROW);
-        if (block.empty() || block.front().empty()) return;
-        checkShape(block);
         std::optional<HeightHold> hold;
-        writeRows(d_->doc, s, hold, topLeft, toEngineRows(block));
+        writeBlock(d_->doc, s, hold, topLeft, block);
     });
 }
 
@@ -362,11 +364,8 @@ Status Workbook::setValues(const QString& sheetName, const std::vector<BlockAt>&
         // Fitting every row's height to its text is what makes large writes
         // of Japanese text slow; it is held back during the write.
         std::optional<HeightHold> hold;
-        for (const BlockAt& b : blocks) {
-            if (b.rows.empty() || b.rows.front().empty()) continue;
-            checkShape(b.rows);
-            writeRows(d_->doc, s, hold, b.topLeft, toEngineRows(b.rows));
-        }
+        for (const BlockAt& b : blocks)
+            writeBlock(d_->doc, s, hold, b.topLeft, b.rows);
     });
 }
 

@@ -1,12 +1,11 @@
 // XASPRNT's job on real books, printed into a folder through the printer seam.
 
 #include "support/OfficeTestEnv.h"
-#include "support/ToolTestSupport.h"
+#include "support/ToolJobTestSupport.h"
 
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "shared/dialogs/PasswordDialog.h"
-#include "shared/excel/ExcelGuard.h"
 #include "shared/progress/ProgressWindows.h"
 #include "shared/startup/ReturnTable.h"
 #include "shared/ui/KeyScript.h"
@@ -33,14 +32,11 @@ const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new kx::test::Offic
 const QString kOwnHeader = QStringLiteral("自前ヘッダ");
 const QString kOwnFooter = QStringLiteral("自前フッタ");
 
-class XasprntJob : public test::ToolTest {
+class XasprntJob : public test::ToolJobTest {
 protected:
+    XasprntJob() : ToolJobTest("XASPRNT") {}
     void SetUp() override {
-        ToolTest::SetUp();
-        excel_guard::Probes probes;
-        probes.isInstalled = [] { return true; };
-        probes.isRunning = [] { return false; };
-        excel_guard::setProbes(probes);
+        ToolJobTest::SetUp();
         books = appData.root() + QStringLiteral("/books");
         prints = appData.root() + QStringLiteral("/prints");
         QDir().mkpath(books);
@@ -49,9 +45,7 @@ protected:
     }
     void TearDown() override {
         tools::setPrinterFinder(previousFinder);
-        test::OfficeEnvironment::noteEngine();
-        excel_guard::setProbes(excel_guard::realProbes());
-        ToolTest::TearDown();
+        ToolJobTest::TearDown();
     }
     // An .xls of two one-page worksheets with a header and a footer of its own.
     QString makeBook(const QString& name, const QString& password = QString()) {

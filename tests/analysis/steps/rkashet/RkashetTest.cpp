@@ -216,11 +216,7 @@ TEST_F(Rkashet, KeysPressedBeforeTheBooksArrive) {
         QFile::remove(data("RKAWRK1.$$$"));
         writeParams(record(QStringLiteral("顧客"), "1"));
         const QByteArray before = test::readBytes(paramPath());
-        analysisParam() = typAnalysisParam{};
-        SP_Param_Init(analysisParam());
-        auto step = std::make_unique<rkashet::FRM_RKASHET1>();
-        step->SP_Screen_Load();
-        step->show();
+        auto step = test::loadStep<rkashet::FRM_RKASHET1>();
         QListWidget* list = step->area[1].List1;
         EXPECT_TRUE(step->isEnabled());
         ASSERT_TRUE(step->previewsPending());
@@ -254,11 +250,7 @@ TEST_F(Rkashet, KeysPressedBeforeTheBooksArrive) {
     test::writeBytes(book, "no longer a workbook\r\n");
     writeParams(record(QStringLiteral("顧客"), "1"));
     const QByteArray before = test::readBytes(paramPath());
-    analysisParam() = typAnalysisParam{};
-    SP_Param_Init(analysisParam());
-    auto step = std::make_unique<rkashet::FRM_RKASHET1>();
-    step->SP_Screen_Load();
-    step->show();
+    auto step = test::loadStep<rkashet::FRM_RKASHET1>();
     ASSERT_TRUE(step->previewsPending());
     QTest::keyClick(step->area[1].List1, Qt::Key_F12);
     EXPECT_EQ(messages.texts(),
