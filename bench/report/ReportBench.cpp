@@ -2,10 +2,10 @@
 // lines, every output on and every customer listed. Prints the wall time of
 // import, scoring and report (engine start included) for the RFM and the
 // decile run, and the time the engine alone needs to save the finished
-// workbook again. Both runs are made several times ("--runs N", 3 unless
-// told): a shared machine makes single figures wander by a fifth or more, so
-// the medians close the output. The peak memory of this process and of the
-// report's engine close each run's line.
+// workbook again once it has loaded it. Both runs are made several times
+// ("--runs N", 3 unless told): a shared machine makes single figures wander
+// by a fifth or more, so the medians close the output. The peak memory of
+// this process and of the report's engine close each run's line.
 #include "BenchFigures.h"
 
 #include "analysis/report/ReportBuilder.h"
@@ -133,27 +133,38 @@ report::ReportSettings settings(const QString& out) {
     return s;
 }
 
-// The engine alone saving the finished workbook again.
-double resaveSeconds(const QString& path, const QString& again) {
+// The engine alone saving the finished workbook again: the book is loaded,
+// then saved, the save timed. The engine lays out the book's charts only
+// when something first needs them, and its save is what needs them here, so
+// that layout is part of the re-save, as it is part of the report's own save.
+// The same book saved a second time, its charts laid out by then, is timed
+// too and printed beside it.
+struct Resave {
+    double seconds = -1;  // below zero: not saved
+    double again = -1;
+};
+
+Resave resaveSeconds(const QString& path, const QString& again) {
     office::Status st;
     auto book = office::Session::instance().open(path, office::OpenMode::ReadOnly, &st);
-    if (!book) return -1;
-    // The engine reads some of a loaded book's parts only when they are first
-    // asked for; that belongs to the load, not to the save.
-    for (const QString& sheet : book->sheetNames())
-        book->usedRange(sheet);
+    if (!book) return {};
+    Resave r;
     QElapsedTimer t;
     t.start();
     st = book->saveAs(again, office::SaveFormat::Xls);
-    const double s = seconds(t);
+    if (st) r.seconds = seconds(t);
+    t.restart();
+    if (st) st = book->saveAs(again, office::SaveFormat::Xls);
+    if (st) r.again = seconds(t);
     book.reset();
     office::Session::instance().shutdown();
-    return st ? s : -1;
+    return r;
 }
 
 struct Figures {
     double whole = 0;
     double resave = 0;        // below zero: not saved
+    double resaveAgain = 0;   // the second save of the loaded book
     double peakMb = 0;        // this process
     double enginePeakMb = 0;  // the report's engine
 };
@@ -244,17 +255,18 @@ Figures runOnce(bool rfmRun, const QString& dir, const QString& programDir, NoLi
         previousCpu = cpu;
         if (i + 1 == lines.marks.size()) phase += QStringLiteral(" + cover links, save, engine end");
     }
-    const double resave =
-        built.saved ? resaveSeconds(out, QDir(dir).filePath(QStringLiteral("again.xls"))) : -1;
+    const Resave resave =
+        built.saved ? resaveSeconds(out, QDir(dir).filePath(QStringLiteral("again.xls"))) : Resave{};
     std::printf(
         "%s run: %d customers, %d purchase lines: import %.2f s, scoring %.2f s, report %.2f s, whole %.2f s "
-        "(target %s); engine re-save %.2f s; ratio %.2f (target <= 3); peak memory %.0f MB, engine %.0f "
-        "MB%s\n",
+        "(target %s); engine re-save %.2f s (saved again %.2f s); ratio %.2f (target <= 3); peak memory "
+        "%.0f MB, engine %.0f MB%s\n",
         rfmRun ? "RFM" : "decile", static_cast<int>(imported.customers), kPurchases, importS, scoreS,
-        all - importS - scoreS, all, rfmRun ? "<= 8 s" : "<= 6 s", resave, resave > 0 ? all / resave : 0.0,
-        peak, enginePeak.load(), built.saved ? "" : " NOT SAVED");
+        all - importS - scoreS, all, rfmRun ? "<= 8 s" : "<= 6 s", resave.seconds, resave.again,
+        resave.seconds > 0 ? all / resave.seconds : 0.0, peak, enginePeak.load(),
+        built.saved ? "" : " NOT SAVED");
     std::fflush(stdout);
-    return {all, resave, peak, enginePeak.load()};
+    return {all, resave.seconds, resave.again, peak, enginePeak.load()};
 }
 
 }  // namespace
@@ -280,20 +292,22 @@ int main(int argc, char** argv) {
     bool allSaved = true;
     for (const auto& [name, figures, target] :
          {std::tuple{"RFM", &rfm, "<= 8 s"}, std::tuple{"decile", &decile, "<= 6 s"}}) {
-        std::vector<double> whole, resave, ratio;
+        std::vector<double> whole, resave, again, ratio;
         double peak = 0, enginePeak = 0;
         for (const Figures& f : *figures) {
             whole.push_back(f.whole);
             resave.push_back(f.resave);
+            again.push_back(f.resaveAgain);
             peak = std::max(peak, f.peakMb);
             enginePeak = std::max(enginePeak, f.enginePeakMb);
             ratio.push_back(f.resave > 0 ? f.whole / f.resave : 0.0);
             allSaved = allSaved && f.resave > 0;
         }
         std::printf(
-            "%s run, median of %d: whole %.2f s (target %s); engine re-save %.2f s; ratio %.2f (target <= 3); "
-            "peak memory %.0f MB, engine %.0f MB\n",
-            name, runs, median(whole), target, median(resave), median(ratio), peak, enginePeak);
+            "%s run, median of %d: whole %.2f s (target %s); engine re-save %.2f s (saved again %.2f s); "
+            "ratio %.2f (target <= 3); peak memory %.0f MB, engine %.0f MB\n",
+            name, runs, median(whole), target, median(resave), median(again), median(ratio), peak,
+            enginePeak);
     }
     return allSaved ? 0 : 1;
 }

@@ -450,17 +450,64 @@ TEST(Workbook, RefusedInputLeavesBookAndFilesAlone) {
     EXPECT_EQ(book->saveAs(QStringLiteral("/sys/kx.xls"), SaveFormat::Xls).error.toStdString(),
               "ブックを保存できません。アクセスする権限がありません。");
 
-    // More rows than the 97-2003 format holds: refused before anything is written.
-    Block tall(kXlsMaxRows + 1, Row{1.0});
-    ASSERT_TRUE(book->setValues(s, CellPos{0, 0}, tall).ok);
-    const QString xls = dir.filePath(QStringLiteral("big.xls"));
-    const Status st = book->saveAs(xls, SaveFormat::Xls);
-    EXPECT_FALSE(st.ok);
-    EXPECT_TRUE(st.error.contains(QStringLiteral("65536"))) << st.error.toStdString();
-    EXPECT_FALSE(QFile::exists(xls));
     EXPECT_FALSE(book->saveAs(dir.filePath(QStringLiteral("no/such/folder/x.ods")), SaveFormat::Ods).ok);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
+}
+
+// The 97-2003 format holds 65536 rows of 256 columns and would cut the rest
+// without a word: a book with a cell beyond them is refused before anything
+// is written; one filled up to them is saved whole, and formatting alone
+// beyond them (no value is lost with it) does not stop the save.
+TEST(Workbook, XlsSaveRefusesValuesBeyondTheFormatsLimits) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        CellPos at;
+        Row row;
+        bool fillBeyond;
+        bool saved;
+    } cases[] = {
+        {"number below the last row", {kXlsMaxRows, 0}, {1.0}, false, false},
+        {"text right of the last column", {0, kXlsMaxCols}, {QStringLiteral("右")}, false, false},
+        {"far beyond both", {200000, 300}, {2.0}, false, false},
+        {"up to the last cell, a fill beyond", {kXlsMaxRows - 1, kXlsMaxCols - 2}, {3.0, 4.0}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto book = newBook();
+        ASSERT_TRUE(book);
+        const QString s = book->sheetNames().value(0);
+        ASSERT_TRUE(book->setValues(s, CellPos{0, 0}, Block{{QStringLiteral("先頭")}}).ok);
+        ASSERT_TRUE(book->setValues(s, c.at, Block{c.row}).ok);
+        if (c.fillBeyond) {
+            ASSERT_TRUE(book->setFillRgb(s, QStringLiteral("A70000:IZ70010"), 0xFFCC00).ok);
+        }
+        const QString xls = dir.filePath(QStringLiteral("limits.xls"));
+        QFile::remove(xls);
+        const Status st = book->saveAs(xls, SaveFormat::Xls);
+        EXPECT_EQ(st.ok, c.saved) << st.error.toStdString();
+        if (!c.saved) {
+            EXPECT_EQ(st.error.toStdString(),
+                      "シート「" + s.toStdString() +
+                          "」は 65536 行 256 列を超えるため、この形式では保存できません。");
+            EXPECT_FALSE(QFile::exists(xls));
+            continue;
+        }
+        // Read back by an independent reader, row by row as stored.
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, xlrd\n"
+                                 "s = xlrd.open_workbook(sys.argv[1], ragged_rows=True).sheet_by_index(0)\n"
+                                 "print(s.nrows, s.row_len(s.nrows - 1), s.cell_value(0, 0), "
+                                 "s.cell_value(s.nrows - 1, s.row_len(s.nrows - 1) - 1))\n"),
+                  xls});
+        ASSERT_TRUE(py.waitForFinished(60000));
+        EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
+                  QStringLiteral("65536 256 先頭 4.0"))
+            << py.readAllStandardError().toStdString();
+    }
 }
 
 TEST(Workbook, ColumnWidthsSetInOneRunAndRefusedWhole) {
