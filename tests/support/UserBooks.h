@@ -164,13 +164,18 @@ inline QString storedContent(const QString& path, const QStringList& skip = {}) 
 }
 
 // A book with a macro project of the workbook program's form, as users'
-// books come with one: the sheets, and one module whose sub writes a marker
-// into the first sheet, written by the engine as an .xls with its macro storage.
+// books come with one: three sheets (a number, a text, a formula using the
+// first), and one module whose sub writes a marker into the first sheet,
+// written by the engine as an .xls with its macro storage.
 inline const QString kMacroModule = QStringLiteral("Module1");
 inline const QString kMacroCode =
     QStringLiteral("Sub WriteMarker()\n    Range(\"A9\").Value = \"ran\"\nEnd Sub");
+inline const QStringList kMacroBookSheets{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")};
 
-inline void makeMacroProjectBook(const QString& path, const QList<SheetSpec>& sheets) {
+inline void makeMacroProjectBook(const QString& path) {
+    const QList<SheetSpec> sheets{{kMacroBookSheets[0], {{QStringLiteral("7")}}, {}},
+                                  {kMacroBookSheets[1], {{QStringLiteral("x")}}, {}},
+                                  {kMacroBookSheets[2], {{QStringLiteral("=[$S1.A1]*2")}}, {}}};
     QTemporaryDir dir;
     const QString flat = dir.filePath(QStringLiteral("book.fods"));
     writeFlatBook(flat, sheets);

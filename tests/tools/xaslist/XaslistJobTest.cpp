@@ -251,9 +251,7 @@ TEST_F(XaslistJob, BooksItCannotWriteBackAreRefusedAtTheOpenAndLeftAlone) {
 // like any other, and its macro storage is written back as it was.
 TEST_F(XaslistJob, ABookWithAMacroProjectGetsItsListAndKeepsItsMacros) {
     const QString path = appData.root() + QStringLiteral("/マクロ.xls");
-    test::makeMacroProjectBook(path, {{QStringLiteral("S1"), {{QStringLiteral("7")}}, {}},
-                                      {QStringLiteral("S2"), {{QStringLiteral("x")}}, {}},
-                                      {QStringLiteral("S3"), {{QStringLiteral("=[$S1.A1]*2")}}, {}}});
+    test::makeMacroProjectBook(path);
     const QStringList macros = test::storedMacros(path);
     ASSERT_EQ(macros.mid(0, 3),
               (QStringList{QStringLiteral("VBAProject"), test::kMacroModule,

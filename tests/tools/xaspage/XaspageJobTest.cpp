@@ -347,10 +347,8 @@ TEST_F(XaspageJob, AllFourPartsAsTheWorkbookFormatHoldsThem) {
 // storage as it was.
 TEST_F(XaspageJob, ABookWithAMacroProjectKeepsItsMacros) {
     const QString path = appData.root() + QStringLiteral("/マクロ.xls");
-    const QStringList sheets{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")};
-    test::makeMacroProjectBook(path, {{sheets[0], {{QStringLiteral("7")}}, {}},
-                                      {sheets[1], {{QStringLiteral("x")}}, {}},
-                                      {sheets[2], {{QStringLiteral("=[$S1.A1]*2")}}, {}}});
+    const QStringList& sheets = test::kMacroBookSheets;
+    test::makeMacroProjectBook(path);
     office::Session::instance().shutdown();
     const QStringList macros = test::storedMacros(path);
     ASSERT_EQ(macros.value(1), test::kMacroModule) << macros.join(u'|').toStdString();

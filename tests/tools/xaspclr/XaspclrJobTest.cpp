@@ -235,9 +235,7 @@ TEST_F(XaspclrJob, ClearsStoredSettingsAndLeavesProtectedAndOtherBooksAlone) {
 // A book with a macro project is saved with its macro storage as it was.
 TEST_F(XaspclrJob, ABookWithAMacroProjectKeepsItsMacros) {
     const QString path = appData.root() + QStringLiteral("/マクロ.xls");
-    test::makeMacroProjectBook(path, {{QStringLiteral("S1"), {{QStringLiteral("7")}}, {}},
-                                      {QStringLiteral("S2"), {{QStringLiteral("x")}}, {}},
-                                      {QStringLiteral("S3"), {{QStringLiteral("=[$S1.A1]*2")}}, {}}});
+    test::makeMacroProjectBook(path);
     const QStringList macros = test::storedMacros(path);
     ASSERT_EQ(macros.value(1), test::kMacroModule) << macros.join(u'|').toStdString();
     const QString before = test::storedContent(path);
