@@ -369,15 +369,21 @@ Status drawViewCharts(office::Workbook& book, const QString& view) {
     for (int block = 5; block >= 1; --block)
         cells.push_back(rangeName(viewLabelRow(block) + 1, 2, viewLabelRow(block) + 5, 6));
     if (!(st = widenFor(book, view, cells))) return st;
+    // Each block's five rows are its chart's series, top row first, and its
+    // columns the points of each series: the chart's front axis reads the
+    // column labels as the table does, its depth the row labels. All five
+    // charts have one size.
     const int chartX = columnLeft(book, view, 8), chartWidth = columnLeft(book, view, 17) - chartX;
+    office::ChartSettings blockChart;
+    blockChart.seriesInRows = true;
+    blockChart.typeCode = office::chart_type::Column3D;
     for (int block = 5; block >= 1; --block) {
         const int l = viewLabelRow(block);
         const QString name = viewChartName(block);
-        const int height = (block == 3 ? 13 : 10) * kRowHeight;
         if (!(st = book.addChart(view, name, rangeName(l, 1, l + 5, 6), chartX, (l - 1) * kRowHeight,
-                                 chartWidth, height)))
+                                 chartWidth, 10 * kRowHeight)))
             return st;
-        if (!(st = book.setChartType(view, name, office::chart_type::Column3D))) return st;
+        if (!(st = book.setChart(view, name, blockChart))) return st;
     }
     return st;
 }

@@ -71,8 +71,8 @@ SheetContent viewLayoutContent(Viewpoint view, const scoring::RfmTallies& tallie
             heads.emplace_back(label(axes.column, colDigit));
         c.blocks.push_back({{labelRow, 1}, {heads}});
         office::Block rowLabels;
-        // The template's charts take their series from the columns C to G
-        // and their points from the rows, top row first.
+        // The template's charts take their series from the rows, top row
+        // first, and the points of each series from the columns C to G.
         int barColors[5][5];  // [series][point]
         for (int rowDigit = 5; rowDigit >= 1; --rowDigit) {
             rowLabels.push_back({label(axes.row, rowDigit)});
@@ -81,7 +81,7 @@ SheetContent viewLayoutContent(Viewpoint view, const scoring::RfmTallies& tallie
                 const QString group = scoring::SP_Rfm_GroupOf(
                     tallies.kaiGroup, codeText(codeDigits(view, block, rowDigit, colDigit)));
                 colors.push_back(cellColorIndex(group));
-                barColors[5 - colDigit][5 - rowDigit] = pointColorIndex(group);
+                barColors[5 - rowDigit][5 - colDigit] = pointColorIndex(group);
             }
             appendRowFills(c, labelRow + 6 - rowDigit, 2, colors);
         }

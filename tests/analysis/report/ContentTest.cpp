@@ -201,10 +201,13 @@ TEST(ReportContent, ViewpointSheets) {
     EXPECT_EQ(std::count_if(bars.begin(), bars.end(), [](const auto& b) { return b.second == 4; }), 121);
     EXPECT_EQ((bars[{QStringLiteral("GRAF_R5"), 0, 0}]), 3);  // block R5, top row, column C: code 555
     EXPECT_EQ(r.pointFills.size(), 25u + 4u);
-    // Bars of a series all different: each its own, none for the series.
+    // Bars of a series all different: each its own, none for the series. A
+    // series is a row of its block (the row digit, M on the R sheet), its
+    // bars the columns (F): F5 group A, F4 B ... F1 E.
     scoring::RfmTallies mixed = t;
-    for (int i = 0; i < scoring::kCellCount; ++i)
-        mixed.kaiGroup[static_cast<std::size_t>(i)] = QString(QChar(u'A' + (i / 5) % 5));
+    for (int i = 1; i <= scoring::kCellCount; ++i)
+        mixed.kaiGroup[static_cast<std::size_t>(i - 1)] =
+            QString(QChar(u'A' + u'5' - scoring::SP_Rfm_IdxToCode(i)[1].unicode()));
     const SheetContent byRow = viewContent(Viewpoint::R, ViewKind::Count, mixed);
     EXPECT_EQ(byRow.pointFills.size(), 125u);
     bars = barColors(byRow);

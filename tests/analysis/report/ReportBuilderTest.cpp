@@ -5,6 +5,7 @@
 #include "analysis/report/ReportBuilder.h"
 #include "analysis/report/TemplateDesign.h"
 #include "analysis/report/ValueContent.h"
+#include "analysis/report/ViewContent.h"
 #include "analysis/scoring/WorkTable.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
@@ -231,7 +232,7 @@ QJsonObject readChartsWithXlrd(const QString& path) {
 // The colour ("line", "area" or "marker") a stored chart keeps for one point
 // of a series, or for the whole series with point -1; empty where it keeps none.
 QString storedColour(const QJsonArray& charts, int chart, int series, int point, const char* what) {
-    for (const QJsonValue& f : charts[chart].toArray()) {
+    for (const QJsonValue& f : charts[chart].toObject()["formats"].toArray()) {
         const QJsonObject o = f.toObject();
         if (o["series"].toInt() == series && o["point"].toInt() == point) return o[what].toString();
     }
@@ -492,6 +493,72 @@ TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
         b.reset();
         office::Session::instance().shutdown();
     }
+    expectNoEngineLeft();
+}
+
+// Each viewpoint chart, as saved and read without the engine, draws its
+// block as the table shows it: the block's five rows its series, top row
+// first, named by their row labels; the columns C to G the points of each
+// series, the column labels along the front axis; each bar in its cell's
+// colour; the series axis reversed; all five charts of a sheet one size.
+TEST(ReportBuilder, ViewpointChartsDrawTheirBlocksAsTheTablesRun) {
+    ReportRun r(ReportKind::Rfm);
+    for (int s = 0; s < 3; ++s)
+        r.input.settings.rfmSwitches[static_cast<std::size_t>(s)] = QStringLiteral("0");
+    // Groups that tell a row from a column in every block of every sheet.
+    for (const auto& [code, group] :
+         {std::pair{u"545", u"B"}, {u"455", u"D"}, {u"554", u"E"}, {u"214", u"A"}})
+        r.rfm.kaiGroup[static_cast<std::size_t>(scoring::SP_Rfm_CodeToIdx(QString::fromUtf16(code)) - 1)] =
+            QString::fromUtf16(group);
+    ASSERT_TRUE(r.go()) << r.messages.texts.join(u'|').toStdString();
+    const QString path = r.input.settings.outBook;
+    const QJsonObject stored = readChartsWithXlrd(path);
+    auto b = reopen(path);
+    ASSERT_TRUE(b);
+    const QString columns = QStringLiteral("CDEFG");
+    for (const Viewpoint v : kViewpoints) {
+        for (const ViewKind kind : kViewKinds) {
+            const QString sheet = viewSheetName(v, kind);
+            const QJsonArray charts = stored[sheet].toArray();
+            ASSERT_EQ(charts.size(), 5) << sheet.toStdString();
+            const QJsonArray size = charts[0].toObject()["size"].toArray();
+            for (int i = 0; i < 5; ++i) {
+                const QString where = sheet + u' ' + viewChartName(5 - i);
+                const QJsonObject chart = charts[i].toObject();
+                const int labelRow = viewLabelRow(5 - i) + 1;  // 1-based
+                const QJsonArray series = chart["series"].toArray();
+                ASSERT_EQ(series.size(), 5) << where.toStdString();
+                for (int s = 0; s < 5; ++s) {
+                    const int row = labelRow + 1 + s;
+                    const QJsonObject one = series[s].toObject();
+                    EXPECT_EQ(one["name"].toString(), QStringLiteral("B%1").arg(row)) << where.toStdString();
+                    EXPECT_EQ(one["values"].toString(), QStringLiteral("C%1:G%1").arg(row))
+                        << where.toStdString();
+                    EXPECT_EQ(one["categories"].toString(), QStringLiteral("C%1:G%1").arg(labelRow))
+                        << where.toStdString();
+                    for (int p = 0; p < 5; ++p) {
+                        const QString cell = columns.at(p) + QString::number(row);
+                        const auto fill = b->fillRgb(sheet, cell);
+                        ASSERT_TRUE(fill) << where.toStdString() << " " << cell.toStdString();
+                        QString bar = storedColour(charts, i, s, p, "area");
+                        if (bar.isEmpty()) bar = storedColour(charts, i, s, -1, "area");
+                        EXPECT_EQ(bar, QStringLiteral("%1").arg(*fill, 6, 16, QLatin1Char('0')).toUpper())
+                            << where.toStdString() << " " << cell.toStdString();
+                    }
+                }
+                int seriesAxes = 0;
+                for (const QJsonValue& a : chart["axes"].toArray()) {
+                    if (a.toObject()["type"].toString() != u"series") continue;
+                    ++seriesAxes;
+                    EXPECT_TRUE(a.toObject()["reversed"].toBool()) << where.toStdString();
+                }
+                EXPECT_EQ(seriesAxes, 1) << where.toStdString();
+                EXPECT_EQ(chart["size"].toArray(), size) << where.toStdString();
+            }
+        }
+    }
+    b.reset();
+    office::Session::instance().shutdown();
     expectNoEngineLeft();
 }
 
