@@ -1,5 +1,7 @@
 #include "analysis/report/GroupColors.h"
 
+#include "analysis/scoring/RfmScore.h"
+
 namespace kx::report {
 
 int pointColorIndex(const QString& group) {
@@ -12,5 +14,9 @@ int pointColorIndex(const QString& group) {
 }
 
 int cellColorIndex(const QString& group) { return group == u"C" ? 0 : pointColorIndex(group); }
+
+QString groupName(int index) {
+    return index == 6 ? QStringLiteral("X（分類外）") : scoring::groupLetter(index);
+}
 
 }  // namespace kx::report

@@ -4,6 +4,7 @@
 // their own.
 
 #include <QString>
+#include <QtGlobal>
 
 namespace kx::report {
 
@@ -11,5 +12,12 @@ namespace kx::report {
 int cellColorIndex(const QString& group);
 // As cellColorIndex, but 4 for "C".
 int pointColorIndex(const QString& group);
+
+// How the group of index 1..6 ("A" .. "E", then the unclassified "X") is
+// named in the group table and in every chart of it.
+QString groupName(int index);
+
+// The background of the charts' legends: every group colour shows on it.
+inline constexpr quint32 kLegendFill = 0xFFFFFF;
 
 }  // namespace kx::report

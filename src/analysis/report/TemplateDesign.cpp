@@ -72,7 +72,6 @@ SheetContent coverDesign() {
 SheetContent paramDesign() {
     SheetContent c;
     c.blocks.push_back({{0, 1}, {texts({u"RFM分析　解析パラメータ"})}});
-    c.fills.push_back({QStringLiteral("B1"), kTitleFill});
     // Thresholds: headings in row 4, measures in column B, base date in R4.
     c.blocks.push_back({{2, 1}, {texts({u"ランクの区切り値"})}});
     c.blocks.push_back(
@@ -124,11 +123,9 @@ SheetContent paramDesign() {
 SheetContent groupDesign() {
     SheetContent c;
     c.blocks.push_back({{0, 1}, {texts({u"グループ別集計"})}});
-    c.fills.push_back({QStringLiteral("B1"), kTitleFill});
     office::Block table{texts({u"グループ", u"人数", u"購買金額(円)", u"購買回数"})};
     for (int g = 0; g < 6; ++g)
-        table.push_back(
-            {g == 5 ? QStringLiteral("X（分類外）") : kGroupLetters[g], QString(), QString(), QString()});
+        table.push_back({groupName(g + 1), QString(), QString(), QString()});
     c.blocks.push_back({{1, 1}, std::move(table)});
     c.fills.push_back({QStringLiteral("B2:E2"), kHeadFill});
     for (int g = 0; g < 6; ++g)
@@ -139,7 +136,7 @@ SheetContent groupDesign() {
     // which the writer fills beside the main one.
     office::Block feed{texts({u"（グラフ用）", u"購買金額(円)", u"グループ", u"購買回数"})};
     for (int g = 0; g < 6; ++g)
-        feed.push_back({kGroupLetters[g], QString(), kGroupLetters[g], QString()});
+        feed.push_back({groupName(g + 1), QString(), groupName(g + 1), QString()});
     c.blocks.push_back({{10, 1}, std::move(feed)});
     c.fills.push_back({QStringLiteral("B11:E11"), kHeadFill});
     c.formats.push_back({QStringLiteral("C12:E17"), kCount});
@@ -156,7 +153,6 @@ SheetContent listDesign() {
 SheetContent viewDesign() {
     SheetContent c;
     c.blocks.push_back({{0, 1}, {texts({u"RFM分析　視点別集計"})}});
-    c.fills.push_back({QStringLiteral("B1"), kTitleFill});
     for (int block = 5; block >= 1; --block) {
         const int l = viewLabelRow(block);
         office::Block rows{{digitLabel(u'R', block), QStringLiteral("F5"), QStringLiteral("F4"),
@@ -185,7 +181,6 @@ SheetContent viewDesign() {
 SheetContent decileDesign() {
     SheetContent c;
     c.blocks.push_back({{0, 1}, {texts({u"デシル分析"})}});
-    c.fills.push_back({QStringLiteral("B1"), kTitleFill});
     office::Block table{texts({u"デシル", u"購買金額(円)", u"", u"", u"累計人数"})};
     for (int i = 1; i <= 10; ++i)
         table.push_back({QStringLiteral("デシル%1").arg(i), QString(), QString(), QString(), QString()});
@@ -265,6 +260,27 @@ int columnLeft(const office::Workbook& book, const QString& sheet, int column) {
     return left;
 }
 
+// The title in B1 of a sheet, in 14 points on the title colour over every
+// cell it runs across. Its width is reckoned from its characters: a
+// full-width one is as wide as the font is high, any other a little more
+// than half of that.
+Status titleBar(office::Workbook& book, const QString& sheet) {
+    constexpr int kTitlePoints = 14;
+    constexpr double kPoint = 2540.0 / 72;  // 1/100 mm
+    Status st = book.setFontSize(sheet, QStringLiteral("B1"), kTitlePoints);
+    const auto title = book.values(sheet, QStringLiteral("B1"));
+    if (!st || !title || title->empty() || !std::holds_alternative<QString>((*title)[0][0])) return st;
+    double width = 0;
+    for (const QChar ch : std::get<QString>((*title)[0][0]))
+        width += (ch.unicode() < 0x2000 || (ch.unicode() >= 0xFF61 && ch.unicode() <= 0xFF9F) ? 0.6 : 1.0) *
+                 kTitlePoints * kPoint;
+    int last = 1;
+    for (double covered = book.columnWidth(sheet, 1).value_or(kColWidth); covered < width;)
+        covered += book.columnWidth(sheet, ++last).value_or(kColWidth);
+    const auto rgb = office::paletteRgb(kTitleFill);
+    return book.setFills(sheet, {{rangeName(0, 1, 0, last), *rgb}});
+}
+
 // Every sheet prints landscape, one page wide. The customer list, which
 // runs over many pages, repeats its title row on each and numbers them.
 Status pageSetups(office::Workbook& book, const QString& list) {
@@ -332,6 +348,10 @@ Status drawGroupCharts(office::Workbook& book, const QString& group) {
     byGroup.typeCode = params::charts::kGroupChartOwnType;
     byGroup.title = QStringLiteral("人数");
     byGroup.legend = true;
+    byGroup.legendFill = kLegendFill;
+    // The legend names the groups; the series axis would name them again.
+    byGroup.seriesAxisLabels = false;
+    byGroup.floorFilled = false;
     for (int g = 0; g < 6; ++g)
         byGroup.pointFills.push_back(
             {g, office::kAllPoints, *office::paletteRgb(pointColorIndex(kGroupLetters[g]))});
@@ -353,7 +373,7 @@ Status drawGroupCharts(office::Workbook& book, const QString& group) {
         shares.typeCode = office::chart_type::Pie;
         shares.title = QString::fromUtf16(r.title);
         shares.legend = params::charts::namesPartsInLegend(*shares.typeCode);
-        shares.categoryLabels = !*shares.legend;
+        shares.legendFill = kLegendFill;
         for (int g = 0; g < 6; ++g)
             shares.pointFills.push_back({0, g, *office::paletteRgb(pointColorIndex(kGroupLetters[g]))});
         if (!(st = book.setChart(group, name, shares))) return st;
@@ -377,6 +397,7 @@ Status drawViewCharts(office::Workbook& book, const QString& view) {
     office::ChartSettings blockChart;
     blockChart.seriesInRows = true;
     blockChart.typeCode = office::chart_type::Column3D;
+    blockChart.floorFilled = false;
     for (int block = 5; block >= 1; --block) {
         const int l = viewLabelRow(block);
         const QString name = viewChartName(block);
@@ -412,7 +433,7 @@ Status makeRfmTemplate(const QString& path) {
     }
     if (!(st = book->setFontSize(cover, QStringLiteral("B1"), 18))) return st;
     for (const QString& sheet : titled)
-        if (!(st = book->setFontSize(sheet, QStringLiteral("B1"), 14))) return st;
+        if (!(st = titleBar(*book, sheet))) return st;
     return finish(*book, defaultSheet, list, path);
 }
 
@@ -424,8 +445,8 @@ Status makeDecileTemplate(const QString& path) {
     const QString value = QStringLiteral("元Ｇ１"), list = QStringLiteral("元シート");
     if (!(st = addDesignedSheet(*book, value, decileDesign()))) return st;
     if (!(st = addDesignedSheet(*book, list, listDesign()))) return st;
-    if (!(st = book->setFontSize(value, QStringLiteral("B1"), 14))) return st;
     if (!(st = widenFor(*book, value, {QStringLiteral("C3:C12"), QStringLiteral("F3:F12")}))) return st;
+    if (!(st = titleBar(*book, value))) return st;
     // The chart names its deciles in every kind the user may choose: in its
     // legend as a pie or doughnut, else along its category axis, which is
     // long enough for all ten names.
@@ -437,6 +458,7 @@ Status makeDecileTemplate(const QString& path) {
     amounts.typeCode = office::chart_type::ColumnClustered;
     amounts.title = QStringLiteral("デシル別購買金額");
     amounts.legend = params::charts::namesPartsInLegend(*amounts.typeCode);
+    amounts.legendFill = kLegendFill;
     if (!(st = book->setChart(value, chart, amounts))) return st;
     return finish(*book, defaultSheet, list, path);
 }

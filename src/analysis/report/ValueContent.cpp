@@ -1,5 +1,7 @@
 #include "analysis/report/ValueContent.h"
 
+#include "analysis/report/GroupColors.h"
+
 namespace kx::report {
 
 SheetContent groupContent(const scoring::RfmTallies& tallies, const QString& chartLeft,
@@ -14,16 +16,17 @@ SheetContent groupContent(const scoring::RfmTallies& tallies, const QString& cha
     // their own below the main one (C12:E17: amount, group, purchases).
     office::Block feed;
     for (std::size_t g = 0; g < scoring::kGroupCount; ++g)
-        feed.push_back({static_cast<double>(tallies.grpKingaku[g]),
-                        scoring::groupLetter(static_cast<int>(g) + 1),
+        feed.push_back({static_cast<double>(tallies.grpKingaku[g]), groupName(static_cast<int>(g) + 1),
                         static_cast<double>(tallies.grpRaiten[g])});
     c.blocks.push_back({{11, 2}, std::move(feed)});
     if (const auto type = leftChartTypeOfKind(chartLeft))
         c.chartKinds.push_back({QStringLiteral("グラフ 1"), *type, {}, {}});
+    // A pie or a doughnut names the groups in its legend, every other kind
+    // along its category axis: labels on the parts would name them twice.
     if (const auto type = chartTypeOfKind(chartRight)) {
         const bool legend = params::charts::namesPartsInLegend(*type);
         for (const char16_t* name : {u"右１", u"右２", u"右３"})
-            c.chartKinds.push_back({QString::fromUtf16(name), *type, legend, !legend});
+            c.chartKinds.push_back({QString::fromUtf16(name), *type, legend, false});
     }
     return c;
 }

@@ -132,6 +132,12 @@ struct ChartSettings {
     std::optional<QString> title;  // an empty text takes the title away
     std::optional<bool> legend;
     std::optional<bool> categoryLabels;  // each point labelled with its category
+    std::optional<quint32> legendFill;   // the legend's background 0xRRGGBB
+    // Whether a 3-D chart's series axis names its series (its legend may do so instead).
+    std::optional<bool> seriesAxisLabels;
+    // Whether a 3-D chart's floor is filled: bars of the value 0 lie on it,
+    // and on a filled floor the engine draws some of them and hides others.
+    std::optional<bool> floorFilled;
 };
 
 // What a chart says beside its values, as read back.

@@ -13,6 +13,7 @@
 #include <com/sun/star/chart/ChartDataRowSource.hpp>
 #include <com/sun/star/chart/ChartSolidType.hpp>
 #include <com/sun/star/chart/ChartSymbolType.hpp>
+#include <com/sun/star/chart/X3DDisplay.hpp>
 #include <com/sun/star/chart/XAxisYSupplier.hpp>
 #include <com/sun/star/chart/XAxisZSupplier.hpp>
 #include <com/sun/star/chart/XDiagram.hpp>
@@ -28,6 +29,7 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/document/XEmbeddedObjectSupplier.hpp>
 #include <com/sun/star/document/XEmbeddedScripts.hpp>
+#include <com/sun/star/drawing/FillStyle.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
@@ -413,6 +415,19 @@ void applyCategoryLabels(const Reference<chart::XChartDocument>& cd, bool on) {
                            Any(on ? chart::ChartDataCaption::TEXT : chart::ChartDataCaption::NONE));
 }
 
+void applyLegendFill(const Reference<chart::XChartDocument>& cd, quint32 rgb) {
+    const auto legend = propsOf(cd->getLegend());
+    legend->setPropertyValue(A("FillStyle"), Any(drawing::FillStyle_SOLID));
+    legend->setPropertyValue(A("FillColor"), Any(static_cast<sal_Int32>(rgb & 0xFFFFFF)));
+}
+
+void applyFloorFill(const Reference<chart::XChartDocument>& cd, bool filled) {
+    Reference<chart::X3DDisplay> display(cd->getDiagram(), UNO_QUERY);
+    if (!display.is()) throw LayerError{QStringLiteral("このグラフには床がありません。")};
+    propsOf(display->getFloor())
+        ->setPropertyValue(A("FillStyle"), Any(filled ? drawing::FillStyle_SOLID : drawing::FillStyle_NONE));
+}
+
 void applyScale(const Reference<chart::XChartDocument>& cd, const AxisScale& scale) {
     if (!(scale.maximum > scale.minimum))
         throw LayerError{QStringLiteral("目盛の最大値は最小値より大きくしてください。")};
@@ -488,6 +503,11 @@ Status Workbook::setCharts(const QString& sheetName, const std::vector<ChartSetu
             if (s.title) applyTitle(cd, *s.title);
             if (s.legend) propsOf(cd)->setPropertyValue(A("HasLegend"), Any(*s.legend));
             if (s.categoryLabels) applyCategoryLabels(cd, *s.categoryLabels);
+            if (s.legendFill) applyLegendFill(cd, *s.legendFill);
+            if (s.seriesAxisLabels)
+                propsOf(cd->getDiagram())
+                    ->setPropertyValue(A("HasZAxisDescription"), Any(*s.seriesAxisLabels));
+            if (s.floorFilled) applyFloorFill(cd, *s.floorFilled);
         }
     });
 }

@@ -285,6 +285,11 @@ TEST(ReportBuilder, RfmReportWithEverySheet) {
     EXPECT_EQ(b->links("表紙", "B3"), QStringList{QStringLiteral("#RFM解析パラメータ.B1")});
     EXPECT_EQ(b->links("表紙", "B11"), QStringList{QStringLiteral("#Ｍ視点金額.B1")});
 
+    // Each title stands on its colour over every cell it runs across.
+    for (const char* sheet : {"RFM解析パラメータ", "グループ値", "Ｒ視点人数", "Ｍ視点金額"})
+        for (const char* cell : {"B1", "C1"})
+            EXPECT_EQ(b->fillRgb(QString::fromUtf8(sheet), QString::fromLatin1(cell)), office::paletteRgb(44))
+                << sheet << " " << cell;
     EXPECT_EQ(text(*b, "RFM解析パラメータ", "C12"), QStringLiteral("555"));
     EXPECT_EQ(b->fillRgb("RFM解析パラメータ", "C12"), office::paletteRgb(3));
     EXPECT_EQ(b->fillRgb("RFM解析パラメータ", "AI30"), office::paletteRgb(24));  // 111, group E
@@ -402,6 +407,9 @@ TEST(ReportBuilder, DecileReport) {
     EXPECT_EQ(b->cellEdges(QStringLiteral("デシル値"), QStringLiteral("F12")),
               (office::Workbook::CellEdges{true, true, true, true}));
     EXPECT_EQ(b->displayText(QStringLiteral("デシル値"), QStringLiteral("C3")), QStringLiteral("9,000"));
+    for (const char* cell : {"B1", "C1"})
+        EXPECT_EQ(b->fillRgb(QStringLiteral("デシル値"), QString::fromLatin1(cell)), office::paletteRgb(44))
+            << cell;
     const QStringList charts = b->chartNames("デシル値");
     ASSERT_EQ(charts.size(), 1);
     EXPECT_EQ(b->chartType("デシル値", charts[0]), office::chart_type::Pie);
@@ -484,11 +492,35 @@ TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
             const auto right = b->chartTexts(sheet, charts[i]);
             ASSERT_TRUE(right) << c.right << " " << i;
             EXPECT_EQ(right->title, titles[i - 1]) << c.right << " " << i;
-            // A pie or a doughnut names the groups in its legend, the other kinds on their parts.
+            // A pie or a doughnut names the groups in its legend, the other
+            // kinds along their category axis, and none on their parts as well.
             const bool pie = params::charts::namesPartsInLegend(c.rightType);
             EXPECT_EQ(right->legend, pie) << c.right << " " << i;
-            EXPECT_EQ(right->categoryLabels, !pie) << c.right << " " << i;
+            EXPECT_FALSE(right->categoryLabels) << c.right << " " << i;
+            const QJsonObject saved = stored[i].toObject();
+            for (const QJsonValue& f : saved["formats"].toArray())
+                EXPECT_TRUE(f.toObject()["labels"].toArray().isEmpty()) << c.right << " " << i;
+            // Each names the groups as the table does.
+            const QString categories = saved["series"].toArray()[0].toObject()["categories"].toString();
+            const auto names = b->values(sheet, categories);
+            ASSERT_TRUE(names && names->size() == 6) << c.right << " " << categories.toStdString();
+            for (int g = 0; g < 6; ++g)
+                EXPECT_EQ(std::get<QString>((*names)[static_cast<std::size_t>(g)][0]), groups[g])
+                    << c.right << " " << i;
         }
+        // Every legend on white, where each group colour shows; the groups
+        // of the left chart named once, by its legend, not by a series axis too.
+        for (int i = 0; i < 4; ++i) {
+            const QJsonObject saved = stored[i].toObject();
+            if (!saved["legend"].toBool()) continue;
+            EXPECT_TRUE(saved["legendFill"] == QStringLiteral("auto") ||
+                        saved["legendFill"] == QStringLiteral("FFFFFF"))
+                << c.right << " " << i << " " << saved["legendFill"].toString().toStdString();
+        }
+        for (const QJsonValue& a : stored[0].toObject()["axes"].toArray())
+            if (a.toObject()["type"] == QStringLiteral("series")) {
+                EXPECT_FALSE(a.toObject()["labels"].toBool()) << c.left;
+            }
         EXPECT_EQ(b->displayText(sheet, QStringLiteral("D3")), QStringLiteral("1,234,000"));
         b.reset();
         office::Session::instance().shutdown();

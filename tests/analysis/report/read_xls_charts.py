@@ -11,9 +11,11 @@
 #       "categories" ("C4:G4", "B4"; null where it has none, "?" for a
 #       reference of another form);
 #   "axes": each axis in order with its "type" ("category", "value" or
-#       "series") and, for category and series axes, whether it runs
-#       "reversed";
-#   "legend": whether it has one;
+#       "series"), whether it shows its "labels" and, for category and
+#       series axes, whether it runs "reversed";
+#   "legend": whether it has one, and "legendFill" the colour of its
+#       background ("none" for none, "auto" where it keeps no format of its
+#       own: the workbook program's automatic white);
 #   "size": its width (in 1/256 of a character of the sheet's font) and height
 #       (in twips) from its anchor on the sheet and the sheet's column widths
 #       and row heights.
@@ -27,6 +29,7 @@ from xlrd import compdoc
 BOUNDSHEET, BOF, EOF = 0x0085, 0x0809, 0x000A
 DATAFORMAT, LINEFORMAT, AREAFORMAT, MARKERFORMAT = 0x1006, 0x1007, 0x100A, 0x1009
 ATTACHEDLABEL, SERIES, AI, AXIS, CATSERRANGE, LEGEND = 0x100C, 0x1003, 0x1051, 0x101D, 0x1020, 0x1015
+TICK = 0x101E
 BEGIN, END = 0x1033, 0x1034
 MSODRAWING, ROW, DEFAULTROWHEIGHT, COLINFO, DEFCOLWIDTH = 0x00EC, 0x0208, 0x0225, 0x007D, 0x0055
 WORKSHEET, CHART = 0x0010, 0x0020
@@ -132,6 +135,7 @@ def main():
     fmt_depth = 0  # a data format's own records are one block deeper
     axis_depth = 0
     series_depth = 0
+    legend_depth = -1
     for rid, body in records(stream):
         if rid == BOUNDSHEET:
             size = body[6]
@@ -145,12 +149,13 @@ def main():
                 sheet = Sheet()
                 sheets.append(sheet)
             elif kind == CHART and sheet is not None:
-                chart = {"formats": [], "series": [], "axes": [], "legend": False}
+                chart = {"formats": [], "series": [], "axes": [], "legend": False, "legendFill": "auto"}
                 sheet.charts.append(chart)
         elif rid == EOF:
             if kinds and kinds.pop() == CHART:
                 chart = fmt = series = axis = None
                 depth = 0
+                legend_depth = -1
         elif chart is None:
             if sheet is None or len(kinds) != 1:
                 continue
@@ -177,6 +182,8 @@ def main():
                 axis = None
             if series is not None and depth < series_depth:
                 series = None
+            if depth < legend_depth:
+                legend_depth = -1
         elif rid == SERIES:
             series = {"name": None, "values": None, "categories": None}
             chart["series"].append(series)
@@ -193,8 +200,15 @@ def main():
         elif rid == CATSERRANGE and axis is not None and depth == axis_depth:
             (flags,) = struct.unpack("<H", body[6:8])
             axis["reversed"] = bool(flags & 0x0004)
+        elif rid == TICK and axis is not None and depth == axis_depth:
+            axis["labels"] = body[2] != 0
         elif rid == LEGEND:
             chart["legend"] = True
+            legend_depth = depth + 1
+        elif rid == AREAFORMAT and fmt is None and depth == legend_depth + 1:
+            # The legend's frame: its area, unless its pattern is none.
+            (pattern,) = struct.unpack("<H", body[8:10])
+            chart["legendFill"] = rgb(body) if pattern else "none"
         elif rid == DATAFORMAT:
             point, number = struct.unpack("<HH", body[0:4])
             fmt = {"series": number, "point": -1 if point == ALL_POINTS else point,
