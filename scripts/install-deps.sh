@@ -18,7 +18,7 @@ packages=(
   # run: the desktop's opener for documents and web pages
   xdg-utils
   # test only
-  xvfb xauth xdotool python3-xlrd sqlite3
+  xvfb xauth xdotool python3-xlrd python3-xlwt sqlite3
   # test only: the launchers (gio launch, desktop-file-validate) and the version check's certificates
   libglib2.0-bin desktop-file-utils openssl
   # the launcher benchmark watches the X server through xcb

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 namespace kx::test {
@@ -16,6 +17,20 @@ namespace kx::test {
 struct FlatName {
     QString name;
     QString expression;  // ODF syntax, e.g. "[$'DATA TABLE'.$B$9]"
+};
+
+// A cell's note: its text, and whether it is shown beside the cell all the
+// time (otherwise only while the mouse is over the cell).
+struct FlatNote {
+    int row = 0, col = 0;  // 0-based
+    QString text;
+    bool shown = false;
+};
+
+// Cells merged into one, from the cell at row, col (0-based).
+struct FlatMerge {
+    int row = 0, col = 0;
+    int rows = 1, cols = 1;
 };
 
 struct FlatSheet {
@@ -26,6 +41,8 @@ struct FlatSheet {
     std::vector<QStringList> rows;
     bool hidden = false;
     std::vector<FlatName> names;  // scoped to this sheet
+    std::vector<FlatNote> notes;  // a note beyond the rows gets a row and cell of its own
+    std::vector<FlatMerge> merged;
 };
 
 struct FlatBook {
@@ -46,19 +63,67 @@ inline QByteArray flatNames(const std::vector<FlatName>& names, const QString& b
     return out + "</table:named-expressions>";
 }
 
-inline QByteArray flatCell(const QString& cell) {
-    if (cell.isEmpty()) return "<table:table-cell/>";
+// A cell with its content and, when given, its note and the span of the
+// cells merged from it.
+inline QByteArray flatCell(const QString& cell, const FlatNote* note = nullptr,
+                           const FlatMerge* merge = nullptr) {
+    QByteArray attributes;
+    if (merge)
+        attributes += " table:number-rows-spanned=\"" + QByteArray::number(merge->rows) +
+                      "\" table:number-columns-spanned=\"" + QByteArray::number(merge->cols) + "\"";
     if (cell.startsWith(QLatin1Char('=')))
-        return "<table:table-cell table:formula=\"of:" + flatEscaped(cell) + "\"/>";
-    if (cell.startsWith(QLatin1String("date:")))
-        return "<table:table-cell table:style-name=\"ceDate\" office:value-type=\"date\" office:date-value=\"" +
-               cell.mid(5).toUtf8() + "\"/>";
+        attributes += " table:formula=\"of:" + flatEscaped(cell) + "\"";
+    else if (cell.startsWith(QLatin1String("date:")))
+        attributes += " table:style-name=\"ceDate\" office:value-type=\"date\" office:date-value=\"" +
+                      cell.mid(5).toUtf8() + "\"";
+    QByteArray content;
+    if (note)
+        content += QByteArray("<office:annotation office:display=\"") + (note->shown ? "true" : "false") +
+                   "\"><text:p>" + flatEscaped(note->text) + "</text:p></office:annotation>";
     bool number = false;
     cell.toDouble(&number);
-    if (number)
-        return "<table:table-cell office:value-type=\"float\" office:value=\"" + cell.toUtf8() + "\"/>";
-    return "<table:table-cell office:value-type=\"string\"><text:p>" + flatEscaped(cell) +
-           "</text:p></table:table-cell>";
+    if (number) {
+        attributes += " office:value-type=\"float\" office:value=\"" + cell.toUtf8() + "\"";
+    } else if (!cell.isEmpty() && !cell.startsWith(QLatin1Char('=')) &&
+               !cell.startsWith(QLatin1String("date:"))) {
+        attributes += " office:value-type=\"string\"";
+        content += "<text:p>" + flatEscaped(cell) + "</text:p>";
+    }
+    if (content.isEmpty()) return "<table:table-cell" + attributes + "/>";
+    return "<table:table-cell" + attributes + ">" + content + "</table:table-cell>";
+}
+
+// The rows of a sheet with its notes and merged cells: a cell merged into
+// another is a covered cell, and a note beyond the rows given gets its own.
+inline QByteArray flatRows(const FlatSheet& s) {
+    int rows = int(s.rows.size());
+    for (const FlatNote& n : s.notes)
+        rows = std::max(rows, n.row + 1);
+    QByteArray out;
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells = r < int(s.rows.size()) ? s.rows[size_t(r)] : QStringList();
+        for (const FlatNote& n : s.notes)
+            while (n.row == r && cells.size() <= n.col)
+                cells << QString();
+        out += "<table:table-row>";
+        for (int c = 0; c < cells.size(); ++c) {
+            const FlatNote* note = nullptr;
+            for (const FlatNote& n : s.notes)
+                if (n.row == r && n.col == c) note = &n;
+            const FlatMerge* merge = nullptr;
+            bool covered = false;
+            for (const FlatMerge& m : s.merged) {
+                if (m.row == r && m.col == c)
+                    merge = &m;
+                else if (r >= m.row && r < m.row + m.rows && c >= m.col && c < m.col + m.cols)
+                    covered = true;
+            }
+            out += covered ? QByteArray("<table:covered-table-cell/>") : flatCell(cells[c], note, merge);
+        }
+        out += "</table:table-row>";
+    }
+    if (rows == 0) out += "<table:table-row><table:table-cell/></table:table-row>";
+    return out;
 }
 
 // The book as flat ODF text.
@@ -88,14 +153,7 @@ inline QByteArray flatBookText(const FlatBook& book) {
     for (const FlatSheet& s : book.sheets) {
         text += "<table:table table:name=\"" + flatEscaped(s.name) + "\"" +
                 (s.hidden ? " table:style-name=\"taHidden\"" : "") + ">";
-        for (const QStringList& row : s.rows) {
-            text += "<table:table-row>";
-            for (const QString& cell : row)
-                text += flatCell(cell);
-            text += "</table:table-row>";
-        }
-        if (s.rows.empty()) text += "<table:table-row><table:table-cell/></table:table-row>";
-        text += flatNames(s.names, s.name) + "</table:table>";
+        text += flatRows(s) + flatNames(s.names, s.name) + "</table:table>";
     }
     const QString first = book.sheets.empty() ? QString() : book.sheets.front().name;
     text += flatNames(book.names, first) + "</office:spreadsheet></office:body></office:document>\n";
@@ -103,5 +161,29 @@ inline QByteArray flatBookText(const FlatBook& book) {
 }
 
 inline void writeFlatBook(const QString& path, const FlatBook& book) { writeBytes(path, flatBookText(book)); }
+
+// A sheet "N" with notes as users leave them, on every kind of cell the
+// tools write again: a text, a number, formulas with text and number
+// results (of its own sheet and of the sheet "O"), a date, merged cells (one
+// holding a formula), an empty cell and a cell far right and down; some
+// shown, some not.
+inline FlatBook notedBook(bool dates1904 = false) {
+    FlatSheet n{QStringLiteral("N"),
+                {{QStringLiteral("text"), QStringLiteral("5"), QStringLiteral("=[.A1]&\"x\""),
+                  QStringLiteral("=[.B1]*2"), QStringLiteral("=[$O.A1]"), QStringLiteral("=[$O.B1]*2"),
+                  QStringLiteral("date:2020-01-02"), QStringLiteral("=[$O.A1]&\"y\"")},
+                 {QStringLiteral("merged"), QString(), QStringLiteral("=[.A1]&\"m\"")}}};
+    for (int c = 0; c < 8; ++c)
+        n.notes.push_back({0, c, QStringLiteral("メモ %1").arg(c), c % 2 == 0});
+    n.notes.push_back({1, 0, QStringLiteral("on merged"), false});
+    n.notes.push_back({1, 2, QStringLiteral("on a merged formula"), true});
+    n.notes.push_back({3, 3, QStringLiteral("on empty"), false});
+    n.notes.push_back({2000, 200, QStringLiteral("far"), false});
+    n.merged = {{1, 0, 1, 2}, {1, 2, 2, 2}};
+    FlatBook book;
+    book.dates1904 = dates1904;
+    book.sheets = {n, {QStringLiteral("O"), {{QStringLiteral("other"), QStringLiteral("3")}}}};
+    return book;
+}
 
 }  // namespace kx::test

@@ -163,6 +163,22 @@ inline QString storedContent(const QString& path, const QStringList& skip = {}) 
     return QString::fromUtf8(py.readAllStandardOutput()) + QString::fromUtf8(py.readAllStandardError());
 }
 
+// Every note of the .xls as "sheet!A1 <shown 1 or 0> <text>", one a line,
+// as xlrd reads them.
+inline QString storedNotes(const QString& path) {
+    const char* script =
+        "import sys, xlrd\n"
+        "b = xlrd.open_workbook(sys.argv[1], formatting_info=True, logfile=open('/dev/null', 'w'))\n"
+        "for s in b.sheets():\n"
+        "    for (r, c), n in sorted(s.cell_note_map.items()):\n"
+        "        print('%s!%s %d %r' % (s.name, xlrd.cellname(r, c), n.show, n.text))\n";
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             QStringList{QStringLiteral("-c"), QString::fromUtf8(script), path});
+    py.waitForFinished(60000);
+    return QString::fromUtf8(py.readAllStandardOutput()) + QString::fromUtf8(py.readAllStandardError());
+}
+
 // A book with a macro project of the workbook program's form, as users'
 // books come with one: three sheets (a number, a text, a formula using the
 // first), and one module whose sub writes a marker into the first sheet,

@@ -502,23 +502,13 @@ QString filterFor(SaveFormat format, const QString& loadedWith) {
     return loadedWith.isEmpty() ? QStringLiteral("calc8") : loadedWith;
 }
 
-// The formulas of the range entered again as they are; array formulas are left alone.
+// The formulas of the range entered again as they are.
 void enterFormulasAgain(const Reference<sheet::XSpreadsheet>& sheet, const table::CellRangeAddress& a) {
-    Reference<sheet::XCellRangeFormula> range(
-        sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow), UNO_QUERY_THROW);
-    const auto formulas = range->getFormulaArray();
-    bool array = false;
-    for (const auto& row : formulas)
-        for (const auto& f : row)
-            array = array || f.startsWith("{");
-    if (!array) {
-        range->setFormulaArray(formulas);
-        return;
-    }
-    for (sal_Int32 r = 0; r < formulas.getLength(); ++r)
-        for (sal_Int32 c = 0; c < formulas[r].getLength(); ++c)
-            if (!formulas[r][c].startsWith("{"))
-                sheet->getCellByPosition(a.StartColumn + c, a.StartRow + r)->setFormula(formulas[r][c]);
+    enterFormulas(
+        sheet, a,
+        Reference<sheet::XCellRangeFormula>(
+            sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow), UNO_QUERY_THROW)
+            ->getFormulaArray());
 }
 
 // Whether the number format is the General format of its language.

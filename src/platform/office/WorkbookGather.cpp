@@ -26,6 +26,8 @@
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XUniqueCellFormatRangesSupplier.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/Date.hpp>
 #include <com/sun/star/util/NumberFormat.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
@@ -78,10 +80,11 @@ void shiftDates(const WorkbookState& d, const QString& sheetName, int days) {
             auto numbers =
                 Reference<sheet::XCellRangesQuery>(constants, UNO_QUERY_THROW)->queryIntersection(dated);
             for (const table::CellRangeAddress& a : numbers->getRangeAddresses()) {
-                Reference<sheet::XCellRangeData> block(
-                    sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow),
-                    UNO_QUERY_THROW);
-                Sequence<Sequence<Any>> values = block->getDataArray();
+                Sequence<Sequence<Any>> values =
+                    Reference<sheet::XCellRangeData>(
+                        sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow),
+                        UNO_QUERY_THROW)
+                        ->getDataArray();
                 for (sal_Int32 r = 0; r < values.getLength(); ++r) {
                     Any* row = values.getArray()[r].getArray();
                     for (sal_Int32 c = 0; c < values[r].getLength(); ++c) {
@@ -89,7 +92,7 @@ void shiftDates(const WorkbookState& d, const QString& sheetName, int days) {
                         if (row[c] >>= serial) row[c] <<= serial + days;
                     }
                 }
-                block->setDataArray(values);
+                enterValues(sheet, a, values);
             }
         }
     }
@@ -111,6 +114,30 @@ std::vector<FormulaBlock> formulaBlocks(const Reference<sheet::XSpreadsheet>& sh
         out.push_back({a, block->getFormulaArray()});
     }
     return out;
+}
+
+// An error value typed into a cell of an .xls (#DIV/0!, #REF!, ...) comes in
+// as a formula cell without a formula, holding the error: the sheet copy
+// turns it into #N/A, and entered again it would become the text "=". Such a
+// cell of the copy gets its error as a formula of its own ("=#DIV/0!"),
+// which shows and stores the same error.
+void keepErrorValues(const WorkbookState& from, const QString& source, const WorkbookState& to,
+                     const QString& sheetName) {
+    const auto src = from.sheet(source);
+    const auto copy = to.sheet(sheetName);
+    for (const FormulaBlock& b : formulaBlocks(src)) {
+        for (sal_Int32 r = 0; r < b.formulas.getLength(); ++r) {
+            for (sal_Int32 c = 0; c < b.formulas[r].getLength(); ++c) {
+                const OUString& f = b.formulas[r][c];
+                if (f.getLength() > 1 && (f.startsWith("=") || f.startsWith("{"))) continue;
+                const auto cell = src->getCellByPosition(b.at.StartColumn + c, b.at.StartRow + r);
+                if (cell->getError() == 0) continue;
+                const OUString shown = Reference<text::XText>(cell, UNO_QUERY_THROW)->getString();
+                if (!shown.startsWith("#")) continue;
+                copy->getCellByPosition(b.at.StartColumn + c, b.at.StartRow + r)->setFormula("=" + shown);
+            }
+        }
+    }
 }
 
 // The sheets of the source a formula text names as the source file's,
@@ -177,30 +204,9 @@ void keepOuterReferences(const WorkbookState& from, const WorkbookState& to, con
         }
     }
 
-    // Written again, a formula is calculated anew. An array formula
-    // ("{=...}") is left as it is: it cannot be written in parts.
-    for (const FormulaBlock& b : blocks) {
-        for (sal_Int32 r = 0; r < b.formulas.getLength(); ++r) {
-            const auto& row = b.formulas[r];
-            for (sal_Int32 c = 0; c < row.getLength();) {
-                if (row[c].startsWith("{")) {
-                    ++c;
-                    continue;
-                }
-                sal_Int32 end = c;
-                while (end < row.getLength() && !row[end].startsWith("{"))
-                    ++end;
-                Sequence<Sequence<OUString>> run(1);
-                run.getArray()[0] = Sequence<OUString>(row.getConstArray() + c, end - c);
-                Reference<sheet::XCellRangeFormula>(
-                    sheet->getCellRangeByPosition(b.at.StartColumn + c, b.at.StartRow + r,
-                                                  b.at.StartColumn + end - 1, b.at.StartRow + r),
-                    UNO_QUERY_THROW)
-                    ->setFormulaArray(run);
-                c = end;
-            }
-        }
-    }
+    // Written again, a formula is calculated anew.
+    for (const FormulaBlock& b : blocks)
+        enterFormulas(sheet, b.at, b.formulas);
 }
 
 // A formula whose whole result is a cell of another book takes the kind of
@@ -316,6 +322,7 @@ Status Workbook::gatherSheet(Workbook& from, const QString& source, int position
         propsOf(d_->sheet(got))->setPropertyValue(A("IsVisible"), Any(visible));
         const int days = nullDate(*d_).daysTo(nullDate(*from.d_));
         if (days != 0) shiftDates(*d_, got, days);
+        keepErrorValues(*from.d_, source, *d_, got);
         keepOuterReferences(*from.d_, *d_, got);
         if (shown) shown->restore();
     });

@@ -75,6 +75,20 @@ void keepLandscape(const WorkbookState& d, const QStringList& sheets);
 // Where a range of the engine lies.
 css::table::CellRangeAddress addressOf(const css::uno::Reference<css::table::XCellRange>& r);
 
+// Writes formulas (the engine's own notation) into the range a of the sheet,
+// so that each is worked out anew. A block write empties the notes of the
+// cells it writes, and an array formula ("{=...}") cannot be written in
+// parts: runs of plain cells go in one call each, a cell with a note alone,
+// and array formulas are left as they are.
+void enterFormulas(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
+                   const css::table::CellRangeAddress& a,
+                   const css::uno::Sequence<css::uno::Sequence<rtl::OUString>>& formulas);
+// Writes numbers and texts into the range a the same way, each cell with a
+// note alone.
+void enterValues(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
+                 const css::table::CellRangeAddress& a,
+                 const css::uno::Sequence<css::uno::Sequence<css::uno::Any>>& values);
+
 // Holds back the engine's fitting of row heights while it lives.
 class HeightHold {
 public:

@@ -4,6 +4,7 @@
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "support/Fixtures.h"
+#include "support/FlatBook.h"
 #include "support/OfficeTestEnv.h"
 #include "support/UserBooks.h"
 
@@ -51,6 +52,28 @@ TEST(UserBookSaves, EveryStoredResultAndNameComesBackAfterAnInPlaceSave) {
         book->close();
         EXPECT_EQ(test::storedContent(path), before);
     }
+}
+
+TEST(UserBookSaves, NotesComeBackOnEveryKindOfCell) {
+    QTemporaryDir dir;
+    const QString flat = dir.filePath(QStringLiteral("noted.fods"));
+    const QString path = dir.filePath(QStringLiteral("noted.xls"));
+    test::writeFlatBook(flat, test::notedBook());
+    Status st;
+    auto made = session().open(flat, OpenMode::ReadOnly, &st);
+    ASSERT_TRUE(made) << st.error.toStdString();
+    ASSERT_TRUE(made->saveAs(path, SaveFormat::Xls).ok);
+    made->close();
+    const QString before = test::storedNotes(path);
+    // The notes on formulas with text results went with the results written again.
+    for (const char* stored : {"N!C1 1 'メモ 2'", "N!E1 1 'メモ 4'", "N!H1 0 'メモ 7'",
+                               "N!C2 1 'on a merged formula'", "N!GS2001 0 'far'"})
+        ASSERT_TRUE(before.contains(QString::fromUtf8(stored))) << stored << "\n" << before.toStdString();
+    auto book = session().open(path, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    ASSERT_TRUE(book->save().ok);
+    book->close();
+    EXPECT_EQ(test::storedNotes(path).toStdString(), before.toStdString());
 }
 
 TEST(UserBookSaves, ASaveThroughALinkChangesTheBookItNamesAndKeepsTheLink) {

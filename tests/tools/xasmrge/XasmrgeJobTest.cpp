@@ -5,6 +5,7 @@
 
 #include "support/Fixtures.h"
 #include "support/FlatBook.h"
+#include "support/UserBooks.h"
 
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
@@ -481,6 +482,43 @@ TEST_F(XasmrgeJob, GatheredSheetsKeepTheirVisibility) {
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
     EXPECT_EQ(differences(a, out, {QStringLiteral("A見える"), QStringLiteral("A隠す")}), "");
     EXPECT_EQ(differences(b, out, {QStringLiteral("B見える"), QStringLiteral("B隠す")}), "");
+}
+
+TEST_F(XasmrgeJob, GatheredSheetsKeepTheirNotesAndErrorValues) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("S1")});
+    // Its dates are moved into the 1900 book, its formulas refer to another sheet.
+    const QString noted = makeFlatBook(QStringLiteral("noted.xls"), test::notedBook(true));
+    // Typed error values as the spreadsheet program stores them, which the engine does not write.
+    const QString errors = appData.root() + QStringLiteral("/errors.xls");
+    QProcess py;
+    py.setProcessChannelMode(QProcess::MergedChannels);
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral(SUITE_TEST_SOURCE_DIR "/tools/xasmrge/error_book.py"), errors});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAll().toStdString();
+    run({a, noted, errors}, QString(), true);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+
+    const QString notes = test::storedNotes(out);
+    EXPECT_EQ(notes.toStdString(), test::storedNotes(noted).toStdString());
+    EXPECT_EQ(notes.count(QLatin1Char('\n')), 12) << notes.toStdString();
+    EXPECT_EQ(differences(noted, out, {QStringLiteral("N")}), "");
+
+    // The codes of #NULL!, #DIV/0!, #VALUE!, #REF!, #NAME?, #NUM! and #N/A.
+    const int codes[] = {0x00, 0x07, 0x0F, 0x17, 0x1D, 0x24, 0x2A};
+    QStringList cells{QStringLiteral("Refs!B1")};
+    for (int i = 1; i <= 7; ++i)
+        for (const char* at : {"Consts!A", "Refs!A", "Refs!C", "Alone!A"})
+            cells << QLatin1String(at) + QString::number(i);
+    const QJsonObject stored = readWithXlrd(out, cells)[QStringLiteral("cells")].toObject();
+    for (const QString& at : cells) {
+        const QJsonObject cell = stored[at].toObject();
+        const int row = at.mid(at.indexOf(u'!') + 2).toInt();
+        EXPECT_EQ(cell[QStringLiteral("type")].toInt(), 5) << at.toStdString();  // an error
+        EXPECT_EQ(cell[QStringLiteral("value")].toInt(),
+                  at == QLatin1String("Refs!B1") ? 0x07 : codes[row - 1])
+            << at.toStdString();
+    }
 }
 
 }  // namespace
