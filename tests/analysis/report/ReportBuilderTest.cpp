@@ -517,9 +517,18 @@ TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
                         saved["legendFill"] == QStringLiteral("FFFFFF"))
                 << c.right << " " << i << " " << saved["legendFill"].toString().toStdString();
         }
+        int seriesAxes = 0;
         for (const QJsonValue& a : stored[0].toObject()["axes"].toArray())
             if (a.toObject()["type"] == QStringLiteral("series")) {
                 EXPECT_FALSE(a.toObject()["labels"].toBool()) << c.left;
+                ++seriesAxes;
+            }
+        // The template's own 3-D kind: its bars of 0 on an unfilled floor,
+        // drawn alike, none hidden by it.
+        EXPECT_EQ(seriesAxes, c.leftType == kGroupChartOwnType ? 1 : 0) << c.left;
+        for (const QJsonValue& a : stored[0].toObject()["axes"].toArray())
+            if (seriesAxes && a.toObject()["type"] == QStringLiteral("value")) {
+                EXPECT_EQ(a.toObject()["wall"].toString(), QStringLiteral("none")) << c.left;
             }
         EXPECT_EQ(b->displayText(sheet, QStringLiteral("D3")), QStringLiteral("1,234,000"));
         b.reset();
@@ -580,6 +589,11 @@ TEST(ReportBuilder, ViewpointChartsDrawTheirBlocksAsTheTablesRun) {
                 }
                 int seriesAxes = 0;
                 for (const QJsonValue& a : chart["axes"].toArray()) {
+                    // Bars of 0 lie on the floor: unfilled, it hides none of them.
+                    if (a.toObject()["type"] == QStringLiteral("value")) {
+                        EXPECT_EQ(a.toObject()["wall"].toString(), QStringLiteral("none"))
+                            << where.toStdString();
+                    }
                     if (a.toObject()["type"].toString() != u"series") continue;
                     ++seriesAxes;
                     EXPECT_TRUE(a.toObject()["reversed"].toBool()) << where.toStdString();

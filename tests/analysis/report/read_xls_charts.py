@@ -11,8 +11,9 @@
 #       "categories" ("C4:G4", "B4"; null where it has none, "?" for a
 #       reference of another form);
 #   "axes": each axis in order with its "type" ("category", "value" or
-#       "series"), whether it shows its "labels" and, for category and
-#       series axes, whether it runs "reversed";
+#       "series"), whether it shows its "labels", for category and series
+#       axes whether it runs "reversed", and the fill of its "wall" (of a
+#       3-D chart's value axis: its floor; "none" for none);
 #   "legend": whether it has one, and "legendFill" the colour of its
 #       background ("none" for none, "auto" where it keeps no format of its
 #       own: the workbook program's automatic white);
@@ -29,7 +30,7 @@ from xlrd import compdoc
 BOUNDSHEET, BOF, EOF = 0x0085, 0x0809, 0x000A
 DATAFORMAT, LINEFORMAT, AREAFORMAT, MARKERFORMAT = 0x1006, 0x1007, 0x100A, 0x1009
 ATTACHEDLABEL, SERIES, AI, AXIS, CATSERRANGE, LEGEND = 0x100C, 0x1003, 0x1051, 0x101D, 0x1020, 0x1015
-TICK = 0x101E
+TICK, AXISLINEFORMAT = 0x101E, 0x1021
 BEGIN, END = 0x1033, 0x1034
 MSODRAWING, ROW, DEFAULTROWHEIGHT, COLINFO, DEFCOLWIDTH = 0x00EC, 0x0208, 0x0225, 0x007D, 0x0055
 WORKSHEET, CHART = 0x0010, 0x0020
@@ -194,7 +195,7 @@ def main():
                 series[role] = reference(body)
         elif rid == AXIS:
             (kind,) = struct.unpack("<H", body[0:2])
-            axis = {"type": AXIS_TYPES.get(kind, str(kind))}
+            axis = {"type": AXIS_TYPES.get(kind, str(kind)), "wall": None}
             chart["axes"].append(axis)
             axis_depth = depth + 1
         elif rid == CATSERRANGE and axis is not None and depth == axis_depth:
@@ -202,6 +203,11 @@ def main():
             axis["reversed"] = bool(flags & 0x0004)
         elif rid == TICK and axis is not None and depth == axis_depth:
             axis["labels"] = body[2] != 0
+        elif rid == AXISLINEFORMAT and axis is not None and depth == axis_depth:
+            axis["line"] = struct.unpack("<H", body[0:2])[0]
+        elif rid == AREAFORMAT and axis is not None and depth == axis_depth and axis.get("line") == 3:
+            (pattern,) = struct.unpack("<H", body[8:10])
+            axis["wall"] = rgb(body) if pattern else "none"
         elif rid == LEGEND:
             chart["legend"] = True
             legend_depth = depth + 1
@@ -232,6 +238,10 @@ def main():
         s.sizes()
         if s.charts:
             out[name] = s.charts
+    for charts in out.values():
+        for chart in charts:
+            for axis in chart["axes"]:
+                axis.pop("line", None)
     json.dump(out, sys.stdout, ensure_ascii=False)
 
 
