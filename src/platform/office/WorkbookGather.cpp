@@ -315,6 +315,17 @@ Status Workbook::gatherSheet(Workbook& from, const QString& source, int position
     guarded(session_, QString(), [&] { shown = std::make_unique<TextCellsShownAsText>(*from.d_, source); });
     QString got;
     if (Status st = importSheet(from, source, position, &got); !st) return st;
+    // A copy whose name is taken is named "<name>_2" (or _3, ...), which may
+    // pass the 31 characters a sheet name of the workbook format holds: the
+    // name is then cut before its number.
+    constexpr int kLongestName = 31;
+    for (int n = 2; got.size() > kLongestName; ++n) {
+        const QString suffix = QStringLiteral("_%1").arg(n);
+        const QString shorter = source.left(kLongestName - suffix.size()) + suffix;
+        if (!findSheet(shorter).isEmpty()) continue;
+        if (Status st = renameSheet(got, shorter); !st) return st;
+        got = shorter;
+    }
     if (newName) *newName = got;
     return guarded(session_, QStringLiteral("シートを取り込めません。"), [&] {
         bool visible = true;

@@ -521,4 +521,38 @@ TEST_F(XasmrgeJob, GatheredSheetsKeepTheirNotesAndErrorValues) {
     }
 }
 
+TEST_F(XasmrgeJob, ASheetWhoseNameIsTakenGetsANameTheWorkbookFormatHolds) {
+    const QString longest = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234");  // 31 characters
+    const QString a =
+        makeBook(QStringLiteral("a.xls"), {QStringLiteral("S2"), QStringLiteral("s3"), longest});
+    const QString b =
+        makeBook(QStringLiteral("b.xls"), {QStringLiteral("S2"), QStringLiteral("S3"), longest});
+    const QString c = makeBook(QStringLiteral("c.xls"), {longest});
+    run({a, b, c}, QString(), true);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    const QString cut = longest.left(29);
+    // Same name, the same in another case, and a name the suffix makes too long, twice.
+    const QStringList gathered{QStringLiteral("S2_2"), QStringLiteral("S3_2"), cut + QStringLiteral("_2"),
+                               cut + QStringLiteral("_3")};
+    const QStringList from{QStringLiteral("b.xls:S2"), QStringLiteral("b.xls:S3"),
+                           QStringLiteral("b.xls:") + longest, QStringLiteral("c.xls:") + longest};
+    QStringList cells;
+    for (int i = 0; i < gathered.size(); ++i)
+        cells << gathered[i] + QStringLiteral("!A1") << QStringLiteral("シート一覧!A%1").arg(i + 6);
+    const QJsonObject x = readWithXlrd(out, cells);
+    EXPECT_EQ(
+        names(x[QStringLiteral("sheets")].toArray()),
+        (QStringList{QStringLiteral("シート一覧"), QStringLiteral("S2"), QStringLiteral("s3"), longest} +
+         gathered));
+    const QJsonObject stored = x[QStringLiteral("cells")].toObject();
+    for (int i = 0; i < gathered.size(); ++i) {
+        EXPECT_EQ(stored[gathered[i] + QStringLiteral("!A1")].toObject()[QStringLiteral("value")].toString(),
+                  from[i]);
+        EXPECT_EQ(stored[QStringLiteral("シート一覧!A%1").arg(i + 6)]
+                      .toObject()[QStringLiteral("value")]
+                      .toString(),
+                  gathered[i]);
+    }
+}
+
 }  // namespace
