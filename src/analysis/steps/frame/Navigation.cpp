@@ -18,7 +18,10 @@ QString SP_Next_Program(const QString& program, StepKey key, const QString& form
         return f12 ? QStringLiteral("RKAFLDS") : QStringLiteral("RKASRCF");
     if (program == QStringLiteral("RKAFLDS")) {
         if (f12) return decile ? QStringLiteral("RKADOUT") : QStringLiteral("RKARFMS");
-        return byFormat("RKASHET", "RKAHEAD");
+        // A record that names no format with a step of its own goes back to
+        // the source step, which says so and leads on to the format step.
+        const QString back = byFormat("RKASHET", "RKAHEAD");
+        return back.isEmpty() ? QStringLiteral("RKASRCF") : back;
     }
     if (program == QStringLiteral("RKADOUT") || program == QStringLiteral("RKARFMS"))
         return f12 ? QStringLiteral("RKABOOK") : QStringLiteral("RKAFLDS");
