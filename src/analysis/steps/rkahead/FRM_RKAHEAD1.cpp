@@ -2,7 +2,6 @@
 
 #include "analysis/params/ParamFile.h"
 #include "analysis/steps/rkahead/WorkCopy.h"
-#include "platform/ui/MessageBox.h"
 #include "shared/paths/Paths.h"
 
 namespace kx::rkahead {
@@ -30,12 +29,9 @@ void FRM_RKAHEAD1::SP_Preview_Load(int i) {
     }
     QString result;
     SP_File_Chk(source, result);
-    if (result != QStringLiteral("ARI")) {
-        showPreview(i, QString());
-        ui::showMessage(QStringLiteral("ファイルを読み込めません。\r") + source);
-        return;
-    }
-    showPreview(i, source);
+    // A source that cannot be read shows no preview; the fault is told once,
+    // at F12, where the work file cannot be made of it.
+    showPreview(i, result == QStringLiteral("ARI") ? source : QString());
 }
 
 QString FRM_RKAHEAD1::makeWorkFile(int i, const typAnalysisParam& record, const QString& target) {

@@ -18,6 +18,9 @@ QString failed(const QString& source) {
     return QStringLiteral("ワークファイルの作成ができませんでした\r") + source;
 }
 
+// A source that cannot be read is told as that, not as a work file that failed.
+QString unreadable(const QString& source) { return QStringLiteral("ファイルを読み込めません。\r") + source; }
+
 // Feeds the file to each block in turn; false when it cannot be read through.
 bool forEachBlock(const QString& path, const std::function<bool(const QByteArray&)>& take) {
     QFile in(path);
@@ -43,7 +46,7 @@ std::optional<codec::source_text::Kind> kindOf(const QString& path) {
 
 QString SP_Source_Copy(const QString& source, const QString& target) {
     const std::optional<codec::source_text::Kind> kind = kindOf(source);
-    if (!kind) return failed(source);
+    if (!kind) return unreadable(source);
     if (*kind == codec::source_text::Kind::Broken) return codec::source_text::unknownKindMessage(source);
 
     const QString temp = io::siblingTempName(target);
@@ -86,7 +89,8 @@ QString SP_Source_Copy(const QString& source, const QString& target) {
     out.close();
     if (!refusal.isEmpty() || !read || !written) {
         QFile::remove(temp);
-        return refusal.isEmpty() ? failed(source) : refusal;
+        if (!refusal.isEmpty()) return refusal;
+        return read ? failed(source) : unreadable(source);
     }
     if (!io::replaceWithTemp(temp, target)) return failed(source);
     return {};

@@ -7,7 +7,8 @@
 
 namespace kx::rkahead {
 
-// Writes target whole or not at all; empty, or the message saying why not.
+// Writes target whole or not at all; empty, or the message saying why not
+// (a source that cannot be read: "ファイルを読み込めません。" and its path).
 QString SP_Source_Copy(const QString& source, const QString& target);
 
 }  // namespace kx::rkahead

@@ -137,21 +137,31 @@ TEST_F(Rkahead, TitlesAndTheSecondWorkFileAtF12) {
     EXPECT_EQ(test::readBytes(data("RKAWRK2.$$$")), QByteArray("older purchases\r\n"));
 }
 
-TEST_F(Rkahead, ASourceRemovedAfterStartIsReportedAndLeavesNoWorkFile) {
+// A source that cannot be read is one fault, told once, at F12, as what it
+// is; its preview stays empty without a word.
+TEST_F(Rkahead, ASourceRemovedAfterStartIsReportedOnceAndLeavesNoWorkFile) {
     test::writeBytes(source, cp("会員番号,金額\r\n1,2\r\n"));
     test::writeBytes(data("RKAWRK1.$$$"), "earlier analysis\r\n");
     auto step = open();
     ASSERT_TRUE(QFile::remove(source));
     const QByteArray before = test::readBytes(data("RKAV000.RKA"));
     step->area[1].chkSprSentoTt->click();
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("ファイルを読み込めません。\r") + source});
     EXPECT_EQ(step->area[1].ListView1->columnCount(), 0);
-    messages.clear();
     EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
-    EXPECT_EQ(messages.texts(),
-              QStringList{QStringLiteral("ワークファイルの作成ができませんでした\r") + source});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("ファイルを読み込めません。\r") + source});
     EXPECT_FALSE(QFile::exists(data("RKAWRK1.$$$")));
     EXPECT_EQ(test::readBytes(data("RKAV000.RKA")), before);
+    EXPECT_TRUE(handedTo.isEmpty());
+}
+
+// A source missing when the screen opens: nothing at the load, one message at F12.
+TEST_F(Rkahead, ASourceMissingAtTheStartIsOneMessageAtF12) {
+    QFile::remove(source);
+    auto step = open();
+    EXPECT_EQ(messages.texts(), QStringList{});
+    EXPECT_EQ(step->area[1].ListView1->columnCount(), 0);
+    EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("ファイルを読み込めません。\r") + source});
     EXPECT_TRUE(handedTo.isEmpty());
 }
 
