@@ -60,7 +60,10 @@ def main():
     os.close(fd)
     try:
         document.write_pdf(temp, stylesheets=[css])
-        os.chmod(temp, 0o644)
+        # A new file as the user's umask makes it (mkstemp makes it 0600).
+        mask = os.umask(0)
+        os.umask(mask)
+        os.chmod(temp, 0o666 & ~mask)
         os.replace(temp, output)
     except BaseException:
         os.unlink(temp)

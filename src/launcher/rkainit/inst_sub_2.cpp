@@ -39,10 +39,13 @@ bool writeLauncher(const QString& folder, const QByteArray& entry) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
     const bool written = f.write(entry) == entry.size() && f.flush();
     f.close();
-    // Desktops start a launcher on the desktop only when it is executable.
-    if (!written || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                      QFileDevice::ReadOther | QFileDevice::ExeOther)) {
+    // Desktops start a launcher on the desktop only when it is executable:
+    // whoever the user's umask lets read it may run it.
+    QFileDevice::Permissions mode = io::newFilePermissions();
+    if (mode & QFileDevice::ReadOwner) mode |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
+    if (mode & QFileDevice::ReadGroup) mode |= QFileDevice::ExeGroup;
+    if (mode & QFileDevice::ReadOther) mode |= QFileDevice::ExeOther;
+    if (!written || !f.setPermissions(mode)) {
         QFile::remove(temp);
         return false;
     }

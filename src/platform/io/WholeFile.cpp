@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -39,7 +40,46 @@ QString siblingTempName(const QString& target) {
            QStringLiteral(".") + fi.suffix();
 }
 
+namespace {
+
+// Copies the complete temp into target's own file, which keeps its other
+// names, its owner and its permissions; temp goes in every case.
+bool writeThrough(const QString& temp, const QString& target, QString* error) {
+    const QByteArray from = QFile::encodeName(temp);
+    int err = 0;
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    const int out =
+        in < 0 ? -1 : ::open(QFile::encodeName(target).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (in < 0 || out < 0) err = errno;
+    char buffer[1 << 16];
+    while (err == 0) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        for (ssize_t done = 0; done < n && err == 0;) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0)
+                err = errno;
+            else
+                done += w;
+        }
+    }
+    if (err == 0 && ::fdatasync(out) != 0) err = errno;
+    if (out >= 0 && ::close(out) != 0 && err == 0) err = errno;
+    if (in >= 0) ::close(in);
+    ::unlink(from.constData());
+    if (err != 0 && error) *error = systemError(err);
+    return err == 0;
+}
+
+}  // namespace
+
 bool replaceWithTemp(const QString& temp, const QString& target, QString* error) {
+    // A file with more than one name is written through, so that every name
+    // shows the new content; a rename would give only this name a new file.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(target).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
+        return writeThrough(temp, target, error);
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
         const int err = errno;
         QFile::remove(temp);

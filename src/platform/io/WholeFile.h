@@ -20,7 +20,9 @@ QString siblingTempName(const QString& target);
 
 // Replaces target with the complete file temp (a sibling temporary file) by
 // rename. False (with a reason) when it fails; then temp is removed and an
-// existing target is left as it was.
+// existing target is left as it was. A target with other names (hard links)
+// is written through instead, so that they show the new content too; that
+// write is not whole or nothing.
 bool replaceWithTemp(const QString& temp, const QString& target, QString* error = nullptr);
 
 // The permissions a new file gets under the user's umask (read and write for

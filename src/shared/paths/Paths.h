@@ -69,7 +69,8 @@ QString resultBookPath(const QString& typed);
 QString withDefaultExtension(const QString& name, const QString& extension);
 
 // True when the two paths name one file: equal as absolute paths or, where
-// both exist, once their links are resolved. Empty paths name no file.
+// both exist, once their links are resolved, or two names of one file (hard
+// links). Empty paths name no file.
 bool isSameFile(const QString& a, const QString& b);
 
 }  // namespace kx

@@ -1,6 +1,7 @@
 // The first start: the real RKAINIT, offscreen, with a stub start screen,
 // in a home of its own; and the launcher's Exec line over awkward folders.
 
+#include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/stubs/StubPrograms.h"
 
@@ -93,7 +94,10 @@ protected:
 
 TEST_F(FirstStart, MakesTheFoldersAndTheLaunchersOnceThenGoesToTheStartScreen) {
     ASSERT_FALSE(test::installStub(programs.path(), QStringLiteral("RKAGATE")).isEmpty());
-    EXPECT_EQ(run(programs.path()), QStringList{});
+    {
+        const test::WithUmask mask(022);
+        EXPECT_EQ(run(programs.path()), QStringList{});
+    }
     for (const QString& record : {appData.analysis() + QStringLiteral("F0SysCmRKA.KXS"),
                                   appData.tools() + QStringLiteral("F0SysCmXAS.KXS")}) {
         const QByteArray bytes = test::readBytes(record);
@@ -128,6 +132,21 @@ TEST_F(FirstStart, MakesTheFoldersAndTheLaunchersOnceThenGoesToTheStartScreen) {
     EXPECT_EQ(run(programs.path()), QStringList{});
     EXPECT_EQ(test::startedPrograms(appData.analysis(), 2), (QStringList{"RKAGATE", "RKAGATE"}));
     EXPECT_EQ(files(), before);
+}
+
+// The launchers are made as the user's other new files are: those the
+// umask lets read them may run them, nobody else.
+TEST_F(FirstStart, TheLaunchersFollowTheUmask) {
+    ASSERT_FALSE(test::installStub(programs.path(), QStringLiteral("RKAGATE")).isEmpty());
+    {
+        const test::WithUmask mask(027);
+        EXPECT_EQ(run(programs.path()), QStringList{});
+    }
+    for (const QString& launcher : {applicationsLauncher(), desktopLauncher()}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(launcher).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0750u) << launcher.toStdString();
+    }
 }
 
 TEST_F(FirstStart, WithoutADesktopOnlyTheApplicationsMenuGetsTheLauncher) {

@@ -1,6 +1,7 @@
 #include "platform/io/WholeFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,6 +40,21 @@ TEST(WholeFile, ReplacesKeepingPermissionsAndLinksAndLeavesNoTemporaryFile) {
     const auto notUser = ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
     EXPECT_EQ(QFile::permissions(path) & notUser,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+}
+
+// A file with a second name (a hard link) is written through: both names
+// show the new content, as both name one file.
+TEST(WholeFile, AFileWithASecondNameIsWrittenThrough) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xls"));
+    const QString other = dir.filePath(QStringLiteral("other name.xls"));
+    ASSERT_TRUE(io::writeWholeFile(path, "old"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    QString error;
+    ASSERT_TRUE(io::writeWholeFile(path, "new content", &error)) << error.toStdString();
+    EXPECT_EQ(readAll(path), QByteArray("new content"));
+    EXPECT_EQ(readAll(other), QByteArray("new content"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
 }
 

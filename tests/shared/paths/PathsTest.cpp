@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,9 @@ TEST(Paths, ResultBookPathAndSameFile) {
     test::writeBytes(other, "other");
     ASSERT_TRUE(QFile::link(source, elsewhere.filePath("link.xls")));
     ASSERT_TRUE(QFile::link(docs, elsewhere.filePath("docs")));
+    // A second name of the same file, on the same file system.
+    ASSERT_EQ(
+        ::link(QFile::encodeName(source).constData(), QFile::encodeName(docs + "/別名.xls").constData()), 0);
 
     const struct {
         QString typed;
@@ -133,6 +137,7 @@ TEST(Paths, ResultBookPathAndSameFile) {
         {elsewhere.filePath("docs/顧客.xls"), elsewhere.filePath("docs/顧客.xls"), true},
         {elsewhere.filePath("new.xls"), elsewhere.filePath("new.xls"), false},
         {"他.xls", other, false},
+        {"別名.xls", docs + "/別名.xls", true},
         {"", "", false},
     };
     for (const auto& c : cases) {
@@ -141,6 +146,7 @@ TEST(Paths, ResultBookPathAndSameFile) {
     }
     EXPECT_FALSE(isSameFile(QString(), QString()));
     QFile::remove(source);
+    QFile::remove(docs + "/別名.xls");
     QFile::remove(other);
     QDir(docs + "/sub").removeRecursively();
     QStandardPaths::setTestModeEnabled(false);
