@@ -21,12 +21,19 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     // True when this process now holds the lock (or already held it); false
-    // when another running process holds it or the folder cannot take the file.
+    // when another running process holds it or the folder cannot take the
+    // file (then failure() says why).
     bool acquire();
     bool held() const;
+    // Why the last acquire() could not make the lock file: the folder and the
+    // system's reason ("ディスクの空き容量が足りません。", say). Empty when
+    // it was made, or when another run holds it.
+    QString failure() const;
 
 private:
     std::unique_ptr<QLockFile> lock_;
+    QString folder_;
+    QString failure_;
     int cleanup_ = -1;
 };
 
@@ -35,7 +42,9 @@ inline const QString kAlreadyRunning = QStringLiteral("システムは、すで�
 
 // The program's one run for the user: the lock lockName in folder, held while
 // the program runs. When another run holds it, shows message and ends the
-// program (kx::app::endProgram), leaving that run undisturbed.
+// program (kx::app::endProgram), leaving that run undisturbed. A lock that
+// cannot be made (a full disk, say) is no other run: the program says why
+// and goes on without it.
 std::unique_ptr<SingleInstance> claimSingleInstance(const QString& folder, const QString& lockName,
                                                     const QString& message);
 

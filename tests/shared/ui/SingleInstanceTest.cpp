@@ -1,6 +1,8 @@
 #include "shared/ui/SingleInstance.h"
 
 #include "platform/app/ProgramEnd.h"
+#include "platform/ui/MessageBox.h"
+#include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -87,6 +89,32 @@ TEST(SingleInstance, TheLockIsFreeOnceTheHoldersEndHasBegun) {
     EXPECT_TRUE(next.acquire());
     other.kill();
     other.waitForFinished();
+}
+
+// A lock file that cannot be made is no other run: the program is told
+// the folder and the reason, and goes on.
+TEST(SingleInstance, AFullDiskIsNoOtherRun) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/data/");
+    kx::test::FullDisk disk(folder);
+    if (!disk.skipReason().isEmpty()) GTEST_SKIP() << disk.skipReason().toStdString();
+    disk.fill();
+
+    QStringList shown;
+    const auto previous = kx::ui::setMessageHandler([&shown](const kx::ui::Message& m) {
+        shown << m.text;
+        return kx::ui::Answer::Ok;
+    });
+    const auto instance = kx::ui::claimSingleInstance(folder, kLockName, kx::ui::kAlreadyRunning);
+    kx::ui::setMessageHandler(previous);
+
+    const QString expected = QStringLiteral("下記フォルダにファイルを作成できません。\r") + folder +
+                             QStringLiteral("\rディスクの空き容量が足りません。");
+    EXPECT_EQ(shown, QStringList{expected});
+    ASSERT_TRUE(instance);
+    EXPECT_FALSE(instance->held());
+    EXPECT_EQ(instance->failure(), expected);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("filler")});
 }
 
 }  // namespace

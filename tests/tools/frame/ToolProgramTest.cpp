@@ -1,5 +1,6 @@
 // The real tool programs started as the menu starts them, and without the menu.
 
+#include "support/FullDisk.h"
 #include "support/ProgramRun.h"
 #include "support/stubs/StubPrograms.h"
 
@@ -84,6 +85,28 @@ TEST_P(ToolProgram, ASecondStartSaysSoAndLeavesTheFirstAlone) {
     EXPECT_EQ(test::startedPrograms(appData.analysis(), 1, 500), QStringList{});
     first->kill();
     first->waitForFinished();
+}
+
+// A data folder on a full disk cannot take the lock file: that is told with
+// the folder and its reason, not as a second start, and the tool goes on as
+// it would without the lock: the record it cannot save is told at the
+// hand-back, which still goes to the menu.
+TEST_P(ToolProgram, AFullDataFolderIsNoSecondStart) {
+    test::FullDisk disk(appData.tools());
+    if (!disk.skipReason().isEmpty()) GTEST_SKIP() << disk.skipReason().toStdString();
+    ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), id()));
+    test::writeBytes(appData.tools() + QStringLiteral("MENU.DAT"), "RKAMENU");
+    disk.fill();
+
+    const QStringList messages = run(QStringLiteral("Escape"));
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages[0], QStringLiteral("下記フォルダにファイルを作成できません。\\r") + appData.tools() +
+                               QStringLiteral("\\rディスクの空き容量が足りません。"));
+    EXPECT_FALSE(messages.contains(QStringLiteral("システムは、すでに起動されています")));
+    EXPECT_EQ(messages.mid(1),
+              QStringList{QStringLiteral("下記ファイルに画面の内容を保存できませんでした。\\r") +
+                          appData.tools() + QLatin1String(GetParam().record)});
+    EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKAMENU")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolProgram,
