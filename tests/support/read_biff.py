@@ -13,6 +13,24 @@ fit counts and flags of SETUP with its start page and header and footer margins,
 the byte count of PLS, the active sheet's index of WINDOW1 and the active cell
 of SELECTION ("row,col", 0-based). The records of a chart embedded in a sheet
 (a substream of its own inside the sheet's) are listed under "<sheet>/chart".
+
+    read_biff.py --view FILE
+
+lists instead each sheet's view, one line a sheet, as its WINDOW2, PANE,
+SELECTION and SCL records hold it:
+
+    <sheet>\tVIEW\t<panes> top=<row,col> [far=<row,col>] cell=<row,col> zoom=<percent>
+
+where panes is "frozen <rows>,<cols>" (the rows and columns above and left of
+frozen panes), "split <height>,<width>" (of the top and left panes, in twips)
+or "none"; top is the first cell shown, far the first cell of the panes below
+and right of a split; cell is the active cell of the pane that holds it (all
+0-based).
+
+    read_biff.py --validations FILE
+
+lists each data validation (DV): its kind (type and operator) and its ranges
+("r1,c1:r2,c2", 0-based).
 """
 import struct
 import sys
@@ -91,7 +109,52 @@ def value(rtype, data):
     return str(len(data))
 
 
-def main(path):
+WINDOW2, PANE, SELECTION, SCL = 0x023E, 0x0041, 0x001D, 0x00A0
+VIEW = (WINDOW2, PANE, SELECTION, SCL)
+VALIDATIONS = {0x01BE: "DV"}
+
+
+def view_line(records_of_sheet):
+    """One sheet's view from its WINDOW2, PANE, SELECTION and SCL records."""
+    panes, top, far, zoom, pane, cells, frozen = "none", (0, 0), None, 100, 3, {}, 0
+    for rtype, data in records_of_sheet:
+        if rtype == WINDOW2:
+            flags, row, col = struct.unpack_from("<HHH", data)
+            frozen = (flags >> 3) & 1
+            top = (row, col)
+        elif rtype == PANE:
+            x, y, row, col, pane = struct.unpack_from("<HHHHB", data)
+            far = (row, col)
+            panes = "%s %d,%d" % ("frozen" if frozen else "split", y, x)
+        elif rtype == SELECTION:
+            which, row, col = struct.unpack_from("<BHH", data)
+            cells[which] = (row, col)
+        elif rtype == SCL:
+            num, den = struct.unpack_from("<HH", data)
+            zoom = num * 100 // den
+    line = "%s top=%d,%d" % (panes, top[0], top[1])
+    if far is not None:
+        line += " far=%d,%d" % far
+    cell = cells.get(pane, (0, 0))
+    return line + " cell=%d,%d zoom=%d" % (cell[0], cell[1], zoom)
+
+
+def dv_value(data):
+    """The kind (type and operator bits of the options) and the ranges of a DV record."""
+    (options,) = struct.unpack_from("<I", data)
+    pos = 4
+    for _ in range(4):  # prompt title, error title, prompt text, error text
+        pos = unicode_string(data, pos)[1]
+    for _ in range(2):  # the two rules: their size, two unused bytes, their tokens
+        (size,) = struct.unpack_from("<H", data, pos)
+        pos += 4 + size
+    (count,) = struct.unpack_from("<H", data, pos)
+    ranges = [struct.unpack_from("<4H", data, pos + 2 + 8 * i) for i in range(count)]
+    return "type=%d op=%d ranges=%s" % (options & 0x0F, (options >> 20) & 0x0F, " ".join(
+        "%d,%d:%d,%d" % (r1, c1, r2, c2) for r1, r2, c1, c2 in ranges))
+
+
+def main(path, wanted=None):
     doc = compdoc.CompDoc(open(path, "rb").read())
     stream = doc.get_named_stream("Workbook") or doc.get_named_stream("Book")
     sheets = {}
@@ -101,6 +164,7 @@ def main(path):
             (offset,) = struct.unpack_from("<I", data)
             sheets[offset] = unicode_string(data, 6, length_bytes=1)[0]
     current = "(globals)"
+    views = {}
     for pos, rtype, data in records(stream):
         if rtype == BOF:
             depth += 1
@@ -108,10 +172,21 @@ def main(path):
                 current = sheets[pos]
         elif rtype == EOF:
             depth -= 1
-        elif rtype in NAMES:
+        elif wanted is None and rtype in NAMES:
             where = current if depth <= 1 else current + "/chart"
             print("%s\t%s\t%s" % (where, NAMES[rtype], value(rtype, data)))
+        elif depth > 1:
+            continue
+        elif wanted == "--view" and rtype in VIEW:
+            views.setdefault(current, []).append((rtype, data))
+        elif wanted == "--validations" and rtype in VALIDATIONS:
+            print("%s\t%s\t%s" % (current, VALIDATIONS[rtype], dv_value(data)))
+    for sheet, found in views.items():
+        print("%s\tVIEW\t%s" % (sheet, view_line(found)))
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if sys.argv[1].startswith("--"):
+        main(sys.argv[2], sys.argv[1])
+    else:
+        main(sys.argv[1])

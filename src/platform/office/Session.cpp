@@ -471,8 +471,10 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
             ws->password = password;
             // The workbook program keeps a landscape page of a sheet that never met a
             // printer; the engine loads it portrait.
-            if (ws->filter == QLatin1String("MS Excel 97"))
+            if (ws->filter == QLatin1String("MS Excel 97")) {
                 keepLandscape(*ws, xlsLandscapeWithoutPrinter(real));
+                ws->views = xlsSheetViews(real);
+            }
             auto book = std::unique_ptr<Workbook>(new Workbook(*this, std::move(ws)));
             // Any file at all opens through the text import; only workbooks count.
             if (filterOptions.isEmpty() && !isWorkbookFilter(book->filterName()))

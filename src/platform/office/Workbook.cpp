@@ -5,6 +5,7 @@
 #include "platform/office/RangeText.h"
 #include "platform/office/Session.h"
 #include "platform/office/SessionState.h"
+#include "platform/office/SheetViews.h"
 #include "platform/office/WorkbookState.h"
 
 #include <QDir>
@@ -198,6 +199,7 @@ Status Workbook::renameSheet(const QString& oldName, const QString& newName) {
         // The engine ignores a name it does not like without a word.
         if (qs(named->getName()) != newName)
             throw LayerError{QStringLiteral("シート名を変更できません。") + newName};
+        if (const auto view = d_->views.extract(oldName)) d_->views[newName] = view.mapped();
     });
 }
 
@@ -648,7 +650,13 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
         std::vector<beans::PropertyValue> args{prop("FilterName", Any(ou(filter))),
                                                prop("Overwrite", Any(true))};
         if (!password.isEmpty()) args.push_back(prop("Password", Any(ou(password))));
-        st->storeToURL(fileUrl(temp), props(args));
+        {
+            std::optional<ViewsWrittenBack> views;
+            // Only a book loaded from an .xls has views by position.
+            if (filter == QLatin1String("MS Excel 97") && d_->sheetsBroughtIn && !d_->views.empty())
+                views.emplace(d_->doc, d_->views);
+            st->storeToURL(fileUrl(temp), props(args));
+        }
         // The engine writes for its owner alone; a book saved over keeps who
         // may use it, a new one gets what the user's new files get.
         if (!io::takeTargetPermissions(temp, fi.absoluteFilePath()))

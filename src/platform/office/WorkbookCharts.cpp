@@ -276,6 +276,10 @@ Status Workbook::importSheet(Workbook& from, const QString& source, int position
         }
         const QString got = sheetNames().value(idx);
         if (newName) *newName = got;
+        // The sheet's view comes along by name; the engine's own stays behind.
+        d_->sheetsBroughtIn = true;
+        if (const auto view = from.d_->views.find(source); view != from.d_->views.end())
+            d_->views[got] = view->second;
         // The page setup and print titles do not come along by themselves.
         // Each of them pages the sheet again, which takes long under a page
         // setup that fits the sheet to pages: the titles go first.

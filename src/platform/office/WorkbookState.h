@@ -5,6 +5,7 @@
 #include "platform/office/Session.h"
 #include "platform/office/Types.h"
 #include "platform/office/UnoUtil.h"
+#include "platform/office/XlsPageSetup.h"
 #include "platform/ui/FailureReasons.h"
 
 #include <com/sun/star/chart/XChartDocument.hpp>
@@ -27,6 +28,10 @@ struct WorkbookState {
     QString path;              // where it was loaded from or last saved to
     QString password;          // the one it was opened with, kept by in-place saves
     bool macrosAdded = false;  // a macro module went in through the layer
+    // Each sheet's view as its .xls holds it, and whether a sheet came in
+    // from another book (the engine would save the views by position).
+    std::map<QString, XlsSheetView> views;
+    bool sheetsBroughtIn = false;
 
     // Closes the book; the references it held go into `parts` when given
     // (to be let go later), else at once.

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace kx::office {
@@ -86,17 +87,23 @@ QByteArray compoundStream(const QByteArray& file, const QString& name) {
     return {};
 }
 
-}  // namespace
+constexpr quint16 kBof = 0x0809, kEof = 0x000A;
 
-QStringList xlsLandscapeWithoutPrinter(const QString& path) {
-    constexpr quint16 kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kBoundSheet = 0x0085, kSetup = 0x00A1;
-    constexpr quint16 kPortrait = 0x02, kNoPrinter = 0x04, kNoOrientation = 0x40;
+// The workbook stream of a plain BIFF8 file and its sheets by the place of
+// their first record, from the book's own records; nothing for any other file.
+struct BookStream {
+    QByteArray wb;
+    std::map<quint32, QString> sheets;
+};
+
+BookStream bookStream(const QString& path) {
+    constexpr quint16 kFilePass = 0x002F, kBoundSheet = 0x0085;
     QFile f(path);
     if (f.size() > kLargestFile || !f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray wb = compoundStream(f.readAll(), QStringLiteral("Workbook"));
+    BookStream out;
+    out.wb = compoundStream(f.readAll(), QStringLiteral("Workbook"));
+    const QByteArray& wb = out.wb;
     if (u16(wb, 0) != kBof || u16(wb, 4) != 0x0600) return {};
-    // The sheets by the place of their first record, from the book's own records.
-    std::map<quint32, QString> sheets;
     for (qsizetype pos = 0; pos + 4 <= wb.size();) {
         const quint16 type = u16(wb, pos), length = u16(wb, pos + 2);
         const qsizetype data = pos + 4;
@@ -109,24 +116,73 @@ QStringList xlsLandscapeWithoutPrinter(const QString& path) {
         QString name;
         for (int i = 0; i < chars; ++i)
             name += wide ? QChar(u16(wb, data + 8 + 2 * i)) : QChar(u8(wb, data + 8 + i));
-        sheets[u32(wb, data)] = name;
+        out.sheets[u32(wb, data)] = name;
     }
-    QStringList out;
-    for (const auto& [start, name] : sheets) {
-        // A chart embedded in the sheet has records of its own between its BOF and EOF.
-        int depth = 0;
-        for (qsizetype pos = start; pos + 4 <= wb.size();) {
-            const quint16 type = u16(wb, pos), length = u16(wb, pos + 2);
-            if (type == kBof) {
-                ++depth;
-            } else if (type == kEof) {
-                if (--depth <= 0) break;
-            } else if (type == kSetup && depth == 1 && length >= 12) {
-                const quint16 flags = u16(wb, pos + 4 + 10);
-                if ((flags & kNoPrinter) && !(flags & (kPortrait | kNoOrientation))) out << name;
-            }
-            pos += 4 + length;
+    return out;
+}
+
+// Every record of the sheet itself (not of a chart embedded in it, which has
+// records of its own between its BOF and EOF): its type, its data's place and length.
+void forEachSheetRecord(const QByteArray& wb, quint32 start,
+                        const std::function<void(quint16, qsizetype, quint16)>& record) {
+    int depth = 0;
+    for (qsizetype pos = start; pos + 4 <= wb.size();) {
+        const quint16 type = u16(wb, pos), length = u16(wb, pos + 2);
+        if (type == kBof) {
+            ++depth;
+        } else if (type == kEof) {
+            if (--depth <= 0) break;
+        } else if (depth == 1) {
+            record(type, pos + 4, length);
         }
+        pos += 4 + length;
+    }
+}
+
+}  // namespace
+
+QStringList xlsLandscapeWithoutPrinter(const QString& path) {
+    constexpr quint16 kSetup = 0x00A1;
+    constexpr quint16 kPortrait = 0x02, kNoPrinter = 0x04, kNoOrientation = 0x40;
+    const BookStream book = bookStream(path);
+    QStringList out;
+    for (const auto& [start, name] : book.sheets)
+        forEachSheetRecord(book.wb, start, [&, &name = name](quint16 type, qsizetype data, quint16 length) {
+            if (type != kSetup || length < 12) return;
+            const quint16 flags = u16(book.wb, data + 10);
+            if ((flags & kNoPrinter) && !(flags & (kPortrait | kNoOrientation))) out << name;
+        });
+    return out;
+}
+
+std::map<QString, XlsSheetView> xlsSheetViews(const QString& path) {
+    constexpr quint16 kWindow2 = 0x023E, kPane = 0x0041, kSelection = 0x001D, kScl = 0x00A0;
+    const BookStream book = bookStream(path);
+    const QByteArray& wb = book.wb;
+    std::map<QString, XlsSheetView> out;
+    for (const auto& [start, name] : book.sheets) {
+        XlsSheetView v;
+        std::map<int, std::pair<int, int>> cells;  // the active cell of each pane
+        forEachSheetRecord(wb, start, [&](quint16 type, qsizetype data, quint16 length) {
+            if (type == kWindow2 && length >= 6) {
+                v.frozen = u16(wb, data) & 0x0008;
+                v.topRow = u16(wb, data + 2);
+                v.leftCol = u16(wb, data + 4);
+            } else if (type == kPane && length >= 9) {
+                v.splitCols = u16(wb, data);
+                v.splitRows = u16(wb, data + 2);
+                v.farRow = u16(wb, data + 4);
+                v.farCol = u16(wb, data + 6);
+                v.activePane = u8(wb, data + 8);
+            } else if (type == kSelection && length >= 5) {
+                cells[u8(wb, data)] = {u16(wb, data + 1), u16(wb, data + 3)};
+            } else if (type == kScl && length >= 4 && u16(wb, data + 2) > 0) {
+                v.zoom = u16(wb, data) * 100 / u16(wb, data + 2);
+            }
+        });
+        const auto cell = cells.find(v.activePane);
+        if (cell != cells.end()) std::tie(v.cursorRow, v.cursorCol) = cell->second;
+        out[name] = v;
     }
     return out;
 }

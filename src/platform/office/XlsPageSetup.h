@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+
 namespace kx::office {
 
 // The sheets of an .xls set to landscape whose page setup says that no
@@ -13,5 +15,22 @@ namespace kx::office {
 // loads them portrait. Empty for a file that is no plain BIFF8 workbook
 // (encrypted books included).
 QStringList xlsLandscapeWithoutPrinter(const QString& path);
+
+// A sheet's view as an .xls stores it: panes frozen (at rows and columns) or
+// split (in twips), the first cells shown, the active pane and its cell, the
+// zoom. All 0-based.
+struct XlsSheetView {
+    bool frozen = false;
+    int splitRows = 0, splitCols = 0;  // frozen: rows and columns; split: height and width in twips
+    int topRow = 0, leftCol = 0;       // the first cell shown (of the top-left pane)
+    int farRow = 0, farCol = 0;        // the first cell of the panes below and right of the split
+    int activePane = 3;                // the workbook program's pane: 0 bottom right ... 3 top left
+    int cursorRow = 0, cursorCol = 0;
+    int zoom = 100;
+};
+
+// Each sheet's view, by sheet name; empty for a file that is no plain BIFF8
+// workbook.
+std::map<QString, XlsSheetView> xlsSheetViews(const QString& path);
 
 }  // namespace kx::office

@@ -3,6 +3,7 @@
 #include "support/ToolJobTestSupport.h"
 
 #include "support/UserBooks.h"
+#include "support/XlwtBook.h"
 
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
@@ -267,6 +268,57 @@ TEST_F(XaslistJob, ABookWithAMacroProjectGetsItsListAndKeepsItsMacros) {
     for (const char* entry : {"!A3 1 'S1'", "!A4 1 'S2'", "!A5 1 'S3'"})
         EXPECT_TRUE(after.contains(kList + QLatin1String(entry))) << after.toStdString();
     EXPECT_EQ(test::storedMacros(path).join(u'|').toStdString(), macros.join(u'|').toStdString());
+}
+
+// Every sheet keeps its own view (frozen or split panes, active cell, cells
+// shown; not the zoom, as the README says), in a book whose sheets all have
+// different ones; the list has the view of a new sheet, on its A1. Run
+// twice, the first list too keeps its own view.
+TEST_F(XaslistJob, EverySheetKeepsItsOwnViewAndTheListHasItsOwn) {
+    const QString path = appData.root() + QStringLiteral("/views.xls");
+    test::writeXlwtBook(path, test::kViewsBook);
+    const std::string before = test::atFullZoom(test::storedViews(path));
+    ASSERT_EQ(QString::fromStdString(before).count(QLatin1Char('\n')), 6) << before;
+    run(path);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    const std::string listed = (kList + QLatin1Char('\t') + test::kFirstView).toStdString();
+    EXPECT_EQ(test::storedViews(path), listed + "\n" + before);
+
+    run(path);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    auto book = open(path);
+    ASSERT_TRUE(book);
+    const QString second = book->sheetNames().value(0);
+    book->close();
+    EXPECT_EQ(test::storedViews(path),
+              (second + QLatin1Char('\t') + test::kFirstView).toStdString() + "\n" + listed + "\n" + before);
+}
+
+// What the office cannot keep of a book comes back as the README says: text
+// centred across a selection is centred in merged cells, and a validation is
+// saved down to 1000 rows below the sheet's last filled row (row 63 here),
+// while one that ends above stays whole.
+TEST_F(XaslistJob, WhatTheOfficeCannotKeepComesBackAsTheReadmeSays) {
+    const QString path = appData.root() + QStringLiteral("/lists.xls");
+    test::writeXlwtBook(path, QStringLiteral(R"([{"name": "Data", "cells": [[62, 0, "last"]],)"
+                                             R"( "across": [2, 0, 2, "Title"],)"
+                                             R"( "lists": [[[51, 65535, 3, 3], ["a", "b", "c"]],)"
+                                             R"(           [[0, 65535, 1, 1], ["x", "y"]],)"
+                                             R"(           [[0, 65535, 9, 10], ["p", "q"]],)"
+                                             R"(           [[4, 9, 5, 5], ["k"]]]}])"));
+    const QString data = QStringLiteral("Data");
+    ASSERT_EQ(test::storedMerges(path, data), QString());
+    ASSERT_EQ(test::storedValidations(path).join(QLatin1Char('|')),
+              QStringLiteral("Data\ttype=3 op=0 ranges=51,3:65535,3|Data\ttype=3 op=0 ranges=0,1:65535,1|"
+                             "Data\ttype=3 op=0 ranges=0,9:65535,10|Data\ttype=3 op=0 ranges=4,5:9,5"));
+    run(path);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(test::storedMerges(path, data), QStringLiteral("2,0:2,2 align=2\n"));
+    QStringList lists = test::storedValidations(path);
+    lists.sort();
+    EXPECT_EQ(lists.join(QLatin1Char('|')),
+              QStringLiteral("Data\ttype=3 op=0 ranges=0,1:1062,1|Data\ttype=3 op=0 ranges=0,9:1062,10|"
+                             "Data\ttype=3 op=0 ranges=4,5:9,5|Data\ttype=3 op=0 ranges=51,3:1062,3"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "support/Fixtures.h"
 #include "support/FlatBook.h"
 #include "support/UserBooks.h"
+#include "support/XlwtBook.h"
 
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
@@ -553,6 +554,27 @@ TEST_F(XasmrgeJob, ASheetWhoseNameIsTakenGetsANameTheWorkbookFormatHolds) {
                       .toString(),
                   gathered[i]);
     }
+}
+
+// Gathered sheets keep their views (frozen or split panes, active cell, cells
+// shown; not the zoom, as the README says), the first book's sheets theirs,
+// also where a gathered sheet is renamed for a name that is taken; the list
+// has the view of a new sheet.
+TEST_F(XasmrgeJob, GatheredSheetsKeepTheirViews) {
+    const QString a = appData.root() + QStringLiteral("/a.xls");
+    const QString b = appData.root() + QStringLiteral("/b.xls");
+    test::writeXlwtBook(a, test::kViewsBook);
+    test::writeXlwtBook(b, test::kViewsBook);
+    const QStringList views =
+        QString::fromStdString(test::atFullZoom(test::storedViews(a))).split(QLatin1Char('\n'));
+    ASSERT_EQ(views.size(), 7);
+    QStringList expected{QStringLiteral("シート一覧\t") + test::kFirstView};
+    expected += views;
+    for (const QString& line : views)  // the same names again: S1_2, ...
+        expected << QString(line).replace(QLatin1Char('\t'), QStringLiteral("_2\t"));
+    run({a, b}, QString(), true);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(test::storedViews(out), expected.join(QLatin1Char('\n')).toStdString());
 }
 
 }  // namespace

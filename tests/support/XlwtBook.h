@@ -1,0 +1,97 @@
+#pragma once
+// Books written as the workbook program writes them (python3-xlwt, with the
+// records it lacks written by tests/support/write_xlwt_book.py), and what the
+// BIFF record reader finds in a saved .xls: each sheet's view and each data
+// validation.
+
+#include <gtest/gtest.h>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+namespace kx::test {
+
+// Writes the book described in JSON (see write_xlwt_book.py) at path.
+inline void writeXlwtBook(const QString& path, const QString& json) {
+    QProcess py;
+    py.setProcessChannelMode(QProcess::MergedChannels);
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral(SUITE_TEST_SUPPORT_DIR "/write_xlwt_book.py"), path, json});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAll().toStdString();
+}
+
+// The lines "<sheet>\t<RECORD>\t<value>" read_biff.py lists with the option given.
+inline QStringList biffLines(const QString& path, const QString& option) {
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral(SUITE_TEST_SUPPORT_DIR "/read_biff.py"), option, path});
+    py.waitForFinished(60000);
+    if (py.exitCode() != 0) return {QString::fromUtf8(py.readAllStandardError())};
+    return QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Each sheet's view as the file holds it, one line a sheet in the book's
+// order: "<sheet>\t<view>", the view as read_biff.py tells it ("frozen 1,0
+// top=0,0 far=1,0 cell=4,1 zoom=150").
+inline std::string storedViews(const QString& path) {
+    QStringList out;
+    for (const QString& line : biffLines(path, QStringLiteral("--view")))
+        out << line.section(QLatin1Char('\t'), 0, 0) + QLatin1Char('\t') + line.section(QLatin1Char('\t'), 2);
+    return out.join(QLatin1Char('\n')).toStdString();
+}
+
+// A book of seven sheets, each with a view of its own: panes frozen at a row,
+// at a column, at both; split across and along, in twips; none, scrolled
+// down; each with its own active cell and zoom.
+inline const QString kViewsBook =
+    QStringLiteral(R"([{"name": "S1", "freeze": [1, 0], "cell": [4, 1], "zoom": 150, "active": true},)"
+                   R"( {"name": "S2", "shown": [40, 2], "cell": [45, 3], "zoom": 75},)"
+                   R"( {"name": "S3", "freeze": [3, 2], "top": [10, 5], "cell": [12, 6]},)"
+                   R"( {"name": "S4", "split": [1500, 1998], "top": [20, 3], "cell": [22, 4], "zoom": 120},)"
+                   R"( {"name": "S5", "freeze": [0, 1], "cell": [0, 3], "zoom": 85},)"
+                   R"( {"name": "S6", "shown": [7, 0], "cell": [9, 1]},)"
+                   R"( {"name": "S7", "split": [2400, 0], "top": [30, 0], "cell": [33, 0], "zoom": 90}])");
+
+// The views with every zoom at 100 %: a book that gets a sheet from another
+// keeps the views of its sheets but their zoom.
+inline std::string atFullZoom(std::string views) {
+    for (auto at = views.find("zoom="); at != std::string::npos; at = views.find("zoom=", at + 1)) {
+        const auto end = views.find_first_not_of("0123456789", at + 5);
+        views.replace(at + 5, (end == std::string::npos ? views.size() : end) - at - 5, "100");
+    }
+    return views;
+}
+
+// The view of a sheet that has none of its own: the one a new sheet gets.
+inline const QString kFirstView = QStringLiteral("none top=0,0 cell=0,0 zoom=100");
+
+// Every data validation of the file, "<sheet>\t<kind and ranges>", in file order.
+inline QStringList storedValidations(const QString& path) {
+    QStringList out;
+    for (const QString& line : biffLines(path, QStringLiteral("--validations")))
+        out << line.section(QLatin1Char('\t'), 0, 0) + QLatin1Char('\t') + line.section(QLatin1Char('\t'), 2);
+    return out;
+}
+
+// The merged ranges of a sheet as xlrd reads them ("r1,c1:r2,c2", 0-based,
+// inclusive) and the horizontal alignment of the first cell of each (xlrd's
+// code: 2 centred, 6 centred across the selection).
+inline QString storedMerges(const QString& path, const QString& sheet) {
+    const char* script =
+        "import sys, xlrd\n"
+        "b = xlrd.open_workbook(sys.argv[1], formatting_info=True, logfile=open('/dev/null', 'w'))\n"
+        "s = b.sheet_by_name(sys.argv[2])\n"
+        "for r1, r2, c1, c2 in s.merged_cells:\n"
+        "    print('%d,%d:%d,%d align=%d' % (r1, c1, r2 - 1, c2 - 1,\n"
+        "          b.xf_list[s.cell_xf_index(r1, c1)].alignment.hor_align))\n";
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"), QString::fromUtf8(script), path, sheet});
+    py.waitForFinished(60000);
+    return QString::fromUtf8(py.readAllStandardOutput()) + QString::fromUtf8(py.readAllStandardError());
+}
+
+}  // namespace kx::test

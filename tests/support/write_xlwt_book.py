@@ -1,0 +1,127 @@
+#!/usr/bin/python3
+"""Writes a 97-2003 workbook (python3-xlwt) as the workbook program stores it,
+with what the spreadsheet engine does not write itself: sheets each with a
+view of its own (frozen or split panes, the active cell, the top-left cell
+shown and the zoom), text centred across a selection and list validations on
+whole columns.
+
+    write_xlwt_book.py OUT.xls JSON
+
+JSON is a list of sheets, each an object with
+    "name"      the sheet's name (a number is written in its A1);
+    "cells"     [[row, col, value], ...] more values;
+    "freeze"    [rows, cols] frozen above and left of the panes, or
+    "split"     [height, width] of the top and left panes in twips;
+    "shown"     [row, col] of the first cell shown (of the top-left pane);
+    "top"       [row, col] of the first cell shown below/right of the panes;
+    "cell"      [row, col] of the active cell (0-based);
+    "zoom"      the zoom in percent;
+    "active"    true for the sheet the book opens on;
+    "across"    [row, first col, last col, text]: the text centred across
+                the selection of those cells;
+    "lists"     list validations: [[first row, last row, first col, last col],
+                [item, ...]] (0-based, rows up to 65535).
+xlwt writes no SELECTION, DVAL or DV record; they are written here, a
+SELECTION for the pane that holds the active cell, as the workbook program
+writes them.
+"""
+import json
+import struct
+import sys
+
+import xlwt
+from xlwt import Worksheet  # the class
+
+_panes = Worksheet._Worksheet__panes_rec
+
+
+def _pane_of(sheet):
+    """The pane the workbook program keeps the active cell in."""
+    has_rows = bool(sheet.horz_split_pos)
+    has_cols = bool(sheet.vert_split_pos)
+    if has_rows and has_cols:
+        return 0
+    if has_cols:
+        return 1
+    if has_rows:
+        return 2
+    return 3
+
+
+def _record(rtype, data):
+    return struct.pack("<HH", rtype, len(data)) + data
+
+
+def _empty_text():
+    """An empty string of a DV record, as the workbook program writes it."""
+    return struct.pack("<HB", 1, 0) + b"\0"
+
+
+def _list_validation(rows_cols, items):
+    first_row, last_row, first_col, last_col = rows_cols
+    # A list (type 3) given in the rule itself, blanks allowed, error shown.
+    options = 3 | 0x80 | 0x100 | 0x80000
+    text = "\0".join(items).encode("latin-1")
+    rule = struct.pack("<BBB", 0x17, len(text), 0) + text
+    data = struct.pack("<I", options) + _empty_text() * 4
+    data += struct.pack("<HH", len(rule), 0) + rule + struct.pack("<HH", 0, 0)
+    data += struct.pack("<H4H", 1, first_row, last_row, first_col, last_col)
+    return _record(0x01BE, data)
+
+
+def _with_selection_and_validations(sheet):
+    out = _panes(sheet)
+    cell = getattr(sheet, "kx_cell", None)
+    if cell is not None:
+        row, col = cell
+        out += _record(0x001D, struct.pack("<BHHHH", _pane_of(sheet), row, col, 0, 1) +
+                       struct.pack("<HHBB", row, row, col, col))
+    lists = getattr(sheet, "kx_lists", [])
+    if lists:
+        out += _record(0x01B2, struct.pack("<HIII", 0, 0, 0, 0xFFFFFFFF) + struct.pack("<I", len(lists)))
+        for rows_cols, items in lists:
+            out += _list_validation(rows_cols, items)
+    return out
+
+
+Worksheet._Worksheet__panes_rec = _with_selection_and_validations
+
+
+def main(path, spec):
+    book = xlwt.Workbook()
+    for i, s in enumerate(json.loads(spec)):
+        sheet = book.add_sheet(s["name"])
+        sheet.write(0, 0, i + 1)
+        for row, col, value in s.get("cells", []):
+            sheet.write(row, col, value)
+        if "freeze" in s:
+            sheet.panes_frozen = True
+            sheet.remove_splits = True
+            sheet.horz_split_pos, sheet.vert_split_pos = s["freeze"]
+        elif "split" in s:
+            sheet.panes_frozen = False
+            sheet.split_position_units_are_twips = True
+            sheet.horz_split_pos, sheet.vert_split_pos = s["split"]
+            sheet.active_pane = 0 if all(s["split"]) else (2 if s["split"][0] else 1)
+        if "shown" in s:
+            sheet.first_visible_row, sheet.first_visible_col = s["shown"]
+        if "top" in s:
+            sheet.horz_split_first_visible, sheet.vert_split_first_visible = s["top"]
+        if "cell" in s:
+            sheet.kx_cell = s["cell"]
+        if "zoom" in s:
+            sheet.normal_magn = s["zoom"]
+        if "across" in s:
+            row, first, last, text = s["across"]
+            style = xlwt.easyxf("align: horiz centre_across_selection")
+            for col in range(first, last + 1):
+                sheet.write(row, col, text if col == first else "", style)
+        sheet.kx_lists = s.get("lists", [])
+        if s.get("active"):
+            book.active_sheet = i
+            sheet.selected = True
+    book.save(path)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2])
