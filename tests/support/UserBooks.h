@@ -127,15 +127,20 @@ inline void makeBookWithEngine(const QString& path, const QList<SheetSpec>& shee
     ASSERT_TRUE(st.ok) << st.error.toStdString();
 }
 
-// An Excel 95 book with one sheet of that name, written by our own small
-// writer: the engine reads the format but no longer writes it.
-inline void writeExcel95Book(const QString& path, const QString& sheet) {
+// Runs a book writer of tests/support with the arguments given.
+inline void runWriter(const QString& script, const QStringList& args) {
     QProcess py;
     py.setProcessChannelMode(QProcess::MergedChannels);
     py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral(SUITE_TEST_SUPPORT_DIR "/write_biff5.py"), path, sheet});
+             QStringList{QStringLiteral(SUITE_TEST_SUPPORT_DIR "/") + script} + args);
     ASSERT_TRUE(py.waitForFinished(60000));
     ASSERT_EQ(py.exitCode(), 0) << py.readAll().toStdString();
+}
+
+// An Excel 95 book with one sheet of that name, written by our own small
+// writer: the engine reads the format but no longer writes it.
+inline void writeExcel95Book(const QString& path, const QString& sheet) {
+    runWriter(QStringLiteral("write_biff5.py"), {path, sheet});
 }
 
 // Every stored cell of the .xls as "sheet!A1 <type> <value>" and every

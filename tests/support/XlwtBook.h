@@ -4,6 +4,8 @@
 // BIFF record reader finds in a saved .xls: each sheet's view and each data
 // validation.
 
+#include "support/UserBooks.h"
+
 #include <gtest/gtest.h>
 #include <QProcess>
 #include <QString>
@@ -15,12 +17,7 @@ namespace kx::test {
 
 // Writes the book described in JSON (see write_xlwt_book.py) at path.
 inline void writeXlwtBook(const QString& path, const QString& json) {
-    QProcess py;
-    py.setProcessChannelMode(QProcess::MergedChannels);
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral(SUITE_TEST_SUPPORT_DIR "/write_xlwt_book.py"), path, json});
-    ASSERT_TRUE(py.waitForFinished(60000));
-    ASSERT_EQ(py.exitCode(), 0) << py.readAll().toStdString();
+    runWriter(QStringLiteral("write_xlwt_book.py"), {path, json});
 }
 
 // The lines "<sheet>\t<RECORD>\t<value>" read_biff.py lists with the option given.
