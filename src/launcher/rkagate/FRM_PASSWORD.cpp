@@ -38,6 +38,7 @@ FRM_PASSWORD::FRM_PASSWORD() {
     txtID = ui::textBox(this, "txtID", {1260, 120, 2505, 360});
     txtPASWRD = ui::textBox(this, "txtPASWRD", {1260, 540, 2505, 360});
     txtPASWRD->setEchoMode(QLineEdit::Password);
+    txtPASWRD->setTypingLimit(kPasswordMaxLength);
     // Qt masks with its own bullet; the dialog has always shown "*".
     txtPASWRD->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     cmdRUN = ui::button(this, "cmdRUN", QStringLiteral("実行"), {120, 1080, 900, 390});

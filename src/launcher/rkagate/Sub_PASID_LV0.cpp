@@ -8,6 +8,7 @@
 #include "shared/text/TextHelpers.h"
 
 #include <crypt.h>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -34,11 +35,11 @@ bool isHash(const QByteArray& stored) {
     return salt == CRYPT_SALT_OK || salt == CRYPT_SALT_METHOD_LEGACY;
 }
 
-// The bounds of the work a stored hash may ask for: about a second at most
-// on a desktop. The hashes an administrator makes stay well inside them.
-constexpr quint64 kMaxRounds = 1000000;         // sha-256, sha-512, sha1, Sun MD5
-constexpr int kMaxBcryptCost = 14;              // 2^14 rounds
-constexpr quint64 kMaxMemoryBlocks = 1u << 20;  // yescrypt and scrypt N * r (* p): 128 MiB
+// The work one login may do, the master value's check and the user's line's
+// together, in microseconds of a desktop of ours: every answer comes well
+// within a second. The hashes an administrator makes stay far inside it.
+constexpr double kLoginWorkUs = 800000;
+constexpr quint64 kMaxCount = 999999999;  // no round count of nine digits or more is ever worth computing
 
 const char kItoa64[] = "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
@@ -85,35 +86,46 @@ std::optional<quint64> yescryptNumber(const QByteArray& s, qsizetype& pos, quint
     return value;
 }
 
-// Whether 2^nLog2 * r * p blocks stay inside the bound, without overflowing.
-bool blocksWithinBound(quint64 nLog2, quint64 r, quint64 p) {
-    if (nLog2 > 20 || r == 0 || p == 0) return false;
-    quint64 blocks = quint64{1} << nLog2;
-    if (r > kMaxMemoryBlocks / blocks) return false;
-    blocks *= r;
-    return p <= kMaxMemoryBlocks / blocks;
+// 2^nLog2 * r * p memory blocks, without overflowing; nothing when they are beyond any bound.
+std::optional<double> memoryBlocks(quint64 nLog2, quint64 r, quint64 p) {
+    if (nLog2 > 30 || r == 0 || p == 0 || r > kMaxCount || p > kMaxCount) return std::nullopt;
+    return std::ldexp(static_cast<double>(r) * static_cast<double>(p), static_cast<int>(nLog2));
 }
 
-// Whether the work the stored hash asks for stays inside the bounds; looked
-// at before any hashing, so a planted cost never holds the window up. A
-// method whose cost cannot be told is not computed either.
-bool costWithinBound(const QByteArray& s) {
-    const auto rounds = [&](qsizetype at) {
-        if (!s.mid(at).startsWith("rounds=")) return true;  // the method's default
+// The work, in microseconds, of hashing a phrase of that many bytes with the
+// stored setting; looked at before any hashing, so a planted cost never
+// holds the window up. Nothing when the cost cannot be told. The figures are
+// per round (or per memory block) as measured here; a round of the sha-crypt
+// and sha1 methods grows with the phrase, which hashes it more than once.
+std::optional<double> hashWorkUs(const QByteArray& s, qsizetype phraseBytes) {
+    const double len = static_cast<double>(phraseBytes);
+    const auto rounds = [&](qsizetype at, quint64 byDefault) -> std::optional<double> {
+        if (!s.mid(at).startsWith("rounds=")) return static_cast<double>(byDefault);
         const auto n = countBefore(s, at + 7, '$');
-        return n && *n <= kMaxRounds;
+        if (!n) return std::nullopt;
+        return static_cast<double>(*n);
     };
-    if (s.startsWith("$1$") || s.startsWith("$3$")) return true;  // a fixed cost
-    if (s.startsWith("$5$") || s.startsWith("$6$")) return rounds(3);
-    if (s.startsWith("$md5,")) return rounds(5);
-    if (s.startsWith("$md5$")) return true;
+    const auto times = [](std::optional<double> count, double each) -> std::optional<double> {
+        if (!count) return std::nullopt;
+        return *count * each;
+    };
+    if (s.startsWith("$1$")) return 1000 * (1 + len / 64);  // a fixed 1000 rounds
+    if (s.startsWith("$3$")) return len;                    // one round
+    if (s.startsWith("$5$")) return times(rounds(3, 5000), 0.3 + 0.006 * len);
+    if (s.startsWith("$6$")) return times(rounds(3, 5000), 0.25 + 0.004 * len);
+    if (s.startsWith("$md5,")) {
+        const auto n = rounds(5, 0);
+        return times(n ? std::optional<double>(*n + 4096) : std::nullopt, 1.8);
+    }
+    if (s.startsWith("$md5$")) return 4096 * 1.8;
     if (s.startsWith("$sha1$")) {
         const auto n = countBefore(s, 6, '$');
-        return n && *n <= kMaxRounds;
+        return times(n ? std::optional<double>(static_cast<double>(*n)) : std::nullopt, 0.6 + 0.003 * len);
     }
     if (s.size() >= 7 && s.startsWith("$2") && s[3] == '$' && s[6] == '$') {
         const auto cost = countBefore(s, 4, '$');
-        return cost && *cost <= kMaxBcryptCost;
+        if (!cost || *cost > 31) return std::nullopt;
+        return std::ldexp(60000.0, static_cast<int>(*cost) - 10);  // 60 ms for 2^10 rounds
     }
     if (s.startsWith("$y$") || s.startsWith("$gy$")) {
         qsizetype pos = s.indexOf('$', 1) + 1;
@@ -122,37 +134,47 @@ bool costWithinBound(const QByteArray& s) {
         const auto r = yescryptNumber(s, pos, 1);
         // Further parameters (parallelism, time) are never made by the
         // system's tools; their cost is not told here.
-        if (!flavor || !nLog2 || !r || pos >= s.size() || s[pos] != '$') return false;
-        return blocksWithinBound(*nLog2, *r, 1);
+        if (!flavor || !nLog2 || !r || pos >= s.size() || s[pos] != '$') return std::nullopt;
+        return times(memoryBlocks(*nLog2, *r, 1), 1.1);
     }
     if (s.startsWith("$7$") && s.size() >= 14) {
         const int nLog2 = fromItoa64(s[3]);
         quint64 r = 0, p = 0;
         for (int i = 0; i < 5; ++i) {
             const int cr = fromItoa64(s[4 + i]), cp = fromItoa64(s[9 + i]);
-            if (cr < 0 || cp < 0) return false;
+            if (cr < 0 || cp < 0) return std::nullopt;
             r |= static_cast<quint64>(cr) << (6 * i);
             p |= static_cast<quint64>(cp) << (6 * i);
         }
-        return nLog2 >= 0 && blocksWithinBound(static_cast<quint64>(nLog2), r, p);
+        if (nLog2 < 0) return std::nullopt;
+        return times(memoryBlocks(static_cast<quint64>(nLog2), r, p), 1.1);
     }
-    return false;
+    return std::nullopt;
 }
 
-}  // namespace
-
-bool passwordMatches(const QString& stored, const QString& typed) {
+// Whether the typed password matches, computing a hash only when its work
+// fits in what the login has left; the work done is taken from it.
+bool matchesWithin(const QString& stored, const QString& typed, double& workLeftUs) {
     if (stored.isEmpty() || typed.isEmpty()) return false;
     const QByteArray setting = stored.toUtf8();
     if (!isHash(setting)) return stored.toUpper() == typed.toUpper();
-    if (!costWithinBound(setting)) return false;
-    auto data = std::make_unique<crypt_data>();
     const QByteArray phrase = typed.toUpper().toUtf8();
+    const std::optional<double> work = hashWorkUs(setting, phrase.size());
+    if (!work || *work > workLeftUs) return false;
+    workLeftUs -= *work;
+    auto data = std::make_unique<crypt_data>();
     const char* hash = crypt_rn(phrase.constData(), setting.constData(), data.get(), sizeof(crypt_data));
     const bool same = hash && sameBytes(hash, setting.constData());
     // The typed password is in the buffer; it goes with it.
     explicit_bzero(data.get(), sizeof(crypt_data));
     return same;
+}
+
+}  // namespace
+
+bool passwordMatches(const QString& stored, const QString& typed) {
+    double work = kLoginWorkUs;
+    return matchesWithin(stored, typed, work);
 }
 
 PasIdList SP_PasId_Read() {
@@ -180,7 +202,9 @@ PasIdList SP_PasId_Read() {
 QString SP_PasId_Check(const QString& id, const QString& password, QString* level) {
     const QString typedId = trimHalfWidth(id).toUpper();
     const QString typed = trimHalfWidth(password);
-    if (passwordMatches(launcher::loginMaster(), typed)) {
+    // The master value and the user's line share the work of one login.
+    double work = kLoginWorkUs;
+    if (matchesWithin(launcher::loginMaster(), typed, work)) {
         if (level) *level = kMasterLevel;
         return QStringLiteral("OK");
     }
@@ -188,7 +212,7 @@ QString SP_PasId_Check(const QString& id, const QString& password, QString* leve
     if (list.count == 0) return kNoPasswordFile;
     for (int i = 0; i < list.count; ++i) {
         if (list.id[i].toUpper() != typedId) continue;
-        if (!passwordMatches(list.password[i], typed)) return kWrongPassword;
+        if (!matchesWithin(list.password[i], typed, work)) return kWrongPassword;
         if (level) *level = list.level[i];
         return QStringLiteral("OK");
     }

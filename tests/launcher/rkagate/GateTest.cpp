@@ -107,6 +107,15 @@ TEST_F(GateTest, TheLoginDialogMasksThePasswordAndKeepsWhatWasTyped) {
     QTimer::singleShot(0, [dialog] { test::closeByFrame(dialog); });
     EXPECT_EQ(rkagate::SP_PasId_Login(), QStringLiteral("CAN"));
     EXPECT_TRUE(messages.texts().isEmpty());
+
+    // The password box takes 64 characters, however many are typed.
+    QTimer::singleShot(0, [dialog] {
+        dialog->txtPASWRD->clear();
+        dialog->txtPASWRD->setFocus();
+        ui::playKeys(QLatin1Char('"') + QString(70, QLatin1Char('p')) + QStringLiteral("\" Escape"));
+    });
+    EXPECT_EQ(rkagate::SP_PasId_Login(), QStringLiteral("CAN"));
+    EXPECT_EQ(dialog->txtPASWRD->text(), QString(64, QLatin1Char('p')));
 }
 
 TEST_F(GateTest, TheBirdFliesOnceAndAsksOnce) {

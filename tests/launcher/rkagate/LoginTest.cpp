@@ -154,7 +154,7 @@ TEST_F(LoginCheck, ACostlyHashIsAWrongPasswordAtOnce) {
     const QByteArray salt = "$abcdefghijklmnopqrstuv";
     const QByteArray costly[] = {
         "$6$rounds=999999999$saltsalt$",
-        "$5$rounds=1000001$saltsalt$",
+        "$5$rounds=2500000$saltsalt$",
         "$6$rounds=99999999999999999999$saltsalt$",
         "$2b$31" + salt,
         "$2y$15" + salt,
@@ -187,6 +187,28 @@ TEST_F(LoginCheck, ACostlyHashIsAWrongPasswordAtOnce) {
     EXPECT_EQ(answersAtOnce(QStringLiteral("u"), QStringLiteral("pass")), QStringLiteral("OK"));
     EXPECT_EQ(answersAtOnce(QStringLiteral("y"), QStringLiteral("pass")), QStringLiteral("OK"));
     EXPECT_EQ(answersAtOnce(QStringLiteral("y"), QStringLiteral("past")), rkagate::kWrongPassword);
+}
+
+// The work of a hash grows with its round count and with the length of the
+// password: a long password makes a hash that is cheap for a short one too
+// costly, and the master value and the user's line share one login's work.
+TEST_F(LoginCheck, TheWorkOfALoginIsBoundedWhateverIsTyped) {
+    const QByteArray longPassword(511, 'A');
+    const QByteArray sha = cryptHash("$6$", 400000, "PASS"),
+                     shaLong = cryptHash("$6$", 400000, longPassword.constData());
+    const QByteArray master = cryptHash("$2b$", 13, "OTHER"), user = cryptHash("$2b$", 13, "PASS");
+    ASSERT_TRUE(sha.startsWith("$6$rounds=400000$") && master.startsWith("$2b$13$"));
+    setMaster(QString());
+    test::writeBytes(passwordFile(), "2,s," + sha + ",x\r\n2,l," + shaLong + ",x\r\n2,b," + user + ",x\r\n");
+    EXPECT_EQ(rkagate::SP_PasId_Check(QStringLiteral("s"), QStringLiteral("pass")), QStringLiteral("OK"));
+    EXPECT_EQ(rkagate::SP_PasId_Check(QStringLiteral("l"), QString::fromLatin1(longPassword.toLower())),
+              rkagate::kWrongPassword);
+    EXPECT_EQ(rkagate::SP_PasId_Check(QStringLiteral("b"), QStringLiteral("pass")), QStringLiteral("OK"));
+    // A master value that is such a hash too leaves too little for the line.
+    setMaster(QString::fromLatin1(master));
+    EXPECT_EQ(rkagate::SP_PasId_Check(QStringLiteral("b"), QStringLiteral("pass")), rkagate::kWrongPassword);
+    EXPECT_EQ(rkagate::SP_PasId_Check(QStringLiteral("b"), QStringLiteral("other")), QStringLiteral("OK"));
+    EXPECT_EQ(rkagate::SP_PasId_Check(QStringLiteral("s"), QStringLiteral("pass")), QStringLiteral("OK"));
 }
 
 TEST_F(LoginCheck, OnlyTheFileBesideTheProgramsCounts) {
