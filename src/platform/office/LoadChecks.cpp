@@ -4,6 +4,7 @@
 
 #include <com/sun/star/document/FilterOptionsRequest.hpp>
 #include <com/sun/star/document/LockedDocumentRequest.hpp>
+#include <com/sun/star/document/OwnLockOnDocumentRequest.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/task/PasswordRequest.hpp>
 #include <com/sun/star/task/XInteractionAbort.hpp>
@@ -19,7 +20,10 @@ void RefusingHandler::handle(const uno::Reference<task::XInteractionRequest>& re
     document::LockedDocumentRequest locked;
     document::FilterOptionsRequest options;
     if (what >>= password) passwordAsked = true;
-    if (what >>= locked) inUse = true;
+    // A lock of the same user's own office (another profile, the same
+    // account) comes as a request of its own.
+    document::OwnLockOnDocumentRequest ownLock;
+    if ((what >>= locked) || (what >>= ownLock)) inUse = true;
     // Only the text import asks how to read the file.
     if (what >>= options) notWorkbook = true;
     const auto continuations = request->getContinuations();

@@ -423,11 +423,12 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
     // The engine takes an empty file for an empty book.
     if (filterOptions.isEmpty() && info.size() == 0)
         return fail(QStringLiteral("ブックではありません。") + path);
+    const QString real = info.absoluteFilePath();
+    // A lock file an engine of ours left when it died does not mean the book
+    // is in use; it goes whatever the book is opened for.
+    removeStaleLock(real);
     if (mode == OpenMode::Editable && !writable(info))
         return fail(QStringLiteral("ブックに書き込む権限がありません。") + path);
-    const QString real = info.absoluteFilePath();
-    // A lock file an engine of ours left when it died does not mean the book is in use.
-    if (mode == OpenMode::Editable) removeStaleLock(real);
     for (int attempt = 0; attempt < 2; ++attempt) {
         Status st = start();
         if (!st) return fail(st.error);

@@ -10,9 +10,12 @@
 
 #include "platform/office/OfficeTest.h"
 
+#include <pwd.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -123,6 +126,28 @@ TEST(UserBookSaves, ALockOfAnEngineOfOursThatEndedIsNoLock) {
     EXPECT_TRUE(heldOpenByOffice(path));
     EXPECT_FALSE(session().open(path, OpenMode::Editable));
     EXPECT_TRUE(QFileInfo::exists(lockFilePath(path)));
+
+    // The user's own office runs under the same account on a profile of its
+    // own: the engine asks about that lock in another way, and it is in use too.
+    const QByteArray user(::getpwuid(::getuid())->pw_name);
+    test::writeBytes(lockFilePath(path), "," + user + "," + QSysInfo::machineHostName().toUtf8() +
+                                             ",01.01.2024 09:00,file:///home/" + user +
+                                             "/.config/libreoffice/4;");
+    st = Status();
+    EXPECT_FALSE(session().open(path, OpenMode::Editable, &st));
+    EXPECT_EQ(st.error.toStdString(), (QStringLiteral("ブックは使用中です。") + path).toStdString());
+    EXPECT_TRUE(QFileInfo::exists(lockFilePath(path)));
+
+    // A book opened to be read, one without write permission too, loses the
+    // lock a dead engine of ours left beside it.
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    for (const OpenMode mode : {OpenMode::ReadOnly, OpenMode::Editable}) {
+        test::writeStaleLock(path);
+        auto reader = session().open(path, mode);
+        EXPECT_EQ(bool(reader), mode == OpenMode::ReadOnly);
+        if (reader) reader->close();
+        EXPECT_EQ(lockFilesIn(dir.path()), QStringList());
+    }
 }
 
 TEST(UserBookSaves, AnEmptyFileIsNoBookAndStaysEmpty) {
