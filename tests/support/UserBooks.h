@@ -28,12 +28,14 @@ namespace kx::test {
 // One sheet of a flat spreadsheet: rows of cells, where a cell beginning with
 // "=" is a formula in the engine's own syntax ("=[.A1]&\"x\""), a plain
 // number is a number and anything else is text, and a cell beginning with "@"
-// is formatted as text ("@") and holds what follows; and the names scoped to
-// the sheet, each with the cell it names ("$Data.$B$1").
+// is formatted as text ("@") and holds what follows; the names scoped to
+// the sheet, each with the cell it names ("$Data.$B$1"); and whether the
+// sheet is protected (without a password).
 struct SheetSpec {
     QString name;
     QList<QStringList> rows;
     QList<std::pair<QString, QString>> names;
+    bool protectedSheet = false;
 };
 
 inline QByteArray xmlText(const QString& text) { return text.toHtmlEscaped().toUtf8(); }
@@ -52,7 +54,8 @@ inline void writeFlatBook(const QString& path, const QList<SheetSpec>& sheets,
                           const QList<std::pair<QString, QString>>& bookNames = {}) {
     QByteArray body;
     for (const SheetSpec& s : sheets) {
-        body += "<table:table table:name=\"" + xmlText(s.name) + "\">";
+        body += "<table:table table:name=\"" + xmlText(s.name) + "\"" +
+                (s.protectedSheet ? " table:protected=\"true\">" : ">");
         for (const QStringList& row : s.rows) {
             body += "<table:table-row>";
             for (QString cell : row) {
@@ -141,6 +144,30 @@ inline void runWriter(const QString& script, const QStringList& args) {
 // writer: the engine reads the format but no longer writes it.
 inline void writeExcel95Book(const QString& path, const QString& sheet) {
     runWriter(QStringLiteral("write_biff5.py"), {path, sheet});
+}
+
+// A book written by python3-xlwt: a sheet "Data" with the text "品名" in A1
+// and 5 in B1, and a sheet "Calc" protected with the password given, whose
+// A1 is =Data!A1 and A2 =Data!B1*2.
+inline void writeXlwtProtectedBook(const QString& path, const QString& password) {
+    const char* script =
+        "import sys, xlwt\n"
+        "b = xlwt.Workbook(encoding='utf-8')\n"
+        "d = b.add_sheet('Data')\n"
+        "d.write(0, 0, '品名')\n"
+        "d.write(0, 1, 5)\n"
+        "c = b.add_sheet('Calc')\n"
+        "c.write(0, 0, xlwt.Formula('Data!A1'))\n"
+        "c.write(1, 0, xlwt.Formula('Data!B1*2'))\n"
+        "c.protect = True\n"
+        "c.password = sys.argv[2]\n"
+        "b.save(sys.argv[1])\n";
+    QProcess py;
+    py.setProcessChannelMode(QProcess::MergedChannels);
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"), QString::fromUtf8(script), path, password});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAll().toStdString();
 }
 
 // Every stored cell of the .xls as "sheet!A1 <type> <value>" and every

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Lists the page-setup records of a saved .xls, sheet by sheet.
+"""Lists the page-setup and protection records of a saved .xls, sheet by sheet.
 
 Reads the workbook stream with xlrd's compound-document reader and walks its
 BIFF8 records itself, so that what the file holds is seen as written, not as a
@@ -10,8 +10,9 @@ reader interprets it. Prints one line per record of interest:
 where the value is the text of HEADER/FOOTER, the number of a margin, the flag
 of HCENTER, VCENTER, PRINTHEADERS and PRINTGRIDLINES, the paper size, scale,
 fit counts and flags of SETUP with its start page and header and footer margins,
-the byte count of PLS, the active sheet's index of WINDOW1 and the active cell
-of SELECTION ("row,col", 0-based). The records of a chart embedded in a sheet
+the byte count of PLS, the active sheet's index of WINDOW1, the active cell
+of SELECTION ("row,col", 0-based), the flag of PROTECT and the password hash
+of PASSWORD. The records of a chart embedded in a sheet
 (a substream of its own inside the sheet's) are listed under "<sheet>/chart".
 
     read_biff.py --view FILE
@@ -52,6 +53,8 @@ NAMES = {
     0x002B: "PRINTGRIDLINES",
     0x003D: "WINDOW1",
     0x001D: "SELECTION",
+    0x0012: "PROTECT",
+    0x0013: "PASSWORD",
 }
 BOF, EOF, BOUNDSHEET = 0x0809, 0x000A, 0x0085
 
@@ -94,7 +97,7 @@ def value(rtype, data):
         return unicode_string(data, 0)[0] if data else ""
     if rtype in (0x0026, 0x0027, 0x0028, 0x0029):
         return repr(struct.unpack_from("<d", data)[0])
-    if rtype in (0x0083, 0x0084, 0x002A, 0x002B):
+    if rtype in (0x0083, 0x0084, 0x002A, 0x002B, 0x0012, 0x0013):
         return str(struct.unpack_from("<H", data)[0])
     if rtype == 0x00A1:
         paper, scale, start, fit_w, fit_h, flags = struct.unpack_from("<6H", data)

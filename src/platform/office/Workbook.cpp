@@ -5,6 +5,7 @@
 #include "platform/office/RangeText.h"
 #include "platform/office/Session.h"
 #include "platform/office/SessionState.h"
+#include "platform/office/SheetProtection.h"
 #include "platform/office/SheetViews.h"
 #include "platform/office/WorkbookState.h"
 
@@ -47,7 +48,6 @@
 #include <com/sun/star/util/XNumberFormatTypes.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
-#include <com/sun/star/util/XProtectable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <algorithm>
@@ -530,10 +530,12 @@ bool isGeneralFormat(const Reference<util::XNumberFormats>& formats, sal_Int32 k
 // formula takes the kind of its result only when entered into a cell formatted
 // General: one formatted otherwise (text "@", a number, a date) keeps the
 // number kind it was made with, whatever its result. Such cells are entered
-// and worked out under General, and get their own format back. Array
-// formulas, protected sheets and books opened read-only (whose cells cannot be
-// entered) are left as they are.
-void enterTextFormulasAgain(const Reference<lang::XComponent>& doc) {
+// and worked out under General, and get their own format back. A protected
+// sheet is opened for it and protected again; one protected with a password
+// cannot be, and the save is refused rather than writing its text results as
+// 0 (path names the book in that refusal). Array formulas and books opened
+// read-only (whose cells cannot be entered) are left as they are.
+void enterTextFormulasAgain(const Reference<lang::XComponent>& doc, const QString& path) {
     if (Reference<frame::XStorable>(doc, UNO_QUERY_THROW)->isReadonly()) return;
     const auto formats = Reference<util::XNumberFormatsSupplier>(doc, UNO_QUERY_THROW)->getNumberFormats();
     const sal_Int32 general =
@@ -543,11 +545,15 @@ void enterTextFormulasAgain(const Reference<lang::XComponent>& doc) {
         Reference<sheet::XSpreadsheetDocument>(doc, UNO_QUERY_THROW)->getSheets(), UNO_QUERY_THROW);
     for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
         Reference<sheet::XSpreadsheet> sheet(sheets->getByIndex(i), UNO_QUERY_THROW);
-        Reference<util::XProtectable> lock(sheet, UNO_QUERY);
-        if (lock.is() && lock->isProtected()) continue;
         const auto found = Reference<sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
                                ->queryFormulaCells(sheet::FormulaResult::STRING)
                                ->getRangeAddresses();
+        if (found.getLength() == 0) continue;
+        SheetProtectionLift lift(sheet);
+        if (!lift.isOpen())
+            throw LayerError{
+                protectedResultsRefusal(qs(Reference<container::XNamed>(sheet, UNO_QUERY_THROW)->getName())) +
+                path};
         for (const table::CellRangeAddress& a : found) {
             // The range in parts of one format each.
             const auto parts =
@@ -589,6 +595,7 @@ void enterTextFormulasAgain(const Reference<lang::XComponent>& doc) {
                 formatBack();
             }
         }
+        lift.protectAgain();
     }
 }
 
@@ -643,7 +650,7 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
         }
         const QTemporaryDir work = saveFolder(fi, QStringLiteral("ブックを保存できません。"));
         const QString temp = work.filePath(fi.fileName());
-        enterTextFormulasAgain(d_->doc);
+        enterTextFormulasAgain(d_->doc, path);
         if (filter == QLatin1String("MS Excel 97"))
             chooseMacroExport(session_.state().context, d_->macrosAdded);
         Reference<frame::XStorable> st(d_->doc, UNO_QUERY_THROW);

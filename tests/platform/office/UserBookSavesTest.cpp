@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <csignal>
@@ -77,6 +78,63 @@ TEST(UserBookSaves, NotesComeBackOnEveryKindOfCell) {
     ASSERT_TRUE(book->save().ok);
     book->close();
     EXPECT_EQ(test::storedNotes(path).toStdString(), before.toStdString());
+}
+
+// The page-setup and protection records read_biff.py lists, "sheet<TAB>RECORD<TAB>value".
+QStringList biffRecords(const QString& path) {
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral(SUITE_TEST_SUPPORT_DIR "/read_biff.py"), path});
+    py.waitForFinished(30000);
+    return QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList protectionRecords(const QString& path) {
+    QStringList out;
+    for (const QString& line : biffRecords(path))
+        if (line.contains(QStringLiteral("\tPROTECT\t")) || line.contains(QStringLiteral("\tPASSWORD\t")))
+            out << line;
+    return out;
+}
+
+TEST(UserBookSaves, TextResultsOfAProtectedSheetAreKeptOrTheSaveIsRefused) {
+    QTemporaryDir dir;
+    // Protected without a password: the results and the protection come back.
+    const QString open = dir.filePath(QStringLiteral("open.xls"));
+    test::makeBookWithEngine(open,
+                             {{QStringLiteral("Data"), {{QStringLiteral("品名"), QStringLiteral("5")}}, {}},
+                              {QStringLiteral("Calc"),
+                               {{QStringLiteral("=[$Data.A1]"), QStringLiteral("=[$Data.B1]*2")},
+                                {QStringLiteral("@=[$Data.A1]&\"!\""), QStringLiteral("=\"\"")}},
+                               {},
+                               true}});
+    const QString before = test::storedContent(open);
+    for (const char* stored : {"Calc!A1 1 '品名'", "Calc!B1 2 10.0", "Calc!A2 1 '品名!'", "Calc!B2 1 ''"})
+        ASSERT_TRUE(before.contains(QString::fromUtf8(stored))) << stored << "\n" << before.toStdString();
+    const QStringList protection = protectionRecords(open);
+    ASSERT_TRUE(protection.contains(QStringLiteral("Calc\tPROTECT\t1")))
+        << protection.join(u' ').toStdString();
+    Status st;
+    auto book = session().open(open, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    ASSERT_TRUE(book->save().ok);
+    book->close();
+    EXPECT_EQ(test::storedContent(open).toStdString(), before.toStdString());
+    EXPECT_EQ(protectionRecords(open), protection);
+
+    // Protected with a password: the book is not saved, and the reason names the sheet.
+    const QString locked = dir.filePath(QStringLiteral("locked.xls"));
+    test::writeXlwtProtectedBook(locked, QStringLiteral("secret"));
+    const QByteArray bytes = test::readBytes(locked);
+    book = session().open(locked, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    st = book->save();
+    book->close();
+    EXPECT_FALSE(st.ok);
+    EXPECT_EQ(
+        st.error.toStdString(),
+        (QStringLiteral("保護されたシート「Calc」の数式の結果を保存できません。") + locked).toStdString());
+    EXPECT_EQ(test::readBytes(locked), bytes);
 }
 
 TEST(UserBookSaves, ASaveThroughALinkChangesTheBookItNamesAndKeepsTheLink) {
