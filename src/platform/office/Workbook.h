@@ -179,9 +179,6 @@ public:
     // workbook program's form (the project made when the book has none),
     // which a save as .xls writes back as that program's macro storage.
     Status addMacroModule(const QString& project, const QString& module, const QString& code);
-    // Whether a print of the book puts anything on paper: a book whose sheets
-    // are all empty prints nothing, and print refuses it.
-    std::optional<bool> printsAnything() const;
     // Prints the given sheets (every printable one when empty), one collated
     // copy, to the named queue of the print system (its default one when
     // empty), or as a PDF into toFile, which is written whole or not at all.

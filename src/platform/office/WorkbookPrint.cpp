@@ -2,8 +2,7 @@
 // only the active sheet of a loaded book and cannot reach the print system,
 // so every print is rendered by its PDF export, which covers every printable
 // sheet with its page style, and a print to a queue hands that PDF to the
-// print system's spooler. A book with nothing to print is refused: the
-// engine would render it as one blank page, without its header or footer.
+// print system's spooler.
 #include "platform/io/WholeFile.h"
 #include "platform/office/PrintSystem.h"
 #include "platform/office/Session.h"
@@ -14,9 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
-#include <com/sun/star/view/XRenderable.hpp>
 
 namespace kx::office {
 
@@ -35,26 +32,7 @@ void exportPdf(const Reference<lang::XComponent>& doc, const QString& pdf) {
     if (QFileInfo(pdf).size() <= 0) throw LayerError{QStringLiteral("印刷できません。")};
 }
 
-// Whether the engine's print of the whole document has a page to show. It
-// counts at least one page even for a document with nothing to print, and
-// then renders a bare sheet of paper: a page of the document tells where on
-// its sheet it lies, that one does not.
-bool printsAnything(const Reference<lang::XComponent>& doc) {
-    Reference<view::XRenderable> renderer(doc, UNO_QUERY_THROW);
-    const Any whole(Reference<frame::XModel>(doc, UNO_QUERY_THROW));
-    if (renderer->getRendererCount(whole, {}) > 1) return true;
-    for (const beans::PropertyValue& p : renderer->getRenderer(0, whole, {}))
-        if (p.Name == "CalcPagePos") return true;
-    return false;
-}
-
-const QString kNothingToPrint = QStringLiteral("印刷する内容がありません。");
-
 }  // namespace
-
-std::optional<bool> Workbook::printsAnything() const {
-    return guardedValue<bool>(session_, [&] { return office::printsAnything(d_->doc); });
-}
 
 Status Workbook::print(const QStringList& sheets, const QString& printer, const QString& toFile) {
     const bool toPrinter = toFile.isEmpty();
@@ -90,7 +68,6 @@ Status Workbook::print(const QStringList& sheets, const QString& printer, const 
     }
     const QString title = d_->path.isEmpty() ? QStringLiteral("book") : QFileInfo(d_->path).fileName();
     return guarded(session_, QStringLiteral("印刷できません。"), [&] {
-        if (!office::printsAnything(target->d_->doc)) throw LayerError{kNothingToPrint};
         if (!toPrinter) {
             // A print file is written whole or not at all.
             const QFileInfo fi(toFile);

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -179,35 +178,6 @@ TEST(Print, PasswordsPermissionsAndBooksInUseHaveTheirOwnReasons) {
     EXPECT_FALSE(officeSession().open(shared, OpenMode::Editable, &st));
     EXPECT_EQ(st.error, QStringLiteral("ブックは使用中です。") + shared);
     EXPECT_TRUE(officeSession().open(shared, OpenMode::ReadOnly, &st)) << st.error.toStdString();
-}
-
-TEST(Print, ABookWithNothingToPrintIsRefusedRatherThanPrintedBlank) {
-    QTemporaryDir dir;
-    Status st;
-    auto book = officeSession().newWorkbook(&st);
-    ASSERT_TRUE(book) << st.error.toStdString();
-    const QString first = book->sheetNames().value(0);
-    ASSERT_TRUE(book->addSheet(QStringLiteral("二"), 1).ok);
-    HeaderFooterCodes codes;
-    codes.headerCenter = QStringLiteral("&A");
-    for (const QString& s : book->sheetNames())
-        ASSERT_TRUE(book->setHeaderFooterCodes(s, codes).ok);
-    // Empty sheets with a header: the engine would render one blank page.
-    EXPECT_EQ(book->printsAnything(), std::optional<bool>(false));
-    const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
-    st = book->print({}, QString(), pdf);
-    EXPECT_FALSE(st.ok);
-    EXPECT_EQ(st.error, QStringLiteral("印刷する内容がありません。"));
-    EXPECT_FALSE(QFileInfo::exists(pdf));
-    // One value on the second sheet is a page with its header.
-    ASSERT_TRUE(
-        book->setValues(QStringLiteral("二"), QStringLiteral("C3"), Block{{QStringLiteral("値")}}).ok);
-    EXPECT_EQ(book->printsAnything(), std::optional<bool>(true));
-    ASSERT_TRUE(book->print({}, QString(), pdf).ok);
-    const QStringList pages = pdfPages(pdf);
-    ASSERT_EQ(pages.size(), 1);
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("二"))) << pages[0].toStdString();
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("値"))) << pages[0].toStdString();
 }
 
 }  // namespace

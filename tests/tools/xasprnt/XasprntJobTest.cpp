@@ -2,7 +2,6 @@
 
 #include "support/OfficeTestEnv.h"
 #include "support/ToolJobTestSupport.h"
-#include "support/UserBooks.h"
 
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
@@ -196,29 +195,6 @@ TEST_F(XasprntJob, NoPrinterOrAFailedPrint) {
     runF12({a}, &FRM_XASPRNT1::optHF_1);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("次のブックは印刷できませんでした。\r") + a});
     EXPECT_EQ(handedIds(), (QStringList{QStringLiteral("RKAMENU"), QStringLiteral("RKAMENU")}));
-}
-
-// A book with nothing to print is not printed as a blank page: it is named
-// after the job. A lock that an engine of ours left when it died beside a
-// book, one the user may not write to as well, goes.
-TEST_F(XasprntJob, AnEmptyBookIsNamedNotPrintedAndAStaleLockOfOursGoes) {
-    const QString a = makeBook(QStringLiteral("A.xls"));
-    const QString empty = books + QStringLiteral("/空.xls");
-    {
-        office::Status st;
-        auto book = office::Session::instance().newWorkbook(&st);
-        ASSERT_TRUE(book) << st.error.toStdString();
-        ASSERT_TRUE(book->saveAs(empty, office::SaveFormat::Xls).ok);
-    }
-    ASSERT_TRUE(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    test::writeStaleLock(a);
-    test::writeStaleLock(empty);
-    runF12({a, empty}, &FRM_XASPRNT1::optHF_1);
-    EXPECT_EQ(
-        messages.texts(),
-        QStringList{QStringLiteral("次のブックは印刷する内容がないため印刷しませんでした。\r") + empty});
-    EXPECT_EQ(printed(), QStringList{QStringLiteral("01-A.xls.pdf")});
-    EXPECT_EQ(QDir(books).entryList({QStringLiteral(".~lock.*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 }  // namespace
