@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <algorithm>
@@ -135,11 +136,13 @@ void SP_Column_Names(const QString& titleFlag, const QString& path, int& count, 
 
 int SP_Column_Index(int side, const QString& title) { return SP_Column_Index(analysisParam(), side, title); }
 
-void SP_Browse_Source(QLineEdit* textBox, const QString& kind) {
+void SP_Browse_Source(QLineEdit* textBox, const QString& kind, const QString& nearFile) {
     ui::FileDialogRequest request;
     request.kind = ui::FileDialogKind::OpenOne;
     request.title = QStringLiteral("ファイル読込");
-    request.folder = dialogStartFolder(textBox ? textBox->text() : QString());
+    const QString near = SP_Trim(nearFile);
+    request.folder = dialogStartFolder(textBox ? textBox->text() : QString(),
+                                       near.isEmpty() ? QString() : QFileInfo(near).absolutePath());
     if (kind == QLatin1String("1"))
         request.filters = {{QStringLiteral("エクセルブック(XLS)"), QStringLiteral("*.XLS")}};
     else if (kind == QLatin1String("2"))

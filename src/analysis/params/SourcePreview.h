@@ -46,7 +46,10 @@ int SP_Column_Index(int side, const QString& title);
 
 // Lets the user choose an existing source file of the data kind ("1"
 // workbook, "2" CSV, "3" database); the choice goes into the text box. A
-// cancelled or failed dialog leaves the text box as it was.
-void SP_Browse_Source(QLineEdit* textBox, const QString& kind);
+// cancelled or failed dialog leaves the text box as it was. The dialog opens
+// in the folder of the box's file; with none named there, in the folder of
+// nearFile (the step's other source), so both sources start where the user
+// last looked.
+void SP_Browse_Source(QLineEdit* textBox, const QString& kind, const QString& nearFile = QString());
 
 }  // namespace kx

@@ -63,9 +63,9 @@ FRM_RKASRCF1::FRM_RKASRCF1(QWidget* parent)
     keys()->bind(Qt::Key_F8, cmdF8);
 
     connect(cmdF9, &QPushButton::clicked, this,
-            [this] { SP_Browse_Source(txtGaiFnam_1, analysisParam().strSprFormatS); });
+            [this] { SP_Browse_Source(txtGaiFnam_1, analysisParam().strSprFormatS, txtGaiFnam_2->text()); });
     connect(cmdF8, &QPushButton::clicked, this,
-            [this] { SP_Browse_Source(txtGaiFnam_2, analysisParam().strSprFormatS); });
+            [this] { SP_Browse_Source(txtGaiFnam_2, analysisParam().strSprFormatS, txtGaiFnam_1->text()); });
     for (QRadioButton* o : {optKobSyKb1, optKobSyKb2})
         connect(o, &QRadioButton::clicked, this, [this] { SP_Screen_Enable(); });
 }

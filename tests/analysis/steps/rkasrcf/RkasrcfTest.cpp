@@ -6,6 +6,8 @@
 #include "platform/codec/Cp932.h"
 #include "platform/ui/FileDialogSeam.h"
 
+#include <QFileInfo>
+
 using namespace kx;
 using kx::test::RkasrcfStep;
 
@@ -64,6 +66,24 @@ TEST_F(RkasrcfStep, OpensOnTheAmountChoiceAndBrowsesByFormat) {
         EXPECT_TRUE(ui::playKeys(QStringLiteral("F9")));
         EXPECT_EQ(dialogs.requests().size(), 2);
         EXPECT_EQ(step->txtGaiFnam_1->text(), QStringLiteral("/data/選んだ"));
+    }
+}
+
+TEST_F(RkasrcfStep, AnEmptyBoxBrowsesFromTheOtherSourcesFolder) {
+    const QString customers = someFile("顧客.csv");
+    const QString folder = QFileInfo(customers).absolutePath();
+    const struct {
+        const char* key;
+        QString file1, file2;
+    } cases[] = {{"F8", customers, QString()}, {"F9", QString(), customers}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto step = open(record("2", "2", c.file1, c.file2));
+        ui::ScriptedFileDialogs dialogs;
+        dialogs.cancel();
+        EXPECT_TRUE(ui::playKeys(QString::fromUtf8(c.key)));
+        ASSERT_EQ(dialogs.requests().size(), 1);
+        EXPECT_EQ(dialogs.requests()[0].folder, folder);
     }
 }
 
