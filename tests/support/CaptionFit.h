@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QWidget>
+#include <algorithm>
 
 namespace kx::test {
 
@@ -37,6 +38,16 @@ inline bool isControl(const QWidget* w) {
 }
 
 inline QString nameOf(const QWidget* w) { return w->objectName(); }
+
+// A label's text up to this length is a note, not a paragraph.
+inline constexpr qsizetype kShortNote = 30;
+
+inline bool hasJapanese(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x3040 && u <= 0x30FF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF);
+    });
+}
 
 // The rectangle the style paints a button's caption in.
 inline QRect buttonTextRoom(const QAbstractButton* b) {
@@ -102,6 +113,17 @@ inline QStringList captionFaults(const QWidget* window) {
                                   .arg(painted.height())
                                   .arg(room.width())
                                   .arg(room.height());
+                // Japanese text has no blanks between its words: a short note
+                // that Qt breaks by itself may break inside one, where a
+                // paragraph's many lines read well. A note carries its own
+                // line breaks, between words.
+                const int lines = painted.height() / std::max(1, l->fontMetrics().lineSpacing());
+                if (l->wordWrap() && hasJapanese(text) && text.size() <= kShortNote &&
+                    lines > text.count(QChar('\n')) + 1)
+                    faults << QStringLiteral(
+                                  "%1: text \"%2\" wrapped onto %3 lines by width, not between words")
+                                  .arg(nameOf(l), l->text())
+                                  .arg(lines);
             }
         }
         if (auto* g = qobject_cast<QGroupBox*>(w)) {

@@ -98,9 +98,9 @@ ColumnLists::ColumnLists(QWidget* frame, const ColumnListsPlaces& places) : QObj
     cmdM2KSen = ui::button(frame, "cmdM2KSen", QStringLiteral("指定"), places.add);
     cmdK2MSen = ui::button(frame, "cmdK2MSen", QStringLiteral("解除"), places.remove);
     cmdAllCLEAR = ui::button(frame, "cmdAllCLEAR", QStringLiteral("全解除"), places.allClear);
-    Label1_0 =
-        ui::label(frame, "Label1_0", QStringLiteral("ダブルクリックでも指定/解除できます。"), places.hint);
-    Label1_0->setWordWrap(true);
+    // Broken between its words: Japanese has no blanks for a wrap to find.
+    Label1_0 = ui::label(frame, "Label1_0", QStringLiteral("ダブルクリック\nでも指定/解除\nできます。"),
+                         places.hint);
     ui::setTextColor(Label1_0, QColor(0x80, 0x40, 0x00));
     Image1 = ui::label(frame, "Image1", QString(), places.arrow);
     Image1->setPixmap(arrowPicture(ui::toPixels(places.arrow).size()));

@@ -54,7 +54,7 @@ struct ColumnListsPlaces {
     ui::TwipsRect add{4290, 1815, 900, 375};
     ui::TwipsRect remove{4290, 2220, 900, 375};
     ui::TwipsRect allClear{4290, 2625, 900, 375};
-    ui::TwipsRect hint{4080, 3270, 1200, 1200};
+    ui::TwipsRect hint{4005, 3270, 1320, 1200};
     ui::TwipsRect arrow{4470, 930, 480, 480};
     ui::TwipsRect label11{5340, 630, 0, 0};
     ui::TwipsRect chosen{5340, 900, 3945, 6780};
