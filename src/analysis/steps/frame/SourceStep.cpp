@@ -61,6 +61,9 @@ SourceStep::SourceStep(const QString& programId, const QString& screenId, const 
         connect(a.chkSprSentoTt, &QCheckBox::clicked, this, [this, i] { SP_Preview_Load(i); });
     }
     finishFrame();
+    // The sheet first, then how its first row is read, then its preview.
+    for (int i = 1; i <= 2; ++i)
+        if (area[i].List1) setTabAfter(area[i].List1, area[i].chkSprSentoTt);
 }
 
 QString SourceStep::titleFlag(int i) const {

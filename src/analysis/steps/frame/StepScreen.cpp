@@ -25,6 +25,39 @@
 namespace kx::steps {
 namespace {
 
+// Adds the tab stops of container's controls to stops in the order the
+// screen reads: the next control is, of those with nothing unread to its
+// left at its height, the topmost. A frame is read whole where it stands,
+// its own controls inside it the same way, so frames side by side are read
+// left to right and never in turns.
+void addInReadingOrder(QWidget* container, const QWidget* window, QList<QWidget*>& stops) {
+    auto isStop = [window](const QWidget* w) {
+        return (w->focusPolicy() & Qt::TabFocus) && w->window() == window;
+    };
+    QList<QWidget*> unread;
+    for (QWidget* c : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const auto inside = c->findChildren<QWidget*>();
+        if (isStop(c) || std::any_of(inside.begin(), inside.end(), isStop)) unread << c;
+    }
+    auto place = [window](const QWidget* w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
+    while (!unread.isEmpty()) {
+        QWidget* next = nullptr;
+        for (QWidget* c : unread) {
+            const QRect r = place(c);
+            const bool somethingLeft = std::any_of(unread.begin(), unread.end(), [&](const QWidget* o) {
+                const QRect q = place(o);
+                return o != c && q.left() < r.left() && q.top() <= r.bottom() && r.top() <= q.bottom();
+            });
+            if (somethingLeft) continue;
+            if (!next || r.top() < place(next).top()) next = c;
+        }
+        if (!next) next = unread.first();  // only where controls overlap oddly
+        unread.removeOne(next);
+        if (isStop(next)) stops << next;
+        addInReadingOrder(next, window, stops);
+    }
+}
+
 constexpr int kTitleHeight = 600;
 constexpr int kBarHeight = 600;
 constexpr int kStatusHeight = 300;
@@ -92,14 +125,8 @@ void StepScreen::finishFrame() {
     keys_->bind(Qt::Key_F12, cmdF12);
     keys_->setCancelButton(cmdEsc);
 
-    // Tab order as the screen reads: top to bottom, then left to right.
     QList<QWidget*> stops;
-    for (QWidget* w : findChildren<QWidget*>())
-        if ((w->focusPolicy() & Qt::TabFocus) && w->window() == this) stops << w;
-    std::stable_sort(stops.begin(), stops.end(), [this](QWidget* a, QWidget* b) {
-        const QPoint pa = a->mapTo(this, QPoint(0, 0)), pb = b->mapTo(this, QPoint(0, 0));
-        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
-    });
+    addInReadingOrder(this, this, stops);
     for (qsizetype i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
     tabStops_ = stops;
@@ -117,6 +144,12 @@ void StepScreen::placeButtonBands(int top) {
         band->setGeometry(band->x(), from, band->width(), to - from);
     for (QPushButton* b : {cmdF12, cmdEsc})
         b->move(b->x(), std::max(0, (to - from - b->height()) / 2));
+}
+
+void StepScreen::setTabAfter(QWidget* first, QWidget* second) {
+    QWidget::setTabOrder(first, second);
+    tabStops_.removeOne(second);
+    tabStops_.insert(tabStops_.indexOf(first) + 1, second);
 }
 
 QWidget* StepScreen::firstFocus() const {

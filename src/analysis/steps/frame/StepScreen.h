@@ -86,9 +86,12 @@ public:
     bool busy() const { return serving_ || handingOver_; }
 
 protected:
-    // Once the step's controls exist: keys, tab order (top to bottom, left to
-    // right) and centring.
+    // Once the step's controls exist: keys, tab order (top to bottom within
+    // each frame, frames side by side left to right) and centring.
     void finishFrame();
+    // Where a screen's own order differs from what its places give: second
+    // comes next after first.
+    void setTabAfter(QWidget* first, QWidget* second);
     // Moves the button bands to start at top (twips), down to the status bar,
     // for a screen whose controls reach further down than the bands leave.
     void placeButtonBands(int top);
