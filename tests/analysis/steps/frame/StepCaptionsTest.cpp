@@ -16,6 +16,8 @@
 #include "analysis/steps/rkashet/FRM_RKASHET1.h"
 #include "analysis/steps/rkasrcf/FRM_RKASRCF1.h"
 
+#include <QListWidget>
+#include <QTreeWidget>
 #include <functional>
 #include <memory>
 
@@ -69,6 +71,41 @@ TEST_F(StepCaptions, EveryCaptionFitsItsControl) {
     {
         SCOPED_TRACE("RKARFMS4");
         expectCaptionsFit(new rkarfms::FRM_RKARFMS4(&first));
+    }
+}
+
+// The controls in the order Tab visits them from the screen's first one.
+QList<QWidget*> tabWalk(const steps::StepScreen& screen) {
+    QList<QWidget*> walk;
+    for (QWidget* w = screen.firstFocus(); w && !walk.contains(w); w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus) walk << w;
+    return walk;
+}
+
+TEST_F(StepCaptions, TabRunsDownEachFrameAndAcrossFramesSideBySide) {
+    // The output choices: the left half whole, then the customer list's frame.
+    rkarfms::FRM_RKARFMS1 first;
+    const QList<QWidget*> walk = tabWalk(*first.output());
+    const QWidget* right = first.output()->Frame3;
+    qsizetype firstRight = -1, lastLeft = -1;
+    for (qsizetype i = 0; i < walk.size(); ++i) {
+        const bool inRight = right->isAncestorOf(walk[i]);
+        if (inRight && firstRight < 0) firstRight = i;
+        if (!inRight && first.output()->Frame7->isAncestorOf(walk[i])) lastLeft = i;
+    }
+    ASSERT_GE(firstRight, 0);
+    EXPECT_LT(lastLeft, firstRight) << walk[lastLeft]->objectName().toStdString();
+
+    // The sheet step: the sheet, how its first row is read, its preview.
+    rkashet::FRM_RKASHET1 sheets;
+    const QList<QWidget*> order = tabWalk(sheets);
+    for (int i = 1; i <= 2; ++i) {
+        const steps::SourceArea& a = sheets.area[i];
+        const qsizetype list = order.indexOf(static_cast<QWidget*>(a.List1));
+        ASSERT_GE(list, 0);
+        ASSERT_LT(list + 2, order.size());
+        EXPECT_EQ(order[list + 1], static_cast<QWidget*>(a.chkSprSentoTt));
+        EXPECT_EQ(order[list + 2], static_cast<QWidget*>(a.ListView1));
     }
 }
 
