@@ -76,10 +76,10 @@ void printRow(const char* what, double job, double alone, double limit) {
 }
 
 void assumeIdleOffice() {
-    excel_guard::Probes probes;
+    excel::guard::Probes probes;
     probes.isInstalled = [] { return true; };
     probes.isRunning = [] { return false; };
-    excel_guard::setProbes(probes);
+    excel::guard::setProbes(probes);
 }
 
 }  // namespace kx::bench

@@ -16,7 +16,7 @@ endfunction()
 put(platform/ui/Box.h "#pragma once\nnamespace kx::ui {\nvoid show();\n}  // namespace kx::ui")
 put(platform/ui/Reasons.h "#pragma once\nnamespace kx::ui::reasons {\nint text();\n}")
 put(platform/codec/Cp932.h "#pragma once\nnamespace kx::codec::cp932 {\nint decode();\n}")
-put(shared/text/Trim.h "#pragma once\n#include \"platform/ui/Box.h\"\nnamespace kx {\nnamespace trim {\nint SP_Trim();\n}\n}")
+put(shared/text/Trim.h "#pragma once\n#include \"platform/ui/Box.h\"\nnamespace kx {\nint SP_Trim();\nnamespace text {\nint width();\n}\n}")
 put(shared/ui/Form.h "#pragma once\n#include \"shared/text/Trim.h\"\nnamespace kx::controls {\nclass ImText;\n}\nnamespace kx::ui {\nclass Form;\n}\nnamespace kx::ui {\nint twips();\n}")
 put(tools/frame/ToolJob.h "#pragma once\n#include \"shared/ui/Form.h\"\nnamespace kx::office {\nclass Workbook;\n}\nnamespace kx::tools {\nint forEachBook();\n}")
 put(tools/xaslist/Frm_XASLIST.h "#pragma once\n#include \"tools/frame/ToolJob.h\"\nnamespace kx::xaslist {\nint run();\n}")
@@ -33,6 +33,9 @@ put(platform/app/Clock.h "#pragma once\nnamespace kx::clock {\nint now();\n}")
 put(platform/app/Plain.h "#pragma once\nnamespace kx {\nint now();\n}")
 put(tools/frame/Other.h "#pragma once\nnamespace kx::frame {\nint x();\n}")
 put(platform/io/None.h "#pragma once\nint nothing();")
+put(tools/xascsvb/main.cpp "int main() { return 0; }")
+put(shared/launch/SuitePrograms.cpp "namespace kx::launch {\nconst char* ids[] = {QStringLiteral(\"XASLIST\")};\n}")
+put(shared/excel/Guard.h "#pragma once\nnamespace kx {\nint SP_Excel_RunChk();\nnamespace other {\nint probe();\n}\n}")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${WORK}/src -P ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake
   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -50,7 +53,10 @@ foreach(expected
     "src/platform/app/Clock.h: declares namespace kx::clock, expected kx::app"
     "src/platform/app/Plain.h: declares namespace kx, expected kx::app"
     "src/tools/frame/Other.h: declares namespace kx::frame, expected kx::tools"
-    "src/platform/io/None.h: declares no namespace")
+    "src/platform/io/None.h: declares no namespace"
+    "src/shared/excel/Guard.h: declares namespace kx::other, expected kx::excel"
+    "src/tools/xascsvb: the program XASCSVB is not in the id list"
+    "src/shared/launch/SuitePrograms.cpp: XASLIST has no program folder")
   string(FIND "${out}" "${expected}" at)
   if(at EQUAL -1)
     list(APPEND missing "${expected}")

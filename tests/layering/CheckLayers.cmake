@@ -9,7 +9,8 @@
 #   src/tools     may not include analysis/
 #   no file includes a program folder (src/<group>/<id>/) other than its own;
 #   src/<group>/frame/ is the group's frame, every other folder of a group
-#   a program (with its main.cpp).
+#   a program (with its main.cpp), and the suite's id list
+#   (src/shared/launch/SuitePrograms.cpp) names exactly those programs;
 #   no circle among the folders of src/platform or src/shared (CheckCycles.cmake)
 #   every header declares the namespace of its folder (CheckNamespaces.cmake)
 
@@ -94,6 +95,31 @@ if(README)
       endif()
     endforeach()
   endif()
+endif()
+
+# The suite starts only the programs of its id list: every program folder
+# (one with a main.cpp) is in it, and every id in it has its folder.
+if(EXISTS ${SRC}/shared/launch/SuitePrograms.cpp)
+  file(READ ${SRC}/shared/launch/SuitePrograms.cpp text)
+  string(REGEX MATCHALL "QStringLiteral[(]\"[A-Z0-9]+\"[)]" listed "${text}")
+  list(TRANSFORM listed REPLACE "^QStringLiteral[(]\"([A-Z0-9]+)\"[)]$" "\\1")
+  file(GLOB mains RELATIVE ${SRC} ${SRC}/launcher/*/main.cpp ${SRC}/tools/*/main.cpp
+       ${SRC}/analysis/steps/*/main.cpp ${SRC}/analysis/run/*/main.cpp)
+  set(found "")
+  foreach(main IN LISTS mains)
+    get_filename_component(folder ${main} DIRECTORY)
+    get_filename_component(id ${folder} NAME)
+    string(TOUPPER ${id} id)
+    list(APPEND found ${id})
+    if(NOT id IN_LIST listed)
+      list(APPEND wrong "src/${folder}: the program ${id} is not in the id list of src/shared/launch/SuitePrograms.cpp, so no program can start it")
+    endif()
+  endforeach()
+  foreach(id IN LISTS listed)
+    if(NOT id IN_LIST found)
+      list(APPEND wrong "src/shared/launch/SuitePrograms.cpp: ${id} has no program folder with a main.cpp")
+    endif()
+  endforeach()
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/CheckCycles.cmake)

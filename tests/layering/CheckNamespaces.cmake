@@ -6,7 +6,10 @@
 #                                   declares the namespace of the folder above it
 #   src/shared/ and src/analysis/params/
 #                                   may also declare kx itself: the common routines
-#                                   every program calls by their own names
+#                                   every program calls by their own names (and
+#                                   SysCm.h kx::SysCm, the system record's fields);
+#                                   a namespace opened inside kx there follows
+#                                   the folder as everywhere
 #
 # A namespace block that only names classes ahead (namespace kx::office { class
 # Workbook; }) declares nothing. Appends one line per header against the rule
@@ -24,6 +27,8 @@ function(expected_namespace header out)
 endfunction()
 
 # The namespaces (beginning with kx) that the header's text declares something in.
+# A namespace opened by a short name (namespace kx { namespace ui {) is taken
+# inside the last kx namespace opened before it, so kx::ui.
 function(declared_namespaces text out)
   string(REGEX REPLACE "//[^\n]*" "" text "${text}")
   # Blocks that only name classes ahead, innermost first (twice covers
@@ -32,10 +37,18 @@ function(declared_namespaces text out)
   foreach(pass 1 2)
     string(REGEX REPLACE "${ahead}" "" text "${text}")
   endforeach()
-  string(REGEX MATCHALL "namespace[ \t\n]+kx[A-Za-z0-9_:]*[ \t\n]*[{]" opened "${text}")
+  string(REGEX MATCHALL "namespace[ \t\n]+[A-Za-z0-9_:]+[ \t\n]*[{]" opened "${text}")
   set(names "")
+  set(outer "")
   foreach(o IN LISTS opened)
-    string(REGEX REPLACE "^namespace[ \t\n]+(kx[A-Za-z0-9_:]*).*$" "\\1" name "${o}")
+    string(REGEX REPLACE "^namespace[ \t\n]+([A-Za-z0-9_:]+).*$" "\\1" name "${o}")
+    if(name MATCHES "^kx(::|$)")
+      set(outer ${name})
+    elseif(outer)
+      set(name "${outer}::${name}")
+    else()
+      continue()
+    endif()
     list(APPEND names ${name})
   endforeach()
   list(REMOVE_DUPLICATES names)
@@ -56,6 +69,11 @@ foreach(header IN LISTS headers)
       continue()
     endif()
     if(name STREQUAL "kx" AND header MATCHES "^(shared|analysis/params)/")
+      continue()
+    endif()
+    # The system record's fields keep the names every program has always
+    # read them by (SysCm::strAnaKind).
+    if(name STREQUAL "kx::SysCm" AND header STREQUAL "shared/startup/SysCm.h")
       continue()
     endif()
     list(APPEND wrong "src/${header}: declares namespace ${name}, expected ${expected}")

@@ -17,17 +17,17 @@ protected:
     explicit ToolJobTest(const char* toolId) : toolId_(QLatin1String(toolId)) {}
     void SetUp() override {
         ToolTest::SetUp();
-        excel_guard::Probes probes;
+        excel::guard::Probes probes;
         probes.isInstalled = [] { return true; };
         probes.isRunning = [] { return false; };
-        excel_guard::setProbes(probes);
+        excel::guard::setProbes(probes);
         setProgramFolder(QStringLiteral(SUITE_PROGRAM_DIR "/"));
-        ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), toolId_));
+        ASSERT_TRUE(startup::modori::set(appData.tools(), QStringLiteral("RKAMENU"), toolId_));
     }
     void TearDown() override {
         OfficeEnvironment::noteEngine();
         setProgramFolder(QString());
-        excel_guard::setProbes(excel_guard::realProbes());
+        excel::guard::setProbes(excel::guard::realProbes());
         ToolTest::TearDown();
     }
 

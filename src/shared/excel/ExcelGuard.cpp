@@ -13,7 +13,7 @@
 
 namespace kx {
 
-namespace excel_guard {
+namespace excel::guard {
 
 namespace {
 
@@ -109,9 +109,9 @@ Probes setProbes(Probes probes) {
 
 Frm_excel2jyu* loadedDialog() { return dialog().get(); }
 
-}  // namespace excel_guard
+}  // namespace excel::guard
 
-using namespace excel_guard;
+using namespace excel::guard;
 
 QString excelMissingMessage() {
     return QStringLiteral(

@@ -41,7 +41,7 @@ constexpr bool mayGoOn(OfficeCheck check) {
 
 OfficeCheck SP_Excel_RunChk();
 
-namespace excel_guard {
+namespace excel::guard {
 
 enum class QuitOutcome { NotRunning, Asked, Refused };
 
@@ -67,5 +67,5 @@ Probes realProbes();
 // The dialog while it stays loaded (after Ready and UserClosed), else nullptr.
 Frm_excel2jyu* loadedDialog();
 
-}  // namespace excel_guard
+}  // namespace excel::guard
 }  // namespace kx

@@ -8,7 +8,7 @@
 #include <optional>
 
 namespace kx {
-namespace modori {
+namespace startup::modori {
 namespace {
 
 QString pathIn(const QString& folder) { return folder + QStringLiteral("MODORI.DAT"); }
@@ -71,17 +71,17 @@ bool clear(const QString& folder) {
     return records::writeRecord(pathIn(folder), *rec);
 }
 
-}  // namespace modori
+}  // namespace startup::modori
 
 bool SP_Modori_Set(const QString& returnId, const QString& startedId) {
-    return modori::set(SysCm::strDataFolder, returnId, startedId);
+    return startup::modori::set(SysCm::strDataFolder, returnId, startedId);
 }
 bool SP_Modori_SetXas(const QString& returnId, const QString& startedId) {
-    return modori::set(SysCm::strXasFolder, returnId, startedId);
+    return startup::modori::set(SysCm::strXasFolder, returnId, startedId);
 }
 void SP_Modori_Get(const QString& ownId, QString& result) {
-    result = modori::get(SysCm::strDataFolder, ownId);
+    result = startup::modori::get(SysCm::strDataFolder, ownId);
 }
-bool SP_Modori_Clear() { return modori::clear(SysCm::strDataFolder); }
+bool SP_Modori_Clear() { return startup::modori::clear(SysCm::strDataFolder); }
 
 }  // namespace kx

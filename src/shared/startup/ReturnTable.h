@@ -9,7 +9,7 @@
 
 namespace kx {
 
-namespace modori {
+namespace startup::modori {
 inline constexpr int kLength = 4864;
 inline constexpr int kSlots = 256;
 inline constexpr int kStateOffset = 0, kStateWidth = 3;
@@ -19,7 +19,7 @@ inline constexpr int kRetOffset = 768, kRunOffset = 2816, kIdWidth = 8;
 bool set(const QString& folder, const QString& returnId, const QString& startedId);
 QString get(const QString& folder, const QString& ownId);
 bool clear(const QString& folder);
-}  // namespace modori
+}  // namespace startup::modori
 
 // Registers returnId as the caller of startedId in SysCm::strDataFolder's table
 // (SP_Modori_Set) or SysCm::strXasFolder's (SP_Modori_SetXas). The started id

@@ -29,9 +29,9 @@ TEST_F(GateTest, MenuStartsTheMenuWithTheStartScreenAsItsCaller) {
         ASSERT_EQ(table.size(), 4864);
         // Slot 1, and nothing else: its state, its caller, the started program.
         QByteArray expected(4864, ' ');
-        expected.replace(modori::kStateOffset, 3, "YUK");
-        expected.replace(modori::kRetOffset, 8, "RKAGATE ");
-        expected.replace(modori::kRunOffset, 8, "RKAMENU ");
+        expected.replace(startup::modori::kStateOffset, 3, "YUK");
+        expected.replace(startup::modori::kRetOffset, 8, "RKAGATE ");
+        expected.replace(startup::modori::kRunOffset, 8, "RKAMENU ");
         EXPECT_EQ(table, expected);
         EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKAMENU")});
     }

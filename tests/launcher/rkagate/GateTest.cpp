@@ -27,8 +27,9 @@ using test::GateTest;
 TEST_F(GateTest, TheStartClearsTheAnalysisReturnTableAndNotesTheProgramFolder) {
     QDir().mkpath(appData.analysis());
     QDir().mkpath(appData.tools());
-    ASSERT_TRUE(modori::set(appData.analysis(), QStringLiteral("RKAMENU"), QStringLiteral("RKADFMT")));
-    ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASLIST")));
+    ASSERT_TRUE(
+        startup::modori::set(appData.analysis(), QStringLiteral("RKAMENU"), QStringLiteral("RKADFMT")));
+    ASSERT_TRUE(startup::modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASLIST")));
     const QByteArray tools = test::readBytes(appData.tools() + QStringLiteral("MODORI.DAT"));
 
     rkagate::FRM_RKAGATE1* form = rkagate::startGate();

@@ -252,7 +252,8 @@ TEST_F(FirstStart, TheStartScreenComesUpOnceAndASecondOneLeavesItAlone) {
               programs.path());
     EXPECT_EQ(test::readBytes(appData.analysis() + QStringLiteral("MODORI.DAT")), QByteArray(4864, ' '));
 
-    ASSERT_TRUE(modori::set(appData.analysis(), QStringLiteral("RKAMENU"), QStringLiteral("RKADFMT")));
+    ASSERT_TRUE(
+        startup::modori::set(appData.analysis(), QStringLiteral("RKAMENU"), QStringLiteral("RKADFMT")));
     const QByteArray table = test::readBytes(appData.analysis() + QStringLiteral("MODORI.DAT"));
     int code = -1;
     EXPECT_EQ(

@@ -26,9 +26,9 @@ QByteArray bytesAt(const QString& path, int offset, int length) {
 // Slot 1 of a return table: state, caller, started program.
 QByteArrayList slotOne(const QString& folder) {
     const QString path = folder + QStringLiteral("MODORI.DAT");
-    return {bytesAt(path, modori::kStateOffset, modori::kStateWidth),
-            bytesAt(path, modori::kRetOffset, modori::kIdWidth),
-            bytesAt(path, modori::kRunOffset, modori::kIdWidth)};
+    return {bytesAt(path, startup::modori::kStateOffset, startup::modori::kStateWidth),
+            bytesAt(path, startup::modori::kRetOffset, startup::modori::kIdWidth),
+            bytesAt(path, startup::modori::kRunOffset, startup::modori::kIdWidth)};
 }
 
 TEST_F(MenuTest, EachEntryStartsItsProgramOnAFirstStart) {
@@ -97,7 +97,8 @@ TEST_F(MenuTest, StartAndLeave) {
         SCOPED_TRACE(c.after.toStdString());
         test::TempAppData fresh;
         QDir().mkpath(fresh.analysis());
-        ASSERT_TRUE(modori::set(fresh.analysis(), QStringLiteral("RKAGATE"), QStringLiteral("RKAMENU")));
+        ASSERT_TRUE(
+            startup::modori::set(fresh.analysis(), QStringLiteral("RKAGATE"), QStringLiteral("RKAMENU")));
         const QString prm = fresh.analysis() + QStringLiteral("RKAMENU.PRM");
         if (c.file) test::writeBytes(prm, *c.file);
         const QString state =
@@ -125,7 +126,8 @@ TEST_F(MenuTest, StartAndLeave) {
 
 TEST_F(MenuTest, TheFramesCloseLeavesAsEscapeDoesAndAPictureChosenIsKept) {
     installStubs({QStringLiteral("RKAGATE")});
-    ASSERT_TRUE(modori::set(appData.analysis(), QStringLiteral("RKAGATE"), QStringLiteral("RKAMENU")));
+    ASSERT_TRUE(
+        startup::modori::set(appData.analysis(), QStringLiteral("RKAGATE"), QStringLiteral("RKAMENU")));
     EXPECT_EXIT(runMenu(QStringLiteral("@imgN1(4)"), [](rkamenu::FRM_RKAMENU1* form) { form->close(); }),
                 ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(messagesOf(appData), QStringList{});
@@ -176,7 +178,8 @@ TEST_F(MenuTest, AFailedLaunchHandsBack) {
         {"full table", "@cmdRKADFMT",
          [&] {
              for (int i = 0; i < 255; ++i)
-                 ASSERT_TRUE(modori::set(analysis, QStringLiteral("XASLIST"), QStringLiteral("P%1").arg(i)));
+                 ASSERT_TRUE(
+                     startup::modori::set(analysis, QStringLiteral("XASLIST"), QStringLiteral("P%1").arg(i)));
          },
          folderMessage(analysis)},
         {"kind", "@cmdRKADFMTB", [&] { folderInPlaceOf(analysis + QStringLiteral("F0SysCmRKA.KXS")); },
@@ -185,8 +188,8 @@ TEST_F(MenuTest, AFailedLaunchHandsBack) {
     installStubs({QStringLiteral("RKAGATE"), QStringLiteral("RKADFMT"), QStringLiteral("XASMRGE")});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(modori::clear(analysis));
-        ASSERT_TRUE(modori::set(analysis, QStringLiteral("RKAGATE"), QStringLiteral("RKAMENU")));
+        ASSERT_TRUE(startup::modori::clear(analysis));
+        ASSERT_TRUE(startup::modori::set(analysis, QStringLiteral("RKAGATE"), QStringLiteral("RKAMENU")));
         QFile::remove(analysis + QStringLiteral("STARTED.LOG"));
         EXPECT_EXIT(runMenu(QString::fromLatin1(c.control), [&c](rkamenu::FRM_RKAMENU1*) { c.spoil(); }),
                     ::testing::ExitedWithCode(0), "");

@@ -24,7 +24,8 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/RKAMENU"), programs.filePath("RKAMENU")));
         ASSERT_FALSE(test::installStub(programs.path(), QStringLiteral("RKAGATE")).isEmpty());
         QDir().mkpath(appData.analysis());
-        ASSERT_TRUE(modori::set(appData.analysis(), QStringLiteral("RKAGATE"), QStringLiteral("RKAMENU")));
+        ASSERT_TRUE(
+            startup::modori::set(appData.analysis(), QStringLiteral("RKAGATE"), QStringLiteral("RKAMENU")));
     }
     QList<std::pair<QString, QString>> environment(const QString& keys) const {
         const QString script = appData.root() + QStringLiteral("/keys.txt");

@@ -246,11 +246,11 @@ TEST_F(SessionLaunch, TheOfficeGuardDoesNotTakeOurLaunchedEngineForTheUsersOffic
 
     // The guard's own start of the engine finds the launched one and keeps it
     // for the report (the user's office is not running here).
-    kx::excel_guard::Probes probes;
+    kx::excel::guard::Probes probes;
     probes.isRunning = [] { return false; };
-    kx::excel_guard::setProbes(probes);
+    kx::excel::guard::setProbes(probes);
     EXPECT_EQ(kx::SP_Excel_RunChk(), kx::OfficeCheck::Ready);
-    kx::excel_guard::setProbes(kx::excel_guard::realProbes());
+    kx::excel::guard::setProbes(kx::excel::guard::realProbes());
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_TRUE(s.isRunning());
     EXPECT_TRUE(sameLaunch(launched, processesHere()));

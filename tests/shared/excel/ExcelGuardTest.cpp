@@ -13,8 +13,8 @@
 #include <QTimer>
 
 using namespace kx;
-using excel_guard::Probes;
-using excel_guard::QuitOutcome;
+using excel::guard::Probes;
+using excel::guard::QuitOutcome;
 using Choice = Frm_excel2jyu::Choice;
 
 namespace {
@@ -59,7 +59,7 @@ struct Scenario {
 
 class ExcelGuard : public ::testing::Test {
 protected:
-    void TearDown() override { excel_guard::setProbes(excel_guard::realProbes()); }
+    void TearDown() override { excel::guard::setProbes(excel::guard::realProbes()); }
     kx::ui::ScriptedMessages messages;
 };
 
@@ -114,20 +114,20 @@ TEST_F(ExcelGuard, ScriptedAnswersGiveEachResult) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Scenario s{c.choices, c.running, c.quits};
-        excel_guard::setProbes(s.probes());
+        excel::guard::setProbes(s.probes());
         messages.clear();
         EXPECT_EQ(SP_Excel_RunChk(), c.result);
         EXPECT_EQ(messages.texts(), c.messages);
-        EXPECT_EQ(excel_guard::loadedDialog() != nullptr, c.dialogStaysLoaded);
+        EXPECT_EQ(excel::guard::loadedDialog() != nullptr, c.dialogStaysLoaded);
         // A freshly loaded dialog offers to close the office; a repeated one keeps the last choice.
         ASSERT_FALSE(s.shownWith.isEmpty());
         EXPECT_EQ(s.shownWith.first(), Choice::AutoQuit);
         for (int i = 1; i < s.shownWith.size(); ++i)
             EXPECT_EQ(s.shownWith[i], c.choices[i - 1]);
         // Leave no dialog behind for the next case.
-        if (excel_guard::loadedDialog()) {
+        if (excel::guard::loadedDialog()) {
             Scenario stop{{Choice::Tyudan}, {true}, {}};
-            excel_guard::setProbes(stop.probes());
+            excel::guard::setProbes(stop.probes());
             EXPECT_EQ(SP_Excel_RunChk(), OfficeCheck::UserStopped);
             EXPECT_EQ(stop.shownWith.value(0), c.choices.last());
         }
@@ -140,7 +140,7 @@ TEST_F(ExcelGuard, NothingRunningIsReadyWithoutDialog) {
     p.isInstalled = [] { return true; };
     p.isRunning = [] { return false; };
     p.showDialog = [&](Frm_excel2jyu&) { shown = true; };
-    excel_guard::setProbes(p);
+    excel::guard::setProbes(p);
     EXPECT_EQ(SP_Excel_RunChk(), OfficeCheck::Ready);
     EXPECT_FALSE(shown);
     EXPECT_TRUE(messages.texts().isEmpty());
@@ -151,7 +151,7 @@ TEST_F(ExcelGuard, ConfirmingForeverNeverReportsReadyWhileRunning) {
     for (int i = 0; i < 1001; ++i)
         s.choices << Choice::Zokkou;
     s.running = {true};
-    excel_guard::setProbes(s.probes());
+    excel::guard::setProbes(s.probes());
     EXPECT_EQ(SP_Excel_RunChk(), OfficeCheck::Unavailable);
     EXPECT_EQ(messages.texts().count(kStillRunning), 1000);
     EXPECT_EQ(messages.last(), kCannotClose);
@@ -177,7 +177,7 @@ TEST_F(ExcelGuard, NoSpreadsheetProgramIsUnavailable) {
     Probes p;
     p.isInstalled = [] { return false; };
     p.isRunning = [] { return false; };
-    excel_guard::setProbes(p);
+    excel::guard::setProbes(p);
     EXPECT_EQ(SP_Excel_RunChk(), OfficeCheck::Unavailable);
     EXPECT_EQ(messages.texts(), QStringList{kNotInstalled});
     EXPECT_EQ(messages.shown().value(0).icon, kx::ui::Icon::Critical);
@@ -206,7 +206,7 @@ TEST_F(ExcelGuard, RealProbesSeeAndCloseTheUsersIdleOffice) {
     Probes p = s.probes();
     p.isRunning = nullptr;
     p.quit = nullptr;  // the real ones
-    excel_guard::setProbes(p);
+    excel::guard::setProbes(p);
     EXPECT_EQ(SP_Excel_RunChk(), OfficeCheck::ProgramClosed);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.last().toStdString();
     EXPECT_EQ(user.pid(), 0);

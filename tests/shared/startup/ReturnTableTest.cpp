@@ -49,7 +49,7 @@ TEST_F(ReturnTableTest, ClearingFreesEverySlotAndTheNextRegistrationTakesSlotOne
     SP_Modori_Set(QStringLiteral("RKAGATE"), QStringLiteral("RKAMENU"));
     SP_Modori_Set(QStringLiteral("RKAMENU"), QStringLiteral("XASMRGE"));
     ASSERT_TRUE(SP_Modori_Clear());
-    EXPECT_EQ(readBytes(table()), QByteArray(modori::kLength, ' '));
+    EXPECT_EQ(readBytes(table()), QByteArray(startup::modori::kLength, ' '));
     EXPECT_EQ(get("RKAMENU"), "");
     EXPECT_EQ(get("XASMRGE"), "");
 
@@ -96,7 +96,7 @@ TEST_F(ReturnTableTest, SlotFreedByHandIsReusedForItsOwnIdFirst) {
 }
 
 TEST_F(ReturnTableTest, FullTableIsLeftAsItWas) {
-    for (int i = 0; i < modori::kSlots; ++i)
+    for (int i = 0; i < startup::modori::kSlots; ++i)
         ASSERT_TRUE(SP_Modori_Set(QStringLiteral("RKAMENU"), QStringLiteral("P%1").arg(i)));
     const QByteArray full = readBytes(table());
     EXPECT_FALSE(SP_Modori_Set(QStringLiteral("RKAMENU"), QStringLiteral("ONEMORE")));

@@ -370,7 +370,8 @@ TEST_F(ToolFrame, F12ChecksEachTimeAndADisabledButtonTakesNoKey) {
 TEST_F(ToolFrame, EscapeAndTheWindowFrameHandBackToTheCaller) {
     for (const bool byFrame : {false, true}) {
         handedTo.clear();
-        ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPRNT")));
+        ASSERT_TRUE(
+            startup::modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPRNT")));
         test::writeBytes(appData.tools() + QStringLiteral("MENU.DAT"), "XASPRNT");
         QFile::remove(appData.tools() + QStringLiteral("DEMO.PRM"));
         DemoTool tool;

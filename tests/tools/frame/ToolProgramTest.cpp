@@ -60,7 +60,7 @@ TEST_P(ToolProgram, StartsOnlyFromTheMenu) {
 }
 
 TEST_P(ToolProgram, EscapeSavesAndHandsBackToTheMenu) {
-    ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), id()));
+    ASSERT_TRUE(startup::modori::set(appData.tools(), QStringLiteral("RKAMENU"), id()));
     test::writeBytes(appData.tools() + QStringLiteral("MENU.DAT"), "RKAMENU");
     EXPECT_EQ(run(QStringLiteral("Escape")), QStringList{});
     EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKAMENU")});
@@ -69,7 +69,7 @@ TEST_P(ToolProgram, EscapeSavesAndHandsBackToTheMenu) {
 }
 
 TEST_P(ToolProgram, ASecondStartSaysSoAndLeavesTheFirstAlone) {
-    ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), id()));
+    ASSERT_TRUE(startup::modori::set(appData.tools(), QStringLiteral("RKAMENU"), id()));
     test::writeBytes(appData.tools() + QStringLiteral("MENU.DAT"), "RKAMENU");
     QList<std::pair<QString, QString>> env = home.environment();
     env << std::pair{QStringLiteral("APPDATA"), appData.root()};

@@ -351,9 +351,9 @@ TEST_F(XascsvbJob, ATargetThatMayNotBeReplacedStaysAsItWas) {
 
 TEST_F(XascsvbJob, F12ChecksThatTheOfficeStartsAndThatTheFileIsThere) {
     // No office: the critical message, and no check after it.
-    excel_guard::Probes none;
+    excel::guard::Probes none;
     none.isInstalled = [] { return false; };
-    excel_guard::setProbes(none);
+    excel::guard::setProbes(none);
     screen->txtInFname->clear();
     EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));
     ASSERT_EQ(messages.shown().size(), 1);
@@ -362,9 +362,9 @@ TEST_F(XascsvbJob, F12ChecksThatTheOfficeStartsAndThatTheFileIsThere) {
                              "バージョンを認識できません。\rこの処理は実行できません。"));
     EXPECT_EQ(messages.shown()[0].icon, ui::Icon::Critical);
 
-    excel_guard::Probes installed;
+    excel::guard::Probes installed;
     installed.isInstalled = [] { return true; };
-    excel_guard::setProbes(installed);
+    excel::guard::setProbes(installed);
     for (const QString& typed : {QStringLiteral("   "), appData.root() + QStringLiteral("/ない.csv")}) {
         messages.clear();
         screen->txtInFname->setText(typed);

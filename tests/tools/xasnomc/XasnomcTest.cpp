@@ -30,16 +30,16 @@ class Xasnomc : public test::ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
-        excel_guard::Probes probes;
+        excel::guard::Probes probes;
         probes.isInstalled = [this] {
             ++installChecks;
             return installed;
         };
         probes.isRunning = [] { return false; };
-        excel_guard::setProbes(probes);
+        excel::guard::setProbes(probes);
     }
     void TearDown() override {
-        excel_guard::setProbes(excel_guard::realProbes());
+        excel::guard::setProbes(excel::guard::realProbes());
         ToolTest::TearDown();
     }
     QString recordPath() const { return appData.tools() + QStringLiteral("XASNOMC.PRM"); }

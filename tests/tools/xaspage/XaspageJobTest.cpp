@@ -85,7 +85,8 @@ protected:
                 std::function<std::optional<PageValues>(const PageValues&)> answer) {
         office::Session::instance().shutdown();
         handedTo.clear();
-        ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPAGE")));
+        ASSERT_TRUE(
+            startup::modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPAGE")));
         setPageDialogHandler([&, answer](const PageValues& shown) {
             ++dialogs;
             this->shown = shown;

@@ -39,14 +39,14 @@ class XaspclrJob : public test::ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
-        excel_guard::Probes probes;
+        excel::guard::Probes probes;
         probes.isInstalled = [this] { return installed; };
         probes.isRunning = [] { return false; };
-        excel_guard::setProbes(probes);
+        excel::guard::setProbes(probes);
     }
     void TearDown() override {
         test::OfficeEnvironment::noteEngine();
-        excel_guard::setProbes(excel_guard::realProbes());
+        excel::guard::setProbes(excel::guard::realProbes());
         ToolTest::TearDown();
     }
     QString makeBook(const char* name, office::SaveFormat format, const QString& password = QString()) {
@@ -62,7 +62,8 @@ protected:
     }
     void runF12(const QStringList& list) {
         office::Session::instance().shutdown();
-        ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPCLR")));
+        ASSERT_TRUE(
+            startup::modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPCLR")));
         FRM_XASPCLR1 screen;
         tools::SP_Screen_Start(&screen);
         screen.setBooks(list);
@@ -158,7 +159,7 @@ TEST_F(XaspclrJob, SavesTheWorkbooksInPlaceAndListsTheOthers) {
             f.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
     }
 
-    ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPCLR")));
+    ASSERT_TRUE(startup::modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPCLR")));
     FRM_XASPCLR1 screen;
     tools::SP_Screen_Start(&screen);
     screen.setBooks({xls, xlsx, ods, text, empty});
@@ -304,7 +305,7 @@ TEST_F(XaspclrJob, AnUnattendedRunAnswersThePasswordFromTheAnswerList) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/XASPCLR"), programs.filePath("XASPCLR")));
     ASSERT_FALSE(test::installStub(programs.path(), QStringLiteral("RKAMENU")).isEmpty());
     QDir().mkpath(appData.analysis());
-    ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPCLR")));
+    ASSERT_TRUE(startup::modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPCLR")));
     test::writeBytes(appData.tools() + QStringLiteral("MENU.DAT"), "RKAMENU");
     QByteArray rec(tools::kToolRecordLength, '\0');
     tools::writeBookEntries(rec, kBooksOffset, {p});

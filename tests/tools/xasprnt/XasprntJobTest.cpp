@@ -69,7 +69,8 @@ protected:
     // Runs F12 on the screen with the list and the option given.
     void runF12(const QStringList& list, QRadioButton* FRM_XASPRNT1::*option) {
         office::Session::instance().shutdown();
-        ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPRNT")));
+        ASSERT_TRUE(
+            startup::modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPRNT")));
         FRM_XASPRNT1 screen;
         tools::SP_Screen_Start(&screen);
         screen.setBooks(list);

@@ -55,13 +55,13 @@ public:  // the case tables prepare through the fixture
         launch::setSuiteProgramFolder(programs.path());
         previousHandOver =
             launch::setHandOver([this](const QString& id, launch::AfterStart) { handedTo << id; });
-        excel_guard::Probes probes;
+        excel::guard::Probes probes;
         probes.isInstalled = [this] { return engine; };
-        previousProbes = excel_guard::setProbes(probes);
+        previousProbes = excel::guard::setProbes(probes);
     }
     void TearDown() override {
         launch::setHandOver(previousHandOver);
-        excel_guard::setProbes(previousProbes);
+        excel::guard::setProbes(previousProbes);
         launch::setSuiteProgramFolder(QString());
     }
     // The step as its program starts it: filled, shown, active, focused.
@@ -116,7 +116,7 @@ public:  // the case tables prepare through the fixture
     ui::ScriptedMessages messages;
     QStringList handedTo;
     launch::HandOver previousHandOver;
-    excel_guard::Probes previousProbes;
+    excel::guard::Probes previousProbes;
     bool engine = true;
 };
 
@@ -634,13 +634,13 @@ TEST_F(Rkadfmt, F12WhileTheFirstIsServedHandsOverOnce) {
     writeParams(paramPath(), earlier("2"));
     auto step = open();
     // The engine check lets events run; a second F12 and an Escape then come in.
-    excel_guard::Probes probes;
+    excel::guard::Probes probes;
     probes.isInstalled = [&] {
         emit step->cmdF12->clicked();
         emit step->cmdEsc->clicked();
         return true;
     };
-    excel_guard::setProbes(probes);
+    excel::guard::setProbes(probes);
     step->optNew->click();
     step->optXLS->setChecked(true);
     EXPECT_TRUE(ui::playKeys(QStringLiteral("F12")));

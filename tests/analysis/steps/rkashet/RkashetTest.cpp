@@ -395,9 +395,9 @@ TEST_F(Rkashet, TwoBooksThroughOneEngineAndASheetWiderThanTheTitles) {
 }
 
 TEST_F(Rkashet, WithoutAnEngineTheScreenOpensWithoutPreviewsAndF12WritesNothing) {
-    excel_guard::Probes probes;
+    excel::guard::Probes probes;
     probes.isInstalled = [] { return false; };
-    const excel_guard::Probes previous = excel_guard::setProbes(probes);
+    const excel::guard::Probes previous = excel::guard::setProbes(probes);
     auto step = open(record(QStringLiteral("購買データ"), "1"));
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown()[0].text, excelMissingMessage());
@@ -415,7 +415,7 @@ TEST_F(Rkashet, WithoutAnEngineTheScreenOpensWithoutPreviewsAndF12WritesNothing)
     EXPECT_FALSE(QFile::exists(data("RKAWRK1.$$$")));
     EXPECT_EQ(test::readBytes(data("RKAV000.RKA")), before);
     EXPECT_TRUE(handedTo.isEmpty());
-    excel_guard::setProbes(previous);
+    excel::guard::setProbes(previous);
 }
 
 }  // namespace

@@ -27,12 +27,12 @@ class RkasrcfStep : public StepTest {
 protected:
     void SetUp() override {
         StepTest::SetUp();
-        excel_guard::Probes probes;
-        probes.isInstalled = [this] { return engine && excel_guard::realProbes().isInstalled(); };
-        previousProbes = excel_guard::setProbes(probes);
+        excel::guard::Probes probes;
+        probes.isInstalled = [this] { return engine && excel::guard::realProbes().isInstalled(); };
+        previousProbes = excel::guard::setProbes(probes);
     }
     void TearDown() override {
-        excel_guard::setProbes(previousProbes);
+        excel::guard::setProbes(previousProbes);
         StepTest::TearDown();
     }
     // A record of the format and amount choice, with two file names.
@@ -56,7 +56,7 @@ protected:
         return path;
     }
 
-    excel_guard::Probes previousProbes;
+    excel::guard::Probes previousProbes;
     bool engine = true;
 };
 
