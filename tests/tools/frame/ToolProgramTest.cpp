@@ -94,7 +94,7 @@ TEST_P(ToolProgram, ASecondStartSaysSoAndLeavesTheFirstAlone) {
 TEST_P(ToolProgram, AFullDataFolderIsNoSecondStart) {
     test::FullDisk disk(appData.tools());
     if (!disk.skipReason().isEmpty()) GTEST_SKIP() << disk.skipReason().toStdString();
-    ASSERT_TRUE(modori::set(appData.tools(), QStringLiteral("RKAMENU"), id()));
+    ASSERT_TRUE(startup::modori::set(appData.tools(), QStringLiteral("RKAMENU"), id()));
     test::writeBytes(appData.tools() + QStringLiteral("MENU.DAT"), "RKAMENU");
     disk.fill();
 
