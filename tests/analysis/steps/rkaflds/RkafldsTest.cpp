@@ -352,7 +352,7 @@ TEST_F(Rkaflds, EscapeWritesNothingAndGoesBackByTheDataFormat) {
     } cases[] = {
         {"1", {QStringLiteral("RKASHET")}},
         {"2", {QStringLiteral("RKAHEAD")}},
-        {"3", {QString()}},
+        {"3", {QStringLiteral("RKASRCF")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
