@@ -11,7 +11,6 @@
 #include "analysis/report/ViewContent.h"
 #include "analysis/scoring/RunWarnings.h"
 #include "platform/app/ProgramEnd.h"
-#include "platform/io/OwnFolder.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
@@ -23,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace kx::report {
 
@@ -303,7 +303,7 @@ BuildResult buildReport(const ReportInput& in) {
     {
         // The engine edits a private copy of the template; the file beside
         // the programs is only read.
-        const io::OwnFolder work = io::OwnFolder::work();
+        QTemporaryDir work;
         // A program ended by a signal takes its copy along too.
         const app::FolderCleanup workGoes(work.isValid() ? work.path() : QString());
         const QString copy = work.filePath(QFileInfo(tmplPath).fileName());

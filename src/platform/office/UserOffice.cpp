@@ -41,7 +41,7 @@ QString profileArgument(const QString& cmdline) {
 
 // An office started on a profile that is in use hands its arguments to the
 // office that holds the profile; that is how a pipe is opened into it.
-OfficeDesktop reach(const EngineProcess& target) {
+Reference<frame::XDesktop2> reach(const EngineProcess& target) {
     const QString pipe = QStringLiteral("kxq") + QUuid::createUuid().toString(QUuid::Id128);
     QStringList args{QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--nologo"),
                      QStringLiteral("--norestore"), QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipe)};
@@ -66,12 +66,8 @@ OfficeDesktop reach(const EngineProcess& target) {
         return {};
     }
 
-    OfficeDesktop office;
-    office.link = connectToPipe(pipe, kReachMs, [] { return true; });
-    if (office.link.isConnected()) {
-        office.desktop = frame::Desktop::create(office.link.context());
-        return office;
-    }
+    Reference<uno::XComponentContext> ctx = connectToPipe(pipe, kReachMs, [] { return true; });
+    if (ctx.is()) return frame::Desktop::create(ctx);
     if (launcher.state() != QProcess::NotRunning) launcher.kill();
     return {};
 }
@@ -103,8 +99,7 @@ UserOfficeClose closeUserOffice() {
     if (Session::engineProgram().isEmpty()) return UserOfficeClose::Refused;
     try {
         for (const EngineProcess& p : users) {
-            OfficeDesktop office = reach(p);
-            Reference<frame::XDesktop2>& desktop = office.desktop;
+            Reference<frame::XDesktop2> desktop = reach(p);
             if (!desktop.is()) {
                 // One that ended meanwhile needs no closing.
                 if (!stillThere(p.pid)) continue;

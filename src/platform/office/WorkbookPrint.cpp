@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <com/sun/star/frame/XStorable.hpp>
 
@@ -70,15 +71,15 @@ Status Workbook::print(const QStringList& sheets, const QString& printer, const 
         if (!toPrinter) {
             // A print file is written whole or not at all.
             const QFileInfo fi(toFile);
-            const io::OwnFolder work = saveFolder(fi, QStringLiteral("印刷できません。"));
-            const QString temp = work.filePath(savedName(fi));
+            const QTemporaryDir work = saveFolder(fi, QStringLiteral("印刷できません。"));
+            const QString temp = work.filePath(fi.fileName());
             exportPdf(target->d_->doc, temp);
             if (!io::takeTargetPermissions(temp, fi.absoluteFilePath()) ||
                 !io::replaceWithTemp(temp, fi.absoluteFilePath()))
                 throw LayerError{QStringLiteral("印刷できません。") + toFile};
             return;
         }
-        const io::OwnFolder work(QDir::tempPath() + QStringLiteral("/kx-print-XXXXXX"));
+        const QTemporaryDir work;
         if (!work.isValid()) throw LayerError{QStringLiteral("印刷できません。")};
         const QString pdf = work.filePath(QStringLiteral("print.pdf"));
         exportPdf(target->d_->doc, pdf);
