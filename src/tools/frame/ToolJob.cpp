@@ -18,6 +18,8 @@ bool ToolJob::begin(const QString& phase, Guard guard) {
     // starting and ending one of its own.
     office::Session::instance().launch();
     started_ = true;
+    // A stop confirmed from here on, while the job still prepares too, holds.
+    strTyudan.clear();
     if (guard == Guard::UserOffice) {
         if (!mayGoOn(SP_Excel_RunChk())) return false;
     }
@@ -50,7 +52,6 @@ void ToolJob::beginLoop() {
     Frm_excelRun& w = excelRunWindow();
     w.lblKen1->show();
     w.proBAR->show();
-    strTyudan.clear();
 }
 
 bool ToolJob::next(int i, int n) {

@@ -22,7 +22,8 @@ public:
     // session did not start (its reason has been shown).
     enum class Guard { UserOffice, None };
     bool begin(const QString& phase, Guard guard = Guard::UserOffice);
-    // Before the loop: the counter and the bar shown, no stop requested.
+    // Before the loop: the counter and the bar shown. A stop confirmed since
+    // begin() stays requested.
     void beginLoop();
     // Item i of n counted and shown; false when "中断" has been pressed.
     bool next(int i, int n);

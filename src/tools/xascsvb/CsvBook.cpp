@@ -277,6 +277,10 @@ CsvBookEnd makeCsvBook(const CsvBookValues& values, const QString& output,
     if (st) st = fitColumns(*book, kSheetName, widths);
     if (!st) return fail(st.error);
 
+    // The fitting lets events run: a stop confirmed then still comes
+    // before the save.
+    const int total = int(csv->lines.size());
+    if (progress && !progress(total, total)) return CsvBookEnd::NotMade;
     if (isSameFile(values.input, output))
         return fail(QStringLiteral("入力データと同じ名前のブックには保存できません。"));
     if (office::heldOpenByOffice(output))

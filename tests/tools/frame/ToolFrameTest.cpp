@@ -120,8 +120,8 @@ TEST(ToolJob, TheBookLoopCountsEveryBookAndStopsWhenAskedTo) {
     EXPECT_EQ(counts, (QStringList{"2/4", "3/4"}));
     EXPECT_EQ(failed, (QStringList{"b!", "c!"}));
 
-    // "中断" during a book: the book ends, no other starts; the next loop
-    // starts afresh.
+    // "中断" during a book: the book ends, no other starts, and the stop holds
+    // for the rest of the job.
     seen.clear();
     job.forEachBook(books, [&](const QString& path) {
         strTyudan = QStringLiteral("CAN");
@@ -130,7 +130,7 @@ TEST(ToolJob, TheBookLoopCountsEveryBookAndStopsWhenAskedTo) {
     EXPECT_EQ(seen, (QStringList{"a"}));
     seen.clear();
     job.forEachBook(books, note, 3);
-    EXPECT_EQ(seen, (QStringList{"d"}));
+    EXPECT_TRUE(seen.isEmpty());
     unloadExcelRunWindow();
 }
 

@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -377,26 +378,38 @@ TEST_F(XascsvbJob, F12ChecksThatTheOfficeStartsAndThatTheFileIsThere) {
     EXPECT_TRUE(launcher.calls().isEmpty());
 }
 
-TEST_F(XascsvbJob, StoppedDuringTheWriteNoBookIsMade) {
+TEST_F(XascsvbJob, AStopConfirmedBeforeTheSaveMakesNoBook) {
     QByteArray csv;
     for (int i = 0; i < 20000; ++i)
         csv += QByteArray::number(i) + ",商品" + QByteArray::number(i % 97) + ",2024/01/05\r\n";
     const QString in = write(QStringLiteral("長い.csv"), csv);
-    // "中断" once the count of the write pass shows, confirmed.
-    messages.answer(ui::Answer::Yes);
-    bool pressed = false;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (pressed || !excelRunWindowLoaded() || excelRunWindow().lblKen1->text().isEmpty()) return;
-        pressed = true;
-        excelRunWindow().Command1->click();
-    });
-    timer.start(5);
-    run(in, 2, 2);
-    EXPECT_TRUE(pressed);
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("処理を中断してもよろしいですか？")});
-    EXPECT_FALSE(QFileInfo::exists(outputPath(in, 2)));
-    EXPECT_TRUE(launcher.calls().isEmpty());
+    // "中断" pressed and confirmed while the job still prepares (before the
+    // write shows a count; the loop's start once cleared such a stop), and
+    // once the write has shown its first count.
+    const struct {
+        const char* moment;
+        bool written;
+    } table[] = {{"preparing", false}, {"writing", true}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.moment);
+        messages.clear();
+        messages.answer(ui::Answer::Yes);
+        bool pressed = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (pressed || !excelRunWindowLoaded()) return;
+            if ((excelRunWindow().proBAR->value() > 0) != row.written) return;
+            pressed = true;
+            excelRunWindow().Command1->click();
+        });
+        // Every pass of the event loop looks.
+        timer.start(0);
+        run(in, 2, 2);
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("処理を中断してもよろしいですか？")});
+        EXPECT_FALSE(QFileInfo::exists(outputPath(in, 2)));
+        EXPECT_TRUE(launcher.calls().isEmpty());
+    }
 }
 
 }  // namespace
