@@ -282,11 +282,13 @@ TEST_F(SessionLaunch, AnEngineThatEndedInOrderSeedsTheProfilesOfLaterOnes) {
     kx::test::writeBytes(seed + QStringLiteral("/user/seed-mark"), "seed");
     Session& s = Session::instance();
     ASSERT_TRUE(s.launch().ok);
+    // Read once the engine answers: right after the launch its process may
+    // not carry its arguments yet.
+    ASSERT_TRUE(s.start().ok);
     const QString profile = profileHere();
     ASSERT_FALSE(profile.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(profile + QStringLiteral("/user/seed-mark")));
     EXPECT_NE(profile, seed);  // a copy: the seed itself is never an engine's profile
-    ASSERT_TRUE(s.start().ok);
     EXPECT_FALSE(QFileInfo::exists(profile + checksLog));
     useEngine();
     EXPECT_TRUE(QFileInfo::exists(seed + QStringLiteral("/user/seed-mark")));  // kept, not made again
