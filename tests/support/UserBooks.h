@@ -40,12 +40,18 @@ struct SheetSpec {
 
 inline QByteArray xmlText(const QString& text) { return text.toHtmlEscaped().toUtf8(); }
 
+// A name given with what it names: a cell ("$Data.$B$1") or, after "=", an
+// expression in the engine's own syntax ("=Sheet1.LocalRange+1").
 inline QByteArray namedRanges(const QList<std::pair<QString, QString>>& names) {
     if (names.isEmpty()) return {};
     QByteArray out = "<table:named-expressions>";
     for (const auto& [name, cell] : names)
-        out += "<table:named-range table:name=\"" + xmlText(name) + "\" table:base-cell-address=\"" +
-               xmlText(cell) + "\" table:cell-range-address=\"" + xmlText(cell) + "\"/>";
+        out += cell.startsWith(QLatin1Char('='))
+                   ? "<table:named-expression table:name=\"" + xmlText(name) +
+                         "\" table:base-cell-address=\"$A$1\" table:expression=\"of:" + xmlText(cell.mid(1)) +
+                         "\"/>"
+                   : "<table:named-range table:name=\"" + xmlText(name) + "\" table:base-cell-address=\"" +
+                         xmlText(cell) + "\" table:cell-range-address=\"" + xmlText(cell) + "\"/>";
     return out + "</table:named-expressions>";
 }
 
@@ -115,6 +121,30 @@ inline QList<SheetSpec> formulaBookSheets() {
 inline QList<std::pair<QString, QString>> formulaBookNames() {
     return {{QStringLiteral("BottomLine"), QStringLiteral("$Other.$B$1")}};
 }
+
+// A book whose sheets each have a name of their own, spelt alike, used on
+// their own sheet and, qualified by the sheet, on another sheet and in a
+// name of the book over all three.
+inline QList<SheetSpec> sheetNamesBookSheets() {
+    const auto sheet = [](const QString& name, const QString& value, const QList<QStringList>& more) {
+        return SheetSpec{name,
+                         QList<QStringList>{{value}} + more,
+                         {{QStringLiteral("LocalRange"), QLatin1Char('$') + name + QStringLiteral(".$A$1")}}};
+    };
+    return {sheet(QStringLiteral("Sheet1"), QStringLiteral("1111"), {}),
+            sheet(QStringLiteral("Sheet2"), QStringLiteral("2222"), {}),
+            sheet(QStringLiteral("Sheet3"), QStringLiteral("9876"),
+                  {{QStringLiteral("=Sheet1.LocalRange+3210")},
+                   {QStringLiteral("=LocalRange")},
+                   {QStringLiteral("=AllLocal")}})};
+}
+inline QList<std::pair<QString, QString>> sheetNamesBookNames() {
+    return {{QStringLiteral("AllLocal"),
+             QStringLiteral("=Sheet1.LocalRange+Sheet2.LocalRange+Sheet3.LocalRange")}};
+}
+// Why such a book is not saved in place (the path follows).
+inline const QString kSheetNamesRefusal = QStringLiteral(
+    "名前「AllLocal」はシート名付きでシートごとの名前を使っているため、このブックには保存できません。");
 
 // The engine of the session writes the flat book as a workbook at path.
 inline void makeBookWithEngine(const QString& path, const QList<SheetSpec>& sheets,

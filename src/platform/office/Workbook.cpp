@@ -609,6 +609,12 @@ bool writableFilter(const QString& filter) {
 
 QString Workbook::ownFormatRefusal() const {
     const QString filter = filterFor(SaveFormat::Own, d_->filter);
+    // The engine took these names without the sheet of the name they use;
+    // written back, they would name nothing, and the cells using them change.
+    if (!d_->namesLost.isEmpty())
+        return QStringLiteral(
+                   "名前「%1」はシート名付きでシートごとの名前を使っているため、このブックには保存できません。")
+            .arg(d_->namesLost.front());
     if (writableFilter(filter)) return {};
     if (filter == QLatin1String("MS Excel 95") || filter == QLatin1String("MS Excel 5.0/95") ||
         filter == QLatin1String("MS Excel 4.0"))
@@ -631,7 +637,8 @@ QTemporaryDir saveFolder(const QFileInfo& target, const QString& what) {
 Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& password) {
     return guarded(session_, QStringLiteral("ブックを保存できません。"), [&] {
         const QString filter = filterFor(format, d_->filter);
-        if (!writableFilter(filter)) throw LayerError{ownFormatRefusal() + path};
+        if (!writableFilter(filter) || (format == SaveFormat::Own && !d_->namesLost.isEmpty()))
+            throw LayerError{ownFormatRefusal() + path};
         // Through a link, the book the link names is replaced and the link stays.
         const QFileInfo fi(io::finalTarget(path));
         // The engine would create a missing folder; a wrong path is the caller's mistake.

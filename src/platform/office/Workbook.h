@@ -190,7 +190,8 @@ public:
     Status saveAs(const QString& path, SaveFormat format, const QString& password = QString());
     Status save();
     // Why the book cannot be saved in the format it was loaded from (the
-    // formats before the 97-2003 workbook, say), without the path; empty when it can.
+    // formats before the 97-2003 workbook, say, or an .xls with names the
+    // engine cannot keep), without the path; empty when it can.
     QString ownFormatRefusal() const;
     // Writes one sheet as CSV in CP932 with CR LF record ends.
     Status saveSheetAsCsv(const QString& sheet, const QString& path);

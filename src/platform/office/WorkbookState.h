@@ -32,6 +32,8 @@ struct WorkbookState {
     // from another book (the engine would save the views by position).
     std::map<QString, XlsSheetView> views;
     bool sheetsBroughtIn = false;
+    // Names of the .xls the engine read without the sheet of a name they use.
+    QStringList namesLost;
 
     // Closes the book; the references it held go into `parts` when given
     // (to be let go later), else at once.

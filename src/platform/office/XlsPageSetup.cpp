@@ -1,10 +1,12 @@
-// Reads the page-setup flags of an .xls's sheets: the compound file's
-// "Workbook" stream, its sheet list and each sheet's SETUP record.
+// Reads what the engine does not take from an .xls: the compound file's
+// "Workbook" stream, its sheet list, each sheet's SETUP and view records, and
+// the book's defined names.
 #include "platform/office/XlsPageSetup.h"
 
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -139,7 +141,94 @@ void forEachSheetRecord(const QByteArray& wb, quint32 start,
     }
 }
 
+// The length of a formula token's data after its first byte, for the tokens
+// of a defined name's formula; -1 for one not known here.
+int tokenLength(const QByteArray& f, qsizetype at) {
+    const uchar token = u8(f, at);
+    if (token >= 0x03 && token <= 0x16) return 0;  // operators, parentheses, a missing argument
+    switch (token) {
+        case 0x01:
+        case 0x02: return 4;
+        case 0x17: return 2 + u8(f, at + 1) * ((u8(f, at + 2) & 0x01) ? 2 : 1);  // a text
+        case 0x19:                                                               // an attribute
+            return (u8(f, at + 1) & 0x04) ? 3 + 2 * (u16(f, at + 2) + 1) : 3;
+        case 0x1C:
+        case 0x1D: return 1;
+        case 0x1E: return 2;
+        case 0x1F: return 8;
+        default: break;
+    }
+    if (token < 0x20 || token >= 0x80) return -1;
+    switch ((token & 0x1F) | 0x20) {
+        case 0x20: return 7;  // an array; its values follow the formula
+        case 0x21: return 2;  // a function
+        case 0x22: return 3;  // a function of several arguments
+        case 0x23: return 4;  // a name
+        case 0x24: return 4;  // a cell
+        case 0x25: return 8;  // a range
+        case 0x26:
+        case 0x27:
+        case 0x28: return 6;
+        case 0x29: return 2;
+        case 0x2A: return 4;
+        case 0x2B: return 8;
+        case 0x2C: return 4;
+        case 0x2D: return 8;
+        case 0x39: return 6;   // a name through a sheet or another book
+        case 0x3A: return 6;   // a cell of a sheet
+        case 0x3B: return 10;  // a range of a sheet
+        case 0x3C: return 6;
+        case 0x3D: return 10;
+        default: return -1;
+    }
+}
+
 }  // namespace
+
+QStringList xlsNamesUsingSheetNames(const QString& path) {
+    constexpr quint16 kName = 0x0018, kExternSheet = 0x0017, kSupBook = 0x01AE;
+    const QByteArray wb = bookStream(path).wb;
+    QStringList out;
+    if (wb.isEmpty()) return out;
+    std::vector<bool> ownBook;   // each SUPBOOK: whether it is the book itself
+    std::vector<quint16> books;  // each EXTERNSHEET entry's SUPBOOK
+    std::vector<std::pair<QString, QByteArray>> names;
+    for (qsizetype pos = 0; pos + 4 <= wb.size();) {
+        const quint16 type = u16(wb, pos), length = u16(wb, pos + 2);
+        const qsizetype data = pos + 4;
+        pos = data + length;
+        if (type == kEof) break;
+        if (type == kSupBook && length >= 4) {
+            ownBook.push_back(u16(wb, data + 2) == 0x0401);
+        } else if (type == kExternSheet && length >= 2) {
+            for (int i = 0, n = u16(wb, data); i < n && 2 + 6 * i + 6 <= length; ++i)
+                books.push_back(u16(wb, data + 2 + 6 * i));
+        } else if (type == kName && length >= 15) {
+            const int chars = u8(wb, data + 3);
+            const bool wide = u8(wb, data + 14) & 0x01;
+            QString name;
+            for (int i = 0; i < chars; ++i)
+                name += wide ? QChar(u16(wb, data + 15 + 2 * i)) : QChar(u8(wb, data + 15 + i));
+            const qsizetype formula = data + 15 + chars * (wide ? 2 : 1);
+            names.emplace_back(name, wb.mid(formula, std::min<qsizetype>(u16(wb, data + 4), pos - formula)));
+        }
+    }
+    for (const auto& [name, f] : names) {
+        for (qsizetype at = 0; at < f.size();) {
+            const int length = tokenLength(f, at);
+            if (length < 0) break;
+            if (u8(f, at) >= 0x20 && ((u8(f, at) & 0x1F) | 0x20) == 0x39) {
+                const quint16 sheetRef = u16(f, at + 1);
+                if (sheetRef < books.size() && books[sheetRef] < ownBook.size() && ownBook[books[sheetRef]]) {
+                    out << name;
+                    break;
+                }
+            }
+            at += 1 + length;
+        }
+    }
+    return out;
+}
 
 QStringList xlsLandscapeWithoutPrinter(const QString& path) {
     constexpr quint16 kSetup = 0x00A1;

@@ -1,6 +1,7 @@
 #pragma once
-// Private to the office layer: what the engine does not take from an .xls's
-// page setup, read from the file itself.
+// Private to the office layer: what the engine does not take from an .xls
+// (its page setup, the sheets' views, some defined names), read from the file
+// itself.
 
 #include <QString>
 #include <QStringList>
@@ -32,5 +33,11 @@ struct XlsSheetView {
 // Each sheet's view, by sheet name; empty for a file that is no plain BIFF8
 // workbook.
 std::map<QString, XlsSheetView> xlsSheetViews(const QString& path);
+
+// The defined names of an .xls whose formulas use a name of the book through
+// a sheet ("Sheet1!LocalRange", a name scoped to that sheet): the engine reads
+// such a formula without the sheet, so that it names nothing. Empty for a file
+// that is no plain BIFF8 workbook.
+QStringList xlsNamesUsingSheetNames(const QString& path);
 
 }  // namespace kx::office

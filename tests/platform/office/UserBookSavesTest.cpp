@@ -137,6 +137,40 @@ TEST(UserBookSaves, TextResultsOfAProtectedSheetAreKeptOrTheSaveIsRefused) {
     EXPECT_EQ(test::readBytes(locked), bytes);
 }
 
+// Names that use another sheet's name through that sheet: the engine reads
+// them without the sheet, and the cells using them would change when
+// written back; the book is refused before anything is written.
+TEST(UserBookSaves, ANameUsingSheetNamesThroughTheirSheetsIsRefusedAndTheBookStaysAsItWas) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("names.xls"));
+    test::makeBookWithEngine(path, test::sheetNamesBookSheets(), test::sheetNamesBookNames());
+    const QString before = test::storedContent(path);
+    for (const char* stored : {"Sheet3!A2 2 4321.0", "Sheet3!A3 2 9876.0", "Sheet3!A4 2 13209.0",
+                               "AllLocal * Sheet1!LocalRange+Sheet2!LocalRange+Sheet3!LocalRange",
+                               "LocalRange Sheet3 Sheet3!$A$1"})
+        ASSERT_TRUE(before.contains(QString::fromUtf8(stored))) << stored << "\n" << before.toStdString();
+    const QByteArray bytes = test::readBytes(path);
+    const QString& refusal = test::kSheetNamesRefusal;
+    Status st;
+    auto book = session().open(path, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    EXPECT_EQ(book->ownFormatRefusal().toStdString(), refusal.toStdString());
+    st = book->save();
+    book->close();
+    EXPECT_FALSE(st.ok);
+    EXPECT_EQ(st.error.toStdString(), (refusal + path).toStdString());
+    EXPECT_EQ(test::readBytes(path), bytes);
+
+    // Names that use only names of their own scope are kept.
+    const QString plain = dir.filePath(QStringLiteral("plain.xls"));
+    test::makeBookWithEngine(plain, test::formulaBookSheets(),
+                             {{QStringLiteral("Twice"), QStringLiteral("=BottomLine*2")},
+                              {QStringLiteral("BottomLine"), QStringLiteral("$Other.$B$1")}});
+    book = session().open(plain, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    EXPECT_EQ(book->ownFormatRefusal(), QString());
+}
+
 TEST(UserBookSaves, ASaveThroughALinkChangesTheBookItNamesAndKeepsTheLink) {
     QTemporaryDir books, elsewhere;
     const QString real = books.filePath(QStringLiteral("本物.xls"));

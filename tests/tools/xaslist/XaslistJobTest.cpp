@@ -228,12 +228,15 @@ TEST_F(XaslistJob, BooksItCannotWriteBackAreRefusedAtTheOpenAndLeftAlone) {
     const QString old = appData.root() + QStringLiteral("/old.xls");
     test::writeBytes(empty, QByteArray());
     test::writeExcel95Book(old, QStringLiteral("Old"));
+    const QString names = appData.root() + QStringLiteral("/names.xls");
+    test::makeBookWithEngine(names, test::sheetNamesBookSheets(), test::sheetNamesBookNames());
     const struct {
         QString path;
         QString reason;
     } cases[] = {
         {empty, QStringLiteral("ブックではありません。")},
         {old, QStringLiteral("Excel 95 以前の形式のブックには保存できません。")},
+        {names, test::kSheetNamesRefusal},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

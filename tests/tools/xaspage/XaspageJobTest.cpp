@@ -473,18 +473,25 @@ TEST_F(XaspageJob, BooksThatCannotBeSetAreListedAndAMissingTemplateTouchesNothin
     EXPECT_NEAR(settings(x, QStringLiteral("S1"))->leftMargin.value_or(0), 36, 0.1);
     office::Session::instance().shutdown();
 
-    // A book of a format the suite does not write is refused at its open, not at the save.
+    // A book of a format the suite does not write, or with names the engine
+    // cannot keep, is refused at its open, not at the save.
     const QString old = appData.root() + QStringLiteral("/old.xls");
     test::writeExcel95Book(old, QStringLiteral("Old"));
-    const QByteArray oldBefore = test::readBytes(old);
-    messages.clear();
-    runF12({old}, {2}, changed({{LeftMargin, TypedValue::fromDouble(36)}}));
-    EXPECT_EQ(messages.texts(),
-              (QStringList{QStringLiteral("Excel 95 以前の形式のブックには保存できません。") + old +
-                               QStringLiteral("\rこのブックは処理しません。\r"),
-                           QStringLiteral("次のブックは設定できませんでした。\r") + old, kDone}));
-    EXPECT_EQ(test::readBytes(old), oldBefore);
-    office::Session::instance().shutdown();
+    const QString names = appData.root() + QStringLiteral("/names.xls");
+    test::makeBookWithEngine(names, test::sheetNamesBookSheets(), test::sheetNamesBookNames());
+    for (const auto& [path, reason] :
+         {std::pair{old, QStringLiteral("Excel 95 以前の形式のブックには保存できません。")},
+          {names, test::kSheetNamesRefusal}}) {
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray bytes = test::readBytes(path);
+        messages.clear();
+        runF12({path}, {2}, changed({{LeftMargin, TypedValue::fromDouble(36)}}));
+        EXPECT_EQ(messages.texts(),
+                  (QStringList{reason + path + QStringLiteral("\rこのブックは処理しません。\r"),
+                               QStringLiteral("次のブックは設定できませんでした。\r") + path, kDone}));
+        EXPECT_EQ(test::readBytes(path), bytes);
+        office::Session::instance().shutdown();
+    }
 
     // Without the template: its message, and no book is opened.
     QTemporaryDir empty;

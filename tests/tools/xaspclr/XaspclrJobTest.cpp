@@ -202,6 +202,9 @@ TEST_F(XaspclrJob, ClearsStoredSettingsAndLeavesProtectedAndOtherBooksAlone) {
     const QString c = makeBook("c.xls", office::SaveFormat::Xls);
     const QString d = makeBook("d.ods", office::SaveFormat::Ods);
     const QString e = makeBook("e.xls", office::SaveFormat::Xls);
+    // f.xls has names the engine cannot keep.
+    const QString f = appData.root() + QStringLiteral("/f.xls");
+    test::makeBookWithEngine(f, test::sheetNamesBookSheets(), test::sheetNamesBookNames());
     ASSERT_EQ(python(kAddPrinterSettings, b), QString());
     ASSERT_NE(python(kPrinterSettingsLeft, b), QString());
     ASSERT_TRUE(
@@ -210,14 +213,15 @@ TEST_F(XaspclrJob, ClearsStoredSettingsAndLeavesProtectedAndOtherBooksAlone) {
     test::writeBytes(appData.root() + QStringLiteral("/.~lock.e.xls#"),
                      "someone,otherhost,otherhost,12.12.2026 10:00,file:///home/someone/.config;");
     QMap<QString, QByteArray> before;
-    for (const QString& p : {c, d, e})
+    for (const QString& p : {c, d, e, f})
         before[p] = test::readBytes(p);
 
-    runF12({a, b, c, d, e});
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("次のブックは処理できませんでした。\r") + e +
-                                            QLatin1Char('\r') + d + QLatin1Char('\r') + c});
+    runF12({a, b, c, d, e, f});
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("次のブックは処理できませんでした。\r") + f + QLatin1Char('\r') + e +
+                          QLatin1Char('\r') + d + QLatin1Char('\r') + c});
     EXPECT_EQ(handedIds(), QStringList{QStringLiteral("RKAMENU")});
-    for (const QString& p : {c, d, e})
+    for (const QString& p : {c, d, e, f})
         EXPECT_EQ(test::readBytes(p), before[p]) << p.toStdString();
     // Done from the bottom of the list up: b before a.
     EXPECT_LE(QFileInfo(b).lastModified(), QFileInfo(a).lastModified());
