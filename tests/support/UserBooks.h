@@ -177,9 +177,10 @@ inline void writeExcel95Book(const QString& path, const QString& sheet) {
 }
 
 // A book written by python3-xlwt: a sheet "Data" with the text "品名" in A1
-// and 5 in B1, and a sheet "Calc" protected with the password given, whose
-// A1 is =Data!A1 and A2 =Data!B1*2.
-inline void writeXlwtProtectedBook(const QString& path, const QString& password) {
+// and 5 in B1, and a sheet "Calc" whose A1 is =Data!A1 and A2 =Data!B1*2;
+// the sheet named (Calc or Data) is protected with the password given.
+inline void writeXlwtProtectedBook(const QString& path, const QString& password,
+                                   const QString& locked = QStringLiteral("Calc")) {
     const char* script =
         "import sys, xlwt\n"
         "b = xlwt.Workbook(encoding='utf-8')\n"
@@ -189,13 +190,14 @@ inline void writeXlwtProtectedBook(const QString& path, const QString& password)
         "c = b.add_sheet('Calc')\n"
         "c.write(0, 0, xlwt.Formula('Data!A1'))\n"
         "c.write(1, 0, xlwt.Formula('Data!B1*2'))\n"
-        "c.protect = True\n"
-        "c.password = sys.argv[2]\n"
+        "s = b.get_sheet(sys.argv[3])\n"
+        "s.protect = True\n"
+        "s.password = sys.argv[2]\n"
         "b.save(sys.argv[1])\n";
     QProcess py;
     py.setProcessChannelMode(QProcess::MergedChannels);
     py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"), QString::fromUtf8(script), path, password});
+             {QStringLiteral("-c"), QString::fromUtf8(script), path, password, locked});
     ASSERT_TRUE(py.waitForFinished(60000));
     ASSERT_EQ(py.exitCode(), 0) << py.readAll().toStdString();
 }

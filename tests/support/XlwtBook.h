@@ -20,14 +20,25 @@ inline void writeXlwtBook(const QString& path, const QString& json) {
     runWriter(QStringLiteral("write_xlwt_book.py"), {path, json});
 }
 
-// The lines "<sheet>\t<RECORD>\t<value>" read_biff.py lists with the option given.
+// The lines "<sheet>\t<RECORD>\t<value>" read_biff.py lists with the option
+// given (its page-setup and protection records without one).
 inline QStringList biffLines(const QString& path, const QString& option) {
     QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral(SUITE_TEST_SUPPORT_DIR "/read_biff.py"), option, path});
+    QStringList args{QStringLiteral(SUITE_TEST_SUPPORT_DIR "/read_biff.py")};
+    if (!option.isEmpty()) args << option;
+    py.start(QStringLiteral("/usr/bin/python3"), args << path);
     py.waitForFinished(60000);
     if (py.exitCode() != 0) return {QString::fromUtf8(py.readAllStandardError())};
     return QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The PROTECT and PASSWORD records of the sheets, "<sheet>\t<RECORD>\t<value>".
+inline QStringList protectionRecords(const QString& path) {
+    QStringList out;
+    for (const QString& line : biffLines(path, QString()))
+        if (line.contains(QStringLiteral("\tPROTECT\t")) || line.contains(QStringLiteral("\tPASSWORD\t")))
+            out << line;
+    return out;
 }
 
 // Each sheet's view as the file holds it, one line a sheet in the book's

@@ -3,6 +3,7 @@
 // of a book of the other date system, and the stored results and names of
 // formulas that refer to the rest of their own book.
 #include "platform/office/Session.h"
+#include "platform/office/SheetProtection.h"
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
 
@@ -33,7 +34,6 @@
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
-#include <com/sun/star/util/XProtectable.hpp>
 
 namespace kx::office {
 
@@ -171,15 +171,25 @@ QStringList namedSheets(const QString& formula, const QString& url, QStringList 
 // put into the book's copy of the source file's data (as a saved link keeps
 // them), and the sheet's formulas are calculated again from it while the
 // results of the source are known: what is stored is what the source shows.
-void keepOuterReferences(const WorkbookState& from, const WorkbookState& to, const QString& sheetName) {
-    const auto sheet = to.sheet(sheetName);
-    const std::vector<FormulaBlock> blocks = formulaBlocks(sheet);
-    const QString url = qs(Reference<frame::XModel>(from.doc, UNO_QUERY_THROW)->getURL());
+QString urlOf(const WorkbookState& d) {
+    return qs(Reference<frame::XModel>(d.doc, UNO_QUERY_THROW)->getURL());
+}
+
+// The sheets of the source file the formulas of the blocks name.
+QStringList namedSheets(const std::vector<FormulaBlock>& blocks, const QString& url) {
     QStringList sheets;
     for (const FormulaBlock& b : blocks)
         for (const auto& row : b.formulas)
             for (const OUString& f : row)
                 sheets = namedSheets(qs(f), url, sheets);
+    return sheets;
+}
+
+void keepOuterReferences(const WorkbookState& from, const WorkbookState& to, const QString& sheetName) {
+    const auto sheet = to.sheet(sheetName);
+    const std::vector<FormulaBlock> blocks = formulaBlocks(sheet);
+    const QString url = urlOf(from);
+    const QStringList sheets = namedSheets(blocks, url);
     if (sheets.isEmpty()) return;
 
     Reference<sheet::XExternalDocLinks> links(propsOf(to.doc)->getPropertyValue(A("ExternalDocLinks")),
@@ -220,7 +230,9 @@ void keepOuterReferences(const WorkbookState& from, const WorkbookState& to, con
 // formulas there whose result is text) show the text format. The source is
 // open read-only and never saved; the change is undone once the sheet is
 // gathered, so the source's sheets, and the copies made of them, keep their
-// own formats.
+// own formats. A sheet protected without a password is opened for the change
+// and protected again after it; one protected with a password keeps its
+// formats, and is noted.
 class TextCellsShownAsText {
 public:
     TextCellsShownAsText(const WorkbookState& from, const QString& except) : doc_(from.doc) {
@@ -243,6 +255,8 @@ public:
             throw;
         }
     }
+    // The sheets protected with a password, whose text cells could not be shown so.
+    const QStringList& lockedSheets() const { return locked_; }
     TextCellsShownAsText(const TextCellsShownAsText&) = delete;
     TextCellsShownAsText& operator=(const TextCellsShownAsText&) = delete;
     // The source's own formats back; the book is left as it was opened.
@@ -251,6 +265,9 @@ public:
         restored_ = true;
         closeContext();
         if (undo_->getAllUndoActionTitles().getLength() > steps_) undo_->undo();
+        for (auto& lift : lifts_)
+            lift->protectAgain();
+        lifts_.clear();
         propsOf(doc_)->setPropertyValue(A("IsChangeReadOnlyEnabled"), Any(changeReadOnly_));
         Reference<util::XModifiable> modifiable(doc_, UNO_QUERY);
         if (modifiable.is()) modifiable->setModified(modified_);
@@ -273,15 +290,21 @@ private:
         auto formats = Reference<util::XNumberFormatsSupplier>(doc_, UNO_QUERY_THROW)->getNumberFormats();
         sal_Int32 text = formats->queryKey(A("@"), lang::Locale(), false);
         if (text < 0) text = formats->addNew(A("@"), lang::Locale());
-        steps_ = undo_->getAllUndoActionTitles().getLength();
-        undo_->enterUndoContext(A("kx-text-kinds"));
-        open_ = true;
+        // The protections are lifted outside the step undone.
+        std::vector<Reference<sheet::XSpreadsheet>> open;
         for (const OUString& name : from.sdoc()->getSheets()->getElementNames()) {
             if (qs(name) == except) continue;
             const auto other = from.sheet(qs(name));
-            // A protected sheet's cells keep their formats.
-            Reference<util::XProtectable> lock(other, UNO_QUERY);
-            if (lock.is() && lock->isProtected()) continue;
+            lifts_.push_back(std::make_unique<SheetProtectionLift>(other));
+            if (lifts_.back()->isOpen())
+                open.push_back(other);
+            else
+                locked_ << qs(name);
+        }
+        steps_ = undo_->getAllUndoActionTitles().getLength();
+        undo_->enterUndoContext(A("kx-text-kinds"));
+        open_ = true;
+        for (const auto& other : open) {
             Reference<sheet::XCellRangesQuery> query(other, UNO_QUERY_THROW);
             for (const auto& cells : {query->queryContentCells(sheet::CellFlags::STRING),
                                       query->queryFormulaCells(sheet::FormulaResult::STRING)})
@@ -297,6 +320,8 @@ private:
 
     Reference<lang::XComponent> doc_;
     Reference<document::XUndoManager> undo_;  // set once the source is changed
+    std::vector<std::unique_ptr<SheetProtectionLift>> lifts_;
+    QStringList locked_;
     bool changeReadOnly_ = false;
     bool modified_ = false;
     bool open_ = false;  // inside the undo context
@@ -305,6 +330,22 @@ private:
     sal_Int32 steps_ = std::numeric_limits<sal_Int32>::max();
     bool restored_ = false;
 };
+
+// A sheet of the source protected with a password that a formula of the copy
+// names while the copy has text results: such a result may be saved as a
+// number, so the sheet is not gathered. Empty when there is none.
+QString lockedSource(const WorkbookState& from, const QStringList& locked, const WorkbookState& to,
+                     const QString& sheetName) {
+    if (locked.isEmpty()) return {};
+    const auto sheet = to.sheet(sheetName);
+    if (Reference<sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
+            ->queryFormulaCells(sheet::FormulaResult::STRING)
+            ->getCount() == 0)
+        return {};
+    for (const QString& name : namedSheets(formulaBlocks(sheet), urlOf(from)))
+        if (locked.contains(name)) return name;
+    return {};
+}
 
 }  // namespace
 
@@ -331,11 +372,27 @@ Status Workbook::gatherSheet(Workbook& from, const QString& source, int position
         bool visible = true;
         propsOf(from.d_->sheet(source))->getPropertyValue(A("IsVisible")) >>= visible;
         propsOf(d_->sheet(got))->setPropertyValue(A("IsVisible"), Any(visible));
+        // A copy protected without a password is opened for what follows and
+        // protected again as it came. One protected with a password can be
+        // changed neither here nor when its text results are written at the
+        // save: such a sheet with text results, or with formulas to work out
+        // again, is not gathered.
+        SheetProtectionLift lift(d_->sheet(got));
+        if (!lift.isOpen() && (Reference<sheet::XCellRangesQuery>(d_->sheet(got), UNO_QUERY_THROW)
+                                       ->queryFormulaCells(sheet::FormulaResult::STRING)
+                                       ->getCount() > 0 ||
+                               !namedSheets(formulaBlocks(d_->sheet(got)), urlOf(*from.d_)).isEmpty()))
+            throw LayerError{protectedResultsRefusal(source)};
         const int days = nullDate(*d_).daysTo(nullDate(*from.d_));
         if (days != 0) shiftDates(*d_, got, days);
         keepErrorValues(*from.d_, source, *d_, got);
         keepOuterReferences(*from.d_, *d_, got);
-        if (shown) shown->restore();
+        if (shown) {
+            const QString locked = lockedSource(*from.d_, shown->lockedSheets(), *d_, got);
+            if (!locked.isEmpty()) throw LayerError{protectedResultsRefusal(locked)};
+            shown->restore();
+        }
+        lift.protectAgain();
     });
 }
 

@@ -7,6 +7,7 @@
 #include "support/FlatBook.h"
 #include "support/OfficeTestEnv.h"
 #include "support/UserBooks.h"
+#include "support/XlwtBook.h"
 
 #include "platform/office/OfficeTest.h"
 
@@ -80,23 +81,6 @@ TEST(UserBookSaves, NotesComeBackOnEveryKindOfCell) {
     EXPECT_EQ(test::storedNotes(path).toStdString(), before.toStdString());
 }
 
-// The page-setup and protection records read_biff.py lists, "sheet<TAB>RECORD<TAB>value".
-QStringList biffRecords(const QString& path) {
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral(SUITE_TEST_SUPPORT_DIR "/read_biff.py"), path});
-    py.waitForFinished(30000);
-    return QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-QStringList protectionRecords(const QString& path) {
-    QStringList out;
-    for (const QString& line : biffRecords(path))
-        if (line.contains(QStringLiteral("\tPROTECT\t")) || line.contains(QStringLiteral("\tPASSWORD\t")))
-            out << line;
-    return out;
-}
-
 TEST(UserBookSaves, TextResultsOfAProtectedSheetAreKeptOrTheSaveIsRefused) {
     QTemporaryDir dir;
     // Protected without a password: the results and the protection come back.
@@ -111,7 +95,7 @@ TEST(UserBookSaves, TextResultsOfAProtectedSheetAreKeptOrTheSaveIsRefused) {
     const QString before = test::storedContent(open);
     for (const char* stored : {"Calc!A1 1 '品名'", "Calc!B1 2 10.0", "Calc!A2 1 '品名!'", "Calc!B2 1 ''"})
         ASSERT_TRUE(before.contains(QString::fromUtf8(stored))) << stored << "\n" << before.toStdString();
-    const QStringList protection = protectionRecords(open);
+    const QStringList protection = test::protectionRecords(open);
     ASSERT_TRUE(protection.contains(QStringLiteral("Calc\tPROTECT\t1")))
         << protection.join(u' ').toStdString();
     Status st;
@@ -120,7 +104,7 @@ TEST(UserBookSaves, TextResultsOfAProtectedSheetAreKeptOrTheSaveIsRefused) {
     ASSERT_TRUE(book->save().ok);
     book->close();
     EXPECT_EQ(test::storedContent(open).toStdString(), before.toStdString());
-    EXPECT_EQ(protectionRecords(open), protection);
+    EXPECT_EQ(test::protectionRecords(open), protection);
 
     // Protected with a password: the book is not saved, and the reason names the sheet.
     const QString locked = dir.filePath(QStringLiteral("locked.xls"));

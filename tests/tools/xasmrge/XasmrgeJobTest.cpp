@@ -578,3 +578,55 @@ TEST_F(XasmrgeJob, GatheredSheetsKeepTheirViews) {
 }
 
 }  // namespace
+
+// A protected sheet comes out with the results it had and protected as it
+// was, and so do the results of formulas that repeat a protected sheet's
+// text; a sheet whose results cannot be written for a password is not
+// gathered, and says why.
+TEST_F(XasmrgeJob, ProtectedSheetsKeepTheirTextResultsAndProtection) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("S1")});
+    // The formulas' sheet protected, and the sheet the formulas repeat.
+    const QString p = appData.root() + QStringLiteral("/p.xls");
+    test::makeBookWithEngine(
+        p,
+        {{QStringLiteral("Data"), {{QStringLiteral("品名"), QStringLiteral("5")}}},
+         {QStringLiteral("Calc"),
+          {{QStringLiteral("=[$Data.A1]"), QStringLiteral("=[$Data.B1]*2"), QStringLiteral("=[.A1]&\"x\"")}},
+          {},
+          true}});
+    const QString q = appData.root() + QStringLiteral("/q.xls");
+    test::makeBookWithEngine(
+        q, {{QStringLiteral("Data2"), {{QStringLiteral("品名2"), QStringLiteral("5")}}, {}, true},
+            {QStringLiteral("Calc2"),
+             {{QStringLiteral("=[$Data2.B1]*2"), QStringLiteral("=[$Data2.A1]"),
+               QStringLiteral("=[$Data2.A1]&\"x\"")}}}});
+    const QByteArray pBytes = test::readBytes(p), qBytes = test::readBytes(q);
+    run({a, p, q}, QString(), true);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(differences(p, out, {QStringLiteral("Data"), QStringLiteral("Calc")}), "");
+    EXPECT_EQ(differences(q, out, {QStringLiteral("Data2"), QStringLiteral("Calc2")}), "");
+    EXPECT_EQ(test::protectionRecords(out),
+              (QStringList{QStringLiteral("Calc\tPROTECT\t1"), QStringLiteral("Calc\tPASSWORD\t0"),
+                           QStringLiteral("Data2\tPROTECT\t1"), QStringLiteral("Data2\tPASSWORD\t0")}));
+    EXPECT_EQ(test::readBytes(p), pBytes);
+    EXPECT_EQ(test::readBytes(q), qBytes);
+
+    // With a password, on the formulas' sheet or on the sheet they repeat.
+    for (const QString& locked : {QStringLiteral("Calc"), QStringLiteral("Data")}) {
+        const QString path = appData.root() + QStringLiteral("/locked-%1.xls").arg(locked);
+        test::writeXlwtProtectedBook(path, QStringLiteral("secret"), locked);
+        office::Status st;
+        auto book = office::Session::instance().newWorkbook(&st);
+        ASSERT_TRUE(book) << st.error.toStdString();
+        auto from = office::Session::instance().open(path, office::OpenMode::ReadOnly, &st);
+        ASSERT_TRUE(from) << st.error.toStdString();
+        QString got;
+        st = book->gatherSheet(*from, QStringLiteral("Calc"), 1, &got);
+        EXPECT_FALSE(st.ok) << locked.toStdString();
+        EXPECT_EQ(st.error,
+                  QStringLiteral("保護されたシート「%1」の数式の結果を保存できません。").arg(locked));
+        from->close();
+        book->close();
+    }
+    test::OfficeEnvironment::noteEngine();
+}
