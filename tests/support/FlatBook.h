@@ -43,6 +43,9 @@ struct FlatSheet {
     std::vector<FlatName> names;  // scoped to this sheet
     std::vector<FlatNote> notes;  // a note beyond the rows gets a row and cell of its own
     std::vector<FlatMerge> merged;
+    // Set to the URL of another book's file: the sheet is the book's copy of
+    // that book's sheet of this name, whose cells the book's links to it show.
+    QString linkedFrom;
 };
 
 struct FlatBook {
@@ -136,6 +139,7 @@ inline QByteArray flatBookText(const FlatBook& book) {
         "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
         "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
         "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" "
+        "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
         "office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">\n"
         "<office:automatic-styles>"
         "<style:style style:name=\"taHidden\" style:family=\"table\">"
@@ -151,6 +155,14 @@ inline QByteArray flatBookText(const FlatBook& book) {
             "<table:calculation-settings><table:null-date table:date-value=\"1904-01-01\"/>"
             "</table:calculation-settings>";
     for (const FlatSheet& s : book.sheets) {
+        if (!s.linkedFrom.isEmpty()) {
+            text += "<table:table table:name=\"" +
+                    flatEscaped(QLatin1Char('\'') + s.linkedFrom + QStringLiteral("'#") + s.name) +
+                    "\"><table:table-source xlink:type=\"simple\" xlink:href=\"" + flatEscaped(s.linkedFrom) +
+                    "\" table:table-name=\"" + flatEscaped(s.name) + "\" table:mode=\"copy-results-only\"/>" +
+                    flatRows(s) + "</table:table>";
+            continue;
+        }
         text += "<table:table table:name=\"" + flatEscaped(s.name) + "\"" +
                 (s.hidden ? " table:style-name=\"taHidden\"" : "") + ">";
         text += flatRows(s) + flatNames(s.names, s.name) + "</table:table>";

@@ -32,6 +32,14 @@ and right of a split; cell is the active cell of the pane that holds it (all
 
 lists each data validation (DV): its kind (type and operator) and its ranges
 ("r1,c1:r2,c2", 0-based).
+
+    read_biff.py --links FILE
+
+lists the other books the book's formulas link to, each with the names of
+its sheets, and the values of them the book keeps (XCT and CRN records):
+
+    SUPBOOK\t<file as stored>\t<sheet>|<sheet>...
+    CRN\t<sheet>\t<row>,<col>\t<number, text or (type)>
 """
 import struct
 import sys
@@ -157,6 +165,47 @@ def dv_value(data):
         "%d,%d:%d,%d" % (r1, c1, r2, c2) for r1, r2, c1, c2 in ranges))
 
 
+SUPBOOK, XCT, CRN = 0x01AE, 0x0059, 0x005A
+
+
+class Links:
+    """The lines of the other books' SUPBOOK and CRN records, in turn."""
+
+    def __init__(self):
+        self.sheets = []
+        self.sheet = ""
+
+    def line(self, rtype, data):
+        if rtype == SUPBOOK:
+            (count,) = struct.unpack_from("<H", data)
+            if data[2:4] in (b"\x01\x04", b"\x01\x3a"):
+                self.sheets = []  # this book's own, or add-in functions
+                return
+            name, pos = unicode_string(data, 2)
+            self.sheets = []
+            for _ in range(count):
+                sheet, pos = unicode_string(data, pos)
+                self.sheets.append(sheet)
+            print("SUPBOOK\t%s\t%s" % (name, "|".join(self.sheets)))
+        elif rtype == XCT:
+            (index,) = struct.unpack_from("<H", data, 2)
+            self.sheet = self.sheets[index] if index < len(self.sheets) else str(index)
+        else:
+            last, first, row = struct.unpack_from("<BBH", data)
+            pos = 4
+            for col in range(first, last + 1):
+                kind = data[pos]
+                if kind == 0x01:
+                    shown = "%g" % struct.unpack_from("<d", data, pos + 1)[0]
+                    pos += 9
+                elif kind == 0x02:
+                    shown, pos = unicode_string(data, pos + 1)
+                else:
+                    shown = "(%d)" % kind
+                    pos += 9
+                print("CRN\t%s\t%d,%d\t%s" % (self.sheet, row, col, shown))
+
+
 def main(path, wanted=None):
     doc = compdoc.CompDoc(open(path, "rb").read())
     stream = doc.get_named_stream("Workbook") or doc.get_named_stream("Book")
@@ -168,6 +217,7 @@ def main(path, wanted=None):
             sheets[offset] = unicode_string(data, 6, length_bytes=1)[0]
     current = "(globals)"
     views = {}
+    links = Links()
     for pos, rtype, data in records(stream):
         if rtype == BOF:
             depth += 1
@@ -182,6 +232,8 @@ def main(path, wanted=None):
             continue
         elif wanted == "--view" and rtype in VIEW:
             views.setdefault(current, []).append((rtype, data))
+        elif wanted == "--links" and rtype in (SUPBOOK, XCT, CRN):
+            links.line(rtype, data)
         elif wanted == "--validations" and rtype in VALIDATIONS:
             print("%s\t%s\t%s" % (current, VALIDATIONS[rtype], dv_value(data)))
     for sheet, found in views.items():

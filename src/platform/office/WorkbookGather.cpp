@@ -9,6 +9,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -219,6 +220,79 @@ void keepOuterReferences(const WorkbookState& from, const WorkbookState& to, con
         enterFormulas(sheet, b.at, b.formulas);
 }
 
+// Whether the formula text names a sheet of its own book, as $Name. or
+// $'Name'. (a sheet of another book reads '<url>'#$Name.).
+bool namesOwnSheet(const QString& formula, const QStringList& sheets) {
+    for (const QString& name : sheets) {
+        QString quoted = name;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        for (const QString& mark : {QLatin1Char('$') + name + QLatin1Char('.'),
+                                    QStringLiteral("$'") + quoted + QStringLiteral("'.")})
+            for (qsizetype at = formula.indexOf(mark); at >= 0; at = formula.indexOf(mark, at + 1))
+                if (at == 0 || formula[at - 1] != QLatin1Char('#')) return true;
+    }
+    return false;
+}
+
+// A formula that refers to another book comes out of the sheet copy without
+// that reference. The values the source holds of the other books (as its
+// file stored them, not read again) go into the output's copy of their data,
+// and each such formula is written again as the source has it, so it stays
+// a link and shows its value. A formula that refers to another book and to
+// a sheet of its own book cannot be written so: the sheet is not gathered.
+void keepOtherBooksLinks(const WorkbookState& from, const QString& source, const WorkbookState& to,
+                         const QString& sheetName) {
+    const QString own = urlOf(from);
+    Reference<sheet::XExternalDocLinks> fromLinks(propsOf(from.doc)->getPropertyValue(A("ExternalDocLinks")),
+                                                  UNO_QUERY_THROW);
+    QStringList urls;
+    for (const OUString& url : fromLinks->getElementNames())
+        if (qs(url) != own) urls << qs(url);
+    if (urls.isEmpty()) return;
+    struct Linking {
+        sal_Int32 col, row;
+        OUString formula;
+    };
+    std::vector<Linking> cells;
+    QStringList sheets;
+    for (const OUString& name : from.sdoc()->getSheets()->getElementNames())
+        sheets << qs(name);
+    for (const FormulaBlock& b : formulaBlocks(from.sheet(source))) {
+        for (sal_Int32 r = 0; r < b.formulas.getLength(); ++r) {
+            for (sal_Int32 c = 0; c < b.formulas[r].getLength(); ++c) {
+                const QString f = qs(b.formulas[r][c]);
+                if (std::none_of(urls.begin(), urls.end(), [&](const QString& url) {
+                        return f.contains(QLatin1Char('\'') + url + QStringLiteral("'#"));
+                    }))
+                    continue;
+                if (namesOwnSheet(f, sheets))
+                    throw LayerError{
+                        QStringLiteral("シート「%1」の数式は他のブックとこのブックのシートを参照して"
+                                       "いるため、まとめられません。")
+                            .arg(source)};
+                cells.push_back({b.at.StartColumn + c, b.at.StartRow + r, b.formulas[r][c]});
+            }
+        }
+    }
+    if (cells.empty()) return;
+    Reference<sheet::XExternalDocLinks> toLinks(propsOf(to.doc)->getPropertyValue(A("ExternalDocLinks")),
+                                                UNO_QUERY_THROW);
+    for (const QString& url : urls) {
+        const Reference<sheet::XExternalDocLink> held(fromLinks->getByName(ou(url)), UNO_QUERY_THROW);
+        const auto link = toLinks->addDocLink(ou(url));
+        for (const OUString& name : held->getElementNames()) {
+            const Reference<sheet::XExternalSheetCache> values(held->getByName(name), UNO_QUERY_THROW);
+            const auto cache = link->addSheetCache(name, false);
+            for (const sal_Int32 row : values->getAllRows())
+                for (const sal_Int32 col : values->getAllColumns(row))
+                    cache->setCellValue(col, row, values->getCellValue(col, row));
+        }
+    }
+    const auto sheet = to.sheet(sheetName);
+    for (const Linking& cell : cells)
+        sheet->getCellByPosition(cell.col, cell.row)->setFormula(cell.formula);
+}
+
 // A formula whose whole result is a cell of another book takes the kind of
 // its result from the number format of that cell, and the .xls filter
 // stores a result by its kind: a text cell under General gives a number
@@ -387,6 +461,7 @@ Status Workbook::gatherSheet(Workbook& from, const QString& source, int position
         if (days != 0) shiftDates(*d_, got, days);
         keepErrorValues(*from.d_, source, *d_, got);
         keepOuterReferences(*from.d_, *d_, got);
+        keepOtherBooksLinks(*from.d_, source, *d_, got);
         if (shown) {
             const QString locked = lockedSource(*from.d_, shown->lockedSheets(), *d_, got);
             if (!locked.isEmpty()) throw LayerError{protectedResultsRefusal(locked)};

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QUrl>
 
 using namespace kx;
 using namespace kx::xasmrge;
@@ -629,4 +630,49 @@ TEST_F(XasmrgeJob, ProtectedSheetsKeepTheirTextResultsAndProtection) {
         book->close();
     }
     test::OfficeEnvironment::noteEngine();
+}
+
+// A formula that links another book stays a link and keeps the value its
+// book stored of the other book, which is not read again (here it is gone).
+TEST_F(XasmrgeJob, GatheredLinksToAnotherBookKeepTheirStoredValues) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("S1")});
+    const QString other = makeBook(QStringLiteral("other.xls"), {QStringLiteral("Sheet1")});
+    const QString url = QUrl::fromLocalFile(other).toString();
+    const QString link = QStringLiteral("='") + url + QStringLiteral("'#$Sheet1.A1");
+    test::FlatBook flat;
+    flat.sheets = {
+        {QStringLiteral("L"), {{link}, {link + QStringLiteral("*2")}, {QStringLiteral("=[.A2]+1")}}}};
+    // The book's copy of the other book's sheet, which the engine saves as
+    // the links (it writes no values of them).
+    test::FlatSheet cached{QStringLiteral("Sheet1"), {{QStringLiteral("35")}}};
+    cached.linkedFrom = url;
+    flat.sheets.push_back(cached);
+    const QString linking = makeFlatBook(QStringLiteral("linking.xls"), flat);
+    // The values of the links, as the workbook program stores them.
+    QProcess py;
+    py.setProcessChannelMode(QProcess::MergedChannels);
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral(SUITE_TEST_SOURCE_DIR "/tools/xasmrge/link_values.py"), linking,
+              QStringLiteral(R"({"Sheet1": [[0, 0, 35]]})")});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAll().toStdString();
+    const QStringList links = test::biffLines(linking, QStringLiteral("--links"));
+    ASSERT_EQ(links.size(), 2) << links.join(u'\n').toStdString();
+    ASSERT_EQ(links[1], QStringLiteral("CRN\tSheet1\t0,0\t35"));
+    QFile::remove(other);
+
+    run({a, linking}, QString(), true);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    // Still a link to that book (the engine writes no values of it beside the link).
+    EXPECT_EQ(test::biffLines(out, QStringLiteral("--links")).value(0), links[0]);
+    const QJsonObject cells =
+        readWithXlrd(out, {QStringLiteral("L!A1"), QStringLiteral("L!A2"), QStringLiteral("L!A3")})
+            .value(QStringLiteral("cells"))
+            .toObject();
+    const double values[] = {35, 70, 71};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject cell = cells.value(QStringLiteral("L!A%1").arg(i + 1)).toObject();
+        EXPECT_EQ(cell.value(QStringLiteral("type")).toInt(), 2) << i;  // a number
+        EXPECT_EQ(cell.value(QStringLiteral("value")).toDouble(), values[i]) << i;
+    }
 }
