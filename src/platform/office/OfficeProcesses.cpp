@@ -77,6 +77,21 @@ QList<qint64> processesWithArgument(const QString& argument) {
     return found;
 }
 
+qint64 processorTicks(const QList<qint64>& pids) {
+    qint64 ticks = 0;
+    for (const qint64 pid : pids) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        // The program's name, in brackets, may hold blanks: the fields are
+        // counted from the last bracket; user and system time are the 14th
+        // and 15th, the 12th and 13th after it.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12) ticks += fields[11].toLongLong() + fields[12].toLongLong();
+    }
+    return ticks;
+}
+
 QList<EngineProcess> engineProcesses() {
     QList<EngineProcess> found;
     const auto uid = ::getuid();

@@ -30,4 +30,8 @@ QString privateProfileArgument(const QString& profileFolder);
 // exact argument.
 QList<qint64> processesWithArgument(const QString& argument);
 
+// The processor time, in clock ticks, these processes have used so far; a
+// process that has gone counts nothing.
+qint64 processorTicks(const QList<qint64>& pids);
+
 }  // namespace kx::office

@@ -51,8 +51,6 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 30000;
-
 // A value of the engine's settings as text; empty if there is none.
 QString configValue(const Reference<uno::XComponentContext>& context, const QString& nodePath,
                     const QString& name) {
@@ -249,8 +247,8 @@ Status Session::connectEngine() {
         if (!launched) return launched;
     }
     try {
-        d_->context =
-            connectToPipe(d_->pipeName, kConnectTimeoutMs, [this] { return launcherAlive(*d_->process); });
+        d_->context = connectToStartingEngine(d_->pipeName, privateProfileArgument(d_->profile->path()),
+                                              [this] { return launcherAlive(*d_->process); });
         if (!d_->context.is()) {
             QProcess& launcher = *d_->process;
             engine_log::note(

@@ -1,6 +1,7 @@
 #include "platform/office/UnoUtil.h"
 
 #include "platform/office/EngineLog.h"
+#include "platform/office/OfficeProcesses.h"
 #include "platform/ui/FailureReasons.h"
 
 #include <QElapsedTimer>
@@ -70,6 +71,28 @@ uno::Reference<uno::XComponentContext> connectToPipe(const QString& pipe, int ti
             QThread::msleep(50);
         }
     }
+}
+
+uno::Reference<uno::XComponentContext> connectToStartingEngine(const QString& pipe, const QString& marker,
+                                                               const std::function<bool()>& stillStarting) {
+    constexpr int kQuietMs = 30000;
+    constexpr int kCapMs = 180000;
+    constexpr int kSampleMs = 500;
+    qint64 ticks = -1;
+    QElapsedTimer quiet, sampled;
+    quiet.start();
+    return connectToPipe(pipe, kCapMs, [&] {
+        if (!stillStarting()) return false;
+        if (!sampled.isValid() || sampled.elapsed() >= kSampleMs) {
+            sampled.start();
+            const qint64 now = processorTicks(processesWithArgument(marker));
+            if (now != ticks) {
+                ticks = now;
+                quiet.start();
+            }
+        }
+        return quiet.elapsed() < kQuietMs;
+    });
 }
 
 rtl::OUString fileUrl(const QString& path) {

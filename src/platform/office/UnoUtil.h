@@ -47,6 +47,14 @@ css::uno::Reference<css::uno::XComponentContext> localContext();
 css::uno::Reference<css::uno::XComponentContext> connectToPipe(const QString& pipe, int timeoutMs,
                                                                const std::function<bool()>& stillStarting);
 
+// Connects to an engine that was just started on the profile that `marker`
+// (its profile argument) names. A busy machine may keep it from its start for
+// long, so it is waited for as long as stillStarting() holds and its
+// processes keep using processor time, up to a few minutes; one that used
+// none for half a minute is not coming up.
+css::uno::Reference<css::uno::XComponentContext> connectToStartingEngine(
+    const QString& pipe, const QString& marker, const std::function<bool()>& stillStarting);
+
 // A file URL for a local path.
 rtl::OUString fileUrl(const QString& path);
 

@@ -57,7 +57,6 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 30000;
 // The time a start takes before its process shows; past it, no office on the
 // profile means none is coming.
 constexpr int kStartGraceMs = 5000;
@@ -182,9 +181,9 @@ Reference<frame::XDesktop2> reach(const QString& profileFolder, QString* error) 
     QElapsedTimer started;
     started.start();
     try {
-        const Reference<uno::XComponentContext> context = connectToPipe(pipe, kConnectTimeoutMs, [&] {
-            return started.elapsed() < kStartGraceMs || runningPid(profileFolder) != 0;
-        });
+        const Reference<uno::XComponentContext> context = connectToStartingEngine(
+            pipe, privateProfileArgument(profileFolder),
+            [&] { return started.elapsed() < kStartGraceMs || runningPid(profileFolder) != 0; });
         if (context.is()) return frame::Desktop::create(context);
     } catch (...) {
         if (error)

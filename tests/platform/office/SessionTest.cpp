@@ -421,4 +421,45 @@ TEST_F(SessionLaunch, AStartThatNeverAnsweredIsMadeOnceMoreOnAFreshProfile) {
     }
 }
 
+// A busy machine can keep an engine from its start for longer than a quiet
+// one takes: an engine still at work is waited for, one that does nothing
+// is given up and started again on a fresh profile.
+TEST_F(SessionLaunch, AnEngineStillAtWorkIsWaitedForAndAQuietOneStartedAgain) {
+    const QString engine = Session::engineProgram();
+    ASSERT_FALSE(engine.isEmpty());
+    // The first launch of each row is busy for longer than a quiet engine
+    // is given, or does nothing, before it becomes the engine; it keeps the
+    // engine's arguments all the while, as the engine's own start does.
+    const struct {
+        const char* name;
+        int launches;
+    } table[] = {{"busy", 1}, {"quiet", 2}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        const QString launches = root.filePath(QStringLiteral("launches-%1").arg(row.name));
+        const QString program = root.filePath(QStringLiteral("soffice-%1").arg(row.name));
+        kx::test::writeBytes(program, QStringLiteral("#!/usr/bin/python3\n"
+                                                     "import os, sys, time\n"
+                                                     "with open('%1', 'a') as f: f.write('launched\\n')\n"
+                                                     "if len(open('%1').readlines()) == 1:\n"
+                                                     "    if '%2' == 'busy':\n"
+                                                     "        end = time.monotonic() + 40\n"
+                                                     "        while time.monotonic() < end: pass\n"
+                                                     "    else:\n"
+                                                     "        time.sleep(3600)\n"
+                                                     "os.execv('%3', ['%3'] + sys.argv[1:])\n")
+                                          .arg(launches, QString::fromLatin1(row.name), engine)
+                                          .toUtf8());
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("KX_ENGINE_PROGRAM", program.toLocal8Bit());
+        const Status st = Session::instance().start();
+        qunsetenv("KX_ENGINE_PROGRAM");
+        EXPECT_TRUE(st.ok) << st.error.toStdString();
+        EXPECT_EQ(kx::test::readBytes(launches).count('\n'), row.launches);
+        EXPECT_TRUE(Session::instance().newWorkbook());
+        Session::instance().shutdown();
+        EXPECT_EQ(processesHere(), QList<qint64>{});
+    }
+}
+
 }  // namespace

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
         steps::SP_Sheet_SaveCsv(p.strSprGaiFnam[i], p.strSprGaiShet[i], strWrkFile()[i], answer);
         if (answer != QStringLiteral("OK"))
             return fail(QStringLiteral("cannot export ") + p.strSprGaiFnam[i] + QStringLiteral(" (") +
-                        p.strSprGaiShet[i] + QChar(')'));
+                        p.strSprGaiShet[i] + QStringLiteral("): ") + messages.join(QStringLiteral(" / ")));
     }
 
     // The run: import and scoring in RKARRUN's own frame, then its report
