@@ -29,7 +29,10 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
-constexpr int kReachMs = 5000;
+// A second start on the office's profile hands its arguments over and ends;
+// on a busy machine that alone takes seconds.
+constexpr int kHandOverMs = 20000;
+constexpr int kReachMs = 20000;
 constexpr int kGoneMs = 10000;
 
 // The profile argument of a running office, or empty for the default profile.
@@ -58,11 +61,11 @@ Reference<frame::XDesktop2> reach(const EngineProcess& target) {
     launcher.setStandardInputFile(QProcess::nullDevice());
     launcher.start(Session::engineProgram(), args);
     if (!launcher.waitForStarted(5000)) return {};
-    launcher.waitForFinished(kReachMs);
+    launcher.waitForFinished(kHandOverMs);
     if (launcher.state() != QProcess::NotRunning) {
         // It did not find the running office and is starting one of its own.
         launcher.kill();
-        launcher.waitForFinished(kReachMs);
+        launcher.waitForFinished(kGoneMs);
         return {};
     }
 

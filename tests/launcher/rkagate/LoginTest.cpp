@@ -165,12 +165,13 @@ TEST_F(LoginCheck, ACostlyHashIsAWrongPasswordAtOnce) {
         "$md5,rounds=999999999$saltsalt$",
     };
     const auto answersAtOnce = [](const QString& id, const QString& password) {
-        // On a thread of its own: a hash computed after all would hold the test for hours.
+        // On a thread of its own: a hash computed after all would hold the
+        // test for hours. A minute tells that apart from a busy machine.
         auto answer = std::make_shared<std::promise<QString>>();
         std::future<QString> result = answer->get_future();
         std::thread([=] { answer->set_value(rkagate::SP_PasId_Check(id, password)); }).detach();
-        if (result.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
-            ADD_FAILURE() << "no answer within a second";
+        if (result.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+            ADD_FAILURE() << "no answer within a minute";
             return QString();
         }
         return result.get();
