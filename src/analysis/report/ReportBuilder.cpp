@@ -11,6 +11,7 @@
 #include "analysis/report/ViewContent.h"
 #include "analysis/scoring/RunWarnings.h"
 #include "platform/app/ProgramEnd.h"
+#include "platform/io/OwnFolder.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace kx::report {
 
@@ -303,7 +303,7 @@ BuildResult buildReport(const ReportInput& in) {
     {
         // The engine edits a private copy of the template; the file beside
         // the programs is only read.
-        QTemporaryDir work;
+        const io::OwnFolder work = io::OwnFolder::work();
         // A program ended by a signal takes its copy along too.
         const app::FolderCleanup workGoes(work.isValid() ? work.path() : QString());
         const QString copy = work.filePath(QFileInfo(tmplPath).fileName());

@@ -14,8 +14,11 @@
 #include "platform/office/XlsPageSetup.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
@@ -35,10 +38,19 @@
 
 #include <rtl/ref.hxx>
 
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace kx::office {
@@ -128,6 +140,113 @@ void killPid(qint64 pid) {
     if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
+// Ends the engine's process group when this program is gone without having
+// ended it: a process of its own waits on a pipe that only this program
+// holds open, which the system closes however the program ends, SIGKILL
+// included. The program says "ended" by writing to the pipe before it
+// closes it. Returns the watch's process id, or 0 when none could be started.
+qint64 watchGroup(pid_t group, int* pipeEnd) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return 0;
+    const pid_t watch = ::fork();
+    if (watch == 0) {
+        // Only calls that are safe between fork and exit from here on. The
+        // watch holds nothing of the program's: no lock, no pipe, no file.
+        ::prctl(PR_SET_NAME, "kx-engine-watch");
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+            ::signal(sig, SIG_IGN);
+        if (::dup2(fds[0], 0) < 0) ::_exit(1);
+        ::close_range(1, ~0U, 0);
+        char said = 0;
+        ssize_t n = 0;
+        do {
+            n = ::read(0, &said, 1);
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0) ::kill(-group, SIGKILL);
+        ::_exit(0);
+    }
+    ::close(fds[0]);
+    if (watch < 0) {
+        ::close(fds[1]);
+        return 0;
+    }
+    *pipeEnd = fds[1];
+    return watch;
+}
+
+// The watch goes without ending anything: the engine has ended.
+void endWatch(SessionState& d) {
+    if (d.watchPipe >= 0) {
+        [[maybe_unused]] const ssize_t n = ::write(d.watchPipe, "e", 1);
+        ::close(d.watchPipe);
+        d.watchPipe = -1;
+    }
+    if (d.watchPid > 0) {
+        while (::waitpid(static_cast<pid_t>(d.watchPid), nullptr, 0) < 0 && errno == EINTR) {
+        }
+        d.watchPid = 0;
+    }
+}
+
+// The folder of the engine's named pipes, as the engine chooses it.
+QString pipeFolder() {
+    return ::access("/tmp", W_OK) == 0 ? QStringLiteral("/tmp") : QStringLiteral("/var/tmp");
+}
+
+QString pipePath(const QString& name) {
+    return pipeFolder() + QStringLiteral("/OSL_PIPE_%1_").arg(::getuid()) + name;
+}
+
+// Removes the named pipe when no engine listens on it any more.
+void removeDeadPipe(const QString& path) {
+    const QByteArray bytes = QFile::encodeName(path);
+    sockaddr_un addr{};
+    if (bytes.size() >= static_cast<qsizetype>(sizeof addr.sun_path)) return;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, bytes.constData(), static_cast<size_t>(bytes.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    const bool refused =
+        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno == ECONNREFUSED;
+    ::close(fd);
+    if (refused) ::unlink(bytes.constData());
+}
+
+// The pipes our engines accepted us on that they left when they died: no
+// engine has the pipe on its command line any more and none listens on it.
+void removeDeadEnginePipes() {
+    const QString prefix = QStringLiteral("OSL_PIPE_%1_").arg(::getuid());
+    const QDir dir(pipeFolder());
+    for (const QString& file : dir.entryList({prefix + QStringLiteral("kx*")}, QDir::System | QDir::Files)) {
+        const QString name = file.mid(prefix.size());
+        if (name.size() != 34) continue;  // "kx" and 32 hexadecimal digits
+        if (!processesWithArgument(QStringLiteral("--accept=pipe,name=%1;urp;").arg(name)).isEmpty())
+            continue;
+        removeDeadPipe(dir.filePath(file));
+    }
+}
+
+// What an engine on a profile whose program is gone left: the engine itself
+// when it still runs, and the pipe that keeps a second engine off its
+// profile (named by the engine after its profile's address).
+void endLeftEngine(const QString& profileFolder) {
+    const QString marker = privateProfileArgument(profileFolder);
+    for (int i = 0; i < 100; ++i) {
+        const QList<qint64> left = processesWithArgument(marker);
+        if (left.isEmpty()) break;
+        for (const qint64 p : left)
+            killPid(p);
+        QThread::msleep(20);
+    }
+    const QString url = marker.mid(marker.indexOf(QLatin1Char('=')) + 1);
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char*>(url.utf16()), url.size() * 2), QCryptographicHash::Md5);
+    QString name = QStringLiteral("SingleOfficeIPC_");
+    for (const char b : digest)
+        name += QString::number(static_cast<unsigned char>(b), 16);
+    removeDeadPipe(pipePath(name));
+}
+
 }  // namespace
 
 Session& Session::instance() {
@@ -177,7 +296,10 @@ Status Session::launch() {
     if (program.isEmpty()) return Status::failure(QStringLiteral("表計算ソフトが見つかりません。"));
 
     d_->launched.start();
-    d_->profile = std::make_unique<QTemporaryDir>(privateProfilePrefix() + QStringLiteral("XXXXXX"));
+    // What the engines of programs that were killed left goes first.
+    removeDeadEnginePipes();
+    d_->profile =
+        std::make_unique<io::OwnFolder>(privateProfilePrefix() + QStringLiteral("XXXXXX"), endLeftEngine);
     if (!d_->profile->isValid()) {
         d_->profile.reset();
         return Status::failure(QStringLiteral("作業フォルダを作成できません。"));
@@ -203,8 +325,17 @@ Status Session::launch() {
     d_->process->setProcessChannelMode(QProcess::MergedChannels);
     d_->process->setStandardOutputFile(d_->logPath.isEmpty() ? QProcess::nullDevice() : d_->logPath,
                                        QIODevice::Append);
-    // The profile and the pipe hold the user's data: for the user alone.
-    d_->process->setChildProcessModifier([] { ::umask(077); });
+    // The engine's own temporary files go with its profile, even when it is killed.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), d_->profile->path());
+    d_->process->setProcessEnvironment(env);
+    // The profile and the pipe hold the user's data: for the user alone. The
+    // engine (its launcher and what that starts) is a process group of its
+    // own, which the watch ends when this program is gone.
+    d_->process->setChildProcessModifier([] {
+        ::umask(077);
+        ::setpgid(0, 0);
+    });
     // From here on the engine may exist: it goes with the program whatever happens.
     if (d_->cleanupId < 0)
         d_->cleanupId = app::addCleanup([this] {
@@ -216,6 +347,7 @@ Status Session::launch() {
         shutdown();
         return Status::failure(QStringLiteral("表計算ソフトを起動できません。"));
     }
+    d_->watchPid = watchGroup(static_cast<pid_t>(d_->process->processId()), &d_->watchPipe);
     return Status::success();
 }
 
@@ -247,8 +379,9 @@ Status Session::connectEngine() {
         if (!launched) return launched;
     }
     try {
-        d_->context = connectToStartingEngine(d_->pipeName, privateProfileArgument(d_->profile->path()),
-                                              [this] { return launcherAlive(*d_->process); });
+        d_->link = connectToStartingEngine(d_->pipeName, privateProfileArgument(d_->profile->path()),
+                                           [this] { return launcherAlive(*d_->process); });
+        d_->context = d_->link.context();
         if (!d_->context.is()) {
             QProcess& launcher = *d_->process;
             engine_log::note(
@@ -337,6 +470,9 @@ void Session::shutdown() {
     d_->closedBooksParts.clear();
     d_->desktop.clear();
     d_->context.clear();
+    // The bridge goes whole now, its threads with it, rather than beside
+    // whatever this program does next.
+    d_->link.end();
     // Whatever still runs on this session's profile (an engine its launcher
     // was starting or restarting when it was stopped) goes now; with the
     // launcher gone nothing can start another.
@@ -354,6 +490,8 @@ void Session::shutdown() {
             left = processesWithArgument(marker);
         }
     }
+    // Nothing is left in the engine's process group: the watch may go.
+    endWatch(*d_);
     if (endedInOrder && !d_->seeded && d_->profile)
         profile_seed::keep(d_->profile->path(), engineProgram(), d_->productVersion);
     d_->profile.reset();
@@ -427,6 +565,11 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
     removeStaleLock(real);
     if (mode == OpenMode::Editable && !writable(info))
         return fail(QStringLiteral("ブックに書き込む権限がありません。") + path);
+    // The engine keeps a lock file beside a book it edits, named after the
+    // book with eight characters more: a name too long for that cannot be edited.
+    if (mode == OpenMode::Editable &&
+        QFile::encodeName(QFileInfo(lockFilePath(real)).fileName()).size() > NAME_MAX)
+        return fail(QStringLiteral("ファイル名が長すぎます。") + path);
     for (int attempt = 0; attempt < 2; ++attempt) {
         Status st = start();
         if (!st) return fail(st.error);

@@ -10,7 +10,9 @@
 #include <QThread>
 #include <QUrl>
 
-#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
@@ -22,6 +24,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 namespace kx::office::uno_util {
 
@@ -52,20 +55,60 @@ uno::Reference<uno::XComponentContext> localContext() {
     return ctx;
 }
 
-uno::Reference<uno::XComponentContext> connectToPipe(const QString& pipe, int timeoutMs,
-                                                     const std::function<bool()>& stillStarting) {
+OfficeLink::OfficeLink(uno::Reference<uno::XComponentContext> context,
+                       uno::Reference<lang::XComponent> bridge)
+    : context_(std::move(context)), bridge_(std::move(bridge)) {}
+
+// The SDK's references have no moves of their own: a "moved" one is a copy,
+// which the source lets go here, so that only one link ends the bridge.
+OfficeLink::OfficeLink(OfficeLink&& other) noexcept : context_(other.context_), bridge_(other.bridge_) {
+    other.context_.clear();
+    other.bridge_.clear();
+}
+
+OfficeLink& OfficeLink::operator=(OfficeLink&& other) noexcept {
+    if (this != &other) {
+        end();
+        context_ = other.context_;
+        bridge_ = other.bridge_;
+        other.context_.clear();
+        other.bridge_.clear();
+    }
+    return *this;
+}
+
+void OfficeLink::end() {
+    context_.clear();
+    if (!bridge_.is()) return;
+    // Waits for the bridge's own threads: one that saw the office go may
+    // still be tearing it down.
+    try {
+        bridge_->dispose();
+    } catch (...) {
+        // Ended already.
+    }
+    bridge_.clear();
+}
+
+OfficeLink connectToPipe(const QString& pipe, int timeoutMs, const std::function<bool()>& stillStarting) {
     auto local = localContext();
-    uno::Reference<bridge::XUnoUrlResolver> resolver(
-        local->getServiceManager()->createInstanceWithContext(A("com.sun.star.bridge.UnoUrlResolver"), local),
-        uno::UNO_QUERY_THROW);
-    const rtl::OUString url =
-        ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe));
+    const uno::Reference<connection::XConnector> connector = connection::Connector::create(local);
+    const uno::Reference<bridge::XBridgeFactory2> factory = bridge::BridgeFactory::create(local);
+    const rtl::OUString where = ou(QStringLiteral("pipe,name=%1").arg(pipe));
     QElapsedTimer timer;
     timer.start();
     while (true) {
+        uno::Reference<lang::XComponent> bridgeComponent;
         try {
-            return uno::Reference<uno::XComponentContext>(resolver->resolve(url), uno::UNO_QUERY_THROW);
+            const uno::Reference<bridge::XBridge> bridge =
+                factory->createBridge(rtl::OUString(), A("urp"), connector->connect(where), nullptr);
+            bridgeComponent.set(bridge, uno::UNO_QUERY_THROW);
+            uno::Reference<uno::XComponentContext> context(
+                bridge->getInstance(A("StarOffice.ComponentContext")), uno::UNO_QUERY_THROW);
+            return OfficeLink(std::move(context), std::move(bridgeComponent));
         } catch (const uno::Exception&) {
+            // A bridge made to an office not ready yet goes again at once.
+            if (bridgeComponent.is()) OfficeLink({}, std::move(bridgeComponent)).end();
             // The office opens its pipe about a second after it starts.
             if (timer.elapsed() > timeoutMs || !stillStarting()) return {};
             QThread::msleep(50);
@@ -73,8 +116,8 @@ uno::Reference<uno::XComponentContext> connectToPipe(const QString& pipe, int ti
     }
 }
 
-uno::Reference<uno::XComponentContext> connectToStartingEngine(const QString& pipe, const QString& marker,
-                                                               const std::function<bool()>& stillStarting) {
+OfficeLink connectToStartingEngine(const QString& pipe, const QString& marker,
+                                   const std::function<bool()>& stillStarting) {
     constexpr int kQuietMs = 30000;
     constexpr int kCapMs = 180000;
     constexpr int kSampleMs = 500;

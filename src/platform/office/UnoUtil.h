@@ -41,19 +41,50 @@ css::uno::Sequence<css::beans::PropertyValue> props(const std::vector<css::beans
 // The process's local UNO environment, made on first use.
 css::uno::Reference<css::uno::XComponentContext> localContext();
 
+// A connection to an office: its context, and the bridge that carries every
+// call. The bridge is ended by end() (at the latest with the object), on the
+// calling thread and completely: none of its threads runs on afterwards,
+// beside the next connection or the program's own end. Everything reached
+// through it is let go first.
+class OfficeLink {
+public:
+    OfficeLink() = default;
+    OfficeLink(css::uno::Reference<css::uno::XComponentContext> context,
+               css::uno::Reference<css::lang::XComponent> bridge);
+    ~OfficeLink() { end(); }
+    OfficeLink(OfficeLink&& other) noexcept;
+    OfficeLink& operator=(OfficeLink&& other) noexcept;
+    OfficeLink(const OfficeLink&) = delete;
+    OfficeLink& operator=(const OfficeLink&) = delete;
+
+    bool isConnected() const { return context_.is(); }
+    const css::uno::Reference<css::uno::XComponentContext>& context() const { return context_; }
+    void end();
+
+private:
+    css::uno::Reference<css::uno::XComponentContext> context_;
+    css::uno::Reference<css::lang::XComponent> bridge_;
+};
+
+// An office's desktop and the link it came through; the desktop is let go
+// before the link ends.
+struct OfficeDesktop {
+    OfficeLink link;
+    css::uno::Reference<css::frame::XDesktop2> desktop;
+};
+
 // Connects to an office listening on the named pipe, retrying until it
 // answers, timeoutMs passes or stillStarting says the office has gone.
-// An empty reference when it could not be reached.
-css::uno::Reference<css::uno::XComponentContext> connectToPipe(const QString& pipe, int timeoutMs,
-                                                               const std::function<bool()>& stillStarting);
+// Not connected when it could not be reached.
+OfficeLink connectToPipe(const QString& pipe, int timeoutMs, const std::function<bool()>& stillStarting);
 
 // Connects to an engine that was just started on the profile that `marker`
 // (its profile argument) names. A busy machine may keep it from its start for
 // long, so it is waited for as long as stillStarting() holds and its
 // processes keep using processor time, up to a few minutes; one that used
 // none for half a minute is not coming up.
-css::uno::Reference<css::uno::XComponentContext> connectToStartingEngine(
-    const QString& pipe, const QString& marker, const std::function<bool()>& stillStarting);
+OfficeLink connectToStartingEngine(const QString& pipe, const QString& marker,
+                                   const std::function<bool()>& stillStarting);
 
 // A file URL for a local path.
 rtl::OUString fileUrl(const QString& path);

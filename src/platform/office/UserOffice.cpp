@@ -44,7 +44,7 @@ QString profileArgument(const QString& cmdline) {
 
 // An office started on a profile that is in use hands its arguments to the
 // office that holds the profile; that is how a pipe is opened into it.
-Reference<frame::XDesktop2> reach(const EngineProcess& target) {
+OfficeDesktop reach(const EngineProcess& target) {
     const QString pipe = QStringLiteral("kxq") + QUuid::createUuid().toString(QUuid::Id128);
     QStringList args{QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--nologo"),
                      QStringLiteral("--norestore"), QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipe)};
@@ -69,8 +69,12 @@ Reference<frame::XDesktop2> reach(const EngineProcess& target) {
         return {};
     }
 
-    Reference<uno::XComponentContext> ctx = connectToPipe(pipe, kReachMs, [] { return true; });
-    if (ctx.is()) return frame::Desktop::create(ctx);
+    OfficeDesktop office;
+    office.link = connectToPipe(pipe, kReachMs, [] { return true; });
+    if (office.link.isConnected()) {
+        office.desktop = frame::Desktop::create(office.link.context());
+        return office;
+    }
     if (launcher.state() != QProcess::NotRunning) launcher.kill();
     return {};
 }
@@ -102,7 +106,8 @@ UserOfficeClose closeUserOffice() {
     if (Session::engineProgram().isEmpty()) return UserOfficeClose::Refused;
     try {
         for (const EngineProcess& p : users) {
-            Reference<frame::XDesktop2> desktop = reach(p);
+            OfficeDesktop office = reach(p);
+            Reference<frame::XDesktop2>& desktop = office.desktop;
             if (!desktop.is()) {
                 // One that ended meanwhile needs no closing.
                 if (!stillThere(p.pid)) continue;

@@ -32,6 +32,7 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/task/InteractionHandler.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
@@ -163,8 +164,8 @@ bool spawnDetached(const QString& program, const QStringList& args, const QStrin
 
 // A bridge to the office on the profile: a start on that profile with a new
 // pipe, which a running office is handed and opens, and a new office opens
-// when it comes up. Empty when the office cannot be reached.
-Reference<frame::XDesktop2> reach(const QString& profileFolder, QString* error) {
+// when it comes up. No desktop when the office cannot be reached.
+OfficeDesktop reach(const QString& profileFolder, QString* error) {
     const QString program = Session::engineProgram();
     if (program.isEmpty()) {
         if (error) *error = QStringLiteral("表計算ソフトが見つかりません。");
@@ -181,10 +182,14 @@ Reference<frame::XDesktop2> reach(const QString& profileFolder, QString* error) 
     QElapsedTimer started;
     started.start();
     try {
-        const Reference<uno::XComponentContext> context = connectToStartingEngine(
-            pipe, privateProfileArgument(profileFolder),
-            [&] { return started.elapsed() < kStartGraceMs || runningPid(profileFolder) != 0; });
-        if (context.is()) return frame::Desktop::create(context);
+        OfficeDesktop office;
+        office.link = connectToStartingEngine(pipe, privateProfileArgument(profileFolder), [&] {
+            return started.elapsed() < kStartGraceMs || runningPid(profileFolder) != 0;
+        });
+        if (office.link.isConnected()) {
+            office.desktop = frame::Desktop::create(office.link.context());
+            return office;
+        }
     } catch (...) {
         if (error)
             *error = ui::reasons::withReason(QStringLiteral("表計算ソフトに接続できません。"),
@@ -259,8 +264,34 @@ void closeQuietly(const Reference<lang::XComponent>& doc) {
     }
 }
 
+// The book stays with the user in an office that outlives this program: from
+// now on it asks its questions (the format of a save, a file changed on disk)
+// in the office's own dialogs, not of our handler, which goes with us.
+void handBackQuestions(const Reference<uno::XComponentContext>& context,
+                       const Reference<frame::XModel>& model,
+                       const Reference<frame::XController>& controller) {
+    try {
+        const Reference<task::XInteractionHandler> own(
+            task::InteractionHandler::createWithParent(context, controller->getFrame()->getContainerWindow()),
+            UNO_QUERY_THROW);
+        uno::Sequence<beans::PropertyValue> args = model->getArgs();
+        beans::PropertyValue* each = args.getArray();
+        bool replaced = false;
+        for (sal_Int32 i = 0; i < args.getLength(); ++i) {
+            if (each[i].Name == "InteractionHandler") {
+                each[i].Value <<= own;
+                replaced = true;
+            }
+        }
+        if (replaced) model->attachResource(model->getURL(), args);
+    } catch (...) {
+        // The book is open all the same; its questions come to us while we last.
+    }
+}
+
 // Loads the book and hands it over; on failure the book is not left open.
-Status loadForUser(const Reference<frame::XDesktop2>& desktop, const QString& path, const QString& password) {
+Status loadForUser(const OfficeDesktop& office, const QString& path, const QString& password) {
+    const Reference<frame::XDesktop2>& desktop = office.desktop;
     if (const Reference<frame::XModel> already = openModel(desktop, path); already.is()) {
         toFront(already->getCurrentController());
         return Status::success();
@@ -299,6 +330,7 @@ Status loadForUser(const Reference<frame::XDesktop2>& desktop, const QString& pa
         Reference<sheet::XSpreadsheetView>(controller, UNO_QUERY_THROW)->setActiveSheet(first);
         Reference<table::XCellRange> a1(first->getCellRangeByName(A("A1")), UNO_QUERY_THROW);
         Reference<view::XSelectionSupplier>(controller, UNO_QUERY_THROW)->select(uno::Any(a1));
+        handBackQuestions(office.link.context(), model, controller);
         toFront(controller);
         return Status::success();
     } catch (...) {
@@ -329,21 +361,24 @@ Status openForUser(const QString& profileFolder, const QString& path, const QStr
     QString error;
     // Never an office on that profile without our settings in it.
     if (!wasRunning && !enforceSettings(profile, &error)) return Status::failure(error);
-    const Reference<frame::XDesktop2> desktop = reach(profile, &error);
-    if (!desktop.is()) {
-        if (!wasRunning) endOffice(desktop, profile);
+    OfficeDesktop office = reach(profile, &error);
+    if (!office.desktop.is()) {
+        if (!wasRunning) endOffice(office.desktop, profile);
         return Status::failure(error);
     }
     Status st;
     try {
-        st = loadForUser(desktop, info.absoluteFilePath(), password);
+        st = loadForUser(office, info.absoluteFilePath(), password);
     } catch (...) {
         st = Status::failure(
             ui::reasons::withReason(QStringLiteral("ブックを開けません。"), currentExceptionText()));
     }
     // An office that came up for this opening alone does not stay after it failed.
-    if (!st && !wasRunning) endOffice(desktop, profile);
-    // The office stays with the user: our references go, and with them the bridge.
+    if (!st && !wasRunning) endOffice(office.desktop, profile);
+    // The office stays with the user: our references go, then the bridge,
+    // whole, before anything else of ours runs.
+    office.desktop.clear();
+    office.link.end();
     return st;
 }
 
@@ -351,7 +386,8 @@ QList<OpenBook> openBooks(const QString& profileFolder) {
     const QString profile = profilePath(profileFolder);
     if (runningPid(profile) == 0) return {};
     QList<OpenBook> books;
-    const Reference<frame::XDesktop2> desktop = reach(profile, nullptr);
+    const OfficeDesktop office = reach(profile, nullptr);
+    const Reference<frame::XDesktop2>& desktop = office.desktop;
     if (!desktop.is()) return {};
     try {
         auto open = desktop->getComponents()->createEnumeration();

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
@@ -627,11 +626,17 @@ QString Workbook::ownFormatRefusal() const {
 // and what the engine leaves beside the file it writes when it fails or dies
 // (its lock file, its own temporary files) goes with the folder, never
 // touching anyone else's files in the user's folder.
-QTemporaryDir saveFolder(const QFileInfo& target, const QString& what) {
-    QTemporaryDir dir(target.absolutePath() + QStringLiteral("/.~kx-XXXXXX"));
+io::OwnFolder saveFolder(const QFileInfo& target, const QString& what) {
+    io::OwnFolder dir(target.absolutePath() + QStringLiteral("/.~kx-XXXXXX"));
     if (!dir.isValid())
         throw LayerError{ui::reasons::withReason(what, ui::reasons::ofQtFileError(dir.errorString()))};
     return dir;
+}
+
+QString savedName(const QFileInfo& target) {
+    const QString suffix = target.suffix();
+    if (suffix.isEmpty() || QFile::encodeName(suffix).size() > 16) return QStringLiteral("book");
+    return QStringLiteral("book.") + suffix;
 }
 
 Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& password) {
@@ -655,8 +660,8 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                             .arg(name)};
             }
         }
-        const QTemporaryDir work = saveFolder(fi, QStringLiteral("ブックを保存できません。"));
-        const QString temp = work.filePath(fi.fileName());
+        const io::OwnFolder work = saveFolder(fi, QStringLiteral("ブックを保存できません。"));
+        const QString temp = work.filePath(savedName(fi));
         enterTextFormulasAgain(d_->doc, path);
         if (filter == QLatin1String("MS Excel 97"))
             chooseMacroExport(session_.state().context, d_->macrosAdded);
@@ -737,7 +742,7 @@ Status Workbook::saveSheetAsCsv(const QString& sheetName, const QString& path) {
         const QFileInfo fi(path);
         if (!fi.absoluteDir().exists())
             throw LayerError{QStringLiteral("保存先のフォルダがありません。") + path};
-        const QTemporaryDir dir = saveFolder(fi, QStringLiteral("作業ファイルを作成できません。"));
+        const io::OwnFolder dir = saveFolder(fi, QStringLiteral("作業ファイルを作成できません。"));
         // Comma, double quote, UTF-8, cells as shown, one sheet by its number.
         const QString options = QStringLiteral("44,34,76,1,,0,false,true,true,false,false,%1").arg(index + 1);
         Reference<frame::XStorable> store(d_->doc, UNO_QUERY_THROW);

@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <com/sun/star/frame/XStorable.hpp>
 
@@ -71,15 +70,15 @@ Status Workbook::print(const QStringList& sheets, const QString& printer, const 
         if (!toPrinter) {
             // A print file is written whole or not at all.
             const QFileInfo fi(toFile);
-            const QTemporaryDir work = saveFolder(fi, QStringLiteral("印刷できません。"));
-            const QString temp = work.filePath(fi.fileName());
+            const io::OwnFolder work = saveFolder(fi, QStringLiteral("印刷できません。"));
+            const QString temp = work.filePath(savedName(fi));
             exportPdf(target->d_->doc, temp);
             if (!io::takeTargetPermissions(temp, fi.absoluteFilePath()) ||
                 !io::replaceWithTemp(temp, fi.absoluteFilePath()))
                 throw LayerError{QStringLiteral("印刷できません。") + toFile};
             return;
         }
-        const QTemporaryDir work;
+        const io::OwnFolder work(QDir::tempPath() + QStringLiteral("/kx-print-XXXXXX"));
         if (!work.isValid()) throw LayerError{QStringLiteral("印刷できません。")};
         const QString pdf = work.filePath(QStringLiteral("print.pdf"));
         exportPdf(target->d_->doc, pdf);

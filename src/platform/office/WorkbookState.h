@@ -2,6 +2,7 @@
 // Private to the office layer: what a workbook holds, and lookups shared by
 // the files that implement it.
 
+#include "platform/io/OwnFolder.h"
 #include "platform/office/Session.h"
 #include "platform/office/Types.h"
 #include "platform/office/UnoUtil.h"
@@ -15,7 +16,6 @@
 #include <com/sun/star/table/XCellRange.hpp>
 
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <map>
 #include <optional>
@@ -116,7 +116,13 @@ struct LayerError {
 
 // A folder of our own beside a file the engine writes, which replaces the
 // target only when whole; throws a LayerError with what when there is none.
-QTemporaryDir saveFolder(const QFileInfo& target, const QString& what);
+io::OwnFolder saveFolder(const QFileInfo& target, const QString& what);
+// The name the engine writes the target under in its save folder: a short
+// one with the target's suffix. The engine keeps a lock file of its own
+// beside what it writes, named after it with eight characters more, which a
+// name near the system's limit would exceed; the rename into place gives the
+// file its own name.
+QString savedName(const QFileInfo& target);
 
 // Runs one call of the layer: our own refusals and the engine's exceptions
 // become a failed Status; an engine that has gone ends the session, so the

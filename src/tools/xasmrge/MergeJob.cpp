@@ -1,5 +1,6 @@
 #include "tools/xasmrge/MergeJob.h"
 
+#include "platform/io/OwnFolder.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
@@ -15,7 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTemporaryDir>
+#include <climits>
 #include <vector>
 
 namespace kx::xasmrge {
@@ -122,8 +123,13 @@ MergeEnd SP_Xls_Job(const MergeValues& values) {
     // only by the final save.
     const QString path = outputPath(values.outBook);
     const QString base = values.books.value(0);
-    QTemporaryDir work;
-    const QString copy = work.isValid() ? work.filePath(QFileInfo(base).fileName()) : QString();
+    const io::OwnFolder work = io::OwnFolder::work();
+    // Under the book's own name, unless the engine's lock file beside the copy
+    // would be too long a name (eight characters more).
+    QString copyName = QFileInfo(base).fileName();
+    if (QFile::encodeName(copyName).size() + 8 > NAME_MAX)
+        copyName = QStringLiteral("book.") + QFileInfo(base).suffix();
+    const QString copy = work.isValid() ? work.filePath(copyName) : QString();
     QString reason;
     if (copy.isEmpty() || !QFile::copy(base, copy))
         reason = QStringLiteral("ブックを複写できません。") + base;

@@ -26,6 +26,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sys/inotify.h>
 #include <sys/prctl.h>
@@ -410,6 +411,40 @@ TEST_F(RunProgramTest, TerminatedMidReportLeavesNoEngineAndNoTemporaryFolder) {
     ASSERT_TRUE(p->waitForFinished(60000));
     EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(test::enginesLeft(standInProfile), QList<qint64>{});
+    EXPECT_EQ(tempEntries()
+                  .filter(QRegularExpression(QStringLiteral("^(RKARRUN-|kx-office-)")))
+                  .join(u'|')
+                  .toStdString(),
+              "");
+}
+
+// Killed outright while it saves its report, the run leaves nothing running:
+// its engine ends with it. The next run removes the folders it left, in the
+// result folder and in the temporary folder.
+TEST_F(RunProgramTest, KilledMidSaveItsEngineEndsAndTheNextRunRemovesWhatItLeft) {
+    test::writeTwelveCustomerRun(appData.analysis(), params());
+    const auto saveFolders = [this] {
+        return QDir(appData.root())
+            .entryList({QStringLiteral(".~kx-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const auto p = start(QStringLiteral("RKARRUN"));
+    QDeadlineTimer deadline(60000);
+    while (saveFolders().isEmpty() && !deadline.hasExpired() && p->state() != QProcess::NotRunning)
+        p->waitForFinished(2);
+    ASSERT_FALSE(saveFolders().isEmpty()) << "the report was never saved";
+    ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
+    ASSERT_TRUE(p->waitForFinished(30000));
+    QDeadlineTimer gone(15000);
+    while (!test::enginesLeft(standInProfile).isEmpty() && !gone.hasExpired())
+        QThread::msleep(50);
+    EXPECT_EQ(test::enginesLeft(standInProfile), QList<qint64>{}) << "the engine outlived its program";
+    EXPECT_FALSE(saveFolders().isEmpty());
+    EXPECT_FALSE(tempEntries().filter(QStringLiteral("kx-office-")).isEmpty());
+
+    test::writeTwelveCustomerRun(appData.analysis(), params());
+    run(QStringLiteral("RKARRUN"));
+    EXPECT_TRUE(QFileInfo::exists(result()));
+    EXPECT_EQ(saveFolders(), QStringList{});
     EXPECT_EQ(tempEntries()
                   .filter(QRegularExpression(QStringLiteral("^(RKARRUN-|kx-office-)")))
                   .join(u'|')

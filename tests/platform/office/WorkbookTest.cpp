@@ -373,6 +373,43 @@ TEST(Workbook, ABookOpenForEditingHasItsLockFileBesideIt) {
     EXPECT_TRUE(heldOpenByOffice(path));
 }
 
+// A file name of 254 bytes is legal, but the engine's lock file beside it
+// (eight characters more) would not be: such a book is written and read, and
+// refused for editing, with why.
+TEST(Workbook, ANameNearTheSystemsLimitIsSavedAndRead) {
+    QTemporaryDir dir;
+    const QString stem = QString(83, QChar(u'あ')) + QLatin1Char('x');
+    const QString name = stem + QStringLiteral(".xls");
+    ASSERT_EQ(QFile::encodeName(name).size(), 254);
+    const QString path = dir.filePath(name), csv = dir.filePath(stem + QStringLiteral(".csv")),
+                  pdf = dir.filePath(stem + QStringLiteral(".pdf"));
+    {
+        auto book = newBook();
+        ASSERT_TRUE(book);
+        const QString first = book->sheetNames().value(0);
+        ASSERT_TRUE(book->setValues(first, QStringLiteral("A1"), Block{{QStringLiteral("長い名前")}}).ok);
+        for (int pass = 0; pass < 2; ++pass) {
+            const Status st = book->saveAs(path, SaveFormat::Xls);
+            ASSERT_TRUE(st.ok) << st.error.toStdString();
+        }
+        const Status csvSaved = book->saveSheetAsCsv(first, csv);
+        EXPECT_TRUE(csvSaved.ok) << csvSaved.error.toStdString();
+        const Status printed = book->print({first}, QString(), pdf);
+        EXPECT_TRUE(printed.ok) << printed.error.toStdString();
+    }
+    QStringList made = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    made.sort();
+    EXPECT_EQ(made, (QStringList{stem + QStringLiteral(".csv"), stem + QStringLiteral(".pdf"), name}));
+    Status st;
+    auto read = session().open(path, OpenMode::ReadOnly, &st);
+    ASSERT_TRUE(read) << st.error.toStdString();
+    EXPECT_EQ(read->values(read->sheetNames().value(0), QStringLiteral("A1")),
+              (Block{{QStringLiteral("長い名前")}}));
+    read->close();
+    EXPECT_FALSE(session().open(path, OpenMode::Editable, &st));
+    EXPECT_EQ(st.error, QStringLiteral("ファイル名が長すぎます。") + path);
+}
+
 TEST(Workbook, SheetSavedAsCsvIsCp932WithCrLfRecords) {
     QTemporaryDir dir;
     auto book = newBook();
