@@ -286,14 +286,19 @@ inline QStringList storedMacros(const QString& path) {
     return out << stored[QStringLiteral("storage")].toString();
 }
 
-// A lock file beside the book such as an engine of ours leaves when it dies
-// with the book open: its profile is one of ours, and nothing runs on it.
-inline void writeStaleLock(const QString& book) {
-    const QString profile = office::privateProfilePrefix() + QStringLiteral("gone00");
+// A lock file beside the book such as an engine of ours on the profile
+// folder writes.
+inline void writeEngineLock(const QString& book, const QString& profile) {
     writeBytes(QFileInfo(book).absolutePath() + QStringLiteral("/.~lock.") + QFileInfo(book).fileName() +
                    QLatin1Char('#'),
                ",me," + QSysInfo::machineHostName().toUtf8() + ",01.01.2024 09:00," +
                    QUrl::fromLocalFile(profile).toEncoded() + ";");
+}
+
+// A lock file beside the book such as an engine of ours leaves when it dies
+// with the book open: its profile is one of ours, and nothing runs on it.
+inline void writeStaleLock(const QString& book) {
+    writeEngineLock(book, office::privateProfilePrefix() + QStringLiteral("gone00"));
 }
 
 }  // namespace kx::test

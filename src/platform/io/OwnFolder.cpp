@@ -25,6 +25,12 @@ int openFolder(const QString& path) {
     return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// A folder of this user's: another user's folder of the same name is none of ours.
+bool ownedByUs(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
+}
+
 }  // namespace
 
 void removeLeftFolders(const QString& pattern, const std::function<void(const QString&)>& leftBehind) {
@@ -41,12 +47,20 @@ void removeLeftFolders(const QString& pattern, const std::function<void(const QS
         const int fd = openFolder(path);
         if (fd < 0) continue;
         // Its maker holds the lock for as long as it lives.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (ownedByUs(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             if (leftBehind) leftBehind(path);
             QDir(path).removeRecursively();
         }
         ::close(fd);
     }
+}
+
+bool heldByItsMaker(const QString& path) {
+    const int fd = openFolder(path);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 OwnFolder::OwnFolder(const QString& pattern, const std::function<void(const QString&)>& leftBehind) {
@@ -81,7 +95,9 @@ OwnFolder::OwnFolder(const QString& pattern, const std::function<void(const QStr
 OwnFolder OwnFolder::work() {
     QString name = QCoreApplication::applicationName();
     if (name.isEmpty()) name = QStringLiteral("kx");
-    return OwnFolder(QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral("-XXXXXX"));
+    // A prefix of our own: the program's other temporary folders (Qt's
+    // "<program>-XXXXXX") are none of these and must never be taken for one.
+    return OwnFolder(QDir::tempPath() + QStringLiteral("/kx-work-") + name + QStringLiteral("-XXXXXX"));
 }
 
 OwnFolder::OwnFolder(OwnFolder&& other) noexcept

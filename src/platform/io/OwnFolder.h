@@ -25,7 +25,7 @@ public:
     OwnFolder& operator=(const OwnFolder&) = delete;
 
     // A work folder of the program's own in the temporary folder, named
-    // after the program.
+    // "kx-work-<program>-XXXXXX".
     static OwnFolder work();
 
     bool isValid() const { return fd_ >= 0; }
@@ -41,7 +41,13 @@ private:
 };
 
 // Removes the folders of the pattern that their makers left behind, each
-// after leftBehind(path) when given.
+// after leftBehind(path) when given: only this user's folders whose names
+// are the pattern's with six characters for the X's, and only those no
+// living program holds locked.
 void removeLeftFolders(const QString& pattern, const std::function<void(const QString&)>& leftBehind = {});
+
+// True while the program that made the folder (an OwnFolder) lives; false
+// when it is gone, or the folder is.
+bool heldByItsMaker(const QString& path);
 
 }  // namespace kx::io

@@ -1,5 +1,6 @@
 #include "platform/office/LockFile.h"
 
+#include "platform/io/OwnFolder.h"
 #include "platform/office/OfficeProcesses.h"
 
 #include <QFile>
@@ -33,7 +34,8 @@ QStringList lockFields(const QByteArray& text) {
 }
 
 // True when the lock file was written by an engine of ours, on this machine,
-// whose profile no running process uses any more.
+// whose profile no running process uses any more and whose program is gone
+// or has let the profile go (a program that lives holds its profile locked).
 bool leftByEndedEngine(const QString& lock) {
     QFile f(lock);
     if (!f.open(QIODevice::ReadOnly)) return false;
@@ -41,7 +43,7 @@ bool leftByEndedEngine(const QString& lock) {
     if (fields.size() < 5 || fields[2] != QSysInfo::machineHostName()) return false;
     const QString profile = QUrl(fields[4]).toLocalFile();
     if (profile.isEmpty() || !isPrivateProfileFolder(profile)) return false;
-    return processesWithArgument(privateProfileArgument(profile)).isEmpty();
+    return !io::heldByItsMaker(profile) && processesWithArgument(privateProfileArgument(profile)).isEmpty();
 }
 
 }  // namespace

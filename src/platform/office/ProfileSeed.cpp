@@ -19,9 +19,12 @@ const QString kStampName = QStringLiteral("kx-seed-stamp");
 
 // What an engine leaves in its profile that is no business of the next one:
 // settings and the recent-document list, locks, backups of open documents.
-const QStringList kLeftOut{QStringLiteral("user/registrymodifications.xcu"), QStringLiteral(".lock"),
-                           QStringLiteral("user/.lock"), QStringLiteral("user/backup"),
-                           QStringLiteral("user/temp")};
+const QStringList kLeftOut{QStringLiteral("user/registrymodifications.xcu"),
+                           QStringLiteral(".lock"),
+                           QStringLiteral("user/.lock"),
+                           QStringLiteral("user/backup"),
+                           QStringLiteral("user/temp"),
+                           tempFolder()};
 
 bool leftOut(const QString& relative) {
     for (const QString& p : kLeftOut)

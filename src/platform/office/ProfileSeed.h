@@ -9,6 +9,10 @@
 
 namespace kx::office::profile_seed {
 
+// The folder of a private profile that holds the engine's own temporary
+// files; never part of a seed.
+inline QString tempFolder() { return QStringLiteral("tmp"); }
+
 // Where the seed is kept: the user's cache folder.
 QString seedFolder();
 

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
@@ -40,9 +41,7 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +50,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace kx::office {
@@ -153,6 +153,9 @@ qint64 watchGroup(pid_t group, int* pipeEnd) {
         // Only calls that are safe between fork and exit from here on. The
         // watch holds nothing of the program's: no lock, no pipe, no file.
         ::prctl(PR_SET_NAME, "kx-engine-watch");
+        // In the engine's group, not the program's: a kill of the program's
+        // whole group leaves the watch to end the engine.
+        ::setpgid(0, group);
         for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
             ::signal(sig, SIG_IGN);
         if (::dup2(fds[0], 0) < 0) ::_exit(1);
@@ -197,33 +200,48 @@ QString pipePath(const QString& name) {
     return pipeFolder() + QStringLiteral("/OSL_PIPE_%1_").arg(::getuid()) + name;
 }
 
-// Removes the named pipe when no engine listens on it any more.
-void removeDeadPipe(const QString& path) {
-    const QByteArray bytes = QFile::encodeName(path);
-    sockaddr_un addr{};
-    if (bytes.size() >= static_cast<qsizetype>(sizeof addr.sun_path)) return;
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, bytes.constData(), static_cast<size_t>(bytes.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
-    const bool refused =
-        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno == ECONNREFUSED;
-    ::close(fd);
-    if (refused) ::unlink(bytes.constData());
+// The paths of the named pipes some process has bound, listening or about to:
+// a pipe whose engine is gone is none of them. Empty when the system's
+// table cannot be read: then nothing is taken for gone.
+std::optional<QSet<QByteArray>> boundPipes() {
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly)) return std::nullopt;
+    QSet<QByteArray> bound;
+    table.readLine();  // the heading
+    while (!table.atEnd()) {
+        // "Num RefCount Protocol Flags Type St Inode Path"
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        if (fields.size() >= 8 && fields[7].startsWith('/')) bound.insert(fields[7]);
+    }
+    return bound;
+}
+
+// Removes the named pipes that no process has bound any more: what their
+// engines left when they were killed. The table is read after the pipes
+// were found, so that a pipe found then whose engine still lives is in it.
+void removeDeadPipes(const QStringList& paths) {
+    if (paths.isEmpty()) return;
+    const std::optional<QSet<QByteArray>> bound = boundPipes();
+    if (!bound) return;
+    for (const QString& path : paths) {
+        const QByteArray bytes = QFile::encodeName(path);
+        if (!bound->contains(bytes)) ::unlink(bytes.constData());
+    }
 }
 
 // The pipes our engines accepted us on that they left when they died: no
-// engine has the pipe on its command line any more and none listens on it.
+// engine has the pipe on its command line any more and none has it bound.
 void removeDeadEnginePipes() {
     const QString prefix = QStringLiteral("OSL_PIPE_%1_").arg(::getuid());
     const QDir dir(pipeFolder());
+    QStringList dead;
     for (const QString& file : dir.entryList({prefix + QStringLiteral("kx*")}, QDir::System | QDir::Files)) {
         const QString name = file.mid(prefix.size());
         if (name.size() != 34) continue;  // "kx" and 32 hexadecimal digits
-        if (!processesWithArgument(QStringLiteral("--accept=pipe,name=%1;urp;").arg(name)).isEmpty())
-            continue;
-        removeDeadPipe(dir.filePath(file));
+        if (processesWithArgument(QStringLiteral("--accept=pipe,name=%1;urp;").arg(name)).isEmpty())
+            dead << dir.filePath(file);
     }
+    removeDeadPipes(dead);
 }
 
 // What an engine on a profile whose program is gone left: the engine itself
@@ -244,7 +262,7 @@ void endLeftEngine(const QString& profileFolder) {
     QString name = QStringLiteral("SingleOfficeIPC_");
     for (const char b : digest)
         name += QString::number(static_cast<unsigned char>(b), 16);
-    removeDeadPipe(pipePath(name));
+    removeDeadPipes({pipePath(name)});
 }
 
 }  // namespace
@@ -325,9 +343,12 @@ Status Session::launch() {
     d_->process->setProcessChannelMode(QProcess::MergedChannels);
     d_->process->setStandardOutputFile(d_->logPath.isEmpty() ? QProcess::nullDevice() : d_->logPath,
                                        QIODevice::Append);
-    // The engine's own temporary files go with its profile, even when it is killed.
+    // The engine's own temporary files (its "lu*.tmp" folder) go with its
+    // profile, even when it is killed; they are no part of a seed.
+    const QString engineTemp = d_->profile->filePath(profile_seed::tempFolder());
+    QDir().mkdir(engineTemp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), d_->profile->path());
+    env.insert(QStringLiteral("TMPDIR"), engineTemp);
     d_->process->setProcessEnvironment(env);
     // The profile and the pipe hold the user's data: for the user alone. The
     // engine (its launcher and what that starts) is a process group of its

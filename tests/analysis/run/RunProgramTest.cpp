@@ -402,17 +402,18 @@ TEST_F(RunProgramTest, TerminatedMidReportLeavesNoEngineAndNoTemporaryFolder) {
     const auto p = start(QStringLiteral("RKARRUN"));
     // The report's copy of its template lies in a folder of its own.
     QDeadlineTimer deadline(60000);
-    while (tempEntries().filter(QStringLiteral("RKARRUN-")).isEmpty() && !deadline.hasExpired() &&
+    while (tempEntries().filter(QStringLiteral("kx-work-RKARRUN-")).isEmpty() && !deadline.hasExpired() &&
            p->state() != QProcess::NotRunning) {
         p->waitForFinished(5);
     }
-    ASSERT_FALSE(tempEntries().filter(QStringLiteral("RKARRUN-")).isEmpty()) << "the report never began";
+    ASSERT_FALSE(tempEntries().filter(QStringLiteral("kx-work-RKARRUN-")).isEmpty())
+        << "the report never began";
     ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
     ASSERT_TRUE(p->waitForFinished(60000));
     EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(test::enginesLeft(standInProfile), QList<qint64>{});
     EXPECT_EQ(tempEntries()
-                  .filter(QRegularExpression(QStringLiteral("^(RKARRUN-|kx-office-)")))
+                  .filter(QRegularExpression(QStringLiteral("^(kx-work-RKARRUN-|kx-office-)")))
                   .join(u'|')
                   .toStdString(),
               "");
@@ -446,7 +447,7 @@ TEST_F(RunProgramTest, KilledMidSaveItsEngineEndsAndTheNextRunRemovesWhatItLeft)
     EXPECT_TRUE(QFileInfo::exists(result()));
     EXPECT_EQ(saveFolders(), QStringList{});
     EXPECT_EQ(tempEntries()
-                  .filter(QRegularExpression(QStringLiteral("^(RKARRUN-|kx-office-)")))
+                  .filter(QRegularExpression(QStringLiteral("^(kx-work-RKARRUN-|kx-office-)")))
                   .join(u'|')
                   .toStdString(),
               "");

@@ -1,6 +1,8 @@
 // Users' books opened and saved in place: what was stored comes back whole.
 
+#include "platform/io/OwnFolder.h"
 #include "platform/office/LockFile.h"
+#include "platform/office/OfficeProcesses.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "support/Fixtures.h"
@@ -180,7 +182,18 @@ TEST(UserBookSaves, ALockOfAnEngineOfOursThatEndedIsNoLock) {
     const QString path = dir.filePath(QStringLiteral("b01.xls"));
     test::makeBookWithEngine(path, test::formulaBookSheets());
 
+    // Written by an engine of ours whose program lives, and holds its
+    // profile: in use, though no engine runs on the profile now.
+    {
+        const kx::io::OwnFolder living(privateProfilePrefix() + QStringLiteral("XXXXXX"));
+        ASSERT_TRUE(living.isValid());
+        test::writeEngineLock(path, living.path());
+        EXPECT_TRUE(heldOpenByOffice(path));
+        removeStaleLock(path);
+        EXPECT_TRUE(QFileInfo::exists(lockFilePath(path)));
+    }
     // Left by an engine of ours that died with the book open: not in use.
+    EXPECT_FALSE(heldOpenByOffice(path));
     test::writeStaleLock(path);
     EXPECT_FALSE(heldOpenByOffice(path));
     Status st;

@@ -21,12 +21,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <memory>
 
 using namespace kx;
 using namespace kx::xaspclr;
@@ -298,37 +303,88 @@ TEST_F(XaspclrJob, PasswordsAndAStopAfterTheFirstBook) {
 
 namespace {
 
+// The real program, left to itself, set to work on the books with F12 and
+// to hand back to the menu (a stub): its environment.
+struct RealRun {
+    QTemporaryDir programs;
+    test::TempHome home;
+    QList<std::pair<QString, QString>> env;
+    QString program() const { return programs.filePath(QStringLiteral("XASPCLR")); }
+};
+
+std::unique_ptr<RealRun> prepareRealRun(const test::TempAppData& appData, const QStringList& books) {
+    auto run = std::make_unique<RealRun>();
+    office::Session::instance().shutdown();
+    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/XASPCLR"), run->program()));
+    EXPECT_FALSE(test::installStub(run->programs.path(), QStringLiteral("RKAMENU")).isEmpty());
+    QDir().mkpath(appData.analysis());
+    EXPECT_TRUE(startup::modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPCLR")));
+    test::writeBytes(appData.tools() + QStringLiteral("MENU.DAT"), "RKAMENU");
+    QByteArray rec(tools::kToolRecordLength, '\0');
+    tools::writeBookEntries(rec, kBooksOffset, books);
+    EXPECT_TRUE(tools::writeToolRecord(appData.tools() + QStringLiteral("XASYS20.PRM"), rec));
+    const QString script = appData.root() + QStringLiteral("/keys.txt");
+    test::writeBytes(script, "XASPCLR: F12\n");
+    run->env = run->home.environment();
+    run->env << std::pair{QStringLiteral("APPDATA"), appData.root()}
+             << std::pair{QStringLiteral("KX_KEY_SCRIPT"), script};
+    return run;
+}
+
 // The real program, left to itself: the password dialog is answered from
 // KX_MESSAGE_ANSWERS and takes its turn in the message log, the password
 // never written there.
 TEST_F(XaspclrJob, AnUnattendedRunAnswersThePasswordFromTheAnswerList) {
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     const QString p = makeBook("p.xls", office::SaveFormat::Xls, QStringLiteral("Pw9"));
-    office::Session::instance().shutdown();
-    QTemporaryDir programs;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/XASPCLR"), programs.filePath("XASPCLR")));
-    ASSERT_FALSE(test::installStub(programs.path(), QStringLiteral("RKAMENU")).isEmpty());
-    QDir().mkpath(appData.analysis());
-    ASSERT_TRUE(startup::modori::set(appData.tools(), QStringLiteral("RKAMENU"), QStringLiteral("XASPCLR")));
-    test::writeBytes(appData.tools() + QStringLiteral("MENU.DAT"), "RKAMENU");
-    QByteArray rec(tools::kToolRecordLength, '\0');
-    tools::writeBookEntries(rec, kBooksOffset, {p});
-    ASSERT_TRUE(tools::writeToolRecord(appData.tools() + QStringLiteral("XASYS20.PRM"), rec));
-    const QString script = appData.root() + QStringLiteral("/keys.txt");
-    test::writeBytes(script, "XASPCLR: F12\n");
-    test::TempHome home;
-    QList<std::pair<QString, QString>> env = home.environment();
-    env << std::pair{QStringLiteral("APPDATA"), appData.root()}
-        << std::pair{QStringLiteral("KX_KEY_SCRIPT"), script}
-        << std::pair{QStringLiteral("KX_MESSAGE_ANSWERS"), QStringLiteral("=Pw9")};
-    const QStringList said =
-        test::runProgramToEnd(programs.filePath(QStringLiteral("XASPCLR")),
-                              appData.root() + QStringLiteral("/messages.log"), env, 240000);
+    const auto run = prepareRealRun(appData, {p});
+    run->env << std::pair{QStringLiteral("KX_MESSAGE_ANSWERS"), QStringLiteral("=Pw9")};
+    const QStringList said = test::runProgramToEnd(
+        run->program(), appData.root() + QStringLiteral("/messages.log"), run->env, 240000);
     EXPECT_EQ(said, QStringList{QStringLiteral(
                         "「p.xls」はパスワードで保護されています。\\rパスワードを入力してください。")});
     EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKAMENU")});
     // Saved, and still protected by the same password.
     EXPECT_EQ(cellA1(p, QStringLiteral("Pw9")), QStringLiteral("内容"));
+}
+
+// Killed outright while its engine holds a book open, the program takes its
+// engine along: nothing keeps the book, and the next run saves every book.
+TEST_F(XaspclrJob, KilledDuringItsJobItLeavesNoEngineAndTheNextRunSavesEveryBook) {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    QStringList books;
+    for (const char* name : {"k1.xls", "k2.xls", "k3.xls", "k4.xls", "k5.xls", "k6.xls"})
+        books << makeBook(name, office::SaveFormat::Xls);
+    const auto run = prepareRealRun(appData, books);
+    const auto locks = [this] {
+        return QDir(appData.root()).entryList({QStringLiteral(".~lock.*")}, QDir::Files | QDir::Hidden);
+    };
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : run->env)
+        e.insert(name, value);
+    e.insert(QStringLiteral("KX_MESSAGE_LOG"), appData.root() + QStringLiteral("/killed.log"));
+    p.setProcessEnvironment(e);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(run->program(), {});
+    ASSERT_TRUE(p.waitForStarted());
+    QDeadlineTimer deadline(180000);
+    while (locks().isEmpty() && !deadline.hasExpired() && p.state() != QProcess::NotRunning)
+        p.waitForFinished(2);
+    ASSERT_FALSE(locks().isEmpty()) << "no book was ever open";
+    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    QDeadlineTimer gone(15000);
+    while (!test::enginesLeft().isEmpty() && !gone.hasExpired())
+        QThread::msleep(50);
+    EXPECT_EQ(test::enginesLeft(), QList<qint64>{}) << "the engine outlived its program";
+
+    EXPECT_EQ(test::runProgramToEnd(run->program(), appData.root() + QStringLiteral("/messages.log"),
+                                    run->env, 240000),
+              QStringList{});
+    EXPECT_EQ(locks(), QStringList{});
+    for (const QString& book : books)
+        EXPECT_EQ(cellA1(book), QStringLiteral("内容")) << book.toStdString();
 }
 
 }  // namespace
