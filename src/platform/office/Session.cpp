@@ -314,10 +314,13 @@ Status Session::launch() {
     if (program.isEmpty()) return Status::failure(QStringLiteral("表計算ソフトが見つかりません。"));
 
     d_->launched.start();
-    // What the engines of programs that were killed left goes first.
+    // What the engines of programs that were killed left goes first. The
+    // profiles are named "kx-office-p-XXXXXX", which only locked ones are:
+    // an unlocked profile of the suite's earlier builds, "kx-office-XXXXXX",
+    // may be in use and is never taken for one left behind.
     removeDeadEnginePipes();
     d_->profile =
-        std::make_unique<io::OwnFolder>(privateProfilePrefix() + QStringLiteral("XXXXXX"), endLeftEngine);
+        std::make_unique<io::OwnFolder>(privateProfilePrefix() + QStringLiteral("p-XXXXXX"), endLeftEngine);
     if (!d_->profile->isValid()) {
         d_->profile.reset();
         return Status::failure(QStringLiteral("作業フォルダを作成できません。"));

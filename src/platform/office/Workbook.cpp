@@ -625,9 +625,11 @@ QString Workbook::ownFormatRefusal() const {
 // target is replaced only by a complete file, by a rename on the same disk,
 // and what the engine leaves beside the file it writes when it fails or dies
 // (its lock file, its own temporary files) goes with the folder, never
-// touching anyone else's files in the user's folder.
+// touching anyone else's files in the user's folder. It is named
+// ".~kx-s-XXXXXX", which only locked ones are (the suite's earlier builds
+// left theirs unlocked).
 io::OwnFolder saveFolder(const QFileInfo& target, const QString& what) {
-    io::OwnFolder dir(target.absolutePath() + QStringLiteral("/.~kx-XXXXXX"));
+    io::OwnFolder dir(target.absolutePath() + QStringLiteral("/.~kx-s-XXXXXX"));
     if (!dir.isValid())
         throw LayerError{ui::reasons::withReason(what, ui::reasons::ofQtFileError(dir.errorString()))};
     return dir;
