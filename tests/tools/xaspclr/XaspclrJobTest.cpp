@@ -379,8 +379,10 @@ TEST_F(XaspclrJob, KilledDuringItsJobItLeavesNoEngineAndTheNextRunSavesEveryBook
         QThread::msleep(50);
     EXPECT_EQ(test::enginesLeft(), QList<qint64>{}) << "the engine outlived its program";
 
-    EXPECT_EQ(test::runProgramToEnd(run->program(), appData.root() + QStringLiteral("/messages.log"),
-                                    run->env, 240000),
+    // Started again as the menu starts it.
+    const auto again = prepareRealRun(appData, books);
+    EXPECT_EQ(test::runProgramToEnd(again->program(), appData.root() + QStringLiteral("/messages.log"),
+                                    again->env, 240000),
               QStringList{});
     EXPECT_EQ(locks(), QStringList{});
     for (const QString& book : books)
