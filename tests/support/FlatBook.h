@@ -46,6 +46,7 @@ struct FlatSheet {
     // Set to the URL of another book's file: the sheet is the book's copy of
     // that book's sheet of this name, whose cells the book's links to it show.
     QString linkedFrom;
+    bool protectedSheet = false;  // protected without a password
 };
 
 struct FlatBook {
@@ -164,7 +165,8 @@ inline QByteArray flatBookText(const FlatBook& book) {
             continue;
         }
         text += "<table:table table:name=\"" + flatEscaped(s.name) + "\"" +
-                (s.hidden ? " table:style-name=\"taHidden\"" : "") + ">";
+                (s.hidden ? " table:style-name=\"taHidden\"" : "") +
+                (s.protectedSheet ? " table:protected=\"true\"" : "") + ">";
         text += flatRows(s) + flatNames(s.names, s.name) + "</table:table>";
     }
     const QString first = book.sheets.empty() ? QString() : book.sheets.front().name;

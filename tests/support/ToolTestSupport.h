@@ -72,14 +72,19 @@ inline int hardCopiesOfOneClick(QWidget* picture) {
     return previews;
 }
 
-// The two answers of the password dialog that leave a book unopened, and
-// what the user is told of each: キャンセル nothing, a wrong password so.
+// The two answers of the password dialog that leave a book unopened, what
+// the user is told of each as it happens (キャンセル nothing, a wrong
+// password so), and the reason a list of books not processed gives.
 struct PasswordFailure {
     std::optional<QString> answer;
     QStringList messages;
+    QString reason;
 };
 inline std::vector<PasswordFailure> passwordFailures() {
-    return {{std::nullopt, {}}, {QStringLiteral("nein"), {QStringLiteral("パスワードが正しくありません。")}}};
+    return {{std::nullopt, {}, QStringLiteral("パスワードがキャンセルされました。")},
+            {QStringLiteral("nein"),
+             {QStringLiteral("パスワードが正しくありません。")},
+             QStringLiteral("パスワードが正しくありません。")}};
 }
 
 }  // namespace kx::test

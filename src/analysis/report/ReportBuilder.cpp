@@ -14,6 +14,7 @@
 #include "platform/io/OwnFolder.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
+#include "platform/ui/FailureReasons.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/launch/Documents.h"
 #include "shared/launch/Shell.h"
@@ -312,8 +313,14 @@ BuildResult buildReport(const ReportInput& in) {
         if (work.isValid() && QFile::copy(tmplPath, copy))
             out = session.open(copy, office::OpenMode::Editable, &st);
         if (!out) {
-            // The engine's reason is of no use to the user: the template is what is missing.
-            ui::showMessage(kTemplateMissing1 + kCr + tmplPath + kCr + kTemplateMissing2 + kCr);
+            // An engine that ended while the template opened is told as a
+            // later end is; otherwise the engine's reason is of no use to the
+            // user: the template is what is missing.
+            if (st.engineEnded)
+                ui::showMessage(kSaveFailed1 + kCr + resultBookPath(s.outBook) + kCr +
+                                ui::reasons::text(ui::reasons::Common::EngineEnded));
+            else
+                ui::showMessage(kTemplateMissing1 + kCr + tmplPath + kCr + kTemplateMissing2 + kCr);
             session.shutdown();
             return result;
         }

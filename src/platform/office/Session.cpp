@@ -12,6 +12,7 @@
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
 #include "platform/office/XlsPageSetup.h"
+#include "platform/ui/FailureReasons.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -134,6 +135,18 @@ bool launcherAlive(QProcess& launcher) {
 bool onOwnThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
+}
+
+// An engine that still answers a call: one that ended in the middle of a
+// load leaves the load without a document and no exception of its own.
+bool engineAnswers(const Reference<frame::XDesktop2>& desktop) {
+    if (!desktop.is()) return false;
+    try {
+        desktop->getComponents();
+        return true;
+    } catch (...) {
+        return !engineGone();
+    }
 }
 
 void killPid(qint64 pid) {
@@ -574,6 +587,14 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
         }
         return nullptr;
     };
+    // An open the engine did not finish because it ended says so, not that
+    // the file is no book.
+    auto ended = [&]() -> std::unique_ptr<Workbook> {
+        if (onOwnThread()) shutdown();
+        fail(ui::reasons::text(ui::reasons::Common::EngineEnded) + path);
+        if (status) status->engineEnded = true;
+        return nullptr;
+    };
     // What earlier books held goes now, while the engine is at work anyway.
     d_->closedBooksParts.clear();
     // Through a link, the book the link names is the one opened, locked and saved.
@@ -597,6 +618,8 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
     for (int attempt = 0; attempt < 2; ++attempt) {
         Status st = start();
         if (!st) return fail(st.error);
+        // An engine that ended in the first attempt left its lock.
+        if (attempt > 0) removeStaleLock(real);
         rtl::Reference<RefusingHandler> handler(new RefusingHandler);
         try {
             // The engine hands back the book already open instead of a second
@@ -626,6 +649,7 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
             Reference<sheet::XSpreadsheetDocument> sdoc(doc, UNO_QUERY);
             if (!sdoc.is()) {
                 ws->closeDoc();
+                if (!engineAnswers(d_->desktop)) return ended();
                 if (handler->passwordAsked)
                     return fail(QStringLiteral("パスワードが必要です。") + path, true);
                 if (handler->inUse) return fail(QStringLiteral("ブックは使用中です。") + path);
@@ -644,22 +668,31 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
             }
             auto book = std::unique_ptr<Workbook>(new Workbook(*this, std::move(ws)));
             // Any file at all opens through the text import; only workbooks count.
-            if (filterOptions.isEmpty() && !isWorkbookFilter(book->filterName()))
+            if (filterOptions.isEmpty() && !isWorkbookFilter(book->filterName())) {
+                book.reset();
+                if (!engineAnswers(d_->desktop)) return ended();
                 return fail(QStringLiteral("ブックではありません。") + path);
+            }
             if (mode == OpenMode::Editable && book->isReadOnly())
                 return fail(QStringLiteral("ブックは使用中です。") + path);
             if (status) *status = Status::success();
             return book;
         } catch (...) {
             const QString why = currentExceptionText();
-            if (engineGone() && attempt == 0 && onOwnThread()) {
+            // A load cut short by the engine's end may say no more than that
+            // it failed: the engine is asked whether it is still there.
+            const bool gone = engineGone() || !engineAnswers(d_->desktop);
+            if (gone && attempt == 0 && onOwnThread()) {
                 shutdown();
                 continue;
             }
+            if (gone) return ended();
             if (handler->passwordAsked) return fail(QStringLiteral("パスワードが必要です。") + path, true);
             if (handler->inUse) return fail(QStringLiteral("ブックは使用中です。") + path);
             if (handler->notWorkbook) return fail(QStringLiteral("ブックではありません。") + path);
-            return fail(QStringLiteral("ブックを開けません。") + path);
+            // The engine's own words are all there is to tell why.
+            return fail(QStringLiteral("ブックを開けません。") + path +
+                        (why.isEmpty() ? QString() : QLatin1Char('\r') + why));
         }
     }
     return fail(QStringLiteral("ブックを開けません。") + path);

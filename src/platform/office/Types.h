@@ -17,6 +17,8 @@ struct Status {
     // An open that failed because the book asked for a password: none was
     // given, or the one given was wrong.
     bool passwordAsked = false;
+    // A failure because the engine ended on the way (killed, crashed).
+    bool engineEnded = false;
     static Status success() { return {}; }
     static Status failure(const QString& why) { return {false, why}; }
     explicit operator bool() const { return ok; }

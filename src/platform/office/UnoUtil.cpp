@@ -160,6 +160,14 @@ std::optional<ui::reasons::Common> commonReason(sal_Int32 errCode) {
     }
 }
 
+// The engine's own text without the place in its sources it may end with
+// (" at ./sc/source/ui/unoobj/cellsuno.cxx:5023"), which tells the user
+// nothing; a text that was only that place is empty.
+QString engineText(const rtl::OUString& message) {
+    static const QRegularExpression place(QStringLiteral("\\s*\\bat \\S+\\.[ch]xx:\\d+\\s*$"));
+    return qs(message).remove(place).trimmed();
+}
+
 // A file error passed on as another exception keeps its code only in its
 // text: "... failed: 0x507(Error Area:Io Class:Access Code:7)".
 QString ofEngineText(const QString& text) {
@@ -179,7 +187,7 @@ bool bridgeBroken(const QString& message) {
 
 QString engineLost(const QString& bridgeText) {
     engine_log::note(QStringLiteral("connection lost: ") + bridgeText);
-    return QStringLiteral("表計算エンジンが終了しました。");
+    return ui::reasons::text(ui::reasons::Common::EngineEnded);
 }
 
 }  // namespace
@@ -192,14 +200,14 @@ QString currentExceptionText() {
     } catch (const connection::NoConnectException& e) {
         return engineLost(qs(e.Message));
     } catch (const uno::RuntimeException& e) {
-        const QString text = qs(e.Message);
+        const QString text = engineText(e.Message);
         if (bridgeBroken(text)) return engineLost(text);
         return ofEngineText(text);
     } catch (const task::ErrorCodeIOException& e) {
         if (const auto common = commonReason(e.ErrCode)) return ui::reasons::text(*common);
-        return qs(e.Message);
+        return engineText(e.Message);
     } catch (const uno::Exception& e) {
-        return ofEngineText(qs(e.Message));
+        return ofEngineText(engineText(e.Message));
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {

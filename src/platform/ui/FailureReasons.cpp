@@ -17,6 +17,7 @@ QString text(Common reason) {
         case Common::NoPermission: return QStringLiteral("アクセスする権限がありません。");
         case Common::DiskFull: return QStringLiteral("ディスクの空き容量が足りません。");
         case Common::InUse: return QStringLiteral("ファイルが他のプログラムで使用中です。");
+        case Common::EngineEnded: return QStringLiteral("表計算エンジンが終了しました。");
     }
     return {};
 }

@@ -9,7 +9,7 @@
 
 namespace kx::ui::reasons {
 
-enum class Common { NotFound, NoPermission, DiskFull, InUse };
+enum class Common { NotFound, NoPermission, DiskFull, InUse, EngineEnded };
 
 // Our words for a common reason.
 QString text(Common reason);

@@ -35,8 +35,7 @@ UserBook openUserBook(const QString& path, office::OpenMode mode) {
 
 std::unique_ptr<office::Workbook> openBookOrSkip(const QString& path, office::OpenMode mode) {
     UserBook opened = openUserBook(path, mode);
-    if (opened.outcome == OpenOutcome::PasswordWrong)
-        ui::showMessage(QStringLiteral("パスワードが正しくありません。"), ui::Buttons::Ok);
+    if (opened.outcome == OpenOutcome::PasswordWrong) ui::showMessage(kPasswordWrong, ui::Buttons::Ok);
     return std::move(opened.book);
 }
 

@@ -21,6 +21,10 @@ enum class OpenOutcome {
     Failed,             // any other reason, in reason
 };
 
+// Why a book that asks for a password did not open.
+inline const QString kPasswordCancelled = QStringLiteral("パスワードがキャンセルされました。");
+inline const QString kPasswordWrong = QStringLiteral("パスワードが正しくありません。");
+
 struct UserBook {
     std::unique_ptr<office::Workbook> book;
     OpenOutcome outcome = OpenOutcome::Failed;

@@ -19,12 +19,8 @@ std::unique_ptr<office::Workbook> openUserBook(const QString& path, office::Open
     UserBook opened = openUserBook(path, mode);
     if (!opened.book && reason) {
         switch (opened.outcome) {
-            case OpenOutcome::PasswordCancelled:
-                *reason = QStringLiteral("パスワードがキャンセルされました。");
-                break;
-            case OpenOutcome::PasswordWrong:
-                *reason = QStringLiteral("パスワードが正しくありません。");
-                break;
+            case OpenOutcome::PasswordCancelled: *reason = kPasswordCancelled; break;
+            case OpenOutcome::PasswordWrong: *reason = kPasswordWrong; break;
             default: *reason = opened.reason;
         }
     }
@@ -43,6 +39,16 @@ std::unique_ptr<office::Workbook> openBookToSaveInPlace(const QString& path, QSt
 
 QString openFailureMessage(const QString& reason) {
     return reason + QLatin1Char('\r') + QStringLiteral("このブックは処理しません。") + QLatin1Char('\r');
+}
+
+QString failureLine(const QString& what, const QString& reason, const QString& path) {
+    QString why = reason;
+    if (!path.isEmpty()) why.remove(path);
+    // The engine's own text stands on a line of its own in a message; in a
+    // list it stays on the line of what it is about.
+    why = why.replace(QLatin1Char('\r'), QLatin1Char(' ')).trimmed();
+    if (why.isEmpty()) return what;
+    return what + QStringLiteral("：") + why;
 }
 
 QString missingFileMessage(const QString& path) {

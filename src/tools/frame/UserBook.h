@@ -28,6 +28,11 @@ std::unique_ptr<office::Workbook> openBookToSaveInPlace(const QString& path, QSt
 // The reason, CR, "このブックは処理しません。", CR.
 QString openFailureMessage(const QString& reason);
 
+// One line of a tool's list of what failed: what (a book's path, or
+// "<path> (<sheet>)"), "：", and why. The layer names the book in its
+// reasons ("ブックは使用中です。<path>"); the line names it once, in front.
+QString failureLine(const QString& what, const QString& reason, const QString& path);
+
 // "必要な下記ファイルがありません。", CR, the path, CR, "処理は続行できません。", CR.
 QString missingFileMessage(const QString& path);
 

@@ -30,6 +30,12 @@ struct Gathered {
     std::vector<tools::SheetListEntry> entries;
     QString lastSheet;  // the next copy goes after it
     bool limit = false;
+    // Sheets that could not be gathered, one line each, with their reasons;
+    // the output is made without them.
+    QStringList failed;
+    // Set when the output itself is lost (its engine ended): the one message
+    // to show, and no output is written.
+    QString lost;
 };
 
 void showLimit() {
@@ -38,11 +44,27 @@ void showLimit() {
                     ui::Buttons::Ok, ui::Icon::Exclamation);
 }
 
+QString sheetOf(const QString& path, const QString& sheet) {
+    return path + QStringLiteral(" (") + sheet + QLatin1Char(')');
+}
+
+// The output can no longer be worked on: its engine has ended.
+bool outputLost(office::Workbook& out) { return out.sheetCount() == 0; }
+
+QString lostMessage(const QString& what, const QString& reason) {
+    return QStringLiteral("下記のシートをまとめられませんでした。") + kCr + what + kCr + reason + kCr +
+           QStringLiteral("ブックは作成しません。");
+}
+
 // The sheets of one source book that are not excluded, after the last one gathered.
 void SP_Xls_Book(office::Workbook& out, const QString& path, const MergeValues& values, Gathered& g) {
     QString reason;
     auto source = tools::openUserBook(path, office::OpenMode::ReadOnly, &reason);
     if (!source) {
+        if (outputLost(out)) {
+            g.lost = lostMessage(path, reason);
+            return;
+        }
         ui::showMessage(tools::openFailureMessage(reason), ui::Buttons::Ok);
         return;
     }
@@ -53,14 +75,26 @@ void SP_Xls_Book(office::Workbook& out, const QString& path, const MergeValues& 
         excelRunWindow().lblKey2->setText(path + QLatin1Char(' ') + name);
         QCoreApplication::processEvents();
         if (excluded) continue;
-        QString got;
-        const int after = out.sheetNames().indexOf(g.lastSheet);
-        if (int(g.entries.size()) >= kMaxEntries || !out.gatherSheet(*source, name, after + 1, &got)) {
+        if (int(g.entries.size()) >= kMaxEntries || out.sheetCount() >= office::Workbook::kMaxSheets) {
             g.limit = true;
             break;
         }
-        g.entries.push_back({got, path, name});
-        g.lastSheet = got;
+        QString got;
+        const int after = out.sheetNames().indexOf(g.lastSheet);
+        const office::Status st = out.gatherSheet(*source, name, after + 1, &got);
+        if (st) {
+            g.entries.push_back({got, path, name});
+            g.lastSheet = got;
+            continue;
+        }
+        // What came in of a sheet that failed on the way goes again, so the
+        // output holds no half-gathered sheet.
+        const bool halfIn = !got.isEmpty() && out.sheetNames().contains(got);
+        if (outputLost(out) || (halfIn && !out.deleteSheet(got))) {
+            g.lost = lostMessage(sheetOf(path, name), st.error);
+            break;
+        }
+        g.failed << tools::failureLine(sheetOf(path, name), st.error, path);
     }
     source->close();
 }
@@ -167,9 +201,17 @@ MergeEnd SP_Xls_Job(const MergeValues& values) {
                 showLimit();
                 job.stopLoop();
             }
+            if (!g.lost.isEmpty()) job.stopLoop();
             return QStringList();
         },
         1);
+    if (!g.lost.isEmpty()) {
+        SP_Xls_Quit();
+        ui::showMessage(g.lost, ui::Buttons::Ok, ui::Icon::Exclamation);
+        return MergeEnd::NotMade;
+    }
+    // The output is made whole without them; they are named before it is saved.
+    tools::ToolJob::showFailed(QStringLiteral("次のシートはまとめられませんでした。"), g.failed);
 
     if (g.entries.empty()) {
         SP_Xls_Quit();

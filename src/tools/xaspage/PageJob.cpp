@@ -64,7 +64,7 @@ QStringList SP_Xls_Book(const QString& path, const office::PageSettings& setting
     auto book = tools::openBookToSaveInPlace(path, &reason);
     if (!book) {
         ui::showMessage(tools::openFailureMessage(reason), ui::Buttons::Ok);
-        return {path};
+        return {tools::failureLine(path, reason, path)};
     }
     Frm_excelRun& w = excelRunWindow();
     w.lblKey1->setText(QFileInfo(path).fileName());
@@ -80,10 +80,11 @@ QStringList SP_Xls_Book(const QString& path, const office::PageSettings& setting
             return visible ? Step::Apply : Step::Skip;
         },
         &failedSheets);
-    const bool saved = bool(book->save());
+    const office::Status saved = book->save();
     book->close();
+    if (!saved) return {tools::failureLine(path, saved.error, path)};
     // A book whose sheets could not even be looked at is named whole.
-    if (!saved || (!set && failedSheets.isEmpty())) return {path};
+    if (!set && failedSheets.isEmpty()) return {tools::failureLine(path, set.error, path)};
     QStringList failed;
     for (const QString& sheet : failedSheets)
         failed << path + QStringLiteral(" (") + sheet + QLatin1Char(')');

@@ -6,6 +6,7 @@
 #include "tools/frame/ToolBooks.h"
 #include "tools/frame/ToolJob.h"
 #include "tools/frame/ToolRecord.h"
+#include "tools/frame/UserBook.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -49,24 +50,33 @@ void FRM_XASPCLR1::SP_Job_Start() {
     SP_Tool_Exit();
 }
 
-bool SP_Xls_Book(const QString& path) {
-    auto book = tools::openBookOrSkip(path, office::OpenMode::Editable);
-    if (!book) return false;
+QString SP_Xls_Book(const QString& path) {
+    QString reason;
+    auto book = tools::openUserBook(path, office::OpenMode::Editable, &reason);
+    if (!book) {
+        // A wrong password is told as it happens, as the other tools tell it.
+        if (reason == tools::kPasswordWrong) ui::showMessage(tools::kPasswordWrong, ui::Buttons::Ok);
+        return tools::failureLine(path, reason, path);
+    }
     // Only the workbook formats are written without stored printer data; a
     // book in any other format is left as it is.
     const QString filter = book->filterName();
     const bool workbook =
         filter == QLatin1String("MS Excel 97") || filter == QLatin1String("Calc MS Excel 2007 XML");
-    const bool saved = workbook && book->save();
+    const office::Status saved =
+        workbook ? book->save()
+                 : office::Status::failure(QStringLiteral("Excel のブック(xls, xlsx)ではありません。"));
     book->close();
-    return saved;
+    return saved ? QString() : tools::failureLine(path, saved.error, path);
 }
 
 bool SP_Xls_Job(const QStringList& books) {
     tools::ToolJob job;
     if (!job.begin(QStringLiteral("連続印刷"))) return false;
-    const QStringList failed = job.forEachBook(
-        books, [](const QString& path) { return SP_Xls_Book(path) ? QStringList() : QStringList{path}; });
+    const QStringList failed = job.forEachBook(books, [](const QString& path) {
+        const QString line = SP_Xls_Book(path);
+        return line.isEmpty() ? QStringList() : QStringList{line};
+    });
     job.end();
     tools::ToolJob::showFailed(QStringLiteral("次のブックは処理できませんでした。"), failed);
     return true;

@@ -40,8 +40,9 @@ private:
 // (the guard stopped it). Books that were not opened, not saved or are in a
 // format other than the workbook formats are listed in one message.
 bool SP_Xls_Job(const QStringList& books);
-// One book opened for editing and saved in place; false when that failed or
-// the book is not in a workbook format (it is then left unchanged).
-bool SP_Xls_Book(const QString& path);
+// One book opened for editing and saved in place; when that failed or the
+// book is not in a workbook format (it is then left unchanged), its line of
+// the failure list (the path and why), else nothing.
+QString SP_Xls_Book(const QString& path);
 
 }  // namespace kx::xaspclr

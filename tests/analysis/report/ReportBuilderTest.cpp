@@ -13,6 +13,7 @@
 #include "platform/workdb/WorkDatabase.h"
 #include "shared/launch/Launcher.h"
 #include "shared/paths/Paths.h"
+#include "support/Engines.h"
 #include "support/Fixtures.h"
 #include "support/OfficeTestEnv.h"
 
@@ -862,11 +863,19 @@ TEST(ReportBuilder, EngineKilledMidReportGivesOneMessageAndKeepsTheEarlierResult
 
 // Kills the engine as soon as it has put its lock file or one of its own
 // temporary files anywhere under the folder: the engine is then saving.
+// With `every`, each file that `wanted` accepts kills every engine of this
+// test, however often they are started again, and only the folders made
+// under the folder from now on are watched (the temporary folder holds much
+// that is not ours).
 class KillWhileSaving {
 public:
-    explicit KillWhileSaving(const QString& folder)
-        : inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), stop_(eventfd(0, EFD_CLOEXEC)) {
-        watch(folder);
+    using Wanted = std::function<bool(const QString& name)>;
+    explicit KillWhileSaving(const QString& folder, Wanted wanted = engineFile, bool every = false)
+        : inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          stop_(eventfd(0, EFD_CLOEXEC)),
+          wanted_(std::move(wanted)),
+          every_(every) {
+        watch(folder, !every);
         thread_ = std::thread([this] { run(); });
     }
     ~KillWhileSaving() {
@@ -886,19 +895,28 @@ private:
         return name.startsWith(QLatin1String(".~lock.")) ||
                (name.startsWith(QLatin1String("lu")) && name.endsWith(QLatin1String(".tmp")));
     }
-    void watch(const QString& folder) {
+    void watch(const QString& folder, bool existingFolders = true) {
         folders_[inotify_add_watch(inotify_, QFile::encodeName(folder).constData(),
                                    IN_CREATE | IN_MOVED_TO)] = folder;
         // What came before the watch.
         for (const QFileInfo& f :
              QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            found(f);
+            if (existingFolders || !f.isDir()) found(f);
     }
     void found(const QFileInfo& f) {
-        if (killed) return;
+        if (killed && !every_) return;
         if (f.isDir()) {
             watch(f.filePath());
-        } else if (engineFile(f.fileName()) && engine > 0) {
+        } else if (every_ && wanted_(f.fileName())) {
+            const QList<qint64> engines = kx::test::descendantsLeft(
+                [](const QByteArray& comm, qint64) { return comm == "soffice.bin"; });
+            for (const qint64 pid : engines)
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+            if (!engines.isEmpty()) {
+                seen = f.fileName();
+                killed = true;
+            }
+        } else if (wanted_(f.fileName()) && engine > 0) {
             ::kill(static_cast<pid_t>(engine.load()), SIGKILL);
             seen = f.fileName();
             killed = true;
@@ -919,6 +937,8 @@ private:
     }
     int inotify_;
     int stop_;
+    Wanted wanted_;
+    bool every_;
     QHash<int, QString> folders_;
     std::thread thread_;
 };
@@ -957,6 +977,36 @@ TEST(ReportBuilder, EngineKilledWhileSavingLeavesNothingInTheResultFolder) {
     EXPECT_EQ(r.handBacks, 1);
     EXPECT_EQ(kx::test::readBytes(path), QByteArray("the earlier result"));
     EXPECT_EQ(entriesUnder(r.dir.path()), "work.db|結果.xls") << "killed on " << seen.toStdString();
+    expectNoEngineLeft();
+}
+
+// An engine that ends while the template opens is told as an engine that
+// ended, as when it ends later: the template is there, and the user is not
+// sent to install it again.
+TEST(ReportBuilder, EngineKilledWhileTheTemplateOpensIsToldAsSuch) {
+    ReportRun r(ReportKind::Rfm);
+    const QString path = r.input.settings.outBook;
+    kx::test::writeBytes(path, "the earlier result");
+    // The template's private copy is opened in a folder of its own in the
+    // temporary folder; every engine that takes the copy's lock is killed,
+    // the one started again after the first too.
+    office::Session::instance().shutdown();
+    bool killed = false;
+    {
+        const QString lock = QStringLiteral(".~lock.") + QFileInfo(r.input.templatePath).fileName();
+        KillWhileSaving killer(
+            QDir::tempPath(), [lock](const QString& name) { return name.startsWith(lock); }, true);
+        EXPECT_FALSE(r.go());
+        killed = killer.killed;
+    }
+    ASSERT_TRUE(killed) << "no engine was killed";
+    ASSERT_EQ(r.messages.texts.size(), 1) << r.messages.texts.join(u'|').toStdString();
+    EXPECT_TRUE(r.messages.texts[0].startsWith(kSaveFailed1 + u'\r' + path + u'\r'))
+        << r.messages.texts[0].toStdString();
+    EXPECT_TRUE(r.messages.texts[0].endsWith(QStringLiteral("表計算エンジンが終了しました。")))
+        << r.messages.texts[0].toStdString();
+    EXPECT_EQ(r.handBacks, 1);
+    EXPECT_EQ(kx::test::readBytes(path), QByteArray("the earlier result"));
     expectNoEngineLeft();
 }
 

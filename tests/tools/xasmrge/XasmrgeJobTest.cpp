@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <csignal>
+
 using namespace kx;
 using namespace kx::xasmrge;
 
@@ -337,6 +339,75 @@ TEST_F(XasmrgeJob, StoppedDuringTheSecondBookSavesWhatWasGathered) {
     ASSERT_TRUE(book);
     EXPECT_EQ(book->sheetNames(),
               (QStringList{QStringLiteral("シート一覧"), QStringLiteral("S1"), QStringLiteral("T1")}));
+    EXPECT_EQ(launcher.calls().size(), 1);
+}
+
+// An engine that ends while a sheet is gathered is told once, as what it is,
+// and no output is written: the sheet limit was not reached, and the save
+// that can no longer be made says nothing more.
+TEST_F(XasmrgeJob, AnEngineThatEndsDuringTheGatherIsToldOnceAndNothingIsWritten) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("S1")});
+    const QString b = makeBook(QStringLiteral("b.xls"), {QStringLiteral("T1"), QStringLiteral("T2")});
+    const QString c = makeBook(QStringLiteral("c.xls"), {QStringLiteral("U1")});
+    test::writeBytes(out, "existing output");
+    // The engine is killed once the second book's first sheet is shown.
+    QTimer kill;
+    kill.setInterval(0);
+    QObject::connect(&kill, &QTimer::timeout, [&] {
+        if (!excelRunWindow().lblKey2->text().startsWith(b)) return;
+        kill.stop();
+        test::OfficeEnvironment::noteEngine();
+        ::kill(static_cast<pid_t>(office::Session::instance().enginePid()), SIGKILL);
+    });
+    kill.start();
+    run({a, b, c}, QString(), true);
+    ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join(u'|').toStdString();
+    const QString text = messages.texts()[0];
+    EXPECT_TRUE(text.startsWith(QStringLiteral("下記のシートをまとめられませんでした。\r") + b +
+                                QStringLiteral(" (T1)\r")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("表計算エンジンが終了しました。"))) << text.toStdString();
+    EXPECT_EQ(test::readBytes(out), QByteArray("existing output"));
+    EXPECT_EQ(handedTo.size(), 1);
+    EXPECT_TRUE(launcher.calls().isEmpty());
+}
+
+// A sheet that cannot be gathered for any other reason is named with its
+// book and the reason; every other sheet is gathered and listed, and the
+// output is saved whole.
+TEST_F(XasmrgeJob, ASheetThatCannotBeGatheredIsNamedAndTheRestIsSavedWithItsList) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("S1")});
+    test::FlatBook flat;
+    flat.sheets = {{QStringLiteral("Data"), {{QStringLiteral("品名")}}},
+                   {QStringLiteral("Calc"), {{QStringLiteral("=[$Data.A1]")}}},
+                   {QStringLiteral("Free"), {{QStringLiteral("自由")}}}};
+    flat.sheets[1].protectedSheet = true;
+    const QString p = makeFlatBook(QStringLiteral("p.xls"), flat);
+    const QString c = makeBook(QStringLiteral("c.xls"), {QStringLiteral("U1")});
+    run({a, p, c}, QString(), true);
+    const QStringList texts = messages.texts();
+    auto book = openOut();
+    ASSERT_TRUE(book);
+    const QStringList sheets = book->sheetNames();
+    ASSERT_TRUE(sheets.contains(QStringLiteral("シート一覧"))) << sheets.join(u'|').toStdString();
+    EXPECT_TRUE(sheets.contains(QStringLiteral("U1"))) << sheets.join(u'|').toStdString();
+    for (const QString& t : texts)
+        EXPECT_FALSE(t.contains(QStringLiteral("制限に達しました"))) << t.toStdString();
+    if (texts.isEmpty()) {
+        // Gathered whole: nothing to name.
+        EXPECT_EQ(sheets.size(), 6) << sheets.join(u'|').toStdString();
+    } else {
+        ASSERT_EQ(texts.size(), 1) << texts.join(u'|').toStdString();
+        // The engine's reason in our words, without the place in its sources it gave.
+        EXPECT_EQ(texts[0], QStringLiteral("次のシートはまとめられませんでした。\r") + p +
+                                QStringLiteral(" (Calc)：シートを取り込めません。"));
+        EXPECT_FALSE(sheets.contains(QStringLiteral("Calc"))) << sheets.join(u'|').toStdString();
+        EXPECT_EQ(sheets.size(), 5) << sheets.join(u'|').toStdString();
+    }
+    // Every gathered sheet has its line on the list.
+    EXPECT_EQ(book->displayText(QStringLiteral("シート一覧"), QStringLiteral("A%1").arg(sheets.size() + 1)),
+              sheets.last());
+    book->close();
     EXPECT_EQ(launcher.calls().size(), 1);
 }
 

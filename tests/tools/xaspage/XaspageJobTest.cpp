@@ -466,7 +466,8 @@ TEST_F(XaspageJob, BooksThatCannotBeSetAreListedAndAMissingTemplateTouchesNothin
     ASSERT_EQ(texts.size(), 3);
     EXPECT_TRUE(texts[0].endsWith(QStringLiteral("\rこのブックは処理しません。\r")))
         << texts[0].toStdString();
-    EXPECT_EQ(texts[1], QStringLiteral("次のブックは設定できませんでした。\r") + locked);
+    EXPECT_EQ(texts[1], QStringLiteral("次のブックは設定できませんでした。\r") + locked +
+                            QStringLiteral("：ブックに書き込む権限がありません。"));
     EXPECT_EQ(texts[2], kDone);
     EXPECT_EQ(test::readBytes(locked), lockedBefore);
     EXPECT_TRUE(test::readBytes(x).startsWith("PK"));
@@ -487,8 +488,10 @@ TEST_F(XaspageJob, BooksThatCannotBeSetAreListedAndAMissingTemplateTouchesNothin
         messages.clear();
         runF12({path}, {2}, changed({{LeftMargin, TypedValue::fromDouble(36)}}));
         EXPECT_EQ(messages.texts(),
-                  (QStringList{reason + path + QStringLiteral("\rこのブックは処理しません。\r"),
-                               QStringLiteral("次のブックは設定できませんでした。\r") + path, kDone}));
+                  (QStringList{reason + path + QStringLiteral("このブックは処理しません。"),
+                               QStringLiteral("次のブックは設定できませんでした。") + path +
+                                   QStringLiteral("：") + reason,
+                               kDone}));
         EXPECT_EQ(test::readBytes(path), bytes);
         office::Session::instance().shutdown();
     }

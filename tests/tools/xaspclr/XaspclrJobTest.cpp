@@ -172,7 +172,9 @@ TEST_F(XaspclrJob, SavesTheWorkbooksInPlaceAndListsTheOthers) {
 
     // Listed in the order the job took them: the list from the bottom up.
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("次のブックは処理できませんでした。\r") + empty +
-                                            QLatin1Char('\r') + text + QLatin1Char('\r') + ods});
+                                            QStringLiteral("：ブックではありません。\r") + text +
+                                            QStringLiteral("：ブックではありません。\r") + ods +
+                                            QStringLiteral("：Excel のブック(xls, xlsx)ではありません。")});
     EXPECT_EQ(QFileInfo(empty).size(), 0);
     EXPECT_EQ(handedIds(), QStringList{QStringLiteral("RKAMENU")});
     EXPECT_FALSE(office::Session::instance().isRunning());
@@ -222,9 +224,13 @@ TEST_F(XaspclrJob, ClearsStoredSettingsAndLeavesProtectedAndOtherBooksAlone) {
         before[p] = test::readBytes(p);
 
     runF12({a, b, c, d, e, f});
-    EXPECT_EQ(messages.texts(),
-              QStringList{QStringLiteral("次のブックは処理できませんでした。\r") + f + QLatin1Char('\r') + e +
-                          QLatin1Char('\r') + d + QLatin1Char('\r') + c});
+    // Each with why: a name the office reads wrongly, in use, in a format
+    // without printer settings, read-only.
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("次のブックは処理できませんでした。") + f +
+                                            QStringLiteral("：") + test::kSheetNamesRefusal + QLatin1Char('') +
+                                            e + QStringLiteral("：ブックは使用中です。") + d +
+                                            QStringLiteral("：Excel のブック(xls, xlsx)ではありません。") +
+                                            c + QStringLiteral("：ブックに書き込む権限がありません。")});
     EXPECT_EQ(handedIds(), QStringList{QStringLiteral("RKAMENU")});
     for (const QString& p : {c, d, e, f})
         EXPECT_EQ(test::readBytes(p), before[p]) << p.toStdString();
@@ -294,7 +300,8 @@ TEST_F(XaspclrJob, PasswordsAndAStopAfterTheFirstBook) {
         passwords.answer(k.answer);
         runF12({p});
         EXPECT_EQ(messages.texts(),
-                  k.messages + QStringList{QStringLiteral("次のブックは処理できませんでした。\r") + p});
+                  k.messages + QStringList{QStringLiteral("次のブックは処理できませんでした。\r") + p +
+                                           QStringLiteral("：") + k.reason});
         EXPECT_EQ(test::readBytes(p), pBefore);
     }
 }
