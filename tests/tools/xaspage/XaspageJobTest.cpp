@@ -488,8 +488,8 @@ TEST_F(XaspageJob, BooksThatCannotBeSetAreListedAndAMissingTemplateTouchesNothin
         messages.clear();
         runF12({path}, {2}, changed({{LeftMargin, TypedValue::fromDouble(36)}}));
         EXPECT_EQ(messages.texts(),
-                  (QStringList{reason + path + QStringLiteral("このブックは処理しません。"),
-                               QStringLiteral("次のブックは設定できませんでした。") + path +
+                  (QStringList{reason + path + QStringLiteral("\rこのブックは処理しません。\r"),
+                               QStringLiteral("次のブックは設定できませんでした。\r") + path +
                                    QStringLiteral("：") + reason,
                                kDone}));
         EXPECT_EQ(test::readBytes(path), bytes);

@@ -226,11 +226,12 @@ TEST_F(XaspclrJob, ClearsStoredSettingsAndLeavesProtectedAndOtherBooksAlone) {
     runF12({a, b, c, d, e, f});
     // Each with why: a name the office reads wrongly, in use, in a format
     // without printer settings, read-only.
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("次のブックは処理できませんでした。") + f +
-                                            QStringLiteral("：") + test::kSheetNamesRefusal + QLatin1Char('') +
-                                            e + QStringLiteral("：ブックは使用中です。") + d +
-                                            QStringLiteral("：Excel のブック(xls, xlsx)ではありません。") +
-                                            c + QStringLiteral("：ブックに書き込む権限がありません。")});
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("次のブックは処理できませんでした。\r") + f + QStringLiteral("：") +
+                          test::kSheetNamesRefusal + QLatin1Char('\r') + e +
+                          QStringLiteral("：ブックは使用中です。\r") + d +
+                          QStringLiteral("：Excel のブック(xls, xlsx)ではありません。\r") + c +
+                          QStringLiteral("：ブックに書き込む権限がありません。")});
     EXPECT_EQ(handedIds(), QStringList{QStringLiteral("RKAMENU")});
     for (const QString& p : {c, d, e, f})
         EXPECT_EQ(test::readBytes(p), before[p]) << p.toStdString();
