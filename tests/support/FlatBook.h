@@ -47,6 +47,7 @@ struct FlatSheet {
     // that book's sheet of this name, whose cells the book's links to it show.
     QString linkedFrom;
     bool protectedSheet = false;  // protected without a password
+    QString printRanges;          // what the sheet prints ("$A$1:.$C$3"), the whole sheet when empty
 };
 
 struct FlatBook {
@@ -166,7 +167,10 @@ inline QByteArray flatBookText(const FlatBook& book) {
         }
         text += "<table:table table:name=\"" + flatEscaped(s.name) + "\"" +
                 (s.hidden ? " table:style-name=\"taHidden\"" : "") +
-                (s.protectedSheet ? " table:protected=\"true\"" : "") + ">";
+                (s.protectedSheet ? " table:protected=\"true\"" : "") +
+                (s.printRanges.isEmpty() ? QByteArray()
+                                         : " table:print-ranges=\"" + flatEscaped(s.printRanges) + "\"") +
+                ">";
         text += flatRows(s) + flatNames(s.names, s.name) + "</table:table>";
     }
     const QString first = book.sheets.empty() ? QString() : book.sheets.front().name;

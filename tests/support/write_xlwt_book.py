@@ -8,7 +8,8 @@ whole columns.
     write_xlwt_book.py OUT.xls JSON
 
 JSON is a list of sheets, each an object with
-    "name"      the sheet's name (a number is written in its A1);
+    "name"      the sheet's name (a number is written in its A1 unless
+                "blank" is true);
     "cells"     [[row, col, value], ...] more values;
     "freeze"    [rows, cols] frozen above and left of the panes, or
     "split"     [height, width] of the top and left panes in twips;
@@ -19,6 +20,9 @@ JSON is a list of sheets, each an object with
     "active"    true for the sheet the book opens on;
     "across"    [row, first col, last col, text]: the text centred across
                 the selection of those cells;
+    "formats"   [[row, col, style], ...] cells without a value, formatted
+                with the xlwt style string ("pattern: pattern solid");
+    "hidden"    true for a hidden sheet;
     "lists"     list validations: [[first row, last row, first col, last col],
                 [item, ...]] (0-based, rows up to 65535).
 xlwt writes no SELECTION, DVAL or DV record; they are written here, a
@@ -91,7 +95,12 @@ def main(path, spec):
     book = xlwt.Workbook()
     for i, s in enumerate(json.loads(spec)):
         sheet = book.add_sheet(s["name"])
-        sheet.write(0, 0, i + 1)
+        if not s.get("blank"):
+            sheet.write(0, 0, i + 1)
+        for row, col, style in s.get("formats", []):
+            sheet.write(row, col, None, xlwt.easyxf(style))
+        if s.get("hidden"):
+            sheet.visibility = 1
         for row, col, value in s.get("cells", []):
             sheet.write(row, col, value)
         if "freeze" in s:

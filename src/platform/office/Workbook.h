@@ -179,6 +179,12 @@ public:
     // workbook program's form (the project made when the book has none),
     // which a save as .xls writes back as that program's macro storage.
     Status addMacroModule(const QString& project, const QString& module, const QString& code);
+    // Whether a print of the whole book puts anything on paper, as the
+    // engine tells it: a shown sheet with content, lines round cells or
+    // notes it prints (within its print ranges where it has any), or with a
+    // drawing or chart. The engine would print a book without any as one
+    // blank page, without the header or footer asked for.
+    std::optional<bool> printsAnything() const;
     // Prints the given sheets (every printable one when empty), one collated
     // copy, to the named queue of the print system (its default one when
     // empty), or as a PDF into toFile, which is written whole or not at all.

@@ -226,14 +226,6 @@ QString readCodes(const Reference<text::XText>& text) {
     return paragraphs.join(QLatin1Char('\n'));
 }
 
-Reference<beans::XPropertySet> sheetPageStyle(const WorkbookState& d, const QString& sheetName) {
-    rtl::OUString name;
-    propsOf(d.sheet(sheetName))->getPropertyValue(A("PageStyle")) >>= name;
-    auto families = Reference<style::XStyleFamiliesSupplier>(d.doc, UNO_QUERY_THROW)->getStyleFamilies();
-    Reference<container::XNameAccess> styles(families->getByName(A("PageStyles")), UNO_QUERY_THROW);
-    return Reference<beans::XPropertySet>(styles->getByName(name), UNO_QUERY_THROW);
-}
-
 struct Part {
     const char* onProperty;
     const char* contentProperty;
@@ -243,6 +235,14 @@ struct Part {
 };
 
 }  // namespace
+
+Reference<beans::XPropertySet> sheetPageStyle(const WorkbookState& d, const QString& sheetName) {
+    rtl::OUString name;
+    propsOf(d.sheet(sheetName))->getPropertyValue(A("PageStyle")) >>= name;
+    auto families = Reference<style::XStyleFamiliesSupplier>(d.doc, UNO_QUERY_THROW)->getStyleFamilies();
+    Reference<container::XNameAccess> styles(families->getByName(A("PageStyles")), UNO_QUERY_THROW);
+    return Reference<beans::XPropertySet>(styles->getByName(name), UNO_QUERY_THROW);
+}
 
 void headerFooterValues(const WorkbookState& d, const Reference<beans::XPropertySet>& style, bool headerOn,
                         bool footerOn, const HeaderFooterCodes& codes, std::vector<NamedValue>& out) {

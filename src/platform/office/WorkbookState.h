@@ -70,6 +70,10 @@ void chooseMacroExport(const css::uno::Reference<css::uno::XComponentContext>& c
 void giveImportedPageStyle(const WorkbookState& from, const QString& sourceSheet, const WorkbookState& to,
                            const QString& sheetName);
 
+// The page style the sheet uses now.
+css::uno::Reference<css::beans::XPropertySet> sheetPageStyle(const WorkbookState& d,
+                                                             const QString& sheetName);
+
 // A page style of the sheet's own, made on first need, so that setting up one
 // sheet never changes another that shares the book's default style.
 css::uno::Reference<css::beans::XPropertySet> ownPageStyle(const WorkbookState& d, const QString& sheetName);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <algorithm>
+#include <optional>
 
 namespace kx::xasprnt {
 
@@ -88,20 +89,26 @@ office::HeaderFooterCodes optionCodes(const QString& hfOption) {
     return codes;
 }
 
-// One book printed; false when its print failed. A book that does not open
-// is skipped and counts as done.
-bool printOne(const QString& path, const office::HeaderFooterCodes& codes,
-              const tools::PrintTarget& printer) {
+enum class Printed { Done, Failed, Empty };
+
+// One book printed. A book that does not open is skipped and counts as done;
+// one with nothing to print is not sent to the printer, where it would come
+// out as a blank page without the header or footer.
+Printed printOne(const QString& path, const office::HeaderFooterCodes& codes,
+                 const tools::PrintTarget& printer) {
     auto opened = tools::openBookOrSkip(path, office::OpenMode::ReadOnly);
-    if (!opened) return true;
+    if (!opened) return Printed::Done;
     office::Workbook& book = *opened;
+    const std::optional<bool> anything = book.printsAnything();
+    if (!anything) return Printed::Failed;
+    if (!*anything) return Printed::Empty;
     if (codes != office::HeaderFooterCodes{}) {
         for (const QString& sheet : book.sheetNames())
-            if (!book.setHeaderFooterCodes(sheet, codes)) return false;
+            if (!book.setHeaderFooterCodes(sheet, codes)) return Printed::Failed;
     }
     const bool printed = tools::printBook(book, printer, path).ok;
     book.close();
-    return printed;
+    return printed ? Printed::Done : Printed::Failed;
 }
 
 }  // namespace
@@ -115,10 +122,18 @@ bool SP_Xls_Job(const QStringList& books, const QString& hfOption) {
     tools::ToolJob job;
     if (!job.begin(QStringLiteral("連続印刷"))) return false;
     const office::HeaderFooterCodes codes = optionCodes(hfOption);
+    QStringList empty;
     const QStringList failed = job.forEachBook(books, [&](const QString& path) {
-        return printOne(path, codes, printer) ? QStringList() : QStringList{path};
+        switch (printOne(path, codes, printer)) {
+            case Printed::Done: return QStringList();
+            case Printed::Empty: empty << path; return QStringList();
+            case Printed::Failed: break;
+        }
+        return QStringList{path};
     });
     job.end();
+    tools::ToolJob::showFailed(QStringLiteral("次のブックは印刷する内容がないため印刷しませんでした。"),
+                               empty);
     tools::ToolJob::showFailed(QStringLiteral("次のブックは印刷できませんでした。"), failed);
     return true;
 }

@@ -4,12 +4,16 @@
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "support/Fixtures.h"
+#include "support/FlatBook.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <optional>
 
 using namespace kx::office;
 
@@ -178,6 +182,117 @@ TEST(Print, PasswordsPermissionsAndBooksInUseHaveTheirOwnReasons) {
     EXPECT_FALSE(officeSession().open(shared, OpenMode::Editable, &st));
     EXPECT_EQ(st.error, QStringLiteral("ブックは使用中です。") + shared);
     EXPECT_TRUE(officeSession().open(shared, OpenMode::ReadOnly, &st)) << st.error.toStdString();
+}
+
+// What a book without anything to print is, told from its sheets as the
+// engine tells it: a book without would come out as one blank page without
+// its header. A hidden sheet is not printed; a value, lines round cells, a
+// chart or other drawing are, on a sheet that holds nothing else too; a fill
+// alone is not.
+TEST(Print, ABookPrintsAnythingOnlyWithContentLinesOrDrawingsOnAShownSheet) {
+    const QString one = QStringLiteral("一"), two = QStringLiteral("二");
+    // A chart on the second sheet whose cells are empty again.
+    const auto chartAlone = [&](Workbook& b) {
+        ASSERT_TRUE(b.setValues(two, QStringLiteral("A1"), Block{{1.0}, {2.0}}).ok);
+        ASSERT_TRUE(
+            b.addChart(two, QStringLiteral("グラフ"), QStringLiteral("A1:A2"), 0, 3000, 5000, 4000).ok);
+        ASSERT_TRUE(b.setValues(two, QStringLiteral("A1"), Block{{QString()}, {QString()}}).ok);
+        ASSERT_EQ(b.chartNames(two), QStringList{QStringLiteral("グラフ")});
+    };
+    const struct {
+        const char* what;
+        std::function<void(Workbook&)> make;
+        bool prints;
+    } cases[] = {
+        {"empty sheets", [](Workbook&) {}, false},
+        {"a number format only",
+         [&](Workbook& b) {
+             ASSERT_TRUE(b.setNumberFormat(two, QStringLiteral("B2"), QStringLiteral("0.00")).ok);
+         },
+         false},
+        {"a fill on an empty cell",
+         [&](Workbook& b) { ASSERT_TRUE(b.setFillRgb(two, QStringLiteral("B2"), 0xFFFF00).ok); }, false},
+        {"a value on a hidden sheet",
+         [&](Workbook& b) {
+             ASSERT_TRUE(b.setValues(two, QStringLiteral("C3"), Block{{QStringLiteral("値")}}).ok);
+             ASSERT_TRUE(b.setSheetVisible(two, false).ok);
+         },
+         false},
+        {"a chart on a hidden sheet",
+         [&](Workbook& b) {
+             chartAlone(b);
+             ASSERT_TRUE(b.setSheetVisible(two, false).ok);
+         },
+         false},
+        {"a value",
+         [&](Workbook& b) {
+             ASSERT_TRUE(b.setValues(two, QStringLiteral("C3"), Block{{QStringLiteral("値")}}).ok);
+         },
+         true},
+        {"lines round empty cells",
+         [&](Workbook& b) { ASSERT_TRUE(b.setGridLines(two, {QStringLiteral("B2:C3")}).ok); }, true},
+        {"a chart alone", chartAlone, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Status st;
+        auto book = officeSession().newWorkbook(&st);
+        ASSERT_TRUE(book) << st.error.toStdString();
+        ASSERT_TRUE(book->renameSheet(book->sheetNames().value(0), one).ok);
+        ASSERT_TRUE(book->addSheet(two, 1).ok);
+        c.make(*book);
+        EXPECT_EQ(book->printsAnything(), std::optional<bool>(c.prints));
+        book->close();
+    }
+}
+
+// A sheet prints only what lies in its print ranges; a note only when it is
+// shown beside its cell or the sheet prints its notes.
+TEST(Print, PrintRangesAndNotesCountAsTheSheetPrintsThem) {
+    const struct {
+        const char* what;
+        std::vector<QStringList> rows;
+        QString printRanges;
+        std::vector<kx::test::FlatNote> notes;
+        std::optional<int> printComments;
+        bool prints;
+    } cases[] = {
+        {"a value outside the print range",
+         {{}, {}, {}, {{}, {}, {}, QStringLiteral("外")}},
+         "$A$1:.$C$3",
+         {},
+         {},
+         false},
+        {"a value inside it", {{}, {}, {{}, QStringLiteral("内")}}, "$A$1:.$C$3", {}, {}, true},
+        {"a hidden note", {}, {}, {{3, 3, QStringLiteral("メモ"), false}}, {}, false},
+        {"a shown note", {}, {}, {{3, 3, QStringLiteral("メモ"), true}}, {}, true},
+        {"a hidden note printed at the end",
+         {},
+         {},
+         {{3, 3, QStringLiteral("メモ"), false}},
+         page_code::CommentsAtEnd,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString flat = dir.filePath(QStringLiteral("book.fods"));
+        kx::test::FlatBook flatBook;
+        flatBook.sheets.push_back({QStringLiteral("一"), c.rows});
+        flatBook.sheets[0].notes = c.notes;
+        flatBook.sheets[0].printRanges =
+            c.printRanges.isEmpty() ? QString() : QStringLiteral("$一.") + c.printRanges;
+        kx::test::writeFlatBook(flat, flatBook);
+        Status st;
+        auto book = officeSession().open(flat, OpenMode::Editable, &st);
+        ASSERT_TRUE(book) << st.error.toStdString();
+        if (c.printComments) {
+            PageSettings settings;
+            settings.printComments = c.printComments;
+            ASSERT_TRUE(book->setPageSettings(QStringLiteral("一"), settings).ok);
+        }
+        EXPECT_EQ(book->printsAnything(), std::optional<bool>(c.prints));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "support/OfficeTestEnv.h"
 #include "support/ToolJobTestSupport.h"
+#include "support/XlwtBook.h"
 
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace kx;
 using namespace kx::xasprnt;
@@ -196,6 +199,72 @@ TEST_F(XasprntJob, NoPrinterOrAFailedPrint) {
     runF12({a}, &FRM_XASPRNT1::optHF_1);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("次のブックは印刷できませんでした。\r") + a});
     EXPECT_EQ(handedIds(), (QStringList{QStringLiteral("RKAMENU"), QStringLiteral("RKAMENU")}));
+}
+
+// A book with nothing to print is not printed as a blank page without the
+// header asked for: it is named after the job and stays as it was. Lines
+// round empty cells print, with the header; a fill or a diagonal line alone
+// is left out by the office, so such a book has nothing to print.
+TEST_F(XasprntJob, ABookWithNothingToPrintIsNamedAfterTheJobNotPrinted) {
+    const QString a = makeBook(QStringLiteral("A.xls"));
+    const QString formatted = books + QStringLiteral("/書式.xls");
+    {
+        office::Status st;
+        auto book = office::Session::instance().newWorkbook(&st);
+        ASSERT_TRUE(book) << st.error.toStdString();
+        ASSERT_TRUE(book->addSheet(QStringLiteral("二"), 1).ok);
+        ASSERT_TRUE(
+            book->setNumberFormat(QStringLiteral("二"), QStringLiteral("B2"), QStringLiteral("0.00")).ok);
+        ASSERT_TRUE(book->saveAs(formatted, office::SaveFormat::Xls).ok);
+    }
+    const struct {
+        const char* name;
+        const char* sheets;
+        bool prints;
+    } cases[] = {
+        {"空.xls", R"([{"name": "S1", "blank": true}])", false},
+        {"隠し.xls", R"([{"name": "S1", "blank": true}, {"name": "S2", "hidden": true}])", false},
+        {"塗り.xls",
+         R"([{"name": "S1", "blank": true, "formats": [[2, 1, "pattern: pattern solid, fore_colour yellow"]]}])",
+         false},
+        {"罫線.xls",
+         R"([{"name": "S1", "blank": true, "formats": [[2, 1, "borders: left thin, right thin, top thin, bottom thin"]]}])",
+         true},
+        {"斜線.xls",
+         R"([{"name": "S1", "blank": true, "formats": [[2, 1, "borders: diag thin, need_diag1 true"]]}])",
+         false},
+    };
+    QStringList list{a, formatted}, empty{formatted};
+    QMap<QString, QByteArray> before;
+    for (const auto& c : cases) {
+        const QString path = books + QLatin1Char('/') + QString::fromUtf8(c.name);
+        test::writeXlwtBook(path, QString::fromUtf8(c.sheets));
+        list << path;
+        if (!c.prints) empty << path;
+    }
+    for (const QString& p : list)
+        before[p] = sha256(p);
+    runF12(list, &FRM_XASPRNT1::optHF_1);
+    // One message after the job names them all.
+    ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join(u'|').toStdString();
+    QStringList told = messages.texts()[0].split(QLatin1Char('\r'));
+    EXPECT_EQ(told.takeFirst(), QStringLiteral("次のブックは印刷する内容がないため印刷しませんでした。"));
+    std::sort(told.begin(), told.end());
+    std::sort(empty.begin(), empty.end());
+    EXPECT_EQ(told, empty);
+    QStringList names;
+    for (const QString& f : printed())
+        names << f.section(QLatin1Char('-'), 1);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("A.xls.pdf"), QStringLiteral("罫線.xls.pdf")}));
+    for (const QString& f : printed()) {
+        const QStringList pages = pdfPages(f);
+        ASSERT_EQ(pages.size(), f.endsWith(QStringLiteral("A.xls.pdf")) ? 2 : 1) << f.toStdString();
+        EXPECT_TRUE(pages[0].contains(f.section(QLatin1Char('-'), 1).chopped(4))) << pages[0].toStdString();
+        EXPECT_TRUE(pages[0].contains(QStringLiteral("1/"))) << pages[0].toStdString();
+    }
+    for (const QString& p : list)
+        EXPECT_EQ(sha256(p), before[p]) << p.toStdString();
 }
 
 }  // namespace
