@@ -172,6 +172,13 @@ QStringList namedSheets(const QString& formula, const QString& url, QStringList 
 // put into the book's copy of the source file's data (as a saved link keeps
 // them), and the sheet's formulas are calculated again from it while the
 // results of the source are known: what is stored is what the source shows.
+// Their texts are left to the formulas themselves: a cell put into that copy
+// here would keep General there for good, and a formula of a sheet gathered
+// later that repeats it would be stored as 0 once calculated from the copy
+// (every sheet copied into the output has the engine calculate the output's
+// formulas again). Each formula is calculated before the source's text cells
+// show their own formats again, and takes the texts it uses into the copy
+// with the text format.
 QString urlOf(const WorkbookState& d) {
     return qs(Reference<frame::XModel>(d.doc, UNO_QUERY_THROW)->getURL());
 }
@@ -211,13 +218,19 @@ void keepOuterReferences(const WorkbookState& from, const WorkbookState& to, con
             const Sequence<Sequence<Any>> values = block->getDataArray();
             for (sal_Int32 r = 0; r < values.getLength(); ++r)
                 for (sal_Int32 c = 0; c < values[r].getLength(); ++c)
-                    cache->setCellValue(a.StartColumn + c, a.StartRow + r, values[r][c]);
+                    if (values[r][c].getValueTypeClass() != uno::TypeClass_STRING)
+                        cache->setCellValue(a.StartColumn + c, a.StartRow + r, values[r][c]);
         }
     }
 
-    // Written again, a formula is calculated anew.
-    for (const FormulaBlock& b : blocks)
+    // Written again, a formula is calculated anew; reading its result calculates it now.
+    for (const FormulaBlock& b : blocks) {
         enterFormulas(sheet, b.at, b.formulas);
+        Reference<sheet::XCellRangeData>(
+            sheet->getCellRangeByPosition(b.at.StartColumn, b.at.StartRow, b.at.EndColumn, b.at.EndRow),
+            UNO_QUERY_THROW)
+            ->getDataArray();
+    }
 }
 
 // Whether the formula text names a sheet of its own book, as $Name. or

@@ -747,3 +747,68 @@ TEST_F(XasmrgeJob, GatheredLinksToAnotherBookKeepTheirStoredValues) {
         EXPECT_EQ(cell.value(QStringLiteral("value")).toDouble(), values[i]) << i;
     }
 }
+
+// A formula that repeats a text cell of another sheet of its book keeps that
+// text, also where a sheet gathered before it names the same sheet, and
+// where the sheets it names are renamed for names the output has (the same
+// name, the same in another case, a name the suffix makes too long): texts
+// first in the row and column, after an empty row, in merged cells and far
+// down and right, repeated by formulas in such places too.
+TEST_F(XasmrgeJob, RepeatedTextsKeepTheirTextAfterASheetGatheredBefore) {
+    const QString longest = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234");  // 31 characters
+    const QString a =
+        makeBook(QStringLiteral("a.xls"), {QStringLiteral("S2"), QStringLiteral("sheet3"), longest});
+    const QStringList data{QStringLiteral("S2"), QStringLiteral("Sheet3"), longest};
+    auto put = [](test::FlatSheet& s, int row, int col, const QString& text) {
+        if (int(s.rows.size()) <= row) s.rows.resize(size_t(row + 1));
+        while (s.rows[size_t(row)].size() <= col)
+            s.rows[size_t(row)] << QString();
+        s.rows[size_t(row)][col] = text;
+    };
+    auto address = [](int row, int col) {
+        QString letters;
+        for (int c = col + 1; c > 0; c = (c - 1) / 26)
+            letters.prepend(QChar(u'A' + (c - 1) % 26));
+        return letters + QString::number(row + 1);
+    };
+    const struct {
+        int row, col;    // the text on each data sheet (0-based)
+        int fRow, fCol;  // the formula repeating it, on the sheet gathered later
+        bool merged;     // text and formula each in cells merged from there
+        const char* what;
+    } cases[] = {
+        {0, 0, 0, 0, false, "first row and column"},
+        {2, 0, 2, 1, false, "after an empty row"},
+        {3, 0, 3, 2, true, "merged cells"},
+        {299, 60, 399, 100, false, "far down and right"},
+    };
+    // The sheet gathered first names every data sheet, by a number of each.
+    test::FlatSheet first{QStringLiteral("First"), {}};
+    test::FlatSheet later{QStringLiteral("Later"), {}};
+    test::FlatBook flat;
+    for (int d = 0; d < int(data.size()); ++d) {
+        const QString ref = QStringLiteral("=[$'") + data[d] + QStringLiteral("'.");
+        test::FlatSheet sheet{data[d], {}};
+        put(sheet, 0, 1, QStringLiteral("7"));
+        put(first, 0, d, ref + QStringLiteral("B1]*2"));
+        for (const auto& c : cases) {
+            const int row = c.fRow + d * 5;  // the data sheets' formulas one below the other
+            put(sheet, c.row, c.col, data[d] + QLatin1Char(' ') + QLatin1String(c.what));
+            put(later, row, c.fCol, ref + address(c.row, c.col) + QLatin1Char(']'));
+            if (c.merged) {
+                sheet.merged.push_back({c.row, c.col, 2, 2});
+                later.merged.push_back({row, c.fCol, 2, 2});
+            }
+        }
+        flat.sheets.push_back(sheet);
+    }
+    flat.sheets.insert(flat.sheets.begin(), {first, later});
+    const QString b = makeFlatBook(QStringLiteral("b.xls"), flat);
+    run({a, b}, QString(), true);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    const QString cut = longest.left(29) + QStringLiteral("_2");
+    EXPECT_EQ(differences(b, out,
+                          {QStringLiteral("First"), QStringLiteral("Later"), QStringLiteral("S2=S2_2"),
+                           QStringLiteral("Sheet3=Sheet3_2"), longest + QLatin1Char('=') + cut}),
+              "");
+}
