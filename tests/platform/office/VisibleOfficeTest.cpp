@@ -3,19 +3,36 @@
 // office left for an opening that failed. Runs on a virtual display.
 
 #include "platform/office/OfficeProcesses.h"
+#include "platform/office/Session.h"
 #include "platform/office/VisibleOffice.h"
+#include "platform/office/Workbook.h"
 #include "support/Fixtures.h"
 #include "support/MacroBook.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using namespace kx;
 namespace vo = kx::office::visible_office;
 
 namespace {
+
+// The threads of this process that carry a connection to an office: a
+// connection's reader and writer name themselves so.
+int connectionThreads() {
+    int n = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray name = test::readBytes(tasks.filePath(task) + QStringLiteral("/comm")).trimmed();
+        if (name == "binaryurpReader" || name == "binaryurpWriter") ++n;
+    }
+    return n;
+}
 
 class VisibleOffice : public ::testing::Test {
 protected:
@@ -80,6 +97,47 @@ TEST_F(VisibleOffice, OpensBooksForTheUserInOneOfficeThatStaysWithTheUser) {
     EXPECT_EQ(vo::runningPid(profile), pid);
     EXPECT_EQ(vo::openBooks(profile).size(), 2);
     EXPECT_FALSE(QFile::exists(marker));
+}
+
+// The office keeps the books, and with them what the opening handed it (the
+// handler its questions went to while the book loaded). None of the
+// connection stays: left open, it would be torn down by its own thread once
+// the office ends, beside whatever this program does then or at its exit.
+TEST_F(VisibleOffice, NoConnectionToTheOfficeOutlivesACall) {
+    const QString book = at("first.fods"), other = at("other.fods"), locked = at("locked.xls");
+    test::writeMacroBook(book, at("marker"));
+    test::writeMacroBook(other, at("marker"));
+    test::writeBytes(at("text.xls"), "just text\n");
+    {
+        // What is counted: a session's engine, connected while it runs.
+        office::Session& session = office::Session::instance();
+        office::Status st;
+        auto made = session.newWorkbook(&st);
+        ASSERT_TRUE(made) << st.error.toStdString();
+        EXPECT_EQ(connectionThreads(), 2);
+        ASSERT_TRUE(made->saveAs(locked, office::SaveFormat::Xls, QStringLiteral("secret")).ok);
+        made->close();
+        session.shutdown();
+        EXPECT_EQ(connectionThreads(), 0);
+    }
+    const struct {
+        const char* what;
+        std::function<bool()> call;
+    } calls[] = {
+        // The office this opening started ends under the connection.
+        {"an opening refused for its password",
+         [&] { return vo::openForUser(profile, locked, QStringLiteral("nein")).passwordAsked; }},
+        {"the opening that starts the office", [&] { return vo::openForUser(profile, book).ok; }},
+        {"an opening in the running office", [&] { return vo::openForUser(profile, other).ok; }},
+        {"a book open already", [&] { return vo::openForUser(profile, book).ok; }},
+        {"a failed opening", [&] { return !vo::openForUser(profile, at("text.xls")).ok; }},
+        {"the list of open books", [&] { return vo::openBooks(profile).size() == 2; }},
+    };
+    for (const auto& c : calls) {
+        EXPECT_TRUE(c.call()) << c.what;
+        EXPECT_EQ(connectionThreads(), 0) << c.what;
+    }
+    ASSERT_NE(vo::runningPid(profile), 0);
 }
 
 TEST_F(VisibleOffice, AnOpeningThatFailsLeavesNoOffice) {
