@@ -71,17 +71,6 @@ inline void writeMacroBook(const QString& path, const QString& marker) {
     writeBytes(path, text);
 }
 
-// Waits up to ms for the file to appear.
-inline bool appears(const QString& path, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(path)) {
-        if (t.elapsed() > ms) return false;
-        QTest::qWait(200);
-    }
-    return true;
-}
-
 // Ends every process running on the profile in this folder.
 inline void endOfficeOn(const QString& profileFolder) {
     const QString marker = office::privateProfileArgument(profileFolder);
@@ -124,6 +113,28 @@ public:
     }
     LowSecurityOffice(const LowSecurityOffice&) = delete;
     LowSecurityOffice& operator=(const LowSecurityOffice&) = delete;
+
+    // Waits for the file the book's macro writes for as long as the office
+    // works (its processes use processor time), up to three minutes: on a
+    // busy machine an office on a fresh profile takes long to come up. One
+    // that has done nothing for half a minute without the file never ran it.
+    bool macroRan(const QString& marker) const {
+        const QString onProfile = office::privateProfileArgument(profile_.path());
+        QElapsedTimer total, quiet;
+        total.start();
+        quiet.start();
+        qint64 ticks = -1;
+        while (!QFile::exists(marker)) {
+            if (total.elapsed() > 180000 || quiet.elapsed() > 30000) return false;
+            const qint64 now = office::processorTicks(office::processesWithArgument(onProfile));
+            if (now != ticks) {
+                ticks = now;
+                quiet.start();
+            }
+            QTest::qWait(200);
+        }
+        return true;
+    }
 
 private:
     QTemporaryDir profile_;
