@@ -24,8 +24,8 @@
 #include "BenchFigures.h"
 
 #include "analysis/params/ParamFile.h"
+#include "analysis/samples/SampleData.h"
 #include "analysis/steps/rkadfmt/SampleTrial.h"
-#include "analysis/steps/rkadfmt/samples/SampleData.h"
 #include "analysis/steps/rkahead/FRM_RKAHEAD1.h"
 #include "analysis/steps/rkashet/FRM_RKASHET1.h"
 #include "analysis/steps/rkasrcf/FRM_RKASRCF1.h"
@@ -298,8 +298,8 @@ int main(int argc, char** argv) {
     const QString programs = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
     const QString customers = dir.filePath(QStringLiteral("顧客.xls"));
     const QString purchases = dir.filePath(QStringLiteral("購買.xls"));
-    if (!QFile::copy(programs + rkadfmt::kSampleCustomers + QStringLiteral(".exl"), customers) ||
-        !QFile::copy(programs + rkadfmt::kSamplePurchases + QStringLiteral(".exl"), purchases))
+    if (!QFile::copy(programs + params::kSampleCustomers + QStringLiteral(".exl"), customers) ||
+        !QFile::copy(programs + params::kSamplePurchases + QStringLiteral(".exl"), purchases))
         qFatal("the sample books are not beside the programs in %s", qPrintable(programs));
     const QString large = dir.filePath(QStringLiteral("大量.xls"));
     makeLargeBook(large);

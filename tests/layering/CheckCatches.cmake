@@ -21,6 +21,10 @@ put(shared/ui/Form.h "#pragma once\n#include \"shared/text/Trim.h\"\nnamespace k
 put(tools/frame/ToolJob.h "#pragma once\n#include \"shared/ui/Form.h\"\nnamespace kx::office {\nclass Workbook;\n}\nnamespace kx::tools {\nint forEachBook();\n}")
 put(tools/xaslist/Frm_XASLIST.h "#pragma once\n#include \"tools/frame/ToolJob.h\"\nnamespace kx::xaslist {\nint run();\n}")
 put(launcher/frame/Pictures.h "#pragma once\nnamespace kx::launcher {\nint picture();\n}")
+put(analysis/scoring/Score.h "#pragma once\nnamespace kx::scoring {\nint score();\n}")
+put(analysis/report/Builder.h "#pragma once\n#include \"analysis/scoring/Score.h\"\nnamespace kx::report {\nint build();\n}")
+put(analysis/report/CMakeLists.txt "suite_add_library(kx_report SOURCES Builder.cpp\n  PUBLIC_LIBS kx_scoring kx_shared)")
+put(analysis/run/frame/RunFrame.h "#pragma once\n#include \"analysis/report/Builder.h\"\nnamespace kx::run {\nint go();\n}")
 
 # Faults.
 put(platform/io/Up.cpp "#include \"shared/ui/Form.h\"")
@@ -35,6 +39,9 @@ put(tools/frame/Other.h "#pragma once\nnamespace kx::frame {\nint x();\n}")
 put(platform/io/None.h "#pragma once\nint nothing();")
 put(tools/xascsvb/main.cpp "int main() { return 0; }")
 put(shared/launch/SuitePrograms.cpp "namespace kx::launch {\nconst char* ids[] = {QStringLiteral(\"XASLIST\")};\n}")
+put(analysis/scoring/Up.cpp "#include \"analysis/report/Builder.h\"")
+put(analysis/steps/frame/Across.cpp "#include \"analysis/run/frame/RunFrame.h\"")
+put(analysis/scoring/CMakeLists.txt "suite_add_library(kx_scoring SOURCES Up.cpp\n  # kx_run_frame in a comment is no link\n  PUBLIC_LIBS kx_report)")
 put(shared/excel/Guard.h "#pragma once\nnamespace kx {\nint SP_Excel_RunChk();\nnamespace other {\nint probe();\n}\n}")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${WORK}/src -P ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake
@@ -55,6 +62,9 @@ foreach(expected
     "src/tools/frame/Other.h: declares namespace kx::frame, expected kx::tools"
     "src/platform/io/None.h: declares no namespace"
     "src/shared/excel/Guard.h: declares namespace kx::other, expected kx::excel"
+    "src/analysis/scoring/Up.cpp: #include \"analysis/report/Builder.h\" points up or across the analysis' layers"
+    "src/analysis/steps/frame/Across.cpp: #include \"analysis/run/frame/RunFrame.h\" points up or across the analysis' layers"
+    "src/analysis/scoring/CMakeLists.txt: links kx_report of src/analysis/report, which points up or across the analysis' layers"
     "src/tools/xascsvb: the program XASCSVB is not in the id list"
     "src/shared/launch/SuitePrograms.cpp: XASLIST has no program folder")
   string(FIND "${out}" "${expected}" at)
@@ -62,12 +72,17 @@ foreach(expected
     list(APPEND missing "${expected}")
   endif()
 endforeach()
-foreach(sound Box.h Reasons.h Cp932.h Trim.h Form.h ToolJob.h Frm_XASLIST.h Pictures.h Paths.h SysCm.h)
+foreach(sound Box.h Reasons.h Cp932.h Trim.h Form.h ToolJob.h Frm_XASLIST.h Pictures.h Paths.h SysCm.h Score.h
+              Builder.h RunFrame.h report/CMakeLists.txt)
   string(FIND "${out}" "/${sound}:" at)
   if(NOT at EQUAL -1)
     list(APPEND missing "no line for the sound file ${sound}")
   endif()
 endforeach()
+string(FIND "${out}" "links kx_run_frame" at)
+if(NOT at EQUAL -1)
+  list(APPEND missing "no line for a library named in a comment")
+endif()
 if(missing)
   list(JOIN missing "\n" text)
   message(FATAL_ERROR "The layering check missed:\n${text}\nIt said:\n${out}")

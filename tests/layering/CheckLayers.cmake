@@ -7,6 +7,10 @@
 #   src/platform  may not include shared/, analysis/, tools/ or launcher/
 #   src/shared    may not include analysis/, tools/ or launcher/
 #   src/tools     may not include analysis/
+#   the analysis in its own order, by include and by the libraries its
+#   CMakeLists.txt link: params, scoring, report, then each group's frame
+#   (steps/frame, run/frame: neither uses the other), then the group's
+#   programs, then the generators of the sample files (samples/), above all
 #   no file includes a program folder (src/<group>/<id>/) other than its own;
 #   src/<group>/frame/ is the group's frame, every other folder of a group
 #   a program (with its main.cpp), and the suite's id list
@@ -31,6 +35,42 @@ function(program_folder include out)
   set(${out} "${folder}" PARENT_SCOPE)
 endfunction()
 
+# The analysis folder a path under src/ (a source, an include, a folder) lies
+# in, as one of params, scoring, report, steps/frame, run/frame, steps/<id>,
+# run/<id> or samples; nothing outside the analysis.
+function(analysis_part path out)
+  set(part "")
+  if(path MATCHES "^analysis/(params|scoring|report|samples)(/|$)")
+    set(part ${CMAKE_MATCH_1})
+  elseif(path MATCHES "^analysis/(steps|run)/([^/]+)(/|$)")
+    set(part "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}")
+  endif()
+  set(${out} "${part}" PARENT_SCOPE)
+endfunction()
+
+# Whether the analysis part `from` may use the part `to`: its own, or one
+# below it in the analysis' order.
+function(analysis_may_use from to out)
+  set(below "")
+  if(from STREQUAL "scoring")
+    set(below params)
+  elseif(from STREQUAL "report")
+    set(below params scoring)
+  elseif(from MATCHES "^(steps|run)/frame$")
+    set(below params scoring report)
+  elseif(from MATCHES "^(steps|run)/")
+    string(REGEX REPLACE "/.*$" "/frame" frame ${from})
+    set(below params scoring report ${frame})
+  elseif(from STREQUAL "samples")
+    set(below params scoring report steps/frame run/frame)
+  endif()
+  if(to STREQUAL from OR to IN_LIST below)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 file(GLOB_RECURSE sources RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.hpp ${SRC}/*.cpp)
 set(wrong "")
 foreach(source IN LISTS sources)
@@ -52,10 +92,60 @@ foreach(source IN LISTS sources)
       list(APPEND wrong "src/${source}: #include \"${include}\" points up the layers")
       continue()
     endif()
+    analysis_part("${source}" from)
+    analysis_part("${include}" to)
+    if(from AND to)
+      analysis_may_use("${from}" "${to}" may)
+      if(NOT may)
+        list(APPEND wrong "src/${source}: #include \"${include}\" points up or across the analysis' layers")
+        continue()
+      endif()
+    endif()
     program_folder("${include}" folder)
     if(folder AND NOT source MATCHES "^${folder}/")
       list(APPEND wrong "src/${source}: #include \"${include}\" reaches into the program folder src/${folder}")
     endif()
+  endforeach()
+endforeach()
+
+# The analysis' libraries link in the same order: every library a
+# CMakeLists.txt of the analysis names (in its LIBS, PUBLIC_LIBS or
+# target_link_libraries) is of its own part or one below it.
+file(GLOB_RECURSE analysis_lists RELATIVE ${SRC} ${SRC}/analysis/*CMakeLists.txt)
+set(library_parts "")
+foreach(list_file IN LISTS analysis_lists)
+  file(READ ${SRC}/${list_file} text)
+  string(REGEX REPLACE "#[^\n]*" "" text "${text}")
+  get_filename_component(folder ${list_file} DIRECTORY)
+  analysis_part("${folder}" part)
+  string(REGEX MATCHALL "suite_add_library[(][ \t\n]*[a-z0-9_]+" made "${text}")
+  list(TRANSFORM made REPLACE "^suite_add_library[(][ \t\n]*" "")
+  string(REGEX MATCHALL "suite_add_program[(][ \t\n]*[A-Z0-9]+" programs "${text}")
+  foreach(program IN LISTS programs)
+    string(REGEX REPLACE "^suite_add_program[(][ \t\n]*" "" id "${program}")
+    string(TOLOWER "kx_${id}" library)
+    list(APPEND made ${library})
+  endforeach()
+  foreach(library IN LISTS made)
+    list(APPEND library_parts "${library}=${part}")
+  endforeach()
+endforeach()
+foreach(list_file IN LISTS analysis_lists)
+  file(READ ${SRC}/${list_file} text)
+  string(REGEX REPLACE "#[^\n]*" "" text "${text}")
+  get_filename_component(folder ${list_file} DIRECTORY)
+  analysis_part("${folder}" from)
+  string(REGEX MATCHALL "kx_[a-z0-9_]+" named "${text}")
+  list(REMOVE_DUPLICATES named)
+  foreach(library IN LISTS named)
+    foreach(known IN LISTS library_parts)
+      if(known MATCHES "^${library}=(.*)$")
+        analysis_may_use("${from}" "${CMAKE_MATCH_1}" may)
+        if(NOT may)
+          list(APPEND wrong "src/${list_file}: links ${library} of src/analysis/${CMAKE_MATCH_1}, which points up or across the analysis' layers")
+        endif()
+      endif()
+    endforeach()
   endforeach()
 endforeach()
 

@@ -6,6 +6,7 @@
 #include "shared/paths/Paths.h"
 
 namespace kx::rkadfmt {
+
 namespace {
 
 QString missing(const QString& what) {
@@ -22,18 +23,15 @@ bool copySample(const QString& programFolder, const QString& documents, const QS
 
 }  // namespace
 
-QString sampleParamFileName(const QString& kind) {
-    return kind == QStringLiteral("1") ? QStringLiteral("サンプルパラメータ1.EXL")
-                                       : QStringLiteral("サンプルパラメータ2.EXL");
-}
-
 QString SP_Sample_Prepare(const QString& programFolder, const QString& kind, typAnalysisParam& p) {
     const QString documents = ensureDocumentsFolder();
     QString customers, purchases;
-    if (!copySample(programFolder, documents, kSampleCustomers, customers)) return missing(kSampleCustomers);
-    if (!copySample(programFolder, documents, kSamplePurchases, purchases)) return missing(kSamplePurchases);
+    if (!copySample(programFolder, documents, params::kSampleCustomers, customers))
+        return missing(params::kSampleCustomers);
+    if (!copySample(programFolder, documents, params::kSamplePurchases, purchases))
+        return missing(params::kSamplePurchases);
     typAnalysisParam sample = p;
-    QString path = programFolder + sampleParamFileName(kind);
+    QString path = programFolder + params::sampleParamFileName(kind);
     QString result;
     SP_FileIo_Syori(QStringLiteral("RED"), path, result, sample);
     if (result != QStringLiteral("OK")) return QStringLiteral("実行に必要な サンプルパラメータがありません");

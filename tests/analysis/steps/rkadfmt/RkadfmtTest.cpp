@@ -453,7 +453,7 @@ TEST_F(Rkadfmt, TheSampleTrialCopiesTheWorkbooksAndHandsOnItsParameters) {
         for (const char* kind : {"1", "2"}) {
             typAnalysisParam p = earlier("1");
             p.strRfmKijyunB = QStringLiteral("kind ") + QString::fromLatin1(kind);
-            writeParams(folder + sampleParamFileName(QString::fromLatin1(kind)), p);
+            writeParams(folder + params::sampleParamFileName(QString::fromLatin1(kind)), p);
         }
     };
     const QString missingParams = QStringLiteral("実行に必要な サンプルパラメータがありません");

@@ -106,7 +106,7 @@ TEST(SampleFiles, TheParameterFilesNameWhatTheBooksHoldAndAreMadeAlike) {
         SCOPED_TRACE(kind);
         typAnalysisParam p;
         SP_Param_Init(p);
-        QString path = kPrograms + rkadfmt::sampleParamFileName(QString::fromLatin1(kind)), result;
+        QString path = kPrograms + params::sampleParamFileName(QString::fromLatin1(kind)), result;
         SP_FileIo_Syori(QStringLiteral("RED"), path, result, p);
         ASSERT_EQ(result, QStringLiteral("OK"));
         EXPECT_EQ(p.strSprFormatS, QStringLiteral("1"));
@@ -146,10 +146,9 @@ TEST(SampleFiles, TheParameterFilesNameWhatTheBooksHoldAndAreMadeAlike) {
     // makes has the mode the user's umask gives a new file, whatever an
     // earlier build left there.
     office::Session::instance().shutdown();
-    const QStringList made{rkadfmt::sampleParamFileName(QStringLiteral("1")),
-                           rkadfmt::sampleParamFileName(QStringLiteral("2")),
-                           rkadfmt::kSampleCustomers + QStringLiteral(".exl"),
-                           rkadfmt::kSamplePurchases + QStringLiteral(".exl")};
+    const QStringList made{
+        params::sampleParamFileName(QStringLiteral("1")), params::sampleParamFileName(QStringLiteral("2")),
+        params::kSampleCustomers + QStringLiteral(".exl"), params::kSamplePurchases + QStringLiteral(".exl")};
     for (const QString& name : made) {
         test::writeBytes(work + name, "an earlier build");
         ASSERT_TRUE(QFile::setPermissions(work + name, QFile::ReadOwner | QFile::WriteOwner));
@@ -162,7 +161,7 @@ TEST(SampleFiles, TheParameterFilesNameWhatTheBooksHoldAndAreMadeAlike) {
     ASSERT_TRUE(gen.waitForFinished(300000));
     ASSERT_EQ(gen.exitCode(), 0) << gen.readAllStandardError().toStdString();
     for (const char* kind : {"1", "2"}) {
-        const QString name = rkadfmt::sampleParamFileName(QString::fromLatin1(kind));
+        const QString name = params::sampleParamFileName(QString::fromLatin1(kind));
         EXPECT_EQ(test::readBytes(work + name), test::readBytes(kPrograms + name)) << kind;
     }
     for (const QString& name : made)
@@ -214,7 +213,7 @@ TEST(SampleFiles, BothSamplesAnalyseWithoutAWarning) {
         SCOPED_TRACE(r.program);
         typAnalysisParam p;
         SP_Param_Init(p);
-        QString path = kPrograms + rkadfmt::sampleParamFileName(QString::fromLatin1(r.kind));
+        QString path = kPrograms + params::sampleParamFileName(QString::fromLatin1(r.kind));
         SP_FileIo_Syori(QStringLiteral("RED"), path, result, p);
         ASSERT_EQ(result, QStringLiteral("OK"));
         const QString book = appData.root() + QStringLiteral("/サンプル_分析結果.xls");

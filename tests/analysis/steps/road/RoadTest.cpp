@@ -10,7 +10,7 @@
 #include "support/stubs/StubPrograms.h"
 
 #include "analysis/params/ParamFile.h"
-#include "analysis/steps/rkadfmt/samples/SampleData.h"
+#include "analysis/samples/SampleData.h"
 #include "platform/codec/Cp932.h"
 #include "shared/startup/ReturnTable.h"
 #include "shared/startup/StartToken.h"

@@ -3,8 +3,8 @@
 // and the two sample parameter files.
 
 #include "analysis/params/ParamFile.h"
-#include "analysis/steps/rkadfmt/SampleTrial.h"
-#include "analysis/steps/rkadfmt/samples/SampleData.h"
+#include "analysis/params/SampleFiles.h"
+#include "analysis/samples/SampleData.h"
 #include "platform/app/Clock.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
@@ -114,9 +114,9 @@ int main(int argc, char** argv) {
     // The parameter files' header carries the time of writing: fixed, so
     // every build gives the same bytes.
     app::setFixedNow(QDateTime(QDate(2024, 4, 1), QTime(9, 0)));
-    if (!writeParams(folder + rkadfmt::sampleParamFileName(QStringLiteral("1")),
+    if (!writeParams(folder + params::sampleParamFileName(QStringLiteral("1")),
                      samples::sampleParams(QStringLiteral("1"))) ||
-        !writeParams(folder + rkadfmt::sampleParamFileName(QStringLiteral("2")),
+        !writeParams(folder + params::sampleParamFileName(QStringLiteral("2")),
                      samples::sampleParams(QStringLiteral("2")))) {
         std::fprintf(stderr, "the sample parameter files cannot be written\n");
         return 1;
@@ -124,11 +124,11 @@ int main(int argc, char** argv) {
 
     const samples::SampleBooks books = samples::makeSampleBooks();
     auto& session = office::Session::instance();
-    office::Status st = writeBook(session, folder + rkadfmt::kSampleCustomers + QStringLiteral(".exl"),
+    office::Status st = writeBook(session, folder + params::kSampleCustomers + QStringLiteral(".exl"),
                                   samples::kCustomerSheet, samples::customerColumns(), books.customers,
                                   {QStringLiteral("生年月日"), QStringLiteral("入会日")}, {}, books.notes);
     if (st)
-        st = writeBook(session, folder + rkadfmt::kSamplePurchases + QStringLiteral(".exl"),
+        st = writeBook(session, folder + params::kSamplePurchases + QStringLiteral(".exl"),
                        samples::kPurchaseSheet, samples::purchaseColumns(), books.purchases,
                        {QStringLiteral("購入日")}, {QStringLiteral("単価"), QStringLiteral("金額")}, {});
     session.shutdown();

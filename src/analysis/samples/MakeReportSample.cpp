@@ -1,6 +1,6 @@
 // Makes "分析パック見本.xls" beside the programs: the real RFM report of the
-// sample data, by RKADFMT's sample trial and the run of RKARRUN played in
-// this process, without screens, in a scratch folder.
+// sample data, by the sample parameters, the sheet step's export and the run
+// of RKARRUN played in this process, without screens, in a scratch folder.
 // Usage: kx_make_report_sample <program folder> <scratch folder>
 //
 // A build step drives the engine directly, as RKARRUN does after its office
@@ -11,13 +11,13 @@
 #include "analysis/params/AnalysisParam.h"
 #include "analysis/params/ParamFile.h"
 #include "analysis/params/ParamFolder.h"
+#include "analysis/params/SampleFiles.h"
 #include "analysis/report/ReportBuilder.h"
 #include "analysis/report/TemplateDesign.h"
 #include "analysis/run/frame/DaoRoutines.h"
 #include "analysis/run/frame/RunFrame.h"
 #include "analysis/run/frame/RunReport.h"
 #include "analysis/steps/frame/SourceWorkbook.h"
-#include "analysis/steps/rkadfmt/SampleTrial.h"
 #include "platform/io/WholeFile.h"
 #include "platform/office/Session.h"
 #include "platform/ui/MessageBox.h"
@@ -75,11 +75,11 @@ int main(int argc, char** argv) {
     // The RFM sample parameters, pointed at the sample books beside the programs.
     typAnalysisParam& p = analysisParam();
     SP_Param_Init(p);
-    QString path = programs + rkadfmt::sampleParamFileName(QStringLiteral("2")), answer;
+    QString path = programs + params::sampleParamFileName(QStringLiteral("2")), answer;
     SP_FileIo_Syori(QStringLiteral("RED"), path, answer, p);
     if (answer != QStringLiteral("OK")) return fail(QStringLiteral("cannot read ") + path);
-    p.strSprGaiFnam[1] = programs + rkadfmt::kSampleCustomers + QStringLiteral(".exl");
-    p.strSprGaiFnam[2] = programs + rkadfmt::kSamplePurchases + QStringLiteral(".exl");
+    p.strSprGaiFnam[1] = programs + params::kSampleCustomers + QStringLiteral(".exl");
+    p.strSprGaiFnam[2] = programs + params::kSamplePurchases + QStringLiteral(".exl");
     p.strSprOutBokN = result;
     SysCm::strDataFolder = analysisDataFolder();
     QDir().mkpath(SysCm::strDataFolder);

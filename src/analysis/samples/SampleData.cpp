@@ -1,4 +1,4 @@
-#include "analysis/steps/rkadfmt/samples/SampleData.h"
+#include "analysis/samples/SampleData.h"
 
 #include <algorithm>
 #include <array>
