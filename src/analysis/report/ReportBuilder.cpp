@@ -237,7 +237,15 @@ public:
         scoring::SP_Count_Disp(lines(), label, written, 0);
         // Worked out from the values written: the engine's own fitting would
         // measure every row again.
-        if (st) st = out_.setColumnWidths(sheet, 0, widths.widths());
+        const std::vector<int> columnWidths = widths.widths();
+        if (st) st = out_.setColumnWidths(sheet, 0, columnWidths);
+        // The list prints one page wide unless that would shrink its text
+        // below what can be read; then its columns go on over more pages.
+        if (st && !fitsPrintWidth(columnWidths)) {
+            office::PageSettings scale;
+            scale.zoom = kLeastPrintScale;
+            st = out_.setPageSettings(sheet, scale);
+        }
         show(st);
         finishSheet(sheet);
     }

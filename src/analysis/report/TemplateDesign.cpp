@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <numeric>
 #include <set>
+#include <tuple>
 
 namespace kx::report {
 
@@ -25,9 +28,21 @@ constexpr int kTitleFill = 44;  // gold: the sheet titles
 constexpr int kLabelFill = 40;  // peach: row and block labels
 const QString kCount = QStringLiteral("#,##0");
 
+// The first columns of the viewpoint sheets' charts and thresholds, and of
+// the decile chart.
+constexpr int kViewChartColumn = 8, kViewThresholdColumn = 17, kDecileChartColumn = 7;
+// The last column of the parameter sheet's grids (AI), and the first of
+// their third block (Q).
+constexpr int kParamLastColumn = 34, kParamThirdBlock = 16;
+
 // Sizes in 1/100 mm of the engine's default cells.
 constexpr int kColWidth = 2258;
 constexpr int kRowHeight = 452;
+
+// The charts of shares on the group sheet are as wide as a pie with its
+// legend needs, so that the sheet prints on one page, and end a little
+// before a column's edge, so that they take no more columns than that.
+constexpr int kShareChartWidth = 4 * kColWidth - 200;
 
 office::Row texts(std::initializer_list<const char16_t*> list, std::size_t width = 0) {
     office::Row r;
@@ -168,13 +183,13 @@ SheetContent viewDesign() {
         c.gridLines << rangeName(l, 1, l + 5, 6);
     }
     c.blocks.push_back(
-        {{2, 17},
+        {{2, kViewThresholdColumn},
          {texts({u"区切り値", u"ランク5", u"", u"ランク4", u"", u"ランク3", u"", u"", u"ランク2"}),
           texts({u"R（経過日数）"}, 9), texts({u"F（利用回数）"}, 9), texts({u"M（購買額 千円）"}, 9)}});
     c.fills.push_back({QStringLiteral("R3:Z3"), kHeadFill});
     c.fills.push_back({QStringLiteral("R4:R6"), kLabelFill});
     c.gridLines << QStringLiteral("R3:Z6");
-    groupLegend(c, 8, 17);
+    groupLegend(c, 8, kViewThresholdColumn);
     return c;
 }
 
@@ -252,6 +267,52 @@ Status widenFor(office::Workbook& book, const QString& sheet, const std::vector<
     return book.setColumnWidths(sheet, 0, widths);
 }
 
+// Widens a column, where it is narrower, so that texts show whole in it,
+// with a little room, whatever stands right of them. The engine's own
+// fitting measures them on a scratch sheet of the book, in its default font,
+// so that nothing else in the column counts.
+Status fitColumnTo(office::Workbook& book, const QString& sheet, int column, const office::Block& texts) {
+    const QString scratch = QStringLiteral("幅の見本");
+    Status st = book.addSheet(scratch, book.sheetCount());
+    if (!st) return st;
+    office::Block column1;
+    for (const office::Row& row : texts)
+        for (const office::CellValue& v : row)
+            column1.push_back({v});
+    st = book.setValues(scratch, office::CellPos{0, 0}, column1);
+    if (st) st = book.autofitColumns(scratch);
+    const auto fitted = st ? book.columnWidth(scratch, 0) : std::nullopt;
+    const Status gone = book.deleteSheet(scratch);
+    if (!st) return st;
+    if (!gone) return gone;
+    if (!fitted) return Status::failure(QStringLiteral("列幅を読めません。") + sheet);
+    const int want = std::min(*fitted * 11 / 10, office::kMaxColumnWidth);
+    if (want <= book.columnWidth(sheet, column).value_or(kColWidth)) return st;
+    return book.setColumnWidths(sheet, column, {want});
+}
+
+// The same for the texts a range of the sheet holds.
+Status fitColumnTo(office::Workbook& book, const QString& sheet, int column, const QString& range) {
+    const auto held = book.values(sheet, range);
+    if (!held) return Status::failure(QStringLiteral("セルを読めません。") + range);
+    return fitColumnTo(book, sheet, column, *held);
+}
+
+// The parameter sheet's columns of codes are as narrow as their three
+// digits allow, so that the five blocks of a grid print on two pages; the
+// columns of the base date and of the group colours, and the measures' names
+// in column B, are as wide as their texts.
+Status fitParamColumns(office::Workbook& book, const QString& param) {
+    constexpr int kCodeWidth = 1100;
+    Status st = book.setColumnWidths(param, 2, std::vector<int>(kParamLastColumn - 1, kCodeWidth));
+    if (st) st = fitColumnTo(book, param, 1, QStringLiteral("B5:B7"));
+    if (st) st = fitColumnTo(book, param, 16, QStringLiteral("Q4"));
+    // The base date, written by the report, reads "YYYY/MM/DD".
+    if (st) st = fitColumnTo(book, param, 17, office::Block{{QStringLiteral("2000/00/00")}});
+    if (st) st = fitColumnTo(book, param, 19, QStringLiteral("T3:T9"));
+    return st;
+}
+
 // The left edge of a column in 1/100 mm.
 int columnLeft(const office::Workbook& book, const QString& sheet, int column) {
     int left = 0;
@@ -281,18 +342,89 @@ Status titleBar(office::Workbook& book, const QString& sheet) {
     return book.setFills(sheet, {{rangeName(0, 1, 0, last), *rgb}});
 }
 
-// Every sheet prints landscape, one page wide. The customer list, which
-// runs over many pages, repeats its title row on each and numbers them.
-Status pageSetups(office::Workbook& book, const QString& list) {
+// Landscape A4 inside margins of 15 mm.
+constexpr int kPaperLong = 29700, kPaperShort = 21000, kMargin = 1500;
+
+// How a sheet prints besides what every sheet shares: the manual page
+// breaks that keep its tables and charts whole, and the scale, worked out
+// from the parts between the breaks.
+struct SheetPrint {
+    office::PageBreaks breaks;
+    int scale = 100;
+};
+using SheetPrints = std::map<QString, SheetPrint>;
+
+// The largest scale up to 100 % at which each part of the sheet between its
+// breaks, the cells up to the last one used and the charts, fits one page,
+// with a little room for rows that grow with their text. A scale that would
+// make the text too small to read is refused: the sheet needs more breaks.
+Status planScale(office::Workbook& book, const QString& sheet, SheetPrint& print) {
+    const auto used = book.usedRange(sheet);
+    if (!used) return Status::failure(QStringLiteral("セルを読めません。") + sheet);
+    std::vector<int> xs, ys;
+    for (const auto& [edges, starts, column] :
+         {std::tuple{&xs, &print.breaks.columns, true}, std::tuple{&ys, &print.breaks.rows, false}}) {
+        std::vector<int> lines{0};
+        lines.insert(lines.end(), starts->begin(), starts->end());
+        lines.push_back(column ? used->lastCol + 1 : used->lastRow + 1);
+        for (int line : lines) {
+            const auto area = book.rangeArea(sheet, column ? cellName(0, line) : cellName(line, 0));
+            if (!area) return Status::failure(QStringLiteral("セルを読めません。") + sheet);
+            edges->push_back(column ? area->x : area->y);
+        }
+    }
+    // The engine breaks pages between whole columns and rows: a chart takes
+    // the whole of the last column and row it reaches into.
+    for (const office::ChartArea& chart : book.chartAreas(sheet)) {
+        for (int c = used->lastCol + 1; xs.back() < chart.area.x + chart.area.width; ++c) {
+            const auto area = book.rangeArea(sheet, cellName(0, c + 1));
+            if (!area) return Status::failure(QStringLiteral("セルを読めません。") + sheet);
+            xs.back() = area->x;
+        }
+        for (int r = used->lastRow + 1; ys.back() < chart.area.y + chart.area.height; ++r) {
+            const auto area = book.rangeArea(sheet, cellName(r + 1, 0));
+            if (!area) return Status::failure(QStringLiteral("セルを読めません。") + sheet);
+            ys.back() = area->y;
+        }
+    }
+    auto largest = [](const std::vector<int>& edges) {
+        int most = 1;
+        for (std::size_t i = 0; i + 1 < edges.size(); ++i)
+            most = std::max(most, edges[i + 1] - edges[i]);
+        return most;
+    };
+    const int room = 98;  // percent of the page
+    const long long across = (kPaperLong - 2LL * kMargin) * room / largest(xs),
+                    down = (kPaperShort - 2LL * kMargin) * room / largest(ys);
+    print.scale = static_cast<int>(std::min({100LL, across, down}));
+    if (print.scale < kLeastPrintScale)
+        return Status::failure(QStringLiteral("読める大きさで印刷できません。") + sheet);
+    return Status::success();
+}
+
+// Every sheet prints landscape at a scale that keeps its text readable; the
+// customer list, which runs over many pages, one page wide unless that would
+// make its text too small (its builder sees to that), with its title row on
+// top of each page and the pages numbered.
+Status pageSetups(office::Workbook& book, const QString& list, SheetPrints prints) {
     office::PageSetup setup;
     setup.landscape = true;
-    setup.fitPagesWide = 1;
-    setup.leftMargin = setup.rightMargin = 1500;
-    setup.topMargin = setup.bottomMargin = 1500;
+    setup.leftMargin = setup.rightMargin = kMargin;
+    setup.topMargin = setup.bottomMargin = kMargin;
     for (const QString& sheet : book.sheetNames()) {
         office::PageSetup own = setup;
-        if (sheet == list) own.titleFirstRow = own.titleLastRow = 0;
-        Status st = book.setPageSetup(sheet, own);
+        const auto print = prints.find(sheet);
+        Status st;
+        if (print != prints.end()) {
+            if (!(st = planScale(book, sheet, print->second))) return st;
+            own.scalePercent = print->second.scale;
+        }
+        if (sheet == list) {
+            own.fitPagesWide = 1;
+            own.titleFirstRow = own.titleLastRow = 0;
+        }
+        st = book.setPageSetup(sheet, own);
+        if (st && print != prints.end()) st = book.setPageBreaks(sheet, print->second.breaks);
         if (st && sheet == list) {
             office::HeaderFooterCodes codes;
             codes.footerCenter = QStringLiteral("&P ページ");
@@ -303,9 +435,10 @@ Status pageSetups(office::Workbook& book, const QString& list) {
     return Status::success();
 }
 
-Status finish(office::Workbook& book, const QString& defaultSheet, const QString& list, const QString& path) {
+Status finish(office::Workbook& book, const QString& defaultSheet, const QString& list,
+              const SheetPrints& prints, const QString& path) {
     Status st = book.deleteSheet(defaultSheet);
-    if (st) st = pageSetups(book, list);
+    if (st) st = pageSetups(book, list, prints);
     if (st) st = book.activateSheet(book.sheetNames().value(0));
     if (st) st = book.saveAs(path, office::SaveFormat::Ods);
     return st;
@@ -337,6 +470,8 @@ Status drawGroupCharts(office::Workbook& book, const QString& group) {
     if (!(st = widenFor(book, group,
                         {QStringLiteral("C3:E8"), QStringLiteral("C12:C17"), QStringLiteral("E12:E17")})))
         return st;
+    // The groups' names show whole beside the amounts.
+    if (!(st = fitColumnTo(book, group, 1, QStringLiteral("B2:B17")))) return st;
     // The charts stand by the columns, which the amounts have widened.
     const int leftX = columnLeft(book, group, 1), right = columnLeft(book, group, 7);
     const QString left = QStringLiteral("グラフ 1");
@@ -367,7 +502,7 @@ Status drawGroupCharts(office::Workbook& book, const QString& group) {
     for (const auto& r : rights) {
         const QString name = QString::fromUtf16(r.name);
         if (!(st = book.addChart(group, name, QString::fromLatin1(r.range), right, (r.top + 1) * kRowHeight,
-                                 7 * kColWidth, 13 * kRowHeight)))
+                                 kShareChartWidth, 13 * kRowHeight)))
             return st;
         office::ChartSettings shares;
         shares.typeCode = office::chart_type::Pie;
@@ -389,11 +524,17 @@ Status drawViewCharts(office::Workbook& book, const QString& view) {
     for (int block = 5; block >= 1; --block)
         cells.push_back(rangeName(viewLabelRow(block) + 1, 2, viewLabelRow(block) + 5, 6));
     if (!(st = widenFor(book, view, cells))) return st;
+    // The title's row takes its height before the charts are placed by the rows.
+    if (!(st = titleBar(book, view))) return st;
+    // The measures' names of the thresholds show whole beside them.
+    if (!(st = fitColumnTo(book, view, kViewThresholdColumn, QStringLiteral("R3:R6")))) return st;
     // Each block's five rows are its chart's series, top row first, and its
     // columns the points of each series: the chart's front axis reads the
     // column labels as the table does, its depth the row labels. All five
-    // charts have one size.
-    const int chartX = columnLeft(book, view, 8), chartWidth = columnLeft(book, view, 17) - chartX;
+    // charts have one size, and end a little before the thresholds' column,
+    // so that no chart reaches the pages of the thresholds.
+    const int chartX = columnLeft(book, view, kViewChartColumn),
+              chartWidth = columnLeft(book, view, kViewThresholdColumn) - chartX - 500;
     office::ChartSettings blockChart;
     blockChart.seriesInRows = true;
     blockChart.typeCode = office::chart_type::Column3D;
@@ -401,15 +542,42 @@ Status drawViewCharts(office::Workbook& book, const QString& view) {
     for (int block = 5; block >= 1; --block) {
         const int l = viewLabelRow(block);
         const QString name = viewChartName(block);
-        if (!(st = book.addChart(view, name, rangeName(l, 1, l + 5, 6), chartX, (l - 1) * kRowHeight,
-                                 chartWidth, 10 * kRowHeight)))
+        // From a little below the top of the row above the block's, wherever
+        // the rows above have grown with their text: the saved book rounds
+        // the rows' heights, and a chart must not reach above that row.
+        const auto above = book.rangeArea(view, cellName(l - 1, 0));
+        if (!above) return Status::failure(QStringLiteral("セルを読めません。") + view);
+        if (!(st = book.addChart(view, name, rangeName(l, 1, l + 5, 6), chartX, above->y + 200, chartWidth,
+                                 10 * kRowHeight)))
             return st;
         if (!(st = book.setChart(view, name, blockChart))) return st;
     }
     return st;
 }
 
+// The parameters: the thresholds and the first two blocks of the grids,
+// then the base date, the group colours and the other three blocks, whose
+// codes name their row and column themselves.
+SheetPrint paramPrint() { return {{{}, {kParamThirdBlock}}}; }
+
+// The group sheet on one page: its tables with the chart below them, and
+// the charts of shares on their right.
+SheetPrint groupPrint() { return {}; }
+
+// A viewpoint sheet: its blocks, their charts, and the thresholds with the
+// group colours, each on pages of their own, the upper three blocks apart
+// from the lower two, just above the chart of block 2.
+SheetPrint viewPrint() { return {{{viewLabelRow(2) - 1}, {kViewChartColumn, kViewThresholdColumn}}}; }
+
+// The decile sheet: the table, then the chart.
+SheetPrint decilePrint() { return {{{}, {kDecileChartColumn}}}; }
+
 }  // namespace
+
+bool fitsPrintWidth(const std::vector<int>& widths) {
+    const long long total = std::accumulate(widths.begin(), widths.end(), 0LL);
+    return total * kLeastPrintScale <= (kPaperLong - 2LL * kMargin) * 100;
+}
 
 Status makeRfmTemplate(const QString& path) {
     Status st;
@@ -420,21 +588,24 @@ Status makeRfmTemplate(const QString& path) {
                   group = QStringLiteral("元Ｇ１"), list = QStringLiteral("元シート");
     if (!(st = addDesignedSheet(*book, cover, coverDesign()))) return st;
     if (!(st = addDesignedSheet(*book, param, paramDesign()))) return st;
+    if (!(st = fitParamColumns(*book, param))) return st;
     if (!(st = importDrawn(*book, group, groupDesign(), drawGroupCharts))) return st;
     if (!(st = addDesignedSheet(*book, list, listDesign()))) return st;
     QStringList titled{param, group};
+    SheetPrints prints{{param, paramPrint()}, {group, groupPrint()}};
     // One viewpoint sheet for each of the six the report can have.
     for (const Viewpoint v : kViewpoints) {
         for (const ViewKind kind : kViewKinds) {
             const QString view = viewTemplateSheet(v, kind);
             if (!(st = importDrawn(*book, view, viewDesign(), drawViewCharts))) return st;
             titled << view;
+            prints[view] = viewPrint();
         }
     }
     if (!(st = book->setFontSize(cover, QStringLiteral("B1"), 18))) return st;
     for (const QString& sheet : titled)
         if (!(st = titleBar(*book, sheet))) return st;
-    return finish(*book, defaultSheet, list, path);
+    return finish(*book, defaultSheet, list, prints, path);
 }
 
 Status makeDecileTemplate(const QString& path) {
@@ -451,8 +622,9 @@ Status makeDecileTemplate(const QString& path) {
     // legend as a pie or doughnut, else along its category axis, which is
     // long enough for all ten names.
     const QString chart = QStringLiteral("みぎ２");
-    if (!(st = book->addChart(value, chart, QStringLiteral("B2:C12"), columnLeft(*book, value, 7), kRowHeight,
-                              12 * kColWidth, 22 * kRowHeight)))
+    if (!(st = book->addChart(value, chart, QStringLiteral("B2:C12"),
+                              columnLeft(*book, value, kDecileChartColumn), kRowHeight, 12 * kColWidth,
+                              22 * kRowHeight)))
         return st;
     office::ChartSettings amounts;
     amounts.typeCode = office::chart_type::ColumnClustered;
@@ -460,7 +632,7 @@ Status makeDecileTemplate(const QString& path) {
     amounts.legend = params::charts::namesPartsInLegend(*amounts.typeCode);
     amounts.legendFill = kLegendFill;
     if (!(st = book->setChart(value, chart, amounts))) return st;
-    return finish(*book, defaultSheet, list, path);
+    return finish(*book, defaultSheet, list, {{value, decilePrint()}}, path);
 }
 
 }  // namespace kx::report

@@ -42,6 +42,25 @@ struct RangePos {
     int lastCol = 0;
 };
 
+// A rectangle on a sheet, in 1/100 mm from the sheet's top-left corner.
+struct SheetArea {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const SheetArea&) const = default;
+};
+
+// Where a chart stands on its sheet.
+struct ChartArea {
+    QString chart;
+    SheetArea area;
+};
+
+// A sheet's manual page breaks: the rows and the columns (0-based) that
+// begin a new page, in ascending order.
+struct PageBreaks {
+    std::vector<int> rows, columns;
+    bool operator==(const PageBreaks&) const = default;
+};
+
 // A block of rows written from its top-left cell.
 struct BlockAt {
     CellPos topLeft;

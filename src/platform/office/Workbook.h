@@ -120,6 +120,8 @@ public:
     // kMaxColumnWidth) or the run of columns is wrong.
     Status setColumnWidths(const QString& sheet, int firstColumn, const std::vector<int>& widths);
     std::optional<int> columnWidth(const QString& sheet, int column) const;
+    // Where a cell or a range lies on its sheet.
+    std::optional<SheetArea> rangeArea(const QString& sheet, const QString& range) const;
     // A link inside the book: the cell shows text and jumps to targetSheet!targetCell.
     Status addSheetLink(const QString& sheet, const QString& cell, const QString& targetSheet,
                         const QString& targetCell, const QString& text);
@@ -130,6 +132,8 @@ public:
     QStringList chartNames(const QString& sheet) const;
     Status addChart(const QString& sheet, const QString& name, const QString& dataRange, int x, int y,
                     int width, int height);
+    // Where each chart of a sheet stands, in the sheet's order of charts.
+    std::vector<ChartArea> chartAreas(const QString& sheet) const;
     Status renameChart(const QString& sheet, const QString& oldName, const QString& newName);
     // Every setting of ChartSettings for one chart at once: the chart is
     // found once and drawn again once at the end. Stops at the first setting
@@ -151,6 +155,12 @@ public:
 
     Status setPageSetup(const QString& sheet, const PageSetup& setup);
     std::optional<PageSetup> pageSetup(const QString& sheet) const;
+    // The sheet's manual page breaks become exactly these; the engine breaks
+    // the pages by itself wherever a part between them is larger than a page.
+    Status setPageBreaks(const QString& sheet, const PageBreaks& breaks);
+    // The manual breaks, or, withAutomatic, every row and column where a page
+    // of the sheet begins as the engine pages it now.
+    std::optional<PageBreaks> pageBreaks(const QString& sheet, bool withAutomatic = false) const;
     // Sets parts of a sheet's header and footer from workbook codes; every
     // other page-setup property stays as it is. The codes go to the page
     // style the sheet uses, and so to any sheet that shares it.

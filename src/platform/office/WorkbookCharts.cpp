@@ -31,6 +31,7 @@
 #include <com/sun/star/document/XEmbeddedScripts.hpp>
 #include <com/sun/star/drawing/FillStyle.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
@@ -302,6 +303,19 @@ QStringList Workbook::chartNames(const QString& sheetName) const {
     guarded(session_, QString(), [&] {
         for (const ChartShape& c : chartShapes(*d_, d_->sheet(sheetName)))
             out << c.name();
+    });
+    return out;
+}
+
+std::vector<ChartArea> Workbook::chartAreas(const QString& sheetName) const {
+    std::vector<ChartArea> out;
+    guarded(session_, QString(), [&] {
+        for (const ChartShape& c : chartShapes(*d_, d_->sheet(sheetName))) {
+            Reference<drawing::XShape> shape(c.shape, UNO_QUERY_THROW);
+            const awt::Point at = shape->getPosition();
+            const awt::Size size = shape->getSize();
+            out.push_back({c.name(), {at.X, at.Y, size.Width, size.Height}});
+        }
     });
     return out;
 }

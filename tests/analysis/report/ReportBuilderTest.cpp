@@ -3,9 +3,13 @@
 #include "analysis/report/GroupColors.h"
 #include "analysis/report/ListWidths.h"
 #include "analysis/report/ReportBuilder.h"
+#include "analysis/report/SheetContent.h"
 #include "analysis/report/TemplateDesign.h"
 #include "analysis/report/ValueContent.h"
 #include "analysis/report/ViewContent.h"
+#include "analysis/scoring/DecileScore.h"
+#include "analysis/scoring/Import.h"
+#include "analysis/scoring/RfmScore.h"
 #include "analysis/scoring/WorkTable.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
@@ -1016,6 +1020,10 @@ TEST(ReportBuilder, EngineKilledWhileTheTemplateOpensIsToldAsSuch) {
 struct PdfWord {
     double x0, y0, x1, y1;
     QString text;
+    // The size of its font as printed: the reader makes a word's box 1.3
+    // times as high as that (13 pt for the engine's text of 10 pt at full
+    // size, in every font of the reports).
+    double points() const { return (y1 - y0) / 1.3; }
 };
 struct PdfPage {
     double height = 0;
@@ -1104,6 +1112,286 @@ const PdfWord* leftmost(const PdfPage& page, const QString& text, bool top = fal
     return best;
 }
 
+// ---- sizes, page breaks and labels of a whole report ----
+
+// The sheets of customers run over many pages by nature, their title row on
+// top of each page.
+bool isCustomerList(const QString& sheet) { return sheet.endsWith(QStringLiteral("顧客一覧")); }
+
+// Every page prints its smallest text at 8 pt or more.
+void expectReadable(const Printed& out, const std::string& what) {
+    ASSERT_FALSE(out.pages.empty()) << what;
+    for (std::size_t i = 0; i < out.pages.size(); ++i) {
+        const PdfPage& p = out.pages[i];
+        const auto least =
+            std::min_element(p.words.begin(), p.words.end(),
+                             [](const PdfWord& a, const PdfWord& b) { return a.points() < b.points(); });
+        if (least == p.words.end()) continue;
+        EXPECT_GE(least->points(), 8.0) << what << " page " << i + 1 << " \"" << least->text.toStdString()
+                                        << "\" " << p.text().left(200).toStdString();
+    }
+}
+
+// Where the pages of a sheet begin as the engine pages it, up to the last
+// row and column that hold a cell or part of a chart (the engine pages the
+// whole grid of the sheet).
+std::optional<office::PageBreaks> pagesOf(office::Workbook& b, const QString& sheet) {
+    const auto used = b.usedRange(sheet);
+    auto breaks = b.pageBreaks(sheet, true);
+    if (!used || !breaks) return std::nullopt;
+    const auto corner = b.rangeArea(sheet, cellName(used->lastRow + 1, used->lastCol + 1));
+    if (!corner) return std::nullopt;
+    int right = corner->x, bottom = corner->y;
+    for (const office::ChartArea& chart : b.chartAreas(sheet)) {
+        right = std::max(right, chart.area.x + chart.area.width);
+        bottom = std::max(bottom, chart.area.y + chart.area.height);
+    }
+    auto keep = [&](std::vector<int>& lines, bool rows) {
+        std::size_t n = 0;
+        while (n < lines.size()) {
+            const auto at = b.rangeArea(sheet, rows ? cellName(lines[n], 0) : cellName(0, lines[n]));
+            if (!at || (rows ? at->y : at->x) >= (rows ? bottom : right)) break;
+            ++n;
+        }
+        lines.resize(n);
+    };
+    keep(breaks->rows, true);
+    keep(breaks->columns, false);
+    return breaks;
+}
+
+// No page break of a sheet other than the lists falls inside a table (between
+// two cells that are both filled, or both framed on the side they share) or
+// through a chart. The breaks are the engine's own, manual and automatic.
+void expectNothingCut(const QString& path) {
+    auto b = reopen(path);
+    ASSERT_TRUE(b);
+    for (const QString& sheet : b->sheetNames()) {
+        if (isCustomerList(sheet)) continue;
+        const std::string name = sheet.toStdString();
+        const auto used = b->usedRange(sheet);
+        const auto breaks = pagesOf(*b, sheet);
+        ASSERT_TRUE(used && breaks) << name;
+        const auto shown = b->displayTexts(sheet, {0, 0, used->lastRow + 1, used->lastCol + 1});
+        ASSERT_TRUE(shown) << name;
+        auto filled = [&](int r, int c) {
+            return !(*shown)[static_cast<std::size_t>(r)][static_cast<int>(c)].isEmpty();
+        };
+        auto framed = [&](int r0, int c0, int r1, int c1) {
+            const auto e0 = b->cellEdges(sheet, cellName(r0, c0)), e1 = b->cellEdges(sheet, cellName(r1, c1));
+            return r1 > r0 ? e0.bottom && e1.top : e0.right && e1.left;
+        };
+        for (int r : breaks->rows)
+            for (int c = 0; r <= used->lastRow && c <= used->lastCol; ++c)
+                EXPECT_FALSE((filled(r - 1, c) && filled(r, c)) || framed(r - 1, c, r, c))
+                    << name << ": the page break above row " << r + 1 << " cuts column " << c + 1;
+        for (int c : breaks->columns)
+            for (int r = 0; c <= used->lastCol && r <= used->lastRow; ++r)
+                EXPECT_FALSE((filled(r, c - 1) && filled(r, c)) || framed(r, c - 1, r, c))
+                    << name << ": the page break left of column " << c + 1 << " cuts row " << r + 1;
+        for (const office::ChartArea& chart : b->chartAreas(sheet)) {
+            const office::SheetArea& a = chart.area;
+            for (int r : breaks->rows) {
+                const auto at = b->rangeArea(sheet, cellName(r, 0));
+                ASSERT_TRUE(at);
+                EXPECT_FALSE(a.y + 10 < at->y && at->y + 10 < a.y + a.height)
+                    << name << ": the page break above row " << r + 1 << " (at " << at->y << ") cuts "
+                    << chart.chart.toStdString() << " (" << a.y << " to " << a.y + a.height << ")";
+            }
+            for (int c : breaks->columns) {
+                const auto at = b->rangeArea(sheet, cellName(0, c));
+                ASSERT_TRUE(at);
+                EXPECT_FALSE(a.x + 10 < at->x && at->x + 10 < a.x + a.width)
+                    << name << ": the page break left of column " << c + 1 << " (at " << at->x << ") cuts "
+                    << chart.chart.toStdString() << " (" << a.x << " to " << a.x + a.width << ")";
+            }
+        }
+    }
+}
+
+// Every text with a filled cell on its right shows whole in its own cell, on
+// screen and on paper: the engine's own fitting, on a copy of the sheet that
+// keeps only such texts, makes none of their columns wider than it is.
+void expectLabelsWhole(const QString& path) {
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.xls"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+    office::Status st;
+    auto b = office::Session::instance().open(copy, office::OpenMode::Editable, &st);
+    ASSERT_TRUE(b) << st.error.toStdString();
+    int scratch = 0;
+    for (const QString& sheet : b->sheetNames()) {
+        const std::string name = sheet.toStdString();
+        const auto used = b->usedRange(sheet);
+        ASSERT_TRUE(used) << name;
+        const auto values = b->values(sheet, office::RangePos{0, 0, used->lastRow, used->lastCol});
+        ASSERT_TRUE(values) << name;
+        auto textAt = [&](int r, int c) {
+            const auto* t =
+                std::get_if<QString>(&(*values)[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+            return t ? *t : QString();
+        };
+        auto isFilled = [&](int r, int c) {
+            const auto& v = (*values)[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            return std::holds_alternative<double>(v) || !std::get<QString>(v).isEmpty();
+        };
+        office::Block kept(values->size(), office::Row((*values)[0].size(), QString()));
+        std::map<int, QStringList> byColumn;
+        for (int r = 0; r <= used->lastRow; ++r)
+            for (int c = 0; c < used->lastCol; ++c)
+                if (!textAt(r, c).isEmpty() && isFilled(r, c + 1)) {
+                    kept[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = textAt(r, c);
+                    byColumn[c] << cellName(r, c) + u'=' + textAt(r, c);
+                }
+        if (byColumn.empty()) continue;
+        const QString fit = QStringLiteral("fit%1").arg(++scratch);
+        ASSERT_TRUE(b->copySheet(sheet, fit, b->sheetCount())) << name;
+        ASSERT_TRUE(b->setValues(fit, office::CellPos{0, 0}, kept)) << name;
+        ASSERT_TRUE(b->autofitColumns(fit)) << name;
+        // The engine's fitting leaves a margin of more than a millimetre on
+        // either side of the text: a column a millimetre narrower than fitted
+        // still shows it whole.
+        for (const auto& [c, texts] : byColumn) {
+            const auto fitted = b->columnWidth(fit, c), width = b->columnWidth(sheet, c);
+            ASSERT_TRUE(fitted && width) << name;
+            EXPECT_LE(*fitted, *width + 100)
+                << name << ": cut in column " << c + 1 << ": " << texts.join(u' ').toStdString();
+        }
+    }
+}
+
+// Where the cells and charts of one sheet land on its printed pages. The
+// engine prints each part of the sheet between its page breaks on a page of
+// its own, down first and then across, leaving out the parts with nothing in
+// them; each part from the top-left corner inside the margins, at the scale
+// of the page setup.
+struct SheetOnPaper {
+    office::PageSetup setup;
+    std::vector<int> rowStarts{0}, colStarts{0};  // the first row (column) of each part
+    std::vector<int> tops, lefts;                 // where they lie on the sheet, 1/100 mm
+    std::vector<std::pair<int, int>> printed;     // (row part, column part) in print order
+    std::vector<office::ChartArea> charts;
+
+    static int partOf(const std::vector<int>& starts, int at) {
+        int i = 0;
+        while (i + 1 < static_cast<int>(starts.size()) && starts[static_cast<std::size_t>(i) + 1] <= at)
+            ++i;
+        return i;
+    }
+    // The page (counted from the sheet's first) and the box in points of an
+    // area of the sheet.
+    struct Box {
+        int page = -1;
+        double x0, y0, x1, y1;
+        bool holds(const PdfWord& w) const {
+            const double x = (w.x0 + w.x1) / 2, y = (w.y0 + w.y1) / 2;
+            return x > x0 && x < x1 && y > y0 && y < y1;
+        }
+    };
+    Box onPaper(const office::SheetArea& a) const {
+        const int rp = partOf(tops, a.y + 1), cp = partOf(lefts, a.x + 1);
+        Box box;
+        const auto at = std::find(printed.begin(), printed.end(), std::pair{rp, cp});
+        box.page = at == printed.end() ? -1 : static_cast<int>(at - printed.begin());
+        const double scale = setup.scalePercent / 100.0, pt = 72.0 / 2540;
+        box.x0 = (setup.leftMargin + (a.x - lefts[static_cast<std::size_t>(cp)]) * scale) * pt;
+        box.y0 = (setup.topMargin + (a.y - tops[static_cast<std::size_t>(rp)]) * scale) * pt;
+        box.x1 = box.x0 + a.width * scale * pt;
+        box.y1 = box.y0 + a.height * scale * pt;
+        return box;
+    }
+};
+
+SheetOnPaper sheetOnPaper(office::Workbook& b, const QString& sheet) {
+    SheetOnPaper out;
+    const auto setup = b.pageSetup(sheet);
+    const auto breaks = pagesOf(b, sheet);
+    const auto used = b.usedRange(sheet);
+    EXPECT_TRUE(setup && breaks && used);
+    if (!setup || !breaks || !used) return out;
+    EXPECT_EQ(setup->fitPagesWide, 0) << "a sheet with charts prints at a scale of its own";
+    out.setup = *setup;
+    out.rowStarts.insert(out.rowStarts.end(), breaks->rows.begin(), breaks->rows.end());
+    out.colStarts.insert(out.colStarts.end(), breaks->columns.begin(), breaks->columns.end());
+    for (int r : out.rowStarts)
+        out.tops.push_back(b.rangeArea(sheet, cellName(r, 0)).value_or(office::SheetArea{}).y);
+    for (int c : out.colStarts)
+        out.lefts.push_back(b.rangeArea(sheet, cellName(0, c)).value_or(office::SheetArea{}).x);
+    out.charts = b.chartAreas(sheet);
+    const auto shown = b.displayTexts(sheet, {0, 0, used->lastRow, used->lastCol});
+    std::set<std::pair<int, int>> full;
+    for (int r = 0; shown && r <= used->lastRow; ++r)
+        for (int c = 0; c <= used->lastCol; ++c)
+            if (!(*shown)[static_cast<std::size_t>(r)][c].isEmpty())
+                full.insert({SheetOnPaper::partOf(out.rowStarts, r), SheetOnPaper::partOf(out.colStarts, c)});
+    for (const office::ChartArea& chart : out.charts)
+        full.insert({SheetOnPaper::partOf(out.tops, chart.area.y + 1),
+                     SheetOnPaper::partOf(out.lefts, chart.area.x + 1)});
+    for (int cp = 0; cp < static_cast<int>(out.colStarts.size()); ++cp)
+        for (int rp = 0; rp < static_cast<int>(out.rowStarts.size()); ++rp)
+            if (full.count({rp, cp})) out.printed.push_back({rp, cp});
+    return out;
+}
+
+// Each chart of "グループ値" read inside its own rectangle on paper: its title
+// and the names of the groups, in its legend or at its parts.
+void expectGroupChartsOwnTexts(const QString& path, const Printed& out) {
+    const QString sheet = rfmSheetName(RfmSheet::Group);
+    SheetOnPaper paper;
+    office::SheetArea b1Area;
+    {
+        auto b = reopen(path);
+        ASSERT_TRUE(b);
+        paper = sheetOnPaper(*b, sheet);
+        b1Area = b->rangeArea(sheet, QStringLiteral("B1")).value_or(office::SheetArea{});
+    }
+    office::Session::instance().shutdown();
+    // The sheet's first page is the one with its title, where the engine says.
+    const PdfWord* heading = nullptr;
+    std::size_t first = 0;
+    for (; first < out.pages.size() && !heading; ++first)
+        heading = out.pages[first].find(QStringLiteral("グループ別集計"));
+    ASSERT_TRUE(heading);
+    --first;
+    const SheetOnPaper::Box b1 = paper.onPaper(b1Area);
+    EXPECT_EQ(b1.page, 0);
+    EXPECT_NEAR(heading->x0, b1.x0, 6);
+    EXPECT_NEAR(heading->y1, b1.y1, 6);
+    // The saved book keeps no names of charts: the chart of customers is the
+    // one on the left, the charts of shares stand on its right, top down.
+    ASSERT_EQ(paper.charts.size(), 4u);
+    std::vector<office::ChartArea> charts = paper.charts;
+    std::sort(charts.begin(), charts.end(), [](const office::ChartArea& a, const office::ChartArea& b) {
+        return std::pair{a.area.x, a.area.y} < std::pair{b.area.x, b.area.y};
+    });
+    const char16_t* const titles[] = {u"人数", u"人数", u"購買金額", u"購買回数"};
+    for (std::size_t i = 0; i < charts.size(); ++i) {
+        const office::ChartArea* chart = &charts[i];
+        const std::string name = "chart " + std::to_string(i + 1);
+        const QString title = QString::fromUtf16(titles[i]);
+        const SheetOnPaper::Box box = paper.onPaper(chart->area);
+        ASSERT_GE(box.page, 0) << name;
+        ASSERT_LT(first + static_cast<std::size_t>(box.page), out.pages.size()) << name;
+        const PdfPage& page = out.pages[first + static_cast<std::size_t>(box.page)];
+        // A name broken over lines counts as one.
+        const QString words = page.textWhere([&](const PdfWord& w) { return box.holds(w); });
+        const QString joined = QString(words).remove(u'|');
+        EXPECT_TRUE((u'|' + words).contains(u'|' + title + u'|')) << name << " " << words.toStdString();
+        for (const QString g : {"A", "B", "C", "D", "E", "X"})
+            EXPECT_TRUE(joined.contains(g)) << name << " " << g.toStdString() << " " << words.toStdString();
+    }
+}
+
+// Items of a whole report on paper and on screen: readable print, nothing
+// cut by a page break, labels whole.
+void expectReportOnPaper(const QString& path, const Printed& out, const std::string& what) {
+    expectReadable(out, what);
+    expectNothingCut(path);
+    office::Session::instance().shutdown();
+    expectLabelsWhole(path);
+    office::Session::instance().shutdown();
+}
+
 // The decile report on paper in every chart kind: the largest amount in
 // full, the chart titled and naming the ten deciles, and a customer list of
 // 200 rows with its title row on top of every page and the pages numbered.
@@ -1165,39 +1453,150 @@ TEST(ReportLook, DecileReportOnPaper) {
     expectNoEngineLeft();
 }
 
-// The sample report beside the menu on paper: nothing cut to "###", and
-// every chart of "グループ値" titled and naming the groups.
+// The sample report beside the menu on paper: nothing cut to "###", every
+// sheet readable and whole, and every chart of "グループ値" titled and naming
+// the groups inside its own rectangle.
 TEST(ReportLook, SampleReportOnPaper) {
     QTemporaryDir dir;
-    const Printed out = printed(QDir(kTemplateDir).filePath(QStringLiteral("分析パック見本.xls")),
-                                dir.filePath(QStringLiteral("見本.pdf")), QStringLiteral("グループ値"));
+    const QString sample = QDir(kTemplateDir).filePath(QStringLiteral("分析パック見本.xls"));
+    const Printed out =
+        printed(sample, dir.filePath(QStringLiteral("見本.pdf")), QStringLiteral("グループ値"));
     ASSERT_FALSE(out.pages.empty());
     for (const PdfPage& p : out.pages)
         EXPECT_FALSE(p.text().contains(QStringLiteral("###"))) << p.text().toStdString();
-    const PdfPage* group = pageWith(out.pages, QStringLiteral("グループ別集計"));
-    ASSERT_TRUE(group);
-    // From column H on stand the three share charts; below the second table
-    // (B11:E17), left of them, the chart of the customers.
-    const PdfWord* b2 = leftmost(*group, QStringLiteral("グループ"), true);
-    const PdfWord* b11 = leftmost(*group, QStringLiteral("（グラフ用）"));
-    const PdfWord* c11 = leftmost(*group, QStringLiteral("購買金額(円)"));
-    ASSERT_TRUE(b2 && b11 && c11);
-    const double rightX = out.columnX(7, 1, b11->x0, 2, c11->x0) - 1;
-    const double belowY = b11->y0 + 7 * (b11->y0 - b2->y0) / 9;
-    // A name broken over lines counts as one.
-    const QString right = group->textWhere([&](const PdfWord& w) { return w.x0 > rightX; }).remove(u'|');
-    const QString left =
-        group->textWhere([&](const PdfWord& w) { return w.x0 < rightX && w.y0 > belowY; }).remove(u'|');
-    const struct {
-        const QString& text;
-        QStringList titles;
-    } charts[] = {{right, {"人数", "購買金額", "購買回数"}}, {left, {"人数"}}};
-    for (const auto& c : charts) {
-        for (const QString& t : c.titles)
-            EXPECT_TRUE(c.text.contains(t)) << t.toStdString() << " " << c.text.toStdString();
-        for (const QString g : {"A", "B", "C", "D", "E", "X（分類外）"})
-            EXPECT_TRUE(c.text.contains(g)) << g.toStdString() << " " << c.text.toStdString();
+    expectReportOnPaper(sample, out, "sample");
+    expectGroupChartsOwnTexts(sample, out);
+    expectNoEngineLeft();
+}
+
+// ---- a report of many customers ----
+
+constexpr int kLargeCustomers = 20000;
+
+// Work files of 20 000 customers and four purchases each, a few of them very
+// large, imported and scored as a run does; both reports, every sheet and
+// list on, made once for the whole test binary and printed once.
+struct LargeReports {
+    kx::test::TempAppData appData;
+    QTemporaryDir dir;
+    QString rfm, decile;
+    Printed rfmOut, decileOut;
+    QStringList messages;
+};
+
+void writeLargeFiles(const QString& dir) {
+    QFile c(dir + QStringLiteral("/c.csv")), p(dir + QStringLiteral("/p.csv"));
+    ASSERT_TRUE(c.open(QIODevice::WriteOnly) && p.open(QIODevice::WriteOnly));
+    c.write("KEY,NAME,AREA\r\n");
+    p.write("KEY,AMOUNT,DATE\r\n");
+    unsigned seed = 4711;
+    for (int i = 0; i < kLargeCustomers; ++i) {
+        c.write(
+            QStringLiteral("%1,Customer %1,Area %2\r\n").arg(i, 6, 10, QChar(u'0')).arg(i % 47).toLatin1());
+        for (int k = 0; k < 1 + i % 7; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            const int amount = i % 4999 == 0 ? 987654321 : 100 + static_cast<int>((seed >> 4) % 50000);
+            p.write(QStringLiteral("%1,%2,2023/%3/%4\r\n")
+                        .arg(i, 6, 10, QChar(u'0'))
+                        .arg(amount)
+                        .arg(1 + static_cast<int>((seed >> 16) % 12))
+                        .arg(1 + static_cast<int>((seed >> 12) % 28))
+                        .toLatin1());
+        }
     }
+}
+
+QString makeLargeReport(const QString& dir, bool rfmRun, QStringList& messages) {
+    const scoring::RunKind kind = rfmRun ? scoring::RunKind::Rfm : scoring::RunKind::Decile;
+    scoring::ImportSpec spec;
+    spec.kind = kind;
+    spec.twoFiles = true;
+    spec.workFile = {dir + QStringLiteral("/c.csv"), dir + QStringLiteral("/p.csv")};
+    spec.titleLine = {true, true};
+    spec.keys[0][0] = {true, 1};
+    spec.keys[1][0] = {true, 1};
+    spec.amountPosition = 2;
+    spec.datePosition = 3;
+    spec.outputPositions = {2, 3};
+    workdb::WorkDatabase db;
+    EXPECT_TRUE(
+        db.create(QDir(dir).filePath(rfmRun ? QStringLiteral("rfm.db") : QStringLiteral("decile.db"))));
+    Lines lines;
+    const scoring::ImportResult imported = scoring::SP_Import_Main(db, spec, lines);
+    EXPECT_TRUE(imported.ok) << imported.error.toStdString();
+    EXPECT_EQ(imported.customers, kLargeCustomers);
+    scoring::RfmTallies rt;
+    scoring::DecileTallies dt;
+    if (rfmRun) {
+        scoring::RfmSettings rs;
+        rs.baseDate = QStringLiteral("20240101");
+        rs.rankR = {QString(), QStringLiteral("300"), QStringLiteral("200"), QStringLiteral("100"),
+                    QStringLiteral("30")};
+        rs.rankF = {QString(), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5"),
+                    QStringLiteral("6")};
+        rs.rankM = {QString(), QStringLiteral("20"), QStringLiteral("50"), QStringLiteral("100"),
+                    QStringLiteral("150")};
+        for (int i = 0; i < scoring::kCellCount; ++i)
+            rs.groups[static_cast<std::size_t>(i)] =
+                i % 7 == 6 ? QStringLiteral("X") : QString(QChar(u'A' + i % 5));
+        EXPECT_TRUE(scoring::SP_Rfm_Score(db, imported.table, rs, lines, rt));
+    } else {
+        EXPECT_TRUE(scoring::SP_Decile_Score(db, imported.table, imported.customers, lines, dt));
+    }
+    ReportInput in;
+    in.kind = rfmRun ? ReportKind::Rfm : ReportKind::Decile;
+    ReportSettings& s = in.settings;
+    s.rfmSwitches.fill(QStringLiteral("1"));
+    s.groupSwitches.fill(QStringLiteral("1"));
+    s.decileSwitches.fill(QStringLiteral("1"));
+    s.listOrder = QStringLiteral("2");
+    s.chartLeft = QStringLiteral("2");
+    s.chartRight = QStringLiteral("1");
+    s.decileSheet = s.decileList = s.decileChart = QStringLiteral("1");
+    s.keyNamed = {true, false, false};
+    s.extraColumns = {{QStringLiteral("NAME"), 2}, {QStringLiteral("AREA"), 3}};
+    s.outBook = QDir(dir).filePath(rfmRun ? QStringLiteral("rfm.xls") : QStringLiteral("decile.xls"));
+    in.rfm = &rt;
+    in.decile = &dt;
+    in.db = &db;
+    in.table = imported.table;
+    in.templatePath = QDir(kTemplateDir).filePath(rfmRun ? kRfmTemplateName : kDecileTemplateName);
+    Messages said;
+    const BuildResult built = buildReport(in);
+    messages << said.texts;
+    EXPECT_TRUE(built.saved) << said.texts.join(u'|').toStdString();
+    return built.path;
+}
+
+const LargeReports& largeReports() {
+    static std::unique_ptr<LargeReports> made;
+    if (made) return *made;
+    made = std::make_unique<LargeReports>();
+    LargeReports& r = *made;
+    const QString dir = r.dir.path();
+    writeLargeFiles(dir);
+    r.rfm = makeLargeReport(dir, true, r.messages);
+    r.decile = makeLargeReport(dir, false, r.messages);
+    r.rfmOut = printed(r.rfm, dir + QStringLiteral("/rfm.pdf"), rfmSheetName(RfmSheet::Group));
+    r.decileOut = printed(r.decile, dir + QStringLiteral("/decile.pdf"), QStringLiteral("デシル値"));
+    return r;
+}
+
+// Reports of 20 000 customers on paper: every sheet readable, nothing cut by
+// a page break, every label whole, each group chart with its own texts.
+TEST(ReportLook, LargeRfmReportOnPaper) {
+    const LargeReports& r = largeReports();
+    EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(u'|').toStdString();
+    ASSERT_FALSE(r.rfm.isEmpty());
+    expectReportOnPaper(r.rfm, r.rfmOut, "RFM of 20000");
+    expectGroupChartsOwnTexts(r.rfm, r.rfmOut);
+    expectNoEngineLeft();
+}
+
+TEST(ReportLook, LargeDecileReportOnPaper) {
+    const LargeReports& r = largeReports();
+    ASSERT_FALSE(r.decile.isEmpty());
+    expectReportOnPaper(r.decile, r.decileOut, "decile of 20000");
     expectNoEngineLeft();
 }
 
