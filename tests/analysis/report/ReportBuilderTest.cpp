@@ -1104,14 +1104,6 @@ const PdfPage* pageWith(const std::vector<PdfPage>& pages, const QString& word) 
     return nullptr;
 }
 
-// The leftmost (or topmost) of the words of one text on a page.
-const PdfWord* leftmost(const PdfPage& page, const QString& text, bool top = false) {
-    const PdfWord* best = nullptr;
-    for (const PdfWord& w : page.words)
-        if (w.text == text && (!best || (top ? w.y0 < best->y0 : w.x0 < best->x0))) best = &w;
-    return best;
-}
-
 // ---- sizes, page breaks and labels of a whole report ----
 
 // The sheets of customers run over many pages by nature, their title row on
@@ -1427,19 +1419,17 @@ TEST(ReportLook, DecileReportOnPaper) {
         const PdfPage* values = pageWith(pages, QStringLiteral("デシル分析"));
         ASSERT_TRUE(values) << kind;
         EXPECT_TRUE(values->find(QStringLiteral("999,999,999,999"))) << kind;
-        // The chart stands from column H on, right of the table.
-        const PdfWord* b2 = leftmost(*values, QStringLiteral("デシル"));
-        const PdfWord* c2 = leftmost(*values, QStringLiteral("購買金額(円)"));
-        ASSERT_TRUE(b2 && c2) << kind;
-        const double chartX = out.columnX(7, 1, b2->x0, 2, c2->x0) - 1;
-        const QString chart = values->textWhere([&](const PdfWord& w) { return w.x0 > chartX; });
+        // The chart prints on the page after the table's, alone.
+        const auto at = static_cast<std::size_t>(values - pages.data());
+        ASSERT_LT(at + 1, pages.size()) << kind;
+        const QString chart = pages[at + 1].text();
         EXPECT_TRUE(chart.contains(QStringLiteral("デシル別購買金額"))) << kind << " " << chart.toStdString();
         for (int i = 1; i <= 10; ++i)
             EXPECT_TRUE(chart.contains(QRegularExpression(QStringLiteral("デシル\\|?%1\\|").arg(i))))
                 << kind << " " << i << " " << chart.toStdString();
         // Every page of the list starts with the title row and carries its number.
         for (const PdfPage& p : pages) {
-            if (&p == values) continue;
+            if (&p == values || &p == &pages[at + 1]) continue;
             const auto top = std::min_element(p.words.begin(), p.words.end(),
                                               [](const PdfWord& a, const PdfWord& b) { return a.y0 < b.y0; });
             ASSERT_NE(top, p.words.end());
