@@ -157,6 +157,7 @@ public:
     std::optional<PageSetup> pageSetup(const QString& sheet) const;
     // The sheet's manual page breaks become exactly these; the engine breaks
     // the pages by itself wherever a part between them is larger than a page.
+    // A break off the sheet refuses the call, and the sheet keeps its breaks.
     Status setPageBreaks(const QString& sheet, const PageBreaks& breaks);
     // The manual breaks, or, withAutomatic, every row and column where a page
     // of the sheet begins as the engine pages it now.

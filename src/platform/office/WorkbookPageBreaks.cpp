@@ -45,23 +45,26 @@ std::optional<SheetArea> Workbook::rangeArea(const QString& sheetName, const QSt
 Status Workbook::setPageBreaks(const QString& sheetName, const PageBreaks& breaks) {
     return guarded(session_, QStringLiteral("改ページを設定できません。"), [&] {
         auto sheet = d_->sheet(sheetName);
-        // The interface of a sheet's page breaks is still the way to all of them at once.
+        Reference<table::XColumnRowRange> crr(sheet, UNO_QUERY_THROW);
+        const Reference<container::XIndexAccess> rows(crr->getRows(), UNO_QUERY_THROW),
+            columns(crr->getColumns(), UNO_QUERY_THROW);
+        const auto both = {std::pair{&breaks.rows, rows}, std::pair{&breaks.columns, columns}};
+        // A break off the sheet refuses the whole call before the sheet's
+        // breaks are touched.
+        for (const auto& [lines, at] : both)
+            for (int i : *lines)
+                if (i < 1 || i >= at->getCount())
+                    throw LayerError{QStringLiteral("改ページの位置がシートの範囲外です。") +
+                                     QString::number(i)};
+                    // The interface of a sheet's page breaks is still the way to all of them at once.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
         Reference<sheet::XSheetPageBreak>(sheet, UNO_QUERY_THROW)->removeAllManualPageBreaks();
 #pragma GCC diagnostic pop
-        Reference<table::XColumnRowRange> crr(sheet, UNO_QUERY_THROW);
-        const Reference<container::XIndexAccess> rows(crr->getRows(), UNO_QUERY_THROW),
-            columns(crr->getColumns(), UNO_QUERY_THROW);
-        for (const auto& [lines, at] : {std::pair{&breaks.rows, rows}, std::pair{&breaks.columns, columns}}) {
-            for (int i : *lines) {
-                if (i < 1 || i >= at->getCount())
-                    throw LayerError{QStringLiteral("改ページの位置がシートの範囲外です。") +
-                                     QString::number(i)};
+        for (const auto& [lines, at] : both)
+            for (int i : *lines)
                 Reference<beans::XPropertySet>(at->getByIndex(i), UNO_QUERY_THROW)
                     ->setPropertyValue(A("IsStartOfNewPage"), Any(true));
-            }
-        }
     });
 }
 

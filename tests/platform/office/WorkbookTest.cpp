@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <thread>
@@ -596,6 +597,67 @@ TEST(Workbook, ColumnWidthsSetInOneRunAndRefusedWhole) {
     EXPECT_NEAR(again->columnWidth(s, 3).value_or(0), 5000, 50);
     // The widest column stays wide: the file format holds a little less (255 characters).
     EXPECT_GT(again->columnWidth(s, 5).value_or(0), 55000);
+}
+
+// Manual page breaks replace the sheet's earlier ones and outlast the
+// 97-2003 file; a break off the sheet is refused and leaves the breaks as
+// they were; the engine adds its own where a part is larger than a page.
+// Cells and charts say where they lie on the sheet (in the file's twips).
+TEST(Workbook, PageBreaksAndWhereCellsAndChartsLie) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("breaks.xls"));
+    const PageBreaks kept{{20}, {4, 12}};
+    {
+        auto book = newBook();
+        ASSERT_TRUE(book);
+        const QString s = book->sheetNames().value(0);
+        ASSERT_TRUE(
+            book->setValues(s, CellPos{0, 0}, Block{{QStringLiteral("a"), 1.0}, {QStringLiteral("b"), 2.0}})
+                .ok);
+        ASSERT_TRUE(book->setValues(s, CellPos{199, 30}, Block{{QStringLiteral("end")}}).ok);
+        ASSERT_TRUE(book->setColumnWidths(s, 0, {3000, 1000}).ok);
+        ASSERT_TRUE(
+            book->addChart(s, QStringLiteral("グラフ 1"), QStringLiteral("A1:B2"), 4000, 1000, 6000, 3000)
+                .ok);
+        ASSERT_TRUE(book->setPageBreaks(s, {{5, 9}, {3}}).ok);
+        ASSERT_TRUE(book->setPageBreaks(s, kept).ok);
+        EXPECT_EQ(book->pageBreaks(s), kept);
+        for (const PageBreaks& off :
+             {PageBreaks{{0}, {}}, PageBreaks{{2000000}, {}}, PageBreaks{{7}, {-1}}}) {
+            EXPECT_FALSE(book->setPageBreaks(s, off).ok);
+            EXPECT_EQ(book->pageBreaks(s), kept);
+        }
+        const auto all = book->pageBreaks(s, true);
+        ASSERT_TRUE(all);
+        EXPECT_GT(all->rows.size(), 2u) << "200 rows need pages of the engine's own";
+        EXPECT_TRUE(std::find(all->rows.begin(), all->rows.end(), 20) != all->rows.end());
+        const auto a2 = book->rangeArea(s, QStringLiteral("A2")),
+                   b2 = book->rangeArea(s, QStringLiteral("B2"));
+        ASSERT_TRUE(a2 && b2);
+        EXPECT_NEAR(b2->x, 3000, 5);
+        EXPECT_NEAR(b2->width, 1000, 5);
+        EXPECT_EQ(b2->y, a2->y);
+        EXPECT_EQ(b2->height, a2->height);
+        EXPECT_NEAR(book->rangeArea(s, QStringLiteral("A1:B2"))->width, 4000, 5);
+        EXPECT_FALSE(book->rangeArea(s, QStringLiteral("no cell")));
+        const auto charts = book->chartAreas(s);
+        ASSERT_EQ(charts.size(), 1u);
+        EXPECT_EQ(charts[0].chart, QStringLiteral("グラフ 1"));
+        const SheetArea& at = charts[0].area;
+        EXPECT_EQ(std::pair(at.x, at.y), std::pair(4000, 1000));
+        EXPECT_NEAR(at.width, 6000, 5);
+        EXPECT_NEAR(at.height, 3000, 5);
+        ASSERT_TRUE(book->saveAs(path, SaveFormat::Xls).ok);
+    }
+    Status st;
+    auto again = session().open(path, OpenMode::ReadOnly, &st);
+    ASSERT_TRUE(again) << st.error.toStdString();
+    const QString s = again->sheetNames().value(0);
+    EXPECT_EQ(again->pageBreaks(s), kept);
+    const auto charts = again->chartAreas(s);
+    ASSERT_EQ(charts.size(), 1u);
+    EXPECT_NEAR(charts[0].area.x, 4000, 50);
+    EXPECT_NEAR(charts[0].area.width, 6000, 50);
 }
 
 TEST(Workbook, CopiedAndImportedSheetsKeepChartsAndPageSetup) {
