@@ -604,7 +604,13 @@ TEST(ReportBuilder, ViewpointChartsDrawTheirBlocksAsTheTablesRun) {
                     EXPECT_TRUE(a.toObject()["reversed"].toBool()) << where.toStdString();
                 }
                 EXPECT_EQ(seriesAxes, 1) << where.toStdString();
-                EXPECT_EQ(chart["size"].toArray(), size) << where.toStdString();
+                // The anchor keeps each end to 1/1024 of its column and 1/256
+                // of its row: charts placed at other heights in their rows
+                // may differ by a rounding at each end.
+                const QJsonArray own = chart["size"].toArray();
+                for (int d = 0; d < 2; ++d)
+                    EXPECT_NEAR(own[d].toDouble(), size[d].toDouble(), 4)
+                        << where.toStdString() << (d == 0 ? " width" : " height");
             }
         }
     }
