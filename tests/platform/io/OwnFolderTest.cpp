@@ -27,13 +27,12 @@ QStringList entries(const QString& folder) {
 // could share it for a moment after its end.
 std::unique_ptr<QProcess> holdLocked(const QString& folder) {
     auto holder = std::make_unique<QProcess>();
-    holder->start(QStringLiteral("python3"),
-                  {QStringLiteral("-c"),
-                   QStringLiteral("import fcntl, os, sys, time\n"
-                                  "fd = os.open(sys.argv[1], os.O_RDONLY)\n"
-                                  "fcntl.flock(fd, fcntl.LOCK_EX)\n"
-                                  "time.sleep(600)\n"),
-                   folder});
+    holder->start(QStringLiteral("python3"), {QStringLiteral("-c"),
+                                              QStringLiteral("import fcntl, os, sys, time\n"
+                                                             "fd = os.open(sys.argv[1], os.O_RDONLY)\n"
+                                                             "fcntl.flock(fd, fcntl.LOCK_EX)\n"
+                                                             "time.sleep(600)\n"),
+                                              folder});
     if (!holder->waitForStarted()) return nullptr;
     QDeadlineTimer deadline(10000);
     while (!io::heldByItsMaker(folder) && !deadline.hasExpired())
