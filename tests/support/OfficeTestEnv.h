@@ -63,19 +63,23 @@ public:
             QTest::qWait(50);
         // On a fresh profile the first engine sets the profile up, ends and is
         // started again before it listens; meanwhile there is no engine at all.
-        // Wait for the second one (on a loaded machine the first may take
-        // long), then for it to stay.
+        // Wait for the second one, then for it to stay and fall idle. The
+        // first is at work until it ends, however long a loaded machine makes
+        // that: an engine taken for the one that stays is idle, not merely
+        // there for a while.
         const qint64 first = pid();
         if (first == 0) return;
         QElapsedTimer waited;
         waited.start();
-        qint64 seen = first;
+        qint64 seen = first, ticks = -1;
         int steady = 0;
-        while (waited.elapsed() < 30000) {
+        while (waited.elapsed() < 180000) {
             QTest::qWait(50);
             const qint64 now = pid();
-            steady = now != 0 && now == seen ? steady + 1 : 0;
+            const qint64 used = now != 0 ? office::processorTicks({now}) : -1;
+            steady = now != 0 && now == seen && used == ticks ? steady + 1 : 0;
             seen = now;
+            ticks = used;
             const bool restarted = now != 0 && now != first;
             if (steady >= 20 && (restarted || waited.elapsed() >= 8000)) break;
         }
