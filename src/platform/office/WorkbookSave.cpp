@@ -1,0 +1,326 @@
+// Saving a book: the formulas' stored results as the office last worked them
+// out, the whole-or-nothing save through a folder of our own beside the
+// target, and one sheet as a CSV file.
+#include "platform/office/Workbook.h"
+
+#include "platform/codec/Cp932.h"
+#include "platform/io/WholeFile.h"
+#include "platform/office/SessionState.h"
+#include "platform/office/SheetProtection.h"
+#include "platform/office/SheetViews.h"
+#include "platform/office/WorkbookState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/XActionLockable.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/sheet/FormulaResult.hpp>
+#include <com/sun/star/sheet/XCellFormatRangesSupplier.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XNumberFormatTypes.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+
+#include <map>
+#include <optional>
+
+namespace kx::office {
+
+using namespace uno_util;
+using namespace css;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+// ---- saving ----
+
+namespace {
+
+QString filterFor(SaveFormat format, const QString& loadedWith) {
+    switch (format) {
+        case SaveFormat::Xls: return QStringLiteral("MS Excel 97");
+        case SaveFormat::Xlsx: return QStringLiteral("Calc MS Excel 2007 XML");
+        case SaveFormat::Ods: return QStringLiteral("calc8");
+        case SaveFormat::Own: break;
+    }
+    return loadedWith.isEmpty() ? QStringLiteral("calc8") : loadedWith;
+}
+
+// The formulas of the range entered again as they are.
+void enterFormulasAgain(const Reference<sheet::XSpreadsheet>& sheet, const table::CellRangeAddress& a) {
+    enterFormulas(
+        sheet, a,
+        Reference<sheet::XCellRangeFormula>(
+            sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow), UNO_QUERY_THROW)
+            ->getFormulaArray());
+}
+
+// Whether the number format is the General format of its language.
+bool isGeneralFormat(const Reference<util::XNumberFormats>& formats, sal_Int32 key) {
+    lang::Locale locale;
+    formats->getByKey(key)->getPropertyValue(A("Locale")) >>= locale;
+    return Reference<util::XNumberFormatTypes>(formats, UNO_QUERY_THROW)->getStandardIndex(locale) == key;
+}
+
+// The engine writes a formula cell's stored result by the kind of value it
+// last worked out for the cell. A book loaded from a file brings its stored
+// results without those kinds, so every text result would be written as the
+// number 0 (recalculating does not change that; a cell entered anew does). The
+// formulas of the cells holding text are entered again: the engine works each
+// out from the cells it uses, which keep their stored values, so the result
+// is the one stored (or what a recalculation gives for a volatile one). A
+// formula takes the kind of its result only when entered into a cell formatted
+// General: one formatted otherwise (text "@", a number, a date) keeps the
+// number kind it was made with, whatever its result. Such cells are entered
+// and worked out under General, and get their own format back. A protected
+// sheet is opened for it and protected again; one protected with a password
+// cannot be, and the save is refused rather than writing its text results as
+// 0 (path names the book in that refusal). Array formulas and books opened
+// read-only (whose cells cannot be entered) are left as they are.
+void enterTextFormulasAgain(const Reference<lang::XComponent>& doc, const QString& path) {
+    if (Reference<frame::XStorable>(doc, UNO_QUERY_THROW)->isReadonly()) return;
+    const auto formats = Reference<util::XNumberFormatsSupplier>(doc, UNO_QUERY_THROW)->getNumberFormats();
+    const sal_Int32 general =
+        Reference<util::XNumberFormatTypes>(formats, UNO_QUERY_THROW)->getStandardIndex(lang::Locale());
+    std::map<sal_Int32, bool> generalKeys;
+    Reference<container::XIndexAccess> sheets(
+        Reference<sheet::XSpreadsheetDocument>(doc, UNO_QUERY_THROW)->getSheets(), UNO_QUERY_THROW);
+    for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
+        Reference<sheet::XSpreadsheet> sheet(sheets->getByIndex(i), UNO_QUERY_THROW);
+        const auto found = Reference<sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
+                               ->queryFormulaCells(sheet::FormulaResult::STRING)
+                               ->getRangeAddresses();
+        if (found.getLength() == 0) continue;
+        SheetProtectionLift lift(sheet);
+        if (!lift.isOpen())
+            throw LayerError{
+                protectedResultsRefusal(qs(Reference<container::XNamed>(sheet, UNO_QUERY_THROW)->getName())) +
+                path};
+        for (const table::CellRangeAddress& a : found) {
+            // The range in parts of one format each.
+            const auto parts =
+                Reference<sheet::XCellFormatRangesSupplier>(
+                    sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow),
+                    UNO_QUERY_THROW)
+                    ->getCellFormatRanges();
+            for (sal_Int32 p = 0; p < parts->getCount(); ++p) {
+                Reference<beans::XPropertySet> part(parts->getByIndex(p), UNO_QUERY_THROW);
+                const auto at =
+                    Reference<sheet::XCellRangeAddressable>(part, UNO_QUERY_THROW)->getRangeAddress();
+                sal_Int32 key = 0;
+                part->getPropertyValue(A("NumberFormat")) >>= key;
+                const auto known = generalKeys.try_emplace(key, false);
+                if (known.second) known.first->second = isGeneralFormat(formats, key);
+                if (known.first->second) {
+                    enterFormulasAgain(sheet, at);
+                    continue;
+                }
+                Reference<beans::XPropertyState> state(part, UNO_QUERY_THROW);
+                const bool own =
+                    state->getPropertyState(A("NumberFormat")) == beans::PropertyState_DIRECT_VALUE;
+                const auto formatBack = [&] {
+                    if (own)
+                        part->setPropertyValue(A("NumberFormat"), Any(key));
+                    else
+                        state->setPropertyToDefault(A("NumberFormat"));
+                };
+                part->setPropertyValue(A("NumberFormat"), Any(general));
+                try {
+                    enterFormulasAgain(sheet, at);
+                    // Reading the results works the formulas out while General.
+                    Reference<sheet::XCellRangeData>(part, UNO_QUERY_THROW)->getDataArray();
+                } catch (...) {
+                    // The save fails; the open book keeps the user's format.
+                    formatBack();
+                    throw;
+                }
+                formatBack();
+            }
+        }
+        lift.protectAgain();
+    }
+}
+
+// The formats the layer writes a book back in.
+bool writableFilter(const QString& filter) {
+    return filter == QLatin1String("MS Excel 97") || filter == QLatin1String("Calc MS Excel 2007 XML") ||
+           filter == QLatin1String("calc8");
+}
+
+}  // namespace
+
+QString Workbook::ownFormatRefusal() const {
+    const QString filter = filterFor(SaveFormat::Own, d_->filter);
+    // The engine took these names without the sheet of the name they use;
+    // written back, they would name nothing, and the cells using them change.
+    if (!d_->namesLost.isEmpty())
+        return QStringLiteral(
+                   "名前「%1」はシート名付きでシートごとの名前を使っているため、このブックには保存できません。")
+            .arg(d_->namesLost.front());
+    if (writableFilter(filter)) return {};
+    if (filter == QLatin1String("MS Excel 95") || filter == QLatin1String("MS Excel 5.0/95") ||
+        filter == QLatin1String("MS Excel 4.0"))
+        return QStringLiteral("Excel 95 以前の形式のブックには保存できません。");
+    return QStringLiteral("この形式のブックには保存できません。");
+}
+
+// A folder of our own in the target's folder for the engine to write in: the
+// target is replaced only by a complete file, by a rename on the same disk,
+// and what the engine leaves beside the file it writes when it fails or dies
+// (its lock file, its own temporary files) goes with the folder, never
+// touching anyone else's files in the user's folder. It is named
+// ".~kx-s-XXXXXX", which only locked ones are (the suite's earlier builds
+// left theirs unlocked).
+io::OwnFolder saveFolder(const QFileInfo& target, const QString& what) {
+    io::OwnFolder dir(target.absolutePath() + QStringLiteral("/.~kx-s-XXXXXX"));
+    if (!dir.isValid())
+        throw LayerError{ui::reasons::withReason(what, ui::reasons::ofQtFileError(dir.errorString()))};
+    return dir;
+}
+
+QString savedName(const QFileInfo& target) {
+    const QString suffix = target.suffix();
+    if (suffix.isEmpty() || QFile::encodeName(suffix).size() > 16) return QStringLiteral("book");
+    return QStringLiteral("book.") + suffix;
+}
+
+Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& password) {
+    return guarded(session_, QStringLiteral("ブックを保存できません。"), [&] {
+        const QString filter = filterFor(format, d_->filter);
+        if (!writableFilter(filter) || (format == SaveFormat::Own && !d_->namesLost.isEmpty()))
+            throw LayerError{ownFormatRefusal() + path};
+        // Through a link, the book the link names is replaced and the link stays.
+        const QFileInfo fi(io::finalTarget(path));
+        // The engine would create a missing folder; a wrong path is the caller's mistake.
+        if (!fi.absoluteDir().exists())
+            throw LayerError{QStringLiteral("保存先のフォルダがありません。") + path};
+        if (filter == QLatin1String("MS Excel 97")) {
+            // The format would cut anything beyond its limits without a word.
+            for (const QString& name : sheetNames()) {
+                const auto used = usedRange(name);
+                if (used && (used->lastRow >= kXlsMaxRows || used->lastCol >= kXlsMaxCols))
+                    throw LayerError{
+                        QStringLiteral(
+                            "シート「%1」は 65536 行 256 列を超えるため、この形式では保存できません。")
+                            .arg(name)};
+            }
+        }
+        const io::OwnFolder work = saveFolder(fi, QStringLiteral("ブックを保存できません。"));
+        const QString temp = work.filePath(savedName(fi));
+        enterTextFormulasAgain(d_->doc, path);
+        if (filter == QLatin1String("MS Excel 97"))
+            chooseMacroExport(session_.state().context, d_->macrosAdded);
+        Reference<frame::XStorable> st(d_->doc, UNO_QUERY_THROW);
+        std::vector<beans::PropertyValue> args{prop("FilterName", Any(ou(filter))),
+                                               prop("Overwrite", Any(true))};
+        if (!password.isEmpty()) args.push_back(prop("Password", Any(ou(password))));
+        {
+            std::optional<ViewsWrittenBack> views;
+            // Only a book loaded from an .xls has views by position.
+            if (filter == QLatin1String("MS Excel 97") && d_->sheetsBroughtIn && !d_->views.empty())
+                views.emplace(d_->doc, d_->views);
+            st->storeToURL(fileUrl(temp), props(args));
+        }
+        // The engine writes for its owner alone; a book saved over keeps who
+        // may use it, a new one gets what the user's new files get.
+        if (!io::takeTargetPermissions(temp, fi.absoluteFilePath()))
+            throw LayerError{QStringLiteral("ブックを保存できません。") + path};
+        if (!io::replaceWithTemp(temp, fi.absoluteFilePath()))
+            throw LayerError{QStringLiteral("ブックを保存できません。") + path};
+        d_->path = fi.absoluteFilePath();
+        d_->filter = filter;
+        Reference<util::XModifiable> mod(d_->doc, UNO_QUERY);
+        if (mod.is()) mod->setModified(false);
+    });
+}
+
+Status Workbook::holdUpdates() {
+    return guarded(session_, QStringLiteral("ブックを更新できません。"), [&] {
+        propsOf(d_->doc)->setPropertyValue(A("IsUndoEnabled"), Any(false));
+        Reference<document::XActionLockable>(d_->doc, UNO_QUERY_THROW)->addActionLock();
+    });
+}
+
+Status Workbook::releaseUpdates() {
+    return guarded(session_, QStringLiteral("ブックを更新できません。"), [&] {
+        Reference<document::XActionLockable> lock(d_->doc, UNO_QUERY_THROW);
+        if (lock->isActionLocked()) lock->removeActionLock();
+        propsOf(d_->doc)->setPropertyValue(A("IsUndoEnabled"), Any(true));
+    });
+}
+
+Status Workbook::save() {
+    if (d_->path.isEmpty()) {
+        const QString loc = guardedValue<QString>(session_, [&] {
+                                return qs(Reference<frame::XModel>(d_->doc, UNO_QUERY_THROW)->getURL());
+                            }).value_or(QString());
+        if (loc.isEmpty()) return Status::failure(QStringLiteral("保存先が決まっていません。"));
+        d_->path = QUrl(loc).toLocalFile();
+    }
+    return saveAs(d_->path, SaveFormat::Own, d_->password);
+}
+
+namespace {
+
+// The engine ends records with a bare LF; the suite's files end them with
+// CR LF, while a line break inside a quoted cell stays a bare LF.
+QString crlfRecords(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    bool quoted = false;
+    for (QChar c : text) {
+        if (c == QLatin1Char('"')) quoted = !quoted;
+        if (c == QLatin1Char('\n') && !quoted) {
+            if (!out.endsWith(QLatin1Char('\r'))) out += QLatin1Char('\r');
+        }
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+Status Workbook::saveSheetAsCsv(const QString& sheetName, const QString& path) {
+    QByteArray bytes;
+    const Status st = guarded(session_, QStringLiteral("CSV ファイルを保存できません。"), [&] {
+        const int index = d_->sheetIndex(sheetName);
+        const QFileInfo fi(path);
+        if (!fi.absoluteDir().exists())
+            throw LayerError{QStringLiteral("保存先のフォルダがありません。") + path};
+        const io::OwnFolder dir = saveFolder(fi, QStringLiteral("作業ファイルを作成できません。"));
+        // Comma, double quote, UTF-8, cells as shown, one sheet by its number.
+        const QString options = QStringLiteral("44,34,76,1,,0,false,true,true,false,false,%1").arg(index + 1);
+        Reference<frame::XStorable> store(d_->doc, UNO_QUERY_THROW);
+        store->storeToURL(fileUrl(dir.filePath(QStringLiteral("out.csv"))),
+                          props({prop("FilterName", Any(A("Text - txt - csv (StarCalc)"))),
+                                 prop("FilterOptions", Any(ou(options))), prop("Overwrite", Any(true))}));
+        // The engine adds "-<sheet name>" to the file name; take whatever it wrote.
+        const QStringList written = QDir(dir.path()).entryList(QDir::Files);
+        if (written.size() != 1) throw LayerError{QStringLiteral("CSV ファイルを保存できません。") + path};
+        QFile f(dir.filePath(written.front()));
+        if (!f.open(QIODevice::ReadOnly))
+            throw LayerError{QStringLiteral("CSV ファイルを保存できません。") + path};
+        bytes = codec::cp932::encodeLossy(crlfRecords(QString::fromUtf8(f.readAll())));
+    });
+    if (!st) return st;
+    QString error;
+    if (!io::writeWholeFile(path, bytes, &error))
+        return Status::failure(
+            ui::reasons::withReason(QStringLiteral("CSV ファイルを保存できません。"), error));
+    return Status::success();
+}
+
+}  // namespace kx::office
