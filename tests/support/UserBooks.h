@@ -286,6 +286,34 @@ inline QStringList storedMacros(const QString& path) {
     return out << stored[QStringLiteral("storage")].toString();
 }
 
+// Takes streams and storages out of the .xls's compound file, by path
+// ("_VBA_PROJECT_CUR/VBA/Module1"), as some users' books come.
+inline void pruneCompoundFile(const QString& path, const QStringList& inside) {
+    runWriter(QStringLiteral("prune_cfb.py"), QStringList{path} + inside);
+}
+
+// Takes the records of the given types (hex, "00D3") out of the book's
+// globals, where other writers leave them out.
+inline void maskBiffRecords(const QString& path, const QStringList& types) {
+    runWriter(QStringLiteral("mask_biff_record.py"), QStringList{path} + types);
+}
+
+// The macro storage of the .xls without reading its project: every path
+// inside it (storages ending in "/") and last the digest of its streams; the
+// reader's error alone when there is no storage.
+inline QStringList storedMacroStorage(const QString& path) {
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral(SUITE_TEST_SUPPORT_DIR "/read_vba.py"), QStringLiteral("--storage"), path});
+    py.waitForFinished(60000);
+    const QJsonObject stored = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+    if (stored.isEmpty()) return {QString::fromUtf8(py.readAllStandardError())};
+    QStringList out;
+    for (const QJsonValue& p : stored[QStringLiteral("paths")].toArray())
+        out << p.toString();
+    return out << stored[QStringLiteral("storage")].toString();
+}
+
 // A lock file beside the book such as an engine of ours on the profile
 // folder writes.
 inline void writeEngineLock(const QString& book, const QString& profile) {

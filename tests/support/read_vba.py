@@ -4,6 +4,10 @@
 # (decompressed as the workbook program stores it), and a digest of every
 # stream of the storage with its path.
 #   read_vba.py FILE
+# With --storage, it prints only the path of every stream and storage inside
+# the macro storage and the digest, without reading the project: a storage
+# with no project or no modules is read too.
+#   read_vba.py --storage FILE
 import hashlib
 import json
 import struct
@@ -57,8 +61,34 @@ def stream(doc, path):
     return data
 
 
+def storage_digest(doc):
+    """Every path inside the macro storage, and the digest of its streams."""
+    digest = hashlib.sha256()
+    paths = []
+    root = next((e for e in doc.dirlist if e.name == '_VBA_PROJECT_CUR' and e.etype == 1), None)
+    if root is None:
+        raise SystemExit('no macro storage')
+    todo = [(root, '_VBA_PROJECT_CUR')]
+    while todo:
+        node, path = todo.pop()
+        for entry in sorted((doc.dirlist[c] for c in node.children), key=lambda e: e.name):
+            name = path + '/' + entry.name
+            paths.append(name + ('/' if entry.etype == 1 else ''))
+            if entry.etype == 1:
+                todo.append((entry, name))
+            else:
+                digest.update(name.encode('utf-8') + b'\0' + stream(doc, name))
+    return sorted(paths), digest.hexdigest()
+
+
 def main():
-    doc = compdoc.CompDoc(open(sys.argv[1], 'rb').read(), logfile=open('/dev/null', 'w'))
+    args = sys.argv[1:]
+    only_storage = args[0] == '--storage'
+    doc = compdoc.CompDoc(open(args[-1], 'rb').read(), logfile=open('/dev/null', 'w'))
+    if only_storage:
+        paths, digest = storage_digest(doc)
+        print(json.dumps({'paths': paths, 'storage': digest}))
+        return
     d = decompress(stream(doc, '_VBA_PROJECT_CUR/VBA/dir'))
     pos = 0
     project = None
@@ -80,18 +110,7 @@ def main():
             source = decompress(stream(doc, '_VBA_PROJECT_CUR/VBA/' + name)[offset:])
             modules.append([name, source.decode('latin-1')])
             name = None
-    digest = hashlib.sha256()
-    root = next(e for e in doc.dirlist if e.name == '_VBA_PROJECT_CUR' and e.etype == 1)
-    todo = [(root, '_VBA_PROJECT_CUR')]
-    while todo:
-        node, path = todo.pop()
-        for entry in sorted((doc.dirlist[c] for c in node.children), key=lambda e: e.name):
-            name = path + '/' + entry.name
-            if entry.etype == 1:
-                todo.append((entry, name))
-            else:
-                digest.update(name.encode('utf-8') + b'\0' + stream(doc, name))
-    print(json.dumps({'project': project, 'modules': modules, 'storage': digest.hexdigest()}))
+    print(json.dumps({'project': project, 'modules': modules, 'storage': storage_digest(doc)[1]}))
 
 
 main()

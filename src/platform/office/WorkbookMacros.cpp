@@ -8,18 +8,25 @@
 // directory is written again from what the engine knows of it, and each
 // module gains an empty line. A user's book is saved with the storage it was
 // loaded with instead, as it was; only a project written through the layer
-// is written anew.
+// is written anew. The engine carries over only a storage its book says it
+// has (the record of the project in the book's globals, which books whose
+// project holds no modules may come without): any other macro storage of
+// the book it was loaded from is put into the file it writes afterwards.
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
 
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/container/XNameReplace.hpp>
+#include <com/sun/star/embed/XTransactedObject.hpp>
+#include <com/sun/star/io/XStream.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/script/ModuleInfo.hpp>
 #include <com/sun/star/script/ModuleType.hpp>
 #include <com/sun/star/script/XLibraryContainer.hpp>
 #include <com/sun/star/script/vba/XVBACompatibility.hpp>
 #include <com/sun/star/script/vba/XVBAModuleInfo.hpp>
+#include <com/sun/star/ucb/SimpleFileAccess.hpp>
 #include <com/sun/star/util/XChangesBatch.hpp>
 
 namespace kx::office {
@@ -65,6 +72,46 @@ void chooseMacroExport(const Reference<uno::XComponentContext>& context, bool an
     if (now == anew) return;
     node->replaceByName(A("UseExport"), Any(anew));
     Reference<util::XChangesBatch>(node, UNO_QUERY_THROW)->commitChanges();
+}
+
+namespace {
+
+const char* const kMacroStorage = "_VBA_PROJECT_CUR";
+
+// The compound file on the stream as a container of its streams and
+// storages; what is put in goes into the stream with a commit.
+Reference<container::XNameContainer> compoundFile(const Reference<uno::XComponentContext>& context,
+                                                  const Any& stream) {
+    uno::Sequence<Any> args(2);
+    args.getArray()[0] = stream;
+    args.getArray()[1] <<= true;  // on the stream itself, not on a copy
+    return Reference<container::XNameContainer>(
+        context->getServiceManager()->createInstanceWithArgumentsAndContext(
+            A("com.sun.star.embed.OLESimpleStorage"), args, context),
+        UNO_QUERY_THROW);
+}
+
+}  // namespace
+
+void keepMacroStorage(const Reference<uno::XComponentContext>& context, const QString& loaded,
+                      const QString& written) {
+    const auto files = ucb::SimpleFileAccess::create(context);
+    const rtl::OUString storage = A(kMacroStorage);
+    const auto holds = [&](const QString& path) {
+        const auto file = compoundFile(context, Any(files->openFileRead(fileUrl(path))));
+        const bool found = file->hasByName(storage);
+        Reference<lang::XComponent>(file, UNO_QUERY_THROW)->dispose();
+        return found;
+    };
+    if (!holds(loaded) || holds(written)) return;
+    const auto source = compoundFile(context, Any(files->openFileRead(fileUrl(loaded))));
+    const Reference<css::io::XStream> stream = files->openFileReadWrite(fileUrl(written));
+    const auto target = compoundFile(context, Any(stream));
+    target->insertByName(storage, source->getByName(storage));
+    Reference<embed::XTransactedObject>(target, UNO_QUERY_THROW)->commit();
+    Reference<lang::XComponent>(target, UNO_QUERY_THROW)->dispose();
+    Reference<lang::XComponent>(source, UNO_QUERY_THROW)->dispose();
+    stream->getOutputStream()->closeOutput();
 }
 
 }  // namespace kx::office

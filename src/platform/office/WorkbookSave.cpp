@@ -234,6 +234,9 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                 views.emplace(d_->doc, d_->views);
             st->storeToURL(fileUrl(temp), props(args));
         }
+        if (filter == QLatin1String("MS Excel 97") && d_->filter == filter && !d_->macrosAdded &&
+            !d_->path.isEmpty())
+            keepMacroStorage(session_.state().context, d_->path, temp);
         // The engine writes for its owner alone; a book saved over keeps who
         // may use it, a new one gets what the user's new files get.
         if (!io::takeTargetPermissions(temp, fi.absoluteFilePath()))

@@ -64,6 +64,10 @@ private:
 // from its own copy of the code, or writes back the storage the book was
 // loaded with, byte for byte.
 void chooseMacroExport(const css::uno::Reference<css::uno::XComponentContext>& context, bool anew);
+// After a save as .xls of a book loaded from the .xls `loaded`: its macro
+// storage put into the file `written` where the engine left it out.
+void keepMacroStorage(const css::uno::Reference<css::uno::XComponentContext>& context, const QString& loaded,
+                      const QString& written);
 
 // A page style of the imported sheet's own with everything the source
 // sheet's style holds, read and written in one call each.

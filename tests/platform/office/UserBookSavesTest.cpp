@@ -157,6 +157,58 @@ TEST(UserBookSaves, ANameUsingSheetNamesThroughTheirSheetsIsRefusedAndTheBookSta
     EXPECT_EQ(book->ownFormatRefusal(), QString());
 }
 
+// A macro storage comes back as it was however little it holds: without
+// modules, without its project's directory or its description, empty; and
+// when the book's globals do not record a project, as books whose project
+// holds no modules may come (the engine then reads no project and would
+// write no storage).
+TEST(UserBookSaves, AMacroStorageComesBackAsItWasWithoutModulesOrEmpty) {
+    const struct {
+        const char* what;
+        QStringList pruned;
+        bool projectRecord = true;
+    } cases[] = {
+        {"whole", {}},
+        {"whole without its record", {}, false},
+        {"no code storage", {QStringLiteral("_VBA_PROJECT_CUR/VBA")}},
+        {"no module streams", {QStringLiteral("_VBA_PROJECT_CUR/VBA/Module1")}},
+        {"no module streams nor its record", {QStringLiteral("_VBA_PROJECT_CUR/VBA/Module1")}, false},
+        {"no project description", {QStringLiteral("_VBA_PROJECT_CUR/PROJECT")}},
+        {"empty",
+         {QStringLiteral("_VBA_PROJECT_CUR/VBA"), QStringLiteral("_VBA_PROJECT_CUR/PROJECT"),
+          QStringLiteral("_VBA_PROJECT_CUR/PROJECTwm")}},
+        {"empty without its record",
+         {QStringLiteral("_VBA_PROJECT_CUR/VBA"), QStringLiteral("_VBA_PROJECT_CUR/PROJECT"),
+          QStringLiteral("_VBA_PROJECT_CUR/PROJECTwm")},
+         false},
+    };
+    QTemporaryDir dir;
+    const QString made = dir.filePath(QStringLiteral("made.xls"));
+    test::makeMacroProjectBook(made);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QString::fromUtf8(c.what) + QStringLiteral(".xls"));
+        QFile::copy(made, path);
+        if (!c.pruned.isEmpty()) test::pruneCompoundFile(path, c.pruned);
+        if (!c.projectRecord) test::maskBiffRecords(path, {QStringLiteral("00D3")});
+        const QStringList before = test::storedMacroStorage(path);
+        const QString content = test::storedContent(path);
+        ASSERT_EQ(before.last().size(), 64) << before.join(u'|').toStdString();
+        Status st;
+        auto book = session().open(path, OpenMode::Editable, &st);
+        ASSERT_TRUE(book) << st.error.toStdString();
+        // Saved twice where the engine leaves the storage out: the second
+        // save starts from the file of the first.
+        for (int i = 0; i < (c.projectRecord ? 1 : 2); ++i) {
+            ASSERT_TRUE(book->save().ok);
+            EXPECT_EQ(test::storedMacroStorage(path).join(u'|').toStdString(),
+                      before.join(u'|').toStdString());
+            EXPECT_EQ(test::storedContent(path), content);
+        }
+        book->close();
+    }
+}
+
 TEST(UserBookSaves, ASaveThroughALinkChangesTheBookItNamesAndKeepsTheLink) {
     QTemporaryDir books, elsewhere;
     const QString real = books.filePath(QStringLiteral("本物.xls"));

@@ -273,6 +273,23 @@ TEST_F(XaslistJob, ABookWithAMacroProjectGetsItsListAndKeepsItsMacros) {
     EXPECT_EQ(test::storedMacros(path).join(u'|').toStdString(), macros.join(u'|').toStdString());
 }
 
+// A macro storage without modules whose book records no project, as some
+// books come, is written back as it was beside the list.
+TEST_F(XaslistJob, AMacroStorageWithoutModulesComesBackWithTheList) {
+    const QString path = appData.root() + QStringLiteral("/空マクロ.xls");
+    test::makeMacroProjectBook(path);
+    test::pruneCompoundFile(path, {QStringLiteral("_VBA_PROJECT_CUR/VBA/") + test::kMacroModule});
+    test::maskBiffRecords(path, {QStringLiteral("00D3")});
+    const QStringList storage = test::storedMacroStorage(path);
+    ASSERT_FALSE(storage.join(u'|').contains(test::kMacroModule)) << storage.join(u'|').toStdString();
+    const QString before = test::storedContent(path);
+    run(path);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(test::storedContent(path, {kList}), before);
+    EXPECT_TRUE(test::storedContent(path).contains(kList + QStringLiteral("!A3 1 'S1'")));
+    EXPECT_EQ(test::storedMacroStorage(path).join(u'|').toStdString(), storage.join(u'|').toStdString());
+}
+
 // Every sheet keeps its own view (frozen or split panes, active cell, cells
 // shown; not the zoom, as the README says), in a book whose sheets all have
 // different ones; the list has the view of a new sheet, on its A1. Run
