@@ -388,13 +388,7 @@ std::optional<PageSettings> Workbook::pageSettings(const QString& sheetName) con
     auto codes = headerFooterCodes(sheetName);
     if (!codes) return std::nullopt;
     return guardedValue<PageSettings>(session_, [&] {
-        auto sheet = d_->sheet(sheetName);
-        rtl::OUString styleName;
-        propsOf(sheet)->getPropertyValue(A("PageStyle")) >>= styleName;
-        auto families =
-            Reference<style::XStyleFamiliesSupplier>(d_->doc, UNO_QUERY_THROW)->getStyleFamilies();
-        Reference<container::XNameAccess> styles(families->getByName(A("PageStyles")), UNO_QUERY_THROW);
-        Reference<beans::XPropertySet> style(styles->getByName(styleName), UNO_QUERY_THROW);
+        const Reference<beans::XPropertySet> style = sheetPageStyle(*d_, sheetName);
         const Values v = readValues(style, {"BottomMargin",     "CenterHorizontally",
                                             "CenterVertically", "FirstPageNumber",
                                             "FooterHeight",     "FooterIsOn",
@@ -433,7 +427,7 @@ std::optional<PageSettings> Workbook::pageSettings(const QString& sheetName) con
         s.centerHorizontally = get(v, "CenterHorizontally", false);
         s.centerVertically = get(v, "CenterVertically", false);
         s.headerFooter = *codes;
-        Reference<sheet::XPrintAreas> pa(sheet, UNO_QUERY_THROW);
+        Reference<sheet::XPrintAreas> pa(d_->sheet(sheetName), UNO_QUERY_THROW);
         s.printTitleRows = QString();
         s.printTitleColumns = QString();
         if (pa->getPrintTitleRows()) {
