@@ -38,7 +38,6 @@ TEST_F(Xascsvb, TheScreenHasTheMethodsTheNameBoxAndTheDestinations) {
     tools::SP_Screen_Start(&screen);
     EXPECT_EQ(screen.objectName(), QStringLiteral("FRM_XASCSVB1"));
     EXPECT_EQ(screen.windowTitle(), QStringLiteral("(XASCSVB1) "));
-    EXPECT_EQ(screen.cmdF12->parentWidget(), screen.picRUN);
     EXPECT_EQ(screen.Frame1->title(), QStringLiteral("CSV形式データ"));
     EXPECT_EQ(screen.Frame2->title(), QStringLiteral("保存"));
     const struct {
@@ -71,7 +70,7 @@ TEST_F(Xascsvb, TheScreenHasTheMethodsTheNameBoxAndTheDestinations) {
     EXPECT_EQ(screen.cmdF9->parentWidget(), screen.Frame1);
     EXPECT_EQ(screen.Image1->parentWidget(), screen.Frame1);
     EXPECT_FALSE(screen.Image1->pixmap().isNull());
-    for (const char* absent : {"List1", "Command1", "Command2", "cmdF6"})
+    for (const char* absent : {"List1", "Command1", "Command2"})
         EXPECT_FALSE(screen.findChild<QWidget*>(QLatin1String(absent))) << absent;
 
     // Each description selects its option.

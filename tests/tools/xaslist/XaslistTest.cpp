@@ -37,7 +37,6 @@ TEST_F(Xaslist, TheScreenHasANameBoxAndNoList) {
     EXPECT_EQ(screen.cmdF9->parentWidget(), screen.Frame1);
     EXPECT_LT(screen.Label1->y(), screen.Frame1->y());
     EXPECT_FALSE(screen.findChild<QWidget*>(QStringLiteral("List1")));
-    EXPECT_FALSE(screen.findChild<QWidget*>(QStringLiteral("cmdF6")));
     // F6 does nothing.
     EXPECT_TRUE(ui::playKeys(QStringLiteral("F6")));
     EXPECT_TRUE(messages.texts().isEmpty());

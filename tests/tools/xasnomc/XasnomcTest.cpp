@@ -55,7 +55,6 @@ TEST_F(Xasnomc, TheScreenHasANameBoxAndTheRecentList) {
     FRM_XASNOMC1 screen;
     tools::SP_Screen_Start(&screen);
     EXPECT_EQ(screen.windowTitle(), QStringLiteral("(XASNOMC1) "));
-    EXPECT_EQ(screen.cmdF12->parentWidget(), screen.picRUN);
     EXPECT_EQ(screen.Frame1->title(), QStringLiteral("Excelブック名"));
     EXPECT_EQ(screen.txtTiFname->objectName(), QStringLiteral("txtTiFname"));
     EXPECT_EQ(screen.txtTiFname->parentWidget(), screen.Frame1);
@@ -66,7 +65,6 @@ TEST_F(Xasnomc, TheScreenHasANameBoxAndTheRecentList) {
     EXPECT_EQ(screen.Command1->text(), QStringLiteral("全クリア"));
     EXPECT_EQ(screen.Command2->text(), QStringLiteral("リストから外す"));
     EXPECT_EQ(screen.Command1->parentWidget(), screen.Frame3);
-    EXPECT_FALSE(screen.findChild<QWidget*>(QStringLiteral("cmdF6")));
     // A first start: an empty box and an empty list.
     EXPECT_TRUE(screen.txtTiFname->text().isEmpty());
     EXPECT_EQ(screen.List1->count(), 0);

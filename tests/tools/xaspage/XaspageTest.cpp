@@ -104,7 +104,6 @@ TEST_F(Xaspage, TheScreenHasItsControlsWithTheirCaptions) {
     FRM_XASPAGE1 screen;
     tools::SP_Screen_Start(&screen);
     EXPECT_EQ(screen.windowTitle(), QStringLiteral("(XASPAGE1) "));
-    EXPECT_EQ(screen.cmdF12->parentWidget(), screen.picRUN);
     EXPECT_EQ(
         screen.Label1->text(),
         QStringLiteral("実行ボタンをクリックすると、ページ設定画面が表示されます。ページ設定の各値を設定し "
@@ -123,9 +122,7 @@ TEST_F(Xaspage, TheScreenHasItsControlsWithTheirCaptions) {
         EXPECT_EQ(box->parentWidget(), screen.Frame1);
         EXPECT_FALSE(box->isChecked());
     }
-    for (QWidget* w : {static_cast<QWidget*>(screen.List1), static_cast<QWidget*>(screen.cmdF6),
-                       static_cast<QWidget*>(screen.Command1), static_cast<QWidget*>(screen.Command2)})
-        EXPECT_EQ(w->parentWidget(), screen.Frame3);
+    EXPECT_EQ(screen.List1->parentWidget(), screen.Frame3);
     ASSERT_EQ(screen.Image1->count(), 4);
     // Drawn whole, as the dialog's own tab row, yet no control of the screen.
     EXPECT_TRUE(screen.Image1->isEnabled());

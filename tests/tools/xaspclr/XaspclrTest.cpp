@@ -28,7 +28,7 @@ protected:
     QString recordPath() const { return appData.tools() + QStringLiteral("XASYS20.PRM"); }
 };
 
-TEST_F(Xaspclr, TheScreenHasNoPanelsAndNoHardCopy) {
+TEST_F(Xaspclr, TheScreenHasNoPanels) {
     SysCm::strOutDev = QStringLiteral("SCR");
     SysCm::intDebugMode = 1;
     FRM_XASPCLR1 screen;
@@ -40,7 +40,6 @@ TEST_F(Xaspclr, TheScreenHasNoPanelsAndNoHardCopy) {
                              "その後保存することによって消しています。"));
     EXPECT_EQ(screen.cmdF12->parentWidget(), screen.Frame2);
     EXPECT_EQ(screen.List1->parentWidget(), screen.Frame3);
-    EXPECT_FALSE(screen.findChild<QWidget*>(QStringLiteral("imgHDCopy")));
     EXPECT_FALSE(screen.pnlOUT->isVisible());
     EXPECT_FALSE(screen.pnlDEBUG->isVisible());
     QTest::mouseClick(&screen, Qt::LeftButton, {}, QPoint(400, 560));

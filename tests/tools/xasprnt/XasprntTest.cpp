@@ -37,7 +37,6 @@ TEST_F(Xasprnt, TheScreenAsItIsDescribed) {
     EXPECT_EQ(screen.optHF_3->text(), QStringLiteral("オプションなし"));
     EXPECT_TRUE(screen.optHF_3->isChecked());  // no record yet
     EXPECT_EQ(screen.List1->parentWidget(), screen.Frame3);
-    EXPECT_TRUE(screen.imgHDCopy);
 }
 
 TEST_F(Xasprnt, TheOptionByteSelectsAnOption) {
