@@ -1,18 +1,16 @@
 // The real tool programs started as the menu starts them, and without the menu.
 
 #include "support/FullDisk.h"
-#include "support/ProgramRun.h"
+#include "support/ProgramFolder.h"
 #include "support/stubs/StubPrograms.h"
 
 #include "shared/startup/ReturnTable.h"
 
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
-#include <QTemporaryDir>
 
 using namespace kx;
 
@@ -23,25 +21,15 @@ struct Tool {
     const char* record;
 };
 
-class ToolProgram : public ::testing::TestWithParam<Tool> {
+class ToolProgram : public ::testing::TestWithParam<Tool>, protected test::ProgramFolder {
 protected:
     void SetUp() override {
-        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/") + id(), programs.filePath(id())));
-        ASSERT_FALSE(test::installStub(programs.path(), QStringLiteral("RKAMENU")).isEmpty());
+        placeProgram(id(), {}, {QStringLiteral("RKAMENU")});
         QDir().mkpath(appData.tools());
         QDir().mkpath(appData.analysis());
     }
     QString id() const { return QString::fromLatin1(GetParam().id); }
-    QStringList run(const QString& keys) {
-        const QString script = appData.root() + QStringLiteral("/keys.txt");
-        test::writeBytes(script, (id() + QStringLiteral(": ") + keys + QChar('\n')).toUtf8());
-        QList<std::pair<QString, QString>> env = home.environment();
-        env << std::pair{QStringLiteral("APPDATA"), appData.root()}
-            << std::pair{QStringLiteral("KX_KEY_SCRIPT"), script};
-        return test::runProgramToEnd(programs.filePath(id()),
-                                     appData.root() + QStringLiteral("/messages.log"), env, 120000);
-    }
+    QStringList run(const QString& keys) { return runProgram(keys); }
     // Every file of the tools' data folder with its bytes.
     QMap<QString, QByteArray> dataFiles() const {
         QMap<QString, QByteArray> files;
@@ -49,9 +37,6 @@ protected:
             files.insert(name, test::readBytes(appData.tools() + name));
         return files;
     }
-    QTemporaryDir programs;
-    test::TempAppData appData;
-    test::TempHome home;
 };
 
 TEST_P(ToolProgram, StartsOnlyFromTheMenu) {
@@ -71,11 +56,9 @@ TEST_P(ToolProgram, EscapeSavesAndHandsBackToTheMenu) {
 TEST_P(ToolProgram, ASecondStartSaysSoAndLeavesTheFirstAlone) {
     ASSERT_TRUE(startup::modori::set(appData.tools(), QStringLiteral("RKAMENU"), id()));
     test::writeBytes(appData.tools() + QStringLiteral("MENU.DAT"), "RKAMENU");
-    QList<std::pair<QString, QString>> env = home.environment();
-    env << std::pair{QStringLiteral("APPDATA"), appData.root()};
     const auto first =
-        test::startFirstRun(programs.filePath(id()), appData.root() + QStringLiteral("/first.log"), env,
-                            appData.tools() + id() + QStringLiteral(".LCK"));
+        test::startFirstRun(program(), appData.root() + QStringLiteral("/first.log"),
+                            programEnvironment(QString()), appData.tools() + id() + QStringLiteral(".LCK"));
     const QMap<QString, QByteArray> before = dataFiles();
 
     EXPECT_EQ(run(QStringLiteral("Escape")),

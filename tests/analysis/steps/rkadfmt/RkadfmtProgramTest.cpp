@@ -1,8 +1,7 @@
 // The real RKADFMT, offscreen, in a temporary program and data folder, driven
 // by the key script: the refused start, the sample trial and ESC.
 
-#include "support/Fixtures.h"
-#include "support/ProgramRun.h"
+#include "support/ProgramFolder.h"
 #include "support/stubs/StubPrograms.h"
 
 #include "support/StartupTestSupport.h"
@@ -15,35 +14,23 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-
-#include <sys/prctl.h>
 
 using namespace kx;
 
 namespace {
 
-class RkadfmtProgram : public ::testing::Test {
+class RkadfmtProgram : public ::testing::Test, protected test::ProgramFolder {
 protected:
     void SetUp() override {
-        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-        for (const char* file : {"RKADFMT", "サンプル_顧客情報.exl", "サンプル_購買情報.exl",
-                                 "サンプルパラメータ1.EXL", "サンプルパラメータ2.EXL"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/") + QString::fromUtf8(file),
-                                    programs.filePath(QString::fromUtf8(file))));
-        for (const char* id : {"RKASRCF", "RKAMENU"})
-            ASSERT_FALSE(test::installStub(programs.path(), QString::fromLatin1(id)).isEmpty());
+        placeProgram(QStringLiteral("RKADFMT"),
+                     {QStringLiteral("サンプル_顧客情報.exl"), QStringLiteral("サンプル_購買情報.exl"),
+                      QStringLiteral("サンプルパラメータ1.EXL"), QStringLiteral("サンプルパラメータ2.EXL")},
+                     {QStringLiteral("RKASRCF"), QStringLiteral("RKAMENU")});
         QDir().mkpath(appData.analysis());
     }
     // Runs RKADFMT with the key line to its end; the messages it showed.
     QStringList run(const QString& keys, const QList<std::pair<QString, QString>>& more = {}) {
-        const QString script = appData.root() + QStringLiteral("/keys.txt");
-        test::writeBytes(script, (QStringLiteral("RKADFMT: ") + keys + QChar('\n')).toUtf8());
-        QList<std::pair<QString, QString>> env = home.environment() + more;
-        env << std::pair{QStringLiteral("APPDATA"), appData.root()}
-            << std::pair{QStringLiteral("KX_KEY_SCRIPT"), script};
-        return test::runProgramToEnd(programs.filePath(QStringLiteral("RKADFMT")),
-                                     appData.root() + QStringLiteral("/messages.log"), env, 120000);
+        return runProgram(keys, 120000, nullptr, more);
     }
     // What the menu leaves behind when it starts the step.
     void startedFromTheMenu(const QString& kind) {
@@ -53,9 +40,6 @@ protected:
         ASSERT_TRUE(SP_Modori_Set(QStringLiteral("RKAMENU"), QStringLiteral("RKADFMT")));
         SP_MenuDat_Write(QStringLiteral("RKAMENU"));
     }
-    QTemporaryDir programs;
-    test::TempAppData appData;
-    test::TempHome home;
 };
 
 TEST_F(RkadfmtProgram, StartsOnlyFromTheMenu) {

@@ -2,8 +2,7 @@
 // with both sample books reads their sheets through the engine the program
 // launched and leaves no engine behind.
 
-#include "support/Fixtures.h"
-#include "support/ProgramRun.h"
+#include "support/ProgramFolder.h"
 #include "support/StartupTestSupport.h"
 #include "support/stubs/StubPrograms.h"
 
@@ -14,22 +13,16 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-
-#include <sys/prctl.h>
 
 using namespace kx;
 
 namespace {
 
-TEST(RkasrcfProgram, ReadsTheSheetsOfBothBooksAndHandsOnToTheSheetStep) {
-    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-    QTemporaryDir programs;
-    test::TempAppData appData;
-    test::TempHome home;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/RKASRCF"),
-                            programs.filePath(QStringLiteral("RKASRCF"))));
-    ASSERT_FALSE(test::installStub(programs.path(), QStringLiteral("RKASHET")).isEmpty());
+class RkasrcfProgram : public ::testing::Test, protected test::ProgramFolder {};
+
+TEST_F(RkasrcfProgram, ReadsTheSheetsOfBothBooksAndHandsOnToTheSheetStep) {
+    placeProgram(QStringLiteral("RKASRCF"), {}, {QStringLiteral("RKASHET")});
+    ASSERT_FALSE(HasFatalFailure());
     QDir().mkpath(appData.analysis());
     test::resetSysCm();
     SysCm::strDataFolder = appData.analysis();
@@ -45,14 +38,7 @@ TEST(RkasrcfProgram, ReadsTheSheetsOfBothBooksAndHandsOnToTheSheetStep) {
     SP_FileIo_Syori(QStringLiteral("WRT"), path, result, p);
     ASSERT_EQ(result, QStringLiteral("OK"));
 
-    const QString script = appData.root() + QStringLiteral("/keys.txt");
-    test::writeBytes(script, "RKASRCF: F12\n");
-    QList<std::pair<QString, QString>> env = home.environment();
-    env << std::pair{QStringLiteral("APPDATA"), appData.root()}
-        << std::pair{QStringLiteral("KX_KEY_SCRIPT"), script};
-    EXPECT_EQ(test::runProgramToEnd(programs.filePath(QStringLiteral("RKASRCF")),
-                                    appData.root() + QStringLiteral("/messages.log"), env, 120000),
-              QStringList{});
+    EXPECT_EQ(runProgram(QStringLiteral("F12")), QStringList{});
     EXPECT_EQ(test::startedPrograms(appData.analysis()), QStringList{QStringLiteral("RKASHET")});
     typAnalysisParam read;
     SP_Param_Init(read);
