@@ -1,8 +1,9 @@
 #pragma once
 // A small spreadsheet described in a few lines and written as a flat ODF
 // spreadsheet, for the engine to open and save as the book a test needs:
-// formulas, dates, defined names (book- and sheet-scoped), hidden sheets
-// and the 1904 date system, which the layer's own calls do not make.
+// formulas, dates, cells formatted as text, defined names (book- and
+// sheet-scoped), notes, merged cells, protected and hidden sheets and the
+// 1904 date system, which the layer's own calls do not make.
 
 #include "support/Fixtures.h"
 
@@ -16,7 +17,9 @@ namespace kx::test {
 
 struct FlatName {
     QString name;
-    QString expression;  // ODF syntax, e.g. "[$'DATA TABLE'.$B$9]"
+    // ODF syntax, e.g. "[$'DATA TABLE'.$B$9]", "Rate*2", or with a sheet's
+    // own name by its sheet ("Sheet1.LocalRange+1")
+    QString expression;
 };
 
 // A cell's note: its text, and whether it is shown beside the cell all the
@@ -37,7 +40,8 @@ struct FlatSheet {
     QString name;
     // One text per cell, rows from A1: "=..." a formula in ODF syntax,
     // "date:YYYY-MM-DD" a date shown as a date, a plain number a number,
-    // anything else text; "" an empty cell.
+    // anything else text; "" an empty cell. A cell beginning with "@" is
+    // formatted as text ("@") and holds what follows.
     std::vector<QStringList> rows;
     bool hidden = false;
     std::vector<FlatName> names;  // scoped to this sheet
@@ -70,9 +74,12 @@ inline QByteArray flatNames(const std::vector<FlatName>& names, const QString& b
 
 // A cell with its content and, when given, its note and the span of the
 // cells merged from it.
-inline QByteArray flatCell(const QString& cell, const FlatNote* note = nullptr,
-                           const FlatMerge* merge = nullptr) {
+inline QByteArray flatCell(QString cell, const FlatNote* note = nullptr, const FlatMerge* merge = nullptr) {
     QByteArray attributes;
+    if (cell.startsWith(QLatin1Char('@'))) {
+        cell.remove(0, 1);
+        attributes += " table:style-name=\"ceText\"";
+    }
     if (merge)
         attributes += " table:number-rows-spanned=\"" + QByteArray::number(merge->rows) +
                       "\" table:number-columns-spanned=\"" + QByteArray::number(merge->cols) + "\"";
@@ -150,6 +157,8 @@ inline QByteArray flatBookText(const FlatBook& book) {
         "<number:month number:style=\"long\"/><number:text>-</number:text><number:day number:style=\"long\"/>"
         "</number:date-style>"
         "<style:style style:name=\"ceDate\" style:family=\"table-cell\" style:data-style-name=\"nDate\"/>"
+        "<number:text-style style:name=\"nText\"><number:text-content/></number:text-style>"
+        "<style:style style:name=\"ceText\" style:family=\"table-cell\" style:data-style-name=\"nText\"/>"
         "</office:automatic-styles>\n"
         "<office:body><office:spreadsheet>";
     if (book.dates1904)

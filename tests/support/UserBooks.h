@@ -7,6 +7,7 @@
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "support/Fixtures.h"
+#include "support/FlatBook.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -25,85 +26,12 @@
 
 namespace kx::test {
 
-// One sheet of a flat spreadsheet: rows of cells, where a cell beginning with
-// "=" is a formula in the engine's own syntax ("=[.A1]&\"x\""), a plain
-// number is a number and anything else is text, and a cell beginning with "@"
-// is formatted as text ("@") and holds what follows; the names scoped to
-// the sheet, each with the cell it names ("$Data.$B$1"); and whether the
-// sheet is protected (without a password).
-struct SheetSpec {
-    QString name;
-    QList<QStringList> rows;
-    QList<std::pair<QString, QString>> names;
-    bool protectedSheet = false;
-};
-
-inline QByteArray xmlText(const QString& text) { return text.toHtmlEscaped().toUtf8(); }
-
-// A name given with what it names: a cell ("$Data.$B$1") or, after "=", an
-// expression in the engine's own syntax ("=Sheet1.LocalRange+1").
-inline QByteArray namedRanges(const QList<std::pair<QString, QString>>& names) {
-    if (names.isEmpty()) return {};
-    QByteArray out = "<table:named-expressions>";
-    for (const auto& [name, cell] : names)
-        out += cell.startsWith(QLatin1Char('='))
-                   ? "<table:named-expression table:name=\"" + xmlText(name) +
-                         "\" table:base-cell-address=\"$A$1\" table:expression=\"of:" + xmlText(cell.mid(1)) +
-                         "\"/>"
-                   : "<table:named-range table:name=\"" + xmlText(name) + "\" table:base-cell-address=\"" +
-                         xmlText(cell) + "\" table:cell-range-address=\"" + xmlText(cell) + "\"/>";
-    return out + "</table:named-expressions>";
-}
-
-// Writes the sheets as a flat ODF spreadsheet, with the book-wide names.
-inline void writeFlatBook(const QString& path, const QList<SheetSpec>& sheets,
-                          const QList<std::pair<QString, QString>>& bookNames = {}) {
-    QByteArray body;
-    for (const SheetSpec& s : sheets) {
-        body += "<table:table table:name=\"" + xmlText(s.name) + "\"" +
-                (s.protectedSheet ? " table:protected=\"true\">" : ">");
-        for (const QStringList& row : s.rows) {
-            body += "<table:table-row>";
-            for (QString cell : row) {
-                const bool asText = cell.startsWith(QLatin1Char('@'));
-                if (asText) cell.remove(0, 1);
-                body += asText ? "<table:table-cell table:style-name=\"ceText\" " : "<table:table-cell ";
-                bool number = false;
-                cell.toDouble(&number);
-                if (cell.startsWith(QLatin1Char('=')))
-                    body += "table:formula=\"of:" + xmlText(cell) + "\"/>";
-                else if (number)
-                    body += "office:value-type=\"float\" office:value=\"" + cell.toUtf8() + "\"/>";
-                else
-                    body += "office:value-type=\"string\"><text:p>" + xmlText(cell) +
-                            "</text:p></table:table-cell>";
-            }
-            body += "</table:table-row>";
-        }
-        body += namedRanges(s.names) + "</table:table>";
-    }
-    writeBytes(path,
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-               "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-               "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-               "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-               "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
-               "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.3\" "
-               "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
-               "<office:automatic-styles><number:text-style style:name=\"nText\"><number:text-content/>"
-               "</number:text-style><style:style style:name=\"ceText\" style:family=\"table-cell\" "
-               "style:data-style-name=\"nText\"/></office:automatic-styles>"
-               "<office:body><office:spreadsheet>" +
-                   body + namedRanges(bookNames) + "</office:spreadsheet></office:body></office:document>\n");
-}
-
 // A book as users have them: formulas whose results are text (a joined text,
 // an empty text, a reference to a text cell, across sheets), some of them
 // and a number result in cells formatted as text, numbers, and
 // names scoped to the book and to each sheet, one of them spelt like
 // another sheet's but for its case.
-inline QList<SheetSpec> formulaBookSheets() {
+inline std::vector<FlatSheet> formulaBookSheets() {
     return {{QStringLiteral("Data"),
              {{QStringLiteral("abc"), QStringLiteral("5")},
               {QStringLiteral("=[.A1]&\" - report\""), QStringLiteral("=IF([.B1]=5;\"\";\"x\")")},
@@ -112,24 +40,29 @@ inline QList<SheetSpec> formulaBookSheets() {
               {QStringLiteral("=BottomLine"), QStringLiteral("=[$Other.A1]&\"!\"")},
               {QStringLiteral("@=\"x\"&[.A1]"), QStringLiteral("@=[.B1]*3")},
               {QStringLiteral("@=[.A1]"), QStringLiteral("@=IF([.B1]=5;\"\";\"x\")")}},
-             {{QStringLiteral("LocalRange"), QStringLiteral("$Data.$B$1")}}},
+             false,
+             {{QStringLiteral("LocalRange"), QStringLiteral("[$Data.$B$1]")}}},
             {QStringLiteral("Other"),
              {{QStringLiteral("other"), QStringLiteral("9876")},
               {QStringLiteral("=localRange"), QStringLiteral("=UPPER(localRange&[.A1])")}},
-             {{QStringLiteral("localRange"), QStringLiteral("$Other.$B$1")}}}};
+             false,
+             {{QStringLiteral("localRange"), QStringLiteral("[$Other.$B$1]")}}}};
 }
-inline QList<std::pair<QString, QString>> formulaBookNames() {
-    return {{QStringLiteral("BottomLine"), QStringLiteral("$Other.$B$1")}};
+inline std::vector<FlatName> formulaBookNames() {
+    return {{QStringLiteral("BottomLine"), QStringLiteral("[$Other.$B$1]")}};
 }
 
 // A book whose sheets each have a name of their own, spelt alike, used on
 // their own sheet and, qualified by the sheet, on another sheet and in a
 // name of the book over all three.
-inline QList<SheetSpec> sheetNamesBookSheets() {
-    const auto sheet = [](const QString& name, const QString& value, const QList<QStringList>& more) {
-        return SheetSpec{name,
-                         QList<QStringList>{{value}} + more,
-                         {{QStringLiteral("LocalRange"), QLatin1Char('$') + name + QStringLiteral(".$A$1")}}};
+inline std::vector<FlatSheet> sheetNamesBookSheets() {
+    const auto sheet = [](const QString& name, const QString& value, std::vector<QStringList> more) {
+        more.insert(more.begin(), {value});
+        return FlatSheet{
+            name,
+            more,
+            false,
+            {{QStringLiteral("LocalRange"), QStringLiteral("[$") + name + QStringLiteral(".$A$1]")}}};
     };
     return {sheet(QStringLiteral("Sheet1"), QStringLiteral("1111"), {}),
             sheet(QStringLiteral("Sheet2"), QStringLiteral("2222"), {}),
@@ -138,21 +71,24 @@ inline QList<SheetSpec> sheetNamesBookSheets() {
                    {QStringLiteral("=LocalRange")},
                    {QStringLiteral("=AllLocal")}})};
 }
-inline QList<std::pair<QString, QString>> sheetNamesBookNames() {
+inline std::vector<FlatName> sheetNamesBookNames() {
     return {{QStringLiteral("AllLocal"),
-             QStringLiteral("=Sheet1.LocalRange+Sheet2.LocalRange+Sheet3.LocalRange")}};
+             QStringLiteral("Sheet1.LocalRange+Sheet2.LocalRange+Sheet3.LocalRange")}};
 }
 // Why such a book is not saved in place (the path follows).
 inline const QString kSheetNamesRefusal = QStringLiteral(
     "名前「AllLocal」はシート名付きでシートごとの名前を使っているため、このブックには保存できません。");
 
 // The engine of the session writes the flat book as a workbook at path.
-inline void makeBookWithEngine(const QString& path, const QList<SheetSpec>& sheets,
-                               const QList<std::pair<QString, QString>>& bookNames = {},
+inline void makeBookWithEngine(const QString& path, const std::vector<FlatSheet>& sheets,
+                               const std::vector<FlatName>& bookNames = {},
                                office::SaveFormat format = office::SaveFormat::Xls) {
     QTemporaryDir dir;
     const QString flat = dir.filePath(QStringLiteral("book.fods"));
-    writeFlatBook(flat, sheets, bookNames);
+    FlatBook described;
+    described.sheets = sheets;
+    described.names = bookNames;
+    writeFlatBook(flat, described);
     office::Status st;
     auto book = office::Session::instance().open(flat, office::OpenMode::Editable, &st);
     ASSERT_TRUE(book) << st.error.toStdString();
@@ -253,12 +189,13 @@ inline const QString kMacroCode =
 inline const QStringList kMacroBookSheets{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")};
 
 inline void makeMacroProjectBook(const QString& path) {
-    const QList<SheetSpec> sheets{{kMacroBookSheets[0], {{QStringLiteral("7")}}, {}},
-                                  {kMacroBookSheets[1], {{QStringLiteral("x")}}, {}},
-                                  {kMacroBookSheets[2], {{QStringLiteral("=[$S1.A1]*2")}}, {}}};
+    FlatBook described;
+    described.sheets = {{kMacroBookSheets[0], {{QStringLiteral("7")}}},
+                        {kMacroBookSheets[1], {{QStringLiteral("x")}}},
+                        {kMacroBookSheets[2], {{QStringLiteral("=[$S1.A1]*2")}}}};
     QTemporaryDir dir;
     const QString flat = dir.filePath(QStringLiteral("book.fods"));
-    writeFlatBook(flat, sheets);
+    writeFlatBook(flat, described);
     office::Status st;
     auto book = office::Session::instance().open(flat, office::OpenMode::Editable, &st);
     ASSERT_TRUE(book) << st.error.toStdString();

@@ -88,12 +88,11 @@ TEST(UserBookSaves, TextResultsOfAProtectedSheetAreKeptOrTheSaveIsRefused) {
     // Protected without a password: the results and the protection come back.
     const QString open = dir.filePath(QStringLiteral("open.xls"));
     test::makeBookWithEngine(open,
-                             {{QStringLiteral("Data"), {{QStringLiteral("品名"), QStringLiteral("5")}}, {}},
-                              {QStringLiteral("Calc"),
-                               {{QStringLiteral("=[$Data.A1]"), QStringLiteral("=[$Data.B1]*2")},
-                                {QStringLiteral("@=[$Data.A1]&\"!\""), QStringLiteral("=\"\"")}},
-                               {},
-                               true}});
+                             {{QStringLiteral("Data"), {{QStringLiteral("品名"), QStringLiteral("5")}}},
+                              {.name = QStringLiteral("Calc"),
+                               .rows = {{QStringLiteral("=[$Data.A1]"), QStringLiteral("=[$Data.B1]*2")},
+                                        {QStringLiteral("@=[$Data.A1]&\"!\""), QStringLiteral("=\"\"")}},
+                               .protectedSheet = true}});
     const QString before = test::storedContent(open);
     for (const char* stored : {"Calc!A1 1 '品名'", "Calc!B1 2 10.0", "Calc!A2 1 '品名!'", "Calc!B2 1 ''"})
         ASSERT_TRUE(before.contains(QString::fromUtf8(stored))) << stored << "\n" << before.toStdString();
@@ -150,8 +149,8 @@ TEST(UserBookSaves, ANameUsingSheetNamesThroughTheirSheetsIsRefusedAndTheBookSta
     // Names that use only names of their own scope are kept.
     const QString plain = dir.filePath(QStringLiteral("plain.xls"));
     test::makeBookWithEngine(plain, test::formulaBookSheets(),
-                             {{QStringLiteral("Twice"), QStringLiteral("=BottomLine*2")},
-                              {QStringLiteral("BottomLine"), QStringLiteral("$Other.$B$1")}});
+                             {{QStringLiteral("Twice"), QStringLiteral("BottomLine*2")},
+                              {QStringLiteral("BottomLine"), QStringLiteral("[$Other.$B$1]")}});
     book = session().open(plain, OpenMode::Editable, &st);
     ASSERT_TRUE(book) << st.error.toStdString();
     EXPECT_EQ(book->ownFormatRefusal(), QString());

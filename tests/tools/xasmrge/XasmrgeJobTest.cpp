@@ -659,19 +659,18 @@ TEST_F(XasmrgeJob, ProtectedSheetsKeepTheirTextResultsAndProtection) {
     const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("S1")});
     // The formulas' sheet protected, and the sheet the formulas repeat.
     const QString p = appData.root() + QStringLiteral("/p.xls");
-    test::makeBookWithEngine(
-        p,
-        {{QStringLiteral("Data"), {{QStringLiteral("品名"), QStringLiteral("5")}}},
-         {QStringLiteral("Calc"),
-          {{QStringLiteral("=[$Data.A1]"), QStringLiteral("=[$Data.B1]*2"), QStringLiteral("=[.A1]&\"x\"")}},
-          {},
-          true}});
+    test::makeBookWithEngine(p, {{QStringLiteral("Data"), {{QStringLiteral("品名"), QStringLiteral("5")}}},
+                                 {.name = QStringLiteral("Calc"),
+                                  .rows = {{QStringLiteral("=[$Data.A1]"), QStringLiteral("=[$Data.B1]*2"),
+                                            QStringLiteral("=[.A1]&\"x\"")}},
+                                  .protectedSheet = true}});
     const QString q = appData.root() + QStringLiteral("/q.xls");
-    test::makeBookWithEngine(
-        q, {{QStringLiteral("Data2"), {{QStringLiteral("品名2"), QStringLiteral("5")}}, {}, true},
-            {QStringLiteral("Calc2"),
-             {{QStringLiteral("=[$Data2.B1]*2"), QStringLiteral("=[$Data2.A1]"),
-               QStringLiteral("=[$Data2.A1]&\"x\"")}}}});
+    test::makeBookWithEngine(q, {{.name = QStringLiteral("Data2"),
+                                  .rows = {{QStringLiteral("品名2"), QStringLiteral("5")}},
+                                  .protectedSheet = true},
+                                 {QStringLiteral("Calc2"),
+                                  {{QStringLiteral("=[$Data2.B1]*2"), QStringLiteral("=[$Data2.A1]"),
+                                    QStringLiteral("=[$Data2.A1]&\"x\"")}}}});
     const QByteArray pBytes = test::readBytes(p), qBytes = test::readBytes(q);
     run({a, p, q}, QString(), true);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
