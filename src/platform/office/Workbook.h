@@ -9,8 +9,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace kx::office {
 
@@ -66,6 +69,19 @@ public:
     // and the names and stored results of formulas that refer to the rest of
     // its own book (such references now name the source file).
     Status gatherSheet(Workbook& from, const QString& source, int position, QString* newName = nullptr);
+    // Once the sheets of a book are gathered (copies: each source sheet's
+    // name in this book), their formulas that use a name of another of these
+    // sheets through it (Sheet1.LocalRange) name the copy of that sheet
+    // again. The copies that cannot (the sheet they name is not among them)
+    // come back with the reason, to be taken out.
+    std::vector<std::pair<QString, QString>> followSheetNames(Workbook& from,
+                                                              const std::map<QString, QString>& copies);
+    // The names of an .xls that use names of sheets through their sheets are
+    // read by the engine without them: why the sheet cannot be kept for a
+    // name it uses so (empty when it uses none), and the names of `from` so
+    // read taken out of this book where they came from it.
+    QString lostNameUse(const QString& sheet) const;
+    void dropLostNames(Workbook& from);
     // Renames after checking the name; the engine ignores names it refuses,
     // so the name is read back.
     Status renameSheet(const QString& oldName, const QString& newName);

@@ -439,6 +439,11 @@ QString lockedSource(const WorkbookState& from, const QStringList& locked, const
 Status Workbook::gatherSheet(Workbook& from, const QString& source, int position, QString* newName) {
     // Only the stored kind of some results hangs on it: the sheet is gathered
     // without it when the source cannot show its text cells so.
+    QString lost;
+    if (Status st = guarded(session_, QStringLiteral("シートを取り込めません。"),
+                            [&] { lost = office::lostNameUse(*from.d_, source); });
+        !st || !lost.isEmpty())
+        return st ? Status::failure(lost) : st;
     std::unique_ptr<TextCellsShownAsText> shown;
     guarded(session_, QString(), [&] { shown = std::make_unique<TextCellsShownAsText>(*from.d_, source); });
     QString got;

@@ -87,6 +87,11 @@ css::uno::Reference<css::beans::XPropertySet> ownPageStyle(const WorkbookState& 
 // stays as loaded.
 void keepLandscape(const WorkbookState& d, const QStringList& sheets);
 
+// Why the sheet of the source cannot be gathered for a name it uses that the
+// engine read without the sheets of the names it uses in turn; empty when
+// there is none.
+QString lostNameUse(const WorkbookState& from, const QString& source);
+
 // Where a range of the engine lies.
 css::table::CellRangeAddress addressOf(const css::uno::Reference<css::table::XCellRange>& r);
 

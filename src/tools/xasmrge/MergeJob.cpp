@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <climits>
+#include <map>
 #include <vector>
 
 namespace kx::xasmrge {
@@ -56,6 +57,26 @@ QString lostMessage(const QString& what, const QString& reason) {
            QStringLiteral("ブックは作成しません。");
 }
 
+// The formulas of the book's gathered sheets that use names of others of
+// them through those sheets name their copies; a copy that cannot (the
+// sheet it names is not gathered) is taken out and named with its reason.
+void followSheetNames(office::Workbook& out, office::Workbook& source, const QString& path,
+                      const std::map<QString, QString>& copies, Gathered& g) {
+    const auto refused = out.followSheetNames(source, copies);
+    for (const auto& [copy, reason] : refused) {
+        QString name;
+        for (const auto& [from, to] : copies)
+            if (to == copy) name = from;
+        if (outputLost(out) || !out.deleteSheet(copy)) {
+            g.lost = lostMessage(sheetOf(path, name), reason);
+            return;
+        }
+        std::erase_if(g.entries, [&](const tools::SheetListEntry& e) { return e.sheet == copy; });
+        g.failed << tools::failureLine(sheetOf(path, name), reason, path);
+    }
+    if (!refused.empty() && !g.entries.empty()) g.lastSheet = g.entries.back().sheet;
+}
+
 // The sheets of one source book that are not excluded, after the last one gathered.
 void SP_Xls_Book(office::Workbook& out, const QString& path, const MergeValues& values, Gathered& g) {
     QString reason;
@@ -69,6 +90,7 @@ void SP_Xls_Book(office::Workbook& out, const QString& path, const MergeValues& 
         return;
     }
     const QStringList sheets = source->sheetNames();
+    std::map<QString, QString> copies;  // each sheet gathered from the book, by its name there
     for (const QString& name : sheets) {
         if (strTyudan == QStringLiteral("CAN")) break;
         const bool excluded = SP_Sheet_Excluded(name, values);
@@ -85,6 +107,7 @@ void SP_Xls_Book(office::Workbook& out, const QString& path, const MergeValues& 
         if (st) {
             g.entries.push_back({got, path, name});
             g.lastSheet = got;
+            copies[name] = got;
             continue;
         }
         // What came in of a sheet that failed on the way goes again, so the
@@ -96,6 +119,7 @@ void SP_Xls_Book(office::Workbook& out, const QString& path, const MergeValues& 
         }
         g.failed << tools::failureLine(sheetOf(path, name), st.error, path);
     }
+    if (g.lost.isEmpty() && !copies.empty()) followSheetNames(out, *source, path, copies, g);
     source->close();
 }
 
@@ -181,13 +205,17 @@ MergeEnd SP_Xls_Job(const MergeValues& values) {
     QString waiting;
     const bool excluding = !values.exclSheet1.isEmpty() || !values.exclSheet2.isEmpty();
     for (const QString& name : out->sheetNames()) {
-        if (excluding && SP_Sheet_Excluded(name, values)) {
+        // A sheet using a name the engine read wrong goes too, named with its reason.
+        const QString lost = out->lostNameUse(name);
+        if (!lost.isEmpty()) g.failed << tools::failureLine(sheetOf(base, name), lost, base);
+        if ((excluding && SP_Sheet_Excluded(name, values)) || !lost.isEmpty()) {
             if (out->sheetCount() > 1)
                 out->deleteSheet(name);
             else
                 waiting = name;
         }
     }
+    out->dropLostNames(*out);
     for (const QString& name : out->sheetNames())
         if (name != waiting) g.entries.push_back({name, base, name});
     g.lastSheet = out->sheetNames().constLast();

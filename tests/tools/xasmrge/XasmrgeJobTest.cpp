@@ -811,3 +811,120 @@ TEST_F(XasmrgeJob, RepeatedTextsKeepTheirTextAfterASheetGatheredBefore) {
                            QStringLiteral("Sheet3=Sheet3_2"), longest + QLatin1Char('=') + cut}),
               "");
 }
+
+// Names scoped to a sheet, the same name on every sheet, used on their own
+// sheet and through their sheet on others, follow the gathered sheets when
+// these are renamed for names the output has (the same name, the same in
+// another case): the values come back as the book shows them and each name
+// keeps its sheet. A sheet that cannot keep them is not gathered and is named
+// with its reason: one using a name of the book that the workbook reads
+// without the sheets of the names it uses, one using a name of a sheet left
+// out.
+TEST_F(XasmrgeJob, NamesOfASheetFollowTheGatheredSheets) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("S2"), QStringLiteral("sheet3")});
+    const auto own = [](const QString& sheet, const QString& cells = QStringLiteral("$A$1")) {
+        return test::FlatName{
+            QStringLiteral("LocalRange"),
+            QStringLiteral("[$'") + sheet + QStringLiteral("'.") + cells + QLatin1Char(']')};
+    };
+    const struct {
+        QString sheet;
+        std::vector<QStringList> rows;
+        const char* what;
+    } sheets[] = {
+        {QStringLiteral("Sheet1"), {{QStringLiteral("1111")}}, "named by a sheet gathered after it"},
+        {QStringLiteral("S2"),
+         {{QStringLiteral("2222")},
+          {QStringLiteral("=LocalRange*2")},
+          {QStringLiteral("=[$Sheet3.A1]+LocalRange")},
+          {QStringLiteral("=Sheet3.LocalRange+1")},
+          {QStringLiteral("='Data 4'.LocalRange+Sheet1.LocalRange")}},
+         "renamed, naming a sheet gathered after it"},
+        {QStringLiteral("Sheet3"),
+         {{QStringLiteral("9876")},
+          {QStringLiteral("=Sheet1.LocalRange+3210")},
+          {QStringLiteral("=LocalRange")},
+          {QStringLiteral("=S2.LocalRange+[$S2.A2]")},
+          {QStringLiteral("=SUM(Block)")},
+          {QStringLiteral("=Glob*2")},
+          {QStringLiteral("=Sheet3.LocalRange+\"1\"")}},
+         "renamed, naming sheets gathered before it"},
+        {QStringLiteral("Data 4"), {{QStringLiteral("44")}}, "a name to be quoted"},
+    };
+    test::FlatBook flat;
+    for (const auto& s : sheets)
+        flat.sheets.push_back({s.sheet, s.rows, false, {own(s.sheet)}});
+    flat.sheets[2].names.push_back({QStringLiteral("Block"), QStringLiteral("[$Sheet3.$A$1:.$A$3]")});
+    // Not gathered: two for names of the book, the last for the sheet left out.
+    flat.sheets.push_back({QStringLiteral("Total"),
+                           {{QStringLiteral("=Twice")}, {QStringLiteral("=LocalRange")}},
+                           false,
+                           {own(QStringLiteral("Total"))}});
+    flat.sheets.push_back({QStringLiteral("Sum"), {{QStringLiteral("=AllLocal")}}});
+    flat.sheets.push_back({QStringLiteral("Uses"), {{QStringLiteral("=Left.LocalRange")}}});
+    flat.sheets.push_back(
+        {QStringLiteral("Left"), {{QStringLiteral("5")}}, false, {own(QStringLiteral("Left"))}});
+    flat.names = {
+        {QStringLiteral("AllLocal"), QStringLiteral("Sheet1.LocalRange+S2.LocalRange+Sheet3.LocalRange")},
+        {QStringLiteral("Twice"), QStringLiteral("AllLocal*2")},
+        {QStringLiteral("Glob"), QStringLiteral("[$S2.$A$1]")}};
+    const QString b = makeFlatBook(QStringLiteral("b.xls"), flat);
+    const QString before = test::storedContent(b);
+    for (const char* stored : {"S2!A4 2 9877.0", "S2!A5 2 1155.0", "Sheet3!A2 2 4321.0", "Sheet3!A4 2 6666.0",
+                               "Sheet3!A7 2 9877.0", "Total!A1 2 26418.0", "Uses!A1 2 5.0",
+                               "LocalRange S2 S2!$A$1", "Block Sheet3 Sheet3!$A$1:$A$3"})
+        ASSERT_TRUE(before.contains(QString::fromUtf8(stored))) << stored << "\n" << before.toStdString();
+
+    const QString lead = QStringLiteral("次のシートはまとめられませんでした。");
+    const auto total = [](const QString& book) {
+        return book + QStringLiteral(
+                          " (Total)：名前「Twice」が使う名前「AllLocal」はシート名付きでシートごとの"
+                          "名前を使っているため、まとめられません。");
+    };
+    const auto sum = [](const QString& book) {
+        return book + QStringLiteral(
+                          " (Sum)：名前「AllLocal」はシート名付きでシートごとの名前を"
+                          "使っているため、まとめられません。");
+    };
+    const QString uses = b + QStringLiteral(
+                                 " (Uses)：数式がシート「Left」の名前を使っていますが、そのシートは"
+                                 "まとめられていないため、まとめられません。");
+    const char* const lostNames[] = {"Total", "Sum", "AllLocal", "Twice", "LocalRange * "};
+
+    run({a, b}, QStringLiteral("Left"), true);
+    EXPECT_EQ(messages.texts(), (QStringList{QStringList{lead, total(b), sum(b), uses}.join(u'\r')}));
+    const QStringList gathered{QStringLiteral("Sheet1"), QStringLiteral("S2_2"), QStringLiteral("Sheet3_2"),
+                               QStringLiteral("Data 4")};
+    QStringList pairs;
+    for (int i = 0; i < int(gathered.size()); ++i)
+        pairs << sheets[size_t(i)].sheet + QLatin1Char('=') + gathered[i];
+    EXPECT_EQ(differences(b, out, pairs), "");
+    const QString after = test::storedContent(out);
+    for (int i = 0; i < int(gathered.size()); ++i) {
+        const QString& g = gathered[i];
+        const QString name =
+            QStringLiteral("LocalRange %1 %2!$A$1")
+                .arg(g, g.contains(QLatin1Char(' ')) ? QLatin1Char('\'') + g + QLatin1Char('\'') : g);
+        EXPECT_TRUE(after.contains(name)) << sheets[size_t(i)].what << "\n" << after.toStdString();
+    }
+    EXPECT_TRUE(after.contains(QStringLiteral("Block Sheet3_2 Sheet3_2!$A$1:$A$3"))) << after.toStdString();
+    for (const char* gone : lostNames)
+        EXPECT_FALSE(after.contains(QString::fromUtf8(gone))) << gone << "\n" << after.toStdString();
+    EXPECT_FALSE(after.contains(QStringLiteral("Uses"))) << after.toStdString();
+
+    // The book as the output's own: its sheets keep their names, and the same
+    // sheets are left out for the same names.
+    messages.clear();
+    QFile::remove(QDir(appData.tools()).filePath(QStringLiteral("XASMRGE.PRM")));  // no books of the last run
+    const QString first = appData.root() + QStringLiteral("/0.xls");               // the list's first
+    ASSERT_TRUE(QFile::copy(b, first));
+    run({first, a}, QString(), true);
+    EXPECT_EQ(messages.texts(), (QStringList{QStringList{lead, total(first), sum(first)}.join(u'\r')}));
+    EXPECT_EQ(differences(b, out,
+                          {QStringLiteral("Sheet1"), QStringLiteral("S2"), QStringLiteral("Sheet3"),
+                           QStringLiteral("Data 4"), QStringLiteral("Uses"), QStringLiteral("Left")}),
+              "");
+    const QString kept = test::storedContent(out);
+    for (const char* gone : lostNames)
+        EXPECT_FALSE(kept.contains(QString::fromUtf8(gone))) << gone << "\n" << kept.toStdString();
+}

@@ -1,0 +1,362 @@
+// The defined names of a gathered sheet that belong to other sheets of its
+// book. A formula may use a name of another sheet through that sheet
+// (Sheet1.LocalRange); the sheet copy keeps the name but drops its sheet, so
+// that the copy's own name of that text (or none) would be used. Once the
+// sheets of a book are gathered, such a formula names the output's copy of
+// that sheet again. The engine reads a name of an .xls whose own formula
+// uses names so without their sheets: a sheet using such a name is not
+// gathered.
+#include "platform/office/SheetProtection.h"
+#include "platform/office/Workbook.h"
+#include "platform/office/WorkbookState.h"
+
+#include <algorithm>
+#include <set>
+
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XNamedRange.hpp>
+#include <com/sun/star/sheet/XNamedRanges.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/table/XCell.hpp>
+
+namespace kx::office {
+
+using namespace uno_util;
+using namespace css;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using rtl::OUString;
+
+namespace {
+
+// One use of a defined name in a formula of the engine's notation.
+struct NameUse {
+    qsizetype at = 0, length = 0;  // the whole use, the sheet before it included
+    QString sheet;                 // the sheet written before the name; empty when none
+    bool quoted = false;           // that sheet written in quotes
+    QString name;
+};
+
+bool partOfName(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('\\') || c == QLatin1Char('$') ||
+           c == QLatin1Char('.');
+}
+
+bool among(const QString& name, const QStringList& names) {
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+// Where a text in quotes (' or ") that starts at i ends, past its closing
+// quote; its text without the quotes goes to *text.
+qsizetype quotedEnd(const QString& f, qsizetype i, QString* text) {
+    const QChar quote = f[i];
+    for (++i; i < f.size(); ++i) {
+        if (f[i] == quote) {
+            if (f.mid(i + 1, 1) != QString(quote)) return i + 1;
+            ++i;
+        }
+        if (text) *text += f[i];
+    }
+    return i;
+}
+
+// The uses of the given names (letter case ignored) in a formula; texts in
+// quotes, functions and references into other files are no uses.
+std::vector<NameUse> nameUses(const QString& f, const QStringList& names) {
+    std::vector<NameUse> out;
+    bool otherFile = false;  // the reference after '<file>'# is the other file's
+    for (qsizetype i = 0; i < f.size();) {
+        const qsizetype start = i;
+        if (f[i] == QLatin1Char('"')) {
+            i = quotedEnd(f, i, nullptr);
+            continue;
+        }
+        if (f[i] == QLatin1Char('#')) {
+            otherFile = true;
+            ++i;
+            continue;
+        }
+        NameUse use;
+        if (f[i] == QLatin1Char('\'') ||
+            (f[i] == QLatin1Char('$') && f.mid(i + 1, 1) == QLatin1String("'"))) {
+            if (f[i] == QLatin1Char('$')) ++i;
+            i = quotedEnd(f, i, &use.sheet);
+            use.quoted = true;
+            if (f.mid(i, 1) != QLatin1String(".")) continue;  // a file, followed by '#'
+            ++i;
+        } else if (!partOfName(f[i])) {
+            otherFile = false;
+            ++i;
+            continue;
+        }
+        const qsizetype from = i;
+        while (i < f.size() && partOfName(f[i]))
+            ++i;
+        QString run = f.mid(from, i - from);
+        const bool skip = otherFile || f.mid(i, 1) == QLatin1String("(");
+        otherFile = false;
+        if (skip) continue;
+        if (!use.quoted) {
+            const qsizetype dot = run.indexOf(QLatin1Char('.'));
+            if (dot >= 0) {
+                use.sheet = run.left(dot);
+                if (use.sheet.startsWith(QLatin1Char('$'))) use.sheet.remove(0, 1);
+                run = run.mid(dot + 1);
+            }
+        }
+        if (run.contains(QLatin1Char('.')) || !among(run, names)) continue;
+        use.at = start;
+        use.length = i - start;
+        use.name = run;
+        out.push_back(use);
+    }
+    return out;
+}
+
+Reference<sheet::XNamedRanges> namesOf(const Reference<uno::XInterface>& holder) {
+    return Reference<sheet::XNamedRanges>(propsOf(holder)->getPropertyValue(A("NamedRanges")), UNO_QUERY);
+}
+
+// Each sheet's own names, by sheet.
+std::map<QString, QStringList> sheetNamesOf(const WorkbookState& d) {
+    std::map<QString, QStringList> out;
+    for (const OUString& sheet : d.sdoc()->getSheets()->getElementNames()) {
+        const auto names = namesOf(d.sheet(qs(sheet)));
+        if (!names.is()) continue;
+        for (const OUString& name : names->getElementNames())
+            out[qs(sheet)] << qs(name);
+    }
+    return out;
+}
+
+// Each formula of the sheet with its cell.
+struct FormulaCell {
+    sal_Int32 col = 0, row = 0;
+    QString formula;
+};
+
+std::vector<FormulaCell> formulaCells(const Reference<sheet::XSpreadsheet>& sheet) {
+    std::vector<FormulaCell> out;
+    const auto cells = Reference<sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
+                           ->queryContentCells(sheet::CellFlags::FORMULA);
+    for (const table::CellRangeAddress& a : cells->getRangeAddresses()) {
+        const auto formulas =
+            Reference<sheet::XCellRangeFormula>(
+                sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow),
+                UNO_QUERY_THROW)
+                ->getFormulaArray();
+        for (sal_Int32 r = 0; r < formulas.getLength(); ++r)
+            for (sal_Int32 c = 0; c < formulas[r].getLength(); ++c)
+                out.push_back({a.StartColumn + c, a.StartRow + r, qs(formulas[r][c])});
+    }
+    return out;
+}
+
+// A sheet's name as a formula writes it before one of its names.
+QString sheetBeforeName(const QString& sheet, bool quoted) {
+    const bool plain = !sheet.isEmpty() && !sheet[0].isDigit() &&
+                       std::all_of(sheet.begin(), sheet.end(),
+                                   [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); });
+    if (plain && !quoted) return sheet;
+    QString q = sheet;
+    q.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+// A formula of the source that uses names of other sheets through them, and
+// the copy's cell it is to be written into.
+struct Following {
+    FormulaCell copy;
+    std::vector<NameUse> uses;      // in the source's formula
+    std::vector<NameUse> copyUses;  // the same uses in the copy's formula
+};
+
+// The names of the book (and of the sheet, when given) the engine read
+// without the sheets of names they use, and the names using them in turn,
+// each with the name it was read so for (itself for the first); what each
+// name of the book and the sheet holds goes to *contents.
+std::map<QString, QString> lostNames(const WorkbookState& from, const QString& sheetName,
+                                     std::vector<std::pair<QString, QString>>* contents) {
+    std::map<QString, QString> lost;
+    if (from.namesLost.isEmpty()) return lost;
+    QStringList names = from.namesLost;
+    for (const QString& name : names)
+        lost[name] = name;
+    for (const auto& held : {namesOf(from.doc), sheetName.isEmpty() ? Reference<sheet::XNamedRanges>()
+                                                                    : namesOf(from.sheet(sheetName))}) {
+        if (!held.is()) continue;
+        for (const OUString& name : held->getElementNames())
+            contents->emplace_back(
+                qs(name),
+                qs(Reference<sheet::XNamedRange>(held->getByName(name), UNO_QUERY_THROW)->getContent()));
+    }
+    for (bool more = true; more;) {
+        more = false;
+        for (const auto& [name, content] : *contents) {
+            if (among(name, names)) continue;
+            const auto uses = nameUses(content, names);
+            if (uses.empty()) continue;
+            for (const auto& [known, root] : lost)
+                if (known.compare(uses.front().name, Qt::CaseInsensitive) == 0) lost[name] = root;
+            names << name;
+            more = true;
+        }
+    }
+    return lost;
+}
+
+}  // namespace
+
+QString lostNameUse(const WorkbookState& from, const QString& source) {
+    std::vector<std::pair<QString, QString>> contents;
+    const std::map<QString, QString> lost = lostNames(from, source, &contents);
+    if (lost.empty()) return {};
+    QStringList names;
+    for (const auto& [name, root] : lost)
+        names << name;
+    for (const FormulaCell& cell : formulaCells(from.sheet(source))) {
+        const auto uses = nameUses(cell.formula, names);
+        if (uses.empty()) continue;
+        for (const auto& [name, root] : lost) {
+            if (name.compare(uses.front().name, Qt::CaseInsensitive) != 0) continue;
+            if (root == name)
+                return QStringLiteral(
+                           "名前「%1」はシート名付きでシートごとの名前を使っているため、まとめられません。")
+                    .arg(name);
+            return QStringLiteral(
+                       "名前「%1」が使う名前「%2」はシート名付きでシートごとの名前を使っているため、"
+                       "まとめられません。")
+                .arg(name, root);
+        }
+    }
+    return {};
+}
+
+std::vector<std::pair<QString, QString>> Workbook::followSheetNames(
+    Workbook& from, const std::map<QString, QString>& copies) {
+    std::vector<std::pair<QString, QString>> refused;
+    std::map<QString, std::vector<Following>> pending;  // by the copy's name
+    std::map<QString, std::set<QString>> needs;         // the source's sheets each copy's formulas name
+    auto refuse = [&](const QString& copy, const QString& why) {
+        if (std::none_of(refused.begin(), refused.end(), [&](const auto& r) { return r.first == copy; }))
+            refused.emplace_back(copy, why);
+    };
+    auto isRefused = [&](const QString& copy) {
+        return std::any_of(refused.begin(), refused.end(), [&](const auto& r) { return r.first == copy; });
+    };
+    std::map<QString, QStringList> sheetNames;
+    Status st = guarded(session_, QStringLiteral("シートを取り込めません。"),
+                        [&] { sheetNames = sheetNamesOf(*from.d_); });
+    if (!st) {
+        for (const auto& [source, copy] : copies)
+            refuse(copy, st.error);
+        return refused;
+    }
+    QStringList all;
+    for (const auto& [sheet, names] : sheetNames)
+        all << names;
+    if (all.isEmpty()) return refused;
+    const auto sheetOf = [&](const QString& sheet) {
+        for (const auto& [name, names] : sheetNames)
+            if (name.compare(sheet, Qt::CaseInsensitive) == 0) return name;
+        return QString();
+    };
+
+    for (const auto& [source, copy] : copies) {
+        st = guarded(session_, QStringLiteral("シートを取り込めません。"), [&] {
+            const auto copySheet = d_->sheet(copy);
+            for (const FormulaCell& cell : formulaCells(from.d_->sheet(source))) {
+                std::vector<NameUse> uses = nameUses(cell.formula, all);
+                const bool elsewhere = std::any_of(uses.begin(), uses.end(), [&](const NameUse& u) {
+                    const QString named = sheetOf(u.sheet);
+                    return !named.isEmpty() && named != source && among(u.name, sheetNames[named]);
+                });
+                if (!elsewhere) continue;
+                Following f{{cell.col, cell.row,
+                             qs(Reference<table::XCell>(copySheet->getCellByPosition(cell.col, cell.row))
+                                    ->getFormula())},
+                            uses,
+                            {}};
+                f.copyUses = nameUses(f.copy.formula, all);
+                if (f.copyUses.size() != uses.size())
+                    throw LayerError{QStringLiteral("シートを取り込めません。")};
+                if (pending[copy].empty() && !SheetProtectionLift(copySheet).isOpen())
+                    throw LayerError{protectedResultsRefusal(source)};
+                for (const NameUse& u : uses) {
+                    const QString named = sheetOf(u.sheet);
+                    if (!named.isEmpty() && named != source && among(u.name, sheetNames[named]))
+                        needs[copy].insert(named);
+                }
+                pending[copy].push_back(f);
+            }
+        });
+        if (!st) refuse(copy, st.error);
+    }
+    // A copy whose formulas name a sheet not gathered with it (or left out) cannot follow it.
+    for (bool more = true; more;) {
+        more = false;
+        for (const auto& [copy, sheets] : needs) {
+            if (isRefused(copy)) continue;
+            for (const QString& sheet : sheets) {
+                const auto other = copies.find(sheet);
+                if (other != copies.end() && !isRefused(other->second)) continue;
+                refuse(copy,
+                       QStringLiteral("数式がシート「%1」の名前を使っていますが、そのシートはまとめられて"
+                                      "いないため、まとめられません。")
+                           .arg(sheet));
+                more = true;
+                break;
+            }
+        }
+    }
+    for (const auto& [copy, cells] : pending) {
+        if (isRefused(copy)) continue;
+        st = guarded(session_, QStringLiteral("シートを取り込めません。"), [&] {
+            const auto sheet = d_->sheet(copy);
+            SheetProtectionLift lift(sheet);
+            for (const Following& f : cells) {
+                QString formula = f.copy.formula;
+                for (size_t i = f.uses.size(); i-- > 0;) {
+                    const NameUse& u = f.uses[i];
+                    const QString named = sheetOf(u.sheet);
+                    if (named.isEmpty() || !among(u.name, sheetNames[named])) continue;
+                    const NameUse& at = f.copyUses[i];
+                    formula.replace(at.at, at.length,
+                                    sheetBeforeName(copies.at(named), u.quoted) + QLatin1Char('.') + at.name);
+                }
+                sheet->getCellByPosition(f.copy.col, f.copy.row)->setFormula(ou(formula));
+            }
+            lift.protectAgain();
+        });
+        if (!st) refuse(copy, st.error);
+    }
+    dropLostNames(from);
+    return refused;
+}
+
+void Workbook::dropLostNames(Workbook& from) {
+    guarded(session_, QStringLiteral("シートを取り込めません。"), [&] {
+        std::vector<std::pair<QString, QString>> contents;
+        const std::map<QString, QString> lost = lostNames(*from.d_, QString(), &contents);
+        const auto names = namesOf(d_->doc);
+        if (lost.empty() || !names.is()) return;
+        QStringList broken;  // all looked at before any goes: the others' texts change with it
+        for (const auto& [name, content] : contents) {
+            if (!lost.count(name) || !names->hasByName(ou(name))) continue;
+            const Reference<sheet::XNamedRange> kept(names->getByName(ou(name)), UNO_QUERY_THROW);
+            if (qs(kept->getContent()) == content) broken << name;
+        }
+        for (const QString& name : broken)
+            names->removeByName(ou(name));
+    });
+}
+
+QString Workbook::lostNameUse(const QString& sheet) const {
+    return guardedValue<QString>(session_, [&] { return office::lostNameUse(*d_, sheet); })
+        .value_or(QString());
+}
+
+}  // namespace kx::office
