@@ -163,6 +163,8 @@ Status Workbook::renameSheet(const QString& oldName, const QString& newName) {
         if (qs(named->getName()) != newName)
             throw LayerError{QStringLiteral("シート名を変更できません。") + newName};
         if (const auto view = d_->views.extract(oldName)) d_->views[newName] = view.mapped();
+        if (auto results = d_->gatheredResults.extract(oldName))
+            d_->gatheredResults[newName] = std::move(results.mapped());
     });
 }
 
@@ -171,6 +173,7 @@ Status Workbook::deleteSheet(const QString& name) {
         d_->sheet(name);
         if (sheetCount() <= 1) throw LayerError{QStringLiteral("最後のシートは削除できません。")};
         d_->sdoc()->getSheets()->removeByName(ou(name));
+        d_->gatheredResults.erase(name);
     });
 }
 

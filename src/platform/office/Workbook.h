@@ -82,6 +82,14 @@ public:
     // read taken out of this book where they came from it.
     QString lostNameUse(const QString& sheet) const;
     void dropLostNames(Workbook& from);
+    // The gathered sheets (into *sheets) that a save would store with other
+    // results than their formulas that name the rest of their book showed as
+    // they came in. Such results are worked out again from the engine's copy
+    // of that book's data, which may hold a cell otherwise: a text cell that
+    // a formula looked up within a range first comes back as a number's (a
+    // formula repeating it is stored as 0), and a range over merged cells may
+    // count cells the book leaves empty. Found by saving a copy aside.
+    Status gatheredResultsChanged(QStringList* sheets);
     // Renames after checking the name; the engine ignores names it refuses,
     // so the name is read back.
     Status renameSheet(const QString& oldName, const QString& newName);

@@ -8,6 +8,7 @@
 #include "platform/office/WorkbookState.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -418,6 +419,44 @@ private:
     bool restored_ = false;
 };
 
+// Whether a formula's result may change from one calculation to the next.
+bool volatileFormula(const QString& formula) {
+    static const QRegularExpression functions(
+        QStringLiteral("\\b(NOW|TODAY|RAND|RANDBETWEEN|OFFSET|INDIRECT|INFO|CELL)\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    return formula.contains(functions);
+}
+
+// Notes what the copy's formulas that name the rest of the source show now,
+// worked out from the source itself, for the check of what a save stores.
+void noteGatheredResults(const WorkbookState& from, WorkbookState& to, const QString& sheetName) {
+    const auto sheet = to.sheet(sheetName);
+    const QString url = urlOf(from);
+    std::map<std::pair<int, int>, WorkbookState::GatheredResult> results;
+    const auto shown = Reference<sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
+                           ->queryFormulaCells(sheet::FormulaResult::VALUE | sheet::FormulaResult::STRING);
+    for (const table::CellRangeAddress& a : shown->getRangeAddresses()) {
+        const auto block = sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow);
+        const Sequence<Sequence<OUString>> formulas =
+            Reference<sheet::XCellRangeFormula>(block, UNO_QUERY_THROW)->getFormulaArray();
+        const Sequence<Sequence<Any>> values =
+            Reference<sheet::XCellRangeData>(block, UNO_QUERY_THROW)->getDataArray();
+        for (sal_Int32 r = 0; r < formulas.getLength(); ++r) {
+            for (sal_Int32 c = 0; c < formulas[r].getLength(); ++c) {
+                const QString f = qs(formulas[r][c]);
+                if (namedSheets(f, url, {}).isEmpty() || volatileFormula(f)) continue;
+                WorkbookState::GatheredResult result;
+                result.text = !(values[r][c] >>= result.number);
+                results[{a.StartRow + r, a.StartColumn + c}] = result;
+            }
+        }
+    }
+    if (results.empty())
+        to.gatheredResults.erase(sheetName);
+    else
+        to.gatheredResults[sheetName] = std::move(results);
+}
+
 // A sheet of the source protected with a password that a formula of the copy
 // names while the copy has text results: such a result may be saved as a
 // number, so the sheet is not gathered. Empty when there is none.
@@ -480,6 +519,7 @@ Status Workbook::gatherSheet(Workbook& from, const QString& source, int position
         keepErrorValues(*from.d_, source, *d_, got);
         keepOuterReferences(*from.d_, *d_, got);
         keepOtherBooksLinks(*from.d_, source, *d_, got);
+        noteGatheredResults(*from.d_, *d_, got);
         if (shown) {
             const QString locked = lockedSource(*from.d_, shown->lockedSheets(), *d_, got);
             if (!locked.isEmpty()) throw LayerError{protectedResultsRefusal(locked)};

@@ -9,6 +9,7 @@
 #include "platform/office/SheetProtection.h"
 #include "platform/office/SheetViews.h"
 #include "platform/office/WorkbookState.h"
+#include "platform/office/XlsPageSetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,7 @@
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -247,6 +249,37 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
         d_->filter = filter;
         Reference<util::XModifiable> mod(d_->doc, UNO_QUERY);
         if (mod.is()) mod->setModified(false);
+    });
+}
+
+Status Workbook::gatheredResultsChanged(QStringList* sheets) {
+    sheets->clear();
+    if (d_->gatheredResults.empty()) return Status::success();
+    return guarded(session_, QStringLiteral("ブックを保存できません。"), [&] {
+        // Saved as the book itself will be, into a work folder of our own.
+        const io::OwnFolder work = io::OwnFolder::work();
+        if (!work.isValid())
+            throw LayerError{ui::reasons::withReason(QStringLiteral("ブックを保存できません。"),
+                                                     ui::reasons::ofQtFileError(work.errorString()))};
+        const QString aside = work.filePath(QStringLiteral("book.xls"));
+        enterTextFormulasAgain(d_->doc, d_->path);
+        Reference<frame::XStorable>(d_->doc, UNO_QUERY_THROW)
+            ->storeToURL(fileUrl(aside), props({prop("FilterName", Any(A("MS Excel 97")))}));
+        const auto stored = xlsStoredResults(aside);
+        using Kind = XlsStoredResult::Kind;
+        for (const auto& [name, results] : d_->gatheredResults) {
+            const auto sheet = stored.find(name);
+            const bool same =
+                sheet != stored.end() && std::all_of(results.begin(), results.end(), [&](const auto& shown) {
+                    const auto cell = sheet->second.find(shown.first);
+                    if (cell == sheet->second.end()) return false;
+                    const XlsStoredResult& s = cell->second;
+                    if (shown.second.text) return s.kind == Kind::Text;
+                    return (s.kind == Kind::Number || s.kind == Kind::Truth) &&
+                           s.number == shown.second.number;
+                });
+            if (!same) *sheets << name;
+        }
     });
 }
 

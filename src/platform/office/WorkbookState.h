@@ -19,6 +19,8 @@
 
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace kx::office {
 
@@ -34,6 +36,14 @@ struct WorkbookState {
     bool sheetsBroughtIn = false;
     // Names of the .xls the engine read without the sheet of a name they use.
     QStringList namesLost;
+    // What each gathered sheet's formulas that name the rest of their book
+    // showed as the sheet came in, by cell (row, column): a text, or a number
+    // (truth values as 1 and 0).
+    struct GatheredResult {
+        bool text = false;
+        double number = 0;
+    };
+    std::map<QString, std::map<std::pair<int, int>, GatheredResult>> gatheredResults;
 
     // Closes the book; the references it held go into `parts` when given
     // (to be let go later), else at once.

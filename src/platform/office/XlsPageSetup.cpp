@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -272,6 +273,34 @@ std::map<QString, XlsSheetView> xlsSheetViews(const QString& path) {
         const auto cell = cells.find(v.activePane);
         if (cell != cells.end()) std::tie(v.cursorRow, v.cursorCol) = cell->second;
         out[name] = v;
+    }
+    return out;
+}
+
+std::map<QString, std::map<std::pair<int, int>, XlsStoredResult>> xlsStoredResults(const QString& path) {
+    constexpr quint16 kFormula = 0x0006;
+    const BookStream book = bookStream(path);
+    std::map<QString, std::map<std::pair<int, int>, XlsStoredResult>> out;
+    for (const auto& [start, name] : book.sheets) {
+        auto& cells = out[name];
+        forEachSheetRecord(book.wb, start, [&](quint16 type, qsizetype data, quint16 length) {
+            if (type != kFormula || length < 20) return;
+            XlsStoredResult result;
+            // A result that is no number ends with 0xFFFF, its kind in its first byte.
+            if (u16(book.wb, data + 12) != 0xFFFF) {
+                const QByteArray bytes = book.wb.mid(data + 6, 8);
+                quint64 bits = 0;
+                for (int i = 7; i >= 0; --i)
+                    bits = bits << 8 | uchar(bytes[i]);
+                std::memcpy(&result.number, &bits, sizeof bits);
+            } else if (const uchar kind = u8(book.wb, data + 6); kind == 1) {
+                result.kind = XlsStoredResult::Kind::Truth;
+                result.number = u8(book.wb, data + 8) ? 1 : 0;
+            } else {
+                result.kind = kind == 2 ? XlsStoredResult::Kind::Error : XlsStoredResult::Kind::Text;
+            }
+            cells[{u16(book.wb, data), u16(book.wb, data + 2)}] = result;
+        });
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <map>
+#include <utility>
 
 namespace kx::office {
 
@@ -39,5 +40,15 @@ std::map<QString, XlsSheetView> xlsSheetViews(const QString& path);
 // such a formula without the sheet, so that it names nothing. Empty for a file
 // that is no plain BIFF8 workbook.
 QStringList xlsNamesUsingSheetNames(const QString& path);
+
+// A formula's result as an .xls stores it.
+struct XlsStoredResult {
+    enum class Kind { Number, Text, Truth, Error } kind = Kind::Number;
+    double number = 0;  // a number's, or a truth value's as 1 or 0
+};
+
+// Each formula cell's stored result, by sheet name and cell (row, column;
+// 0-based); empty for a file that is no plain BIFF8 workbook.
+std::map<QString, std::map<std::pair<int, int>, XlsStoredResult>> xlsStoredResults(const QString& path);
 
 }  // namespace kx::office

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <vector>
@@ -75,6 +76,32 @@ void followSheetNames(office::Workbook& out, office::Workbook& source, const QSt
         g.failed << tools::failureLine(sheetOf(path, name), reason, path);
     }
     if (!refused.empty() && !g.entries.empty()) g.lastSheet = g.entries.back().sheet;
+}
+
+// A gathered sheet that the output would store with other results than its
+// formulas showed in their book (worked out from the output's copy of that
+// book's data) is left out, and named with why, as a sheet that could not be
+// gathered.
+void leaveOutChangedResults(office::Workbook& out, Gathered& g) {
+    QStringList sheets;
+    // A check that fails leaves the saving to tell why.
+    if (!out.gatheredResultsChanged(&sheets)) return;
+    for (const QString& sheet : sheets) {
+        const auto e = std::find_if(g.entries.begin(), g.entries.end(),
+                                    [&](const tools::SheetListEntry& x) { return x.sheet == sheet; });
+        if (e == g.entries.end()) continue;
+        // The output's last sheet stays with the engine; with nothing else
+        // gathered, no output is made.
+        if (out.sheetCount() > 1 && !out.deleteSheet(sheet)) {
+            g.lost =
+                lostMessage(sheetOf(e->book, e->sourceSheet), QStringLiteral("ブックを保存できません。"));
+            return;
+        }
+        g.failed << tools::failureLine(
+            sheetOf(e->book, e->sourceSheet),
+            QStringLiteral("他のシートを参照する数式の結果を元のブックのとおりに保存できません。"), e->book);
+        g.entries.erase(e);
+    }
 }
 
 // The sheets of one source book that are not excluded, after the last one gathered.
@@ -233,6 +260,7 @@ MergeEnd SP_Xls_Job(const MergeValues& values) {
             return QStringList();
         },
         1);
+    if (g.lost.isEmpty()) leaveOutChangedResults(*out, g);
     if (!g.lost.isEmpty()) {
         SP_Xls_Quit();
         ui::showMessage(g.lost, ui::Buttons::Ok, ui::Icon::Exclamation);

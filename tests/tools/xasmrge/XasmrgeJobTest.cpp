@@ -747,6 +747,48 @@ TEST_F(XasmrgeJob, GatheredLinksToAnotherBookKeepTheirStoredValues) {
     }
 }
 
+// The output works a gathered sheet's formulas out again from its copy of
+// their book's data, which keeps a text cell that a formula looked up within
+// a range as a number's (a formula repeating it would be stored as 0) and
+// counts cells of a range over merged cells that the book leaves empty. A
+// sheet the output would store otherwise than its book shows is left out and
+// named; the sheets stored as their book shows come in.
+TEST_F(XasmrgeJob, SheetsTheOutputWouldStoreOtherwiseAreLeftOutAndNamed) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("A1")});
+    test::FlatSheet data{QStringLiteral("Data"),
+                         {{QStringLiteral("first"), QStringLiteral("7")},
+                          {},
+                          {QStringLiteral("third")},
+                          {QStringLiteral("merged")}}};
+    data.merged.push_back({3, 0, 2, 2});
+    test::FlatBook flat;
+    flat.sheets = {
+        // Gathered first: looks the texts up within a range (and keeps its text result).
+        {QStringLiteral("Lookup"), {{QStringLiteral("=VLOOKUP(\"third\";[$Data.A1:.B9];1;0)")}}},
+        // Counts over the merged cells.
+        {QStringLiteral("Count"), {{QStringLiteral("=COUNTA([$Data.A1:.B9])")}}},
+        // Repeats texts the range brought in first.
+        {QStringLiteral("Later"), {{QStringLiteral("=[$Data.A1]")}, {QStringLiteral("=[$Data.A4]")}}},
+        // Repeats a number and works with it.
+        {QStringLiteral("Plain"), {{QStringLiteral("=[$Data.B1]*2")}, {QStringLiteral("=[$Data.A3]&\"!\"")}}},
+        data};
+    const QString b = makeFlatBook(QStringLiteral("b.xls"), flat);
+    run({a, b}, QString(), true);
+    const QString why =
+        QStringLiteral("：他のシートを参照する数式の結果を元のブックのとおりに保存できません。");
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("次のシートはまとめられませんでした。\r") + b +
+                                            QStringLiteral(" (Count)") + why + QLatin1Char('\r') + b +
+                                            QStringLiteral(" (Later)") + why});
+    auto book = openOut();
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheetNames(),
+              (QStringList{QStringLiteral("シート一覧"), QStringLiteral("A1"), QStringLiteral("Lookup"),
+                           QStringLiteral("Plain"), QStringLiteral("Data")}));
+    book->close();
+    EXPECT_EQ(
+        differences(b, out, {QStringLiteral("Lookup"), QStringLiteral("Plain"), QStringLiteral("Data")}), "");
+}
+
 // A formula that repeats a text cell of another sheet of its book keeps that
 // text, also where a sheet gathered before it names the same sheet, and
 // where the sheets it names are renamed for names the output has (the same
