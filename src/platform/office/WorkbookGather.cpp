@@ -427,20 +427,27 @@ bool volatileFormula(const QString& formula) {
     return formula.contains(functions);
 }
 
-// Notes what the copy's formulas that name the rest of the source show now,
-// worked out from the source itself, for the check of what a save stores.
-void noteGatheredResults(const WorkbookState& from, WorkbookState& to, const QString& sheetName) {
+// Notes what the formulas of the copy that name the rest of the source show
+// in the source, for the check of what a save stores.
+void noteGatheredResults(const WorkbookState& from, const QString& source, WorkbookState& to,
+                         const QString& sheetName) {
     const auto sheet = to.sheet(sheetName);
+    const auto src = from.sheet(source);
     const QString url = urlOf(from);
     std::map<std::pair<int, int>, WorkbookState::GatheredResult> results;
-    const auto shown = Reference<sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
+    const auto shown = Reference<sheet::XCellRangesQuery>(src, UNO_QUERY_THROW)
                            ->queryFormulaCells(sheet::FormulaResult::VALUE | sheet::FormulaResult::STRING);
     for (const table::CellRangeAddress& a : shown->getRangeAddresses()) {
-        const auto block = sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow);
         const Sequence<Sequence<OUString>> formulas =
-            Reference<sheet::XCellRangeFormula>(block, UNO_QUERY_THROW)->getFormulaArray();
+            Reference<sheet::XCellRangeFormula>(
+                sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow),
+                UNO_QUERY_THROW)
+                ->getFormulaArray();
         const Sequence<Sequence<Any>> values =
-            Reference<sheet::XCellRangeData>(block, UNO_QUERY_THROW)->getDataArray();
+            Reference<sheet::XCellRangeData>(
+                src->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow),
+                UNO_QUERY_THROW)
+                ->getDataArray();
         for (sal_Int32 r = 0; r < formulas.getLength(); ++r) {
             for (sal_Int32 c = 0; c < formulas[r].getLength(); ++c) {
                 const QString f = qs(formulas[r][c]);
@@ -519,7 +526,7 @@ Status Workbook::gatherSheet(Workbook& from, const QString& source, int position
         keepErrorValues(*from.d_, source, *d_, got);
         keepOuterReferences(*from.d_, *d_, got);
         keepOtherBooksLinks(*from.d_, source, *d_, got);
-        noteGatheredResults(*from.d_, *d_, got);
+        noteGatheredResults(*from.d_, source, *d_, got);
         if (shown) {
             const QString locked = lockedSource(*from.d_, shown->lockedSheets(), *d_, got);
             if (!locked.isEmpty()) throw LayerError{protectedResultsRefusal(locked)};
