@@ -288,10 +288,7 @@ std::map<QString, std::map<std::pair<int, int>, XlsStoredResult>> xlsStoredResul
             XlsStoredResult result;
             // A result that is no number ends with 0xFFFF, its kind in its first byte.
             if (u16(book.wb, data + 12) != 0xFFFF) {
-                const QByteArray bytes = book.wb.mid(data + 6, 8);
-                quint64 bits = 0;
-                for (int i = 7; i >= 0; --i)
-                    bits = bits << 8 | uchar(bytes[i]);
+                const quint64 bits = quint64(u32(book.wb, data + 10)) << 32 | u32(book.wb, data + 6);
                 std::memcpy(&result.number, &bits, sizeof bits);
             } else if (const uchar kind = u8(book.wb, data + 6); kind == 1) {
                 result.kind = XlsStoredResult::Kind::Truth;
