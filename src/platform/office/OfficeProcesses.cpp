@@ -77,6 +77,17 @@ QList<qint64> processesWithArgument(const QString& argument) {
     return found;
 }
 
+bool processEnded(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    // pid (name) state ...: the state follows the last bracket.
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0 || close + 2 >= text.size()) return true;
+    const char state = text[close + 2];
+    return state == 'Z' || state == 'X' || state == 'x';
+}
+
 qint64 processorTicks(const QList<qint64>& pids) {
     qint64 ticks = 0;
     for (const qint64 pid : pids) {

@@ -30,6 +30,10 @@ QString privateProfileArgument(const QString& profileFolder);
 // exact argument.
 QList<qint64> processesWithArgument(const QString& argument);
 
+// Whether the process has ended: gone, or dead and not yet collected by its
+// parent. One that is still exiting has not.
+bool processEnded(qint64 pid);
+
 // The processor time, in clock ticks, these processes have used so far; a
 // process that has gone counts nothing.
 qint64 processorTicks(const QList<qint64>& pids);

@@ -46,6 +46,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -490,15 +491,16 @@ void Session::shutdown() {
         }
         d_->process.reset();
     }
-    // The engine is a grandchild: make sure it is gone even if its launcher went first.
+    // The engine is a grandchild: make sure it is gone even if its launcher
+    // went first (one still exiting no longer shows its arguments, but has
+    // not ended).
     if (connected && pid > 0) {
         QElapsedTimer t;
         t.start();
-        while (QFile::exists(QStringLiteral("/proc/%1/cmdline").arg(pid)) && enginePid() == pid) {
-            if (t.elapsed() > kExitWaitMs) break;
+        while (!processEnded(pid) && t.elapsed() <= kExitWaitMs)
             QThread::msleep(20);
-        }
     }
+    QList<qint64> ending;
     // Nothing of ours is let go while the engine ends. A release that reaches
     // it then is worked on by a thread of its pool that may go idle just after
     // the engine has woken its idle threads to end them; the engine's end then
@@ -523,10 +525,17 @@ void Session::shutdown() {
         while (!left.isEmpty() && t.elapsed() <= kExitWaitMs) {
             for (const qint64 p : left)
                 killPid(p);
+            ending << left;
             QThread::msleep(20);
             left = processesWithArgument(marker);
         }
     }
+    // This program ends after its engine: none of them is still exiting.
+    QElapsedTimer exiting;
+    exiting.start();
+    while (std::any_of(ending.cbegin(), ending.cend(), [](qint64 p) { return !processEnded(p); }) &&
+           exiting.elapsed() <= kExitWaitMs)
+        QThread::msleep(20);
     // Nothing is left in the engine's process group: the watch may go.
     endWatch(*d_);
     if (endedInOrder && !d_->seeded && d_->profile)
