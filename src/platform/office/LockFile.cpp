@@ -66,4 +66,14 @@ void removeStaleLock(const QString& path) {
     if (QFileInfo::exists(lock) && leftByEndedEngine(lock)) QFile::remove(lock);
 }
 
+void removeLockOfDeadOpen(const QString& path) {
+    const QString lock = lockFilePath(path);
+    QFile f(lock);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    // An office writes its whole entry at once, right after it makes the file.
+    const bool unfinished = lockFields(f.read(4096)).size() < 5;
+    f.close();
+    if (unfinished || leftByEndedEngine(lock)) QFile::remove(lock);
+}
+
 }  // namespace kx::office

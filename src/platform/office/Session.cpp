@@ -596,14 +596,6 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
         }
         return nullptr;
     };
-    // An open the engine did not finish because it ended says so, not that
-    // the file is no book.
-    auto ended = [&]() -> std::unique_ptr<Workbook> {
-        if (onOwnThread()) shutdown();
-        fail(ui::reasons::text(ui::reasons::Common::EngineEnded) + path);
-        if (status) status->engineEnded = true;
-        return nullptr;
-    };
     // What earlier books held goes now, while the engine is at work anyway.
     d_->closedBooksParts.clear();
     // Through a link, the book the link names is the one opened, locked and saved.
@@ -617,6 +609,19 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
     // A lock file an engine of ours left when it died does not mean the book
     // is in use; it goes whatever the book is opened for.
     removeStaleLock(real);
+    // Whether a lock was beside the book as the engine began to open it: one
+    // that is there after an engine died opening it is that engine's own,
+    // maybe with no entry in it yet.
+    bool lockBefore = false;
+    // An open the engine did not finish because it ended says so, not that
+    // the file is no book.
+    auto ended = [&]() -> std::unique_ptr<Workbook> {
+        if (onOwnThread()) shutdown();
+        if (!lockBefore) removeLockOfDeadOpen(real);
+        fail(ui::reasons::text(ui::reasons::Common::EngineEnded) + path);
+        if (status) status->engineEnded = true;
+        return nullptr;
+    };
     if (mode == OpenMode::Editable && !writable(info))
         return fail(QStringLiteral("ブックに書き込む権限がありません。") + path);
     // The engine keeps a lock file beside a book it edits, named after the
@@ -628,7 +633,8 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
         Status st = start();
         if (!st) return fail(st.error);
         // An engine that ended in the first attempt left its lock.
-        if (attempt > 0) removeStaleLock(real);
+        if (attempt > 0) lockBefore ? removeStaleLock(real) : removeLockOfDeadOpen(real);
+        lockBefore = QFileInfo::exists(lockFilePath(real));
         rtl::Reference<RefusingHandler> handler(new RefusingHandler);
         try {
             // The engine hands back the book already open instead of a second

@@ -17,6 +17,7 @@
 #include "platform/workdb/WorkDatabase.h"
 #include "shared/launch/Launcher.h"
 #include "shared/paths/Paths.h"
+#include "support/EngineKiller.h"
 #include "support/Engines.h"
 #include "support/Fixtures.h"
 #include "support/OfficeTestEnv.h"
@@ -37,9 +38,6 @@
 #include <functional>
 #include <set>
 
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <csignal>
@@ -871,88 +869,6 @@ TEST(ReportBuilder, EngineKilledMidReportGivesOneMessageAndKeepsTheEarlierResult
     }
 }
 
-// Kills the engine as soon as it has put its lock file or one of its own
-// temporary files anywhere under the folder: the engine is then saving.
-// With `every`, each file that `wanted` accepts kills every engine of this
-// test, however often they are started again, and only the folders made
-// under the folder from now on are watched (the temporary folder holds much
-// that is not ours).
-class KillWhileSaving {
-public:
-    using Wanted = std::function<bool(const QString& name)>;
-    explicit KillWhileSaving(const QString& folder, Wanted wanted = engineFile, bool every = false)
-        : inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-          stop_(eventfd(0, EFD_CLOEXEC)),
-          wanted_(std::move(wanted)),
-          every_(every) {
-        watch(folder, !every);
-        thread_ = std::thread([this] { run(); });
-    }
-    ~KillWhileSaving() {
-        const std::uint64_t one = 1;
-        if (::write(stop_, &one, sizeof one) < 0) {
-        }
-        thread_.join();
-        ::close(inotify_);
-        ::close(stop_);
-    }
-    std::atomic<qint64> engine{0};  // set before the save begins
-    std::atomic<bool> killed{false};
-    QString seen;  // what was seen, once the object is gone
-
-private:
-    static bool engineFile(const QString& name) {
-        return name.startsWith(QLatin1String(".~lock.")) ||
-               (name.startsWith(QLatin1String("lu")) && name.endsWith(QLatin1String(".tmp")));
-    }
-    void watch(const QString& folder, bool existingFolders = true) {
-        folders_[inotify_add_watch(inotify_, QFile::encodeName(folder).constData(),
-                                   IN_CREATE | IN_MOVED_TO)] = folder;
-        // What came before the watch.
-        for (const QFileInfo& f :
-             QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            if (existingFolders || !f.isDir()) found(f);
-    }
-    void found(const QFileInfo& f) {
-        if (killed && !every_) return;
-        if (f.isDir()) {
-            watch(f.filePath());
-        } else if (every_ && wanted_(f.fileName())) {
-            const QList<qint64> engines = kx::test::descendantsLeft(
-                [](const QByteArray& comm, qint64) { return comm == "soffice.bin"; });
-            for (const qint64 pid : engines)
-                ::kill(static_cast<pid_t>(pid), SIGKILL);
-            if (!engines.isEmpty()) {
-                seen = f.fileName();
-                killed = true;
-            }
-        } else if (wanted_(f.fileName()) && engine > 0) {
-            ::kill(static_cast<pid_t>(engine.load()), SIGKILL);
-            seen = f.fileName();
-            killed = true;
-        }
-    }
-    void run() {
-        pollfd fds[2] = {{inotify_, POLLIN, 0}, {stop_, POLLIN, 0}};
-        alignas(inotify_event) char buffer[4096];
-        while (::poll(fds, 2, -1) > 0 && !(fds[1].revents & POLLIN)) {
-            const ssize_t n = ::read(inotify_, buffer, sizeof buffer);
-            for (ssize_t at = 0; at < n;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (e->len > 0 && folders_.contains(e->wd))
-                    found(QFileInfo(folders_[e->wd] + u'/' + QFile::decodeName(e->name)));
-                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-            }
-        }
-    }
-    int inotify_;
-    int stop_;
-    Wanted wanted_;
-    bool every_;
-    QHash<int, QString> folders_;
-    std::thread thread_;
-};
-
 // An engine that dies in the middle of the save leaves its lock file and
 // temporary files beside what it was writing: none of them stays in the
 // user's folder, and the earlier result is as it was.
@@ -962,12 +878,12 @@ TEST(ReportBuilder, EngineKilledWhileSavingLeavesNothingInTheResultFolder) {
     kx::test::writeBytes(path, "the earlier result");
     QString seen;
     {
-        KillWhileSaving killer(r.dir.path());
+        kx::test::EngineKiller killer(r.dir.path());
         // The last sheet's line opens with the engine that will save. On a
         // busy machine the engine yields to the watch, which must see the
         // save's first file before the save is over.
         struct LastLine : Lines {
-            KillWhileSaving* killer = nullptr;
+            kx::test::EngineKiller* killer = nullptr;
             int openLine(const QString& text) override {
                 const qint64 pid = office::Session::instance().enginePid();
                 if (pid != killer->engine) ::setpriority(PRIO_PROCESS, static_cast<id_t>(pid), 19);
@@ -1004,7 +920,7 @@ TEST(ReportBuilder, EngineKilledWhileTheTemplateOpensIsToldAsSuch) {
     bool killed = false;
     {
         const QString lock = QStringLiteral(".~lock.") + QFileInfo(r.input.templatePath).fileName();
-        KillWhileSaving killer(
+        kx::test::EngineKiller killer(
             QDir::tempPath(), [lock](const QString& name) { return name.startsWith(lock); }, true);
         EXPECT_FALSE(r.go());
         killed = killer.killed;

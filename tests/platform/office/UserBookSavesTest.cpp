@@ -5,6 +5,7 @@
 #include "platform/office/OfficeProcesses.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
+#include "support/EngineKiller.h"
 #include "support/Fixtures.h"
 #include "support/FlatBook.h"
 #include "support/OfficeTestEnv.h"
@@ -288,6 +289,34 @@ TEST(UserBookSaves, ALockOfAnEngineOfOursThatEndedIsNoLock) {
         if (reader) reader->close();
         EXPECT_EQ(lockFilesIn(dir.path()), QStringList());
     }
+}
+
+// An engine that dies while it opens a user's book for editing leaves the
+// lock it had begun; dying as it makes the file, it leaves one with no entry,
+// which the next engine takes for a broken lock and will not open the book
+// for. Either is taken away, the first attempt's before the second, and the
+// open says the engine ended.
+TEST(UserBookSaves, AnEngineThatDiesOpeningABookLeavesNoLockBesideIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("b01.xls"));
+    test::makeBookWithEngine(path, test::formulaBookSheets());
+    const QByteArray before = test::readBytes(path);
+    session().shutdown();
+    Status st;
+    {
+        test::EngineKiller killer(
+            dir.path(), [](const QString& name) { return name.startsWith(QLatin1String(".~lock.")); }, true);
+        EXPECT_FALSE(session().open(path, OpenMode::Editable, &st));
+        ASSERT_TRUE(killer.killed) << "no engine was killed";
+    }
+    EXPECT_TRUE(st.engineEnded) << st.error.toStdString();
+    EXPECT_EQ(lockFilesIn(dir.path()), QStringList());
+    EXPECT_EQ(test::readBytes(path), before);
+    // And the book opens at once for the next job.
+    auto book = session().open(path, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    book->close();
+    EXPECT_EQ(lockFilesIn(dir.path()), QStringList());
 }
 
 TEST(UserBookSaves, AnEmptyFileIsNoBookAndStaysEmpty) {
