@@ -79,11 +79,20 @@ protected:
                     QThread::msleep(20);
                 }
             }
-            const QString found =
-                xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                         QStringLiteral("--name"), captionPattern(window), QStringLiteral("windowfocus"),
-                         QStringLiteral("--sync")},
-                        "the window did not come within 60 s");
+            // A program still making its windows may drop one of them (a
+            // window the toolkit makes only to learn the display) while the
+            // search reads it: the search ends with BadWindow. That tells only
+            // that the window list changed; the window is looked for again
+            // in the same 60 s.
+            QString found;
+            for (QDeadlineTimer within(60000);;) {
+                found =
+                    xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                             QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                             captionPattern(window), QStringLiteral("windowfocus"), QStringLiteral("--sync")},
+                            "the window did not come within 60 s");
+                if (!found.contains(QLatin1String("BadWindow")) || within.hasExpired()) break;
+            }
             ASSERT_TRUE(found.isEmpty()) << found.toStdString() << "\nmessages:\n"
                                          << messages().toStdString();
             // A separate call, naming no window: xdotool then types through
