@@ -20,10 +20,12 @@
 #include <QMap>
 #include <QProcess>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
 #include <csignal>
+#include <string>
 
 using namespace kx;
 
@@ -237,6 +239,31 @@ TEST_F(FirstStart, TheWholeRoadFromTheFirstStartToTheMenuAndBack) {
     EXPECT_EQ(test::readBytes(script).trimmed(), QByteArray());
 }
 
+// What a start screen that has not noted its folder is doing, and what it
+// may have met: its settings file as it stands, the lock the settings take
+// while they are written (with the process holding it), the room left on
+// the disk, and the state and wait channel of the program that holds the
+// start screen's lock.
+std::string whereTheStartScreenIs(const QString& conf, const QString& dataFolder) {
+    QString text = QStringLiteral("settings: [") + QString::fromUtf8(test::readBytes(conf)) +
+                   QStringLiteral("]\nsettings lock: ") +
+                   (QFileInfo::exists(conf + QStringLiteral(".lock"))
+                        ? QString::fromUtf8(test::readBytes(conf + QStringLiteral(".lock"))).simplified()
+                        : QStringLiteral("none")) +
+                   QStringLiteral("\nbytes available: %1")
+                       .arg(QStorageInfo(QFileInfo(conf).absolutePath()).bytesAvailable());
+    const QByteArray pid = test::readBytes(dataFolder + QStringLiteral("RKAGATE.LCK")).split('\n').value(0);
+    text += QStringLiteral("\nstart screen %1: ").arg(QString::fromLatin1(pid));
+    for (const char* file : {"stat", "wchan"})
+        text +=
+            QString::fromLatin1(
+                test::readBytes(
+                    QStringLiteral("/proc/%1/%2").arg(QString::fromLatin1(pid), QString::fromLatin1(file))))
+                .trimmed() +
+            u' ';
+    return text.toStdString();
+}
+
 TEST_F(FirstStart, TheStartScreenComesUpOnceAndASecondOneLeavesItAlone) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_PROGRAM_DIR "/RKAGATE"),
                             programs.filePath(QStringLiteral("RKAGATE"))));
@@ -249,7 +276,8 @@ TEST_F(FirstStart, TheStartScreenComesUpOnceAndASecondOneLeavesItAlone) {
            !up.hasExpired())
         QThread::msleep(50);
     EXPECT_EQ(QSettings(conf, QSettings::IniFormat).value(QStringLiteral("ArnKey/RunPath")).toString(),
-              programs.path());
+              programs.path())
+        << whereTheStartScreenIs(conf, appData.analysis());
     EXPECT_EQ(test::readBytes(appData.analysis() + QStringLiteral("MODORI.DAT")), QByteArray(4864, ' '));
 
     ASSERT_TRUE(
