@@ -69,6 +69,25 @@ public:
 private:
     mode_t was_;
 };
+// This process's temporary folder (TMPDIR) set to a folder for the lifetime
+// of the object: what the code under test makes there is the test's alone.
+class WithTempFolder {
+public:
+    explicit WithTempFolder(const QString& folder) : was_(qgetenv("TMPDIR")) {
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+    ~WithTempFolder() {
+        if (was_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", was_);
+    }
+    WithTempFolder(const WithTempFolder&) = delete;
+    WithTempFolder& operator=(const WithTempFolder&) = delete;
+
+private:
+    QByteArray was_;
+};
 // A fixture from tests/data copied into folder; returns the copy's path.
 QString copyFixture(const QString& name, const QString& folder);
 // Bytes from a hex text such as "B4 D7 B0".

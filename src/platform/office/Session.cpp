@@ -631,7 +631,14 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
         return fail(QStringLiteral("ファイル名が長すぎます。") + path);
     for (int attempt = 0; attempt < 2; ++attempt) {
         Status st = start();
-        if (!st) return fail(st.error);
+        if (!st && attempt == 0) return fail(st.error);
+        if (!st) {
+            // The engine ended as it opened the book and did not come up
+            // again: its end is the cause, and its lock goes.
+            ended();
+            if (status) status->error += QLatin1Char('\r') + st.error;
+            return nullptr;
+        }
         // An engine that ended in the first attempt left its lock.
         if (attempt > 0) lockBefore ? removeStaleLock(real) : removeLockOfDeadOpen(real);
         lockBefore = QFileInfo::exists(lockFilePath(real));

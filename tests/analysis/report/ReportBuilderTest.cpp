@@ -915,15 +915,23 @@ TEST(ReportBuilder, EngineKilledWhileTheTemplateOpensIsToldAsSuch) {
     kx::test::writeBytes(path, "the earlier result");
     // The template's private copy is opened in a folder of its own in the
     // temporary folder; every engine that takes the copy's lock is killed,
-    // the one started again after the first too.
+    // the one started again after the first too. The temporary folder is
+    // this test's own: the shared one holds the template copies of reports
+    // that other tests make meanwhile, whose locks are no business of this one.
     office::Session::instance().shutdown();
     bool killed = false;
     {
+        QTemporaryDir temp;
+        ASSERT_TRUE(temp.isValid());
+        const kx::test::WithTempFolder own(temp.path());
         const QString lock = QStringLiteral(".~lock.") + QFileInfo(r.input.templatePath).fileName();
-        kx::test::EngineKiller killer(
-            QDir::tempPath(), [lock](const QString& name) { return name.startsWith(lock); }, true);
-        EXPECT_FALSE(r.go());
-        killed = killer.killed;
+        {
+            kx::test::EngineKiller killer(
+                temp.path(), [lock](const QString& name) { return name.startsWith(lock); }, true);
+            EXPECT_FALSE(r.go());
+            killed = killer.killed;
+        }
+        office::Session::instance().shutdown();
     }
     ASSERT_TRUE(killed) << "no engine was killed";
     ASSERT_EQ(r.messages.texts.size(), 1) << r.messages.texts.join(u'|').toStdString();

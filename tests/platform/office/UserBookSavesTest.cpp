@@ -5,6 +5,7 @@
 #include "platform/office/OfficeProcesses.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
+#include "platform/ui/FailureReasons.h"
 #include "support/EngineKiller.h"
 #include "support/Fixtures.h"
 #include "support/FlatBook.h"
@@ -22,7 +23,9 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <csignal>
+#include <memory>
 
 using namespace kx::office;
 namespace test = kx::test;
@@ -317,6 +320,40 @@ TEST(UserBookSaves, AnEngineThatDiesOpeningABookLeavesNoLockBesideIt) {
     ASSERT_TRUE(book) << st.error.toStdString();
     book->close();
     EXPECT_EQ(lockFilesIn(dir.path()), QStringList());
+}
+
+// An engine that dies opening the book and does not come up again: the open
+// says the engine ended, with what the new start met, and the lock the first
+// one had begun goes.
+TEST(UserBookSaves, AnEngineThatDiesOpeningABookAndStartsNoMoreIsToldAsEnded) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("b01.xls"));
+    test::makeBookWithEngine(path, test::formulaBookSheets());
+    const QByteArray before = test::readBytes(path);
+    session().shutdown();
+    // The engines' profiles are made in the watched folder too: once the
+    // first engine has made the book's lock, every file made there kills.
+    Status st;
+    {
+        const test::WithTempFolder temp(dir.path());
+        auto armed = std::make_shared<std::atomic<bool>>(false);
+        test::EngineKiller killer(
+            dir.path(),
+            [armed](const QString& name) {
+                if (name.startsWith(QLatin1String(".~lock."))) *armed = true;
+                return armed->load();
+            },
+            true);
+        EXPECT_FALSE(session().open(path, OpenMode::Editable, &st));
+        EXPECT_TRUE(killer.killed) << "no engine was killed";
+        Session::instance().shutdown();
+    }
+    EXPECT_TRUE(st.engineEnded) << st.error.toStdString();
+    EXPECT_TRUE(
+        st.error.startsWith(kx::ui::reasons::text(kx::ui::reasons::Common::EngineEnded) + path + u'\r'))
+        << st.error.toStdString();
+    EXPECT_EQ(lockFilesIn(dir.path()), QStringList());
+    EXPECT_EQ(test::readBytes(path), before);
 }
 
 TEST(UserBookSaves, AnEmptyFileIsNoBookAndStaysEmpty) {
