@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake g++ make pkg-config qt6-base-dev libsqlite3-dev libreoffice-dev libgtest-dev libcrypt-dev
+  cmake ninja-build make g++ pkg-config qt6-base-dev libsqlite3-dev libreoffice-dev libgtest-dev libcrypt-dev
   # build: the operation manual (Markdown to HTML, HTML to PDF)
   python3-markdown weasyprint
   # build: the manual's picture of a report (pdftoppm)
