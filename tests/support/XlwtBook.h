@@ -63,16 +63,6 @@ inline const QString kViewsBook =
                    R"( {"name": "S6", "shown": [7, 0], "cell": [9, 1]},)"
                    R"( {"name": "S7", "split": [2400, 0], "top": [30, 0], "cell": [33, 0], "zoom": 90}])");
 
-// The views with every zoom at 100 %: a book that gets a sheet from another
-// keeps the views of its sheets but their zoom.
-inline std::string atFullZoom(std::string views) {
-    for (auto at = views.find("zoom="); at != std::string::npos; at = views.find("zoom=", at + 1)) {
-        const auto end = views.find_first_not_of("0123456789", at + 5);
-        views.replace(at + 5, (end == std::string::npos ? views.size() : end) - at - 5, "100");
-    }
-    return views;
-}
-
 // The view of a sheet that has none of its own: the one a new sheet gets.
 inline const QString kFirstView = QStringLiteral("none top=0,0 cell=0,0 zoom=100");
 

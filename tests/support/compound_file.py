@@ -1,11 +1,14 @@
 """The layout of a compound file (an .xls) as the book writers of the tests
 patch it in place: its sector size, its allocation table and where each
 directory entry lies. Files with more than 109 table sectors are not handled.
+Also a compound file made anew around one workbook stream.
 """
 import struct
 
 FREE = 0xFFFFFFFF
 END = 0xFFFFFFFE
+FATSECT = 0xFFFFFFFD
+NOSTREAM = 0xFFFFFFFF
 
 
 class Layout:
@@ -36,3 +39,35 @@ class Layout:
     def name(self, o):
         size = struct.unpack_from('<H', self.data, o + 0x40)[0]
         return self.data[o:o + max(size - 2, 0)].decode('utf-16-le')
+
+
+def directory_entry(name, kind, child, start, size):
+    encoded = (name + "\0").encode("utf-16-le")
+    return (encoded.ljust(64, b"\0") + struct.pack("<HBB", len(encoded), kind, 1)
+            + struct.pack("<III", NOSTREAM, NOSTREAM, child) + b"\0" * 36
+            + struct.pack("<III", start, size, 0))
+
+
+def single_stream_file(stream):
+    """A compound file of 512-byte sectors holding the one stream "Workbook",
+    made 4096 bytes long at least (zeros after its last record), so that it
+    lies in ordinary sectors."""
+    stream = stream.ljust(max(len(stream), 4096), b"\0")
+    data = stream + b"\0" * (-len(stream) % 512)
+    count = len(data) // 512
+    fat_sectors = 1
+    while fat_sectors * 128 < fat_sectors + 1 + count:
+        fat_sectors += 1
+    fat = [FATSECT] * fat_sectors + [END]  # the FAT, then the directory
+    first = len(fat)
+    fat += [first + i + 1 for i in range(count - 1)] + [END]
+    fat += [FREE] * (fat_sectors * 128 - len(fat))
+    difat = list(range(fat_sectors)) + [FREE] * (109 - fat_sectors)
+    header = (b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + b"\0" * 16
+              + struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + b"\0" * 6
+              + struct.pack("<IIIIIIIII", 0, fat_sectors, fat_sectors, 0, 4096, END, 0,
+                            END, 0)
+              + struct.pack("<109I", *difat))
+    directory = (directory_entry("Root Entry", 5, 1, END, 0)
+                 + directory_entry("Workbook", 2, NOSTREAM, first, len(stream))).ljust(512, b"\0")
+    return header + struct.pack("<%dI" % len(fat), *fat) + directory + data

@@ -64,7 +64,7 @@ NAMES = {
     0x0012: "PROTECT",
     0x0013: "PASSWORD",
 }
-BOF, EOF, BOUNDSHEET = 0x0809, 0x000A, 0x0085
+BOF, EOF, BOUNDSHEET, EXTSST, INDEX = 0x0809, 0x000A, 0x0085, 0x00FF, 0x020B
 
 
 def unicode_string(data, pos, length_bytes=2):
@@ -98,6 +98,30 @@ def records(stream):
         rtype, size = struct.unpack_from("<HH", stream, pos)
         yield pos, rtype, stream[pos + 4:pos + 4 + size]
         pos += 4 + size
+
+
+def insert_records(stream, added):
+    """The stream with the bytes of added ({position: records}) put in before
+    the records at those positions, and every stream position its BOUNDSHEET,
+    EXTSST and INDEX records hold moved along."""
+    def moved(old):
+        return old + sum(len(b) for at, b in added.items() if at <= old)
+    out = bytearray()
+    for pos, rtype, data in records(stream):
+        out += added.get(pos, b"")
+        body = len(out) + 4
+        out += struct.pack("<HH", rtype, len(data)) + data
+        if rtype == BOUNDSHEET:
+            struct.pack_into("<I", out, body, moved(struct.unpack_from("<I", data)[0]))
+        elif rtype == EXTSST:
+            for i in range(2, len(data) - 7, 8):
+                struct.pack_into("<I", out, body + i, moved(struct.unpack_from("<I", data, i)[0]))
+        elif rtype == INDEX:
+            for i in range(12, len(data) - 3, 4):
+                (offset,) = struct.unpack_from("<I", data, i)
+                if offset:
+                    struct.pack_into("<I", out, body + i, moved(offset))
+    return bytes(out + added.get(len(stream), b""))
 
 
 def value(rtype, data):

@@ -24,17 +24,26 @@ JSON is a list of sheets, each an object with
                 with the xlwt style string ("pattern: pattern solid");
     "hidden"    true for a hidden sheet;
     "lists"     list validations: [[first row, last row, first col, last col],
-                [item, ...]] (0-based, rows up to 65535).
+                [item, ...]] (0-based, rows up to 65535);
+    "formulas"  [[row, col, formula, stored], ...]: formulas (xlwt's
+                notation) with the result the workbook program stored for
+                them, a number, a text, true or false, or {"error": "#NUM!"}.
 xlwt writes no SELECTION, DVAL or DV record; they are written here, a
 SELECTION for the pane that holds the active cell, as the workbook program
-writes them.
+writes them. It stores every formula's result as an empty text; the results
+of "formulas" are put into the saved file.
 """
 import json
 import struct
 import sys
 
+import xlrd
 import xlwt
+from xlrd import compdoc
 from xlwt import Worksheet  # the class
+
+from compound_file import single_stream_file
+from read_biff import BOF, BOUNDSHEET, insert_records, records, unicode_string
 
 _panes = Worksheet._Worksheet__panes_rec
 
@@ -90,9 +99,47 @@ def _with_selection_and_validations(sheet):
 
 Worksheet._Worksheet__panes_rec = _with_selection_and_validations
 
+FORMULA, STRING = 0x0006, 0x0207
+ERRORS = {text: code for code, text in xlrd.error_text_from_code.items()}
+
+
+def _result(stored):
+    """The eight bytes of a FORMULA record's result, and the STRING record
+    of a text."""
+    if isinstance(stored, bool):
+        return struct.pack("<BBBBHH", 1, 0, int(stored), 0, 0, 0xFFFF), b""
+    if isinstance(stored, dict):
+        return struct.pack("<BBBBHH", 2, 0, ERRORS[stored["error"]], 0, 0, 0xFFFF), b""
+    if isinstance(stored, str):
+        if not stored:
+            return struct.pack("<BBBBHH", 3, 0, 0, 0, 0, 0xFFFF), b""
+        text = struct.pack("<HB", len(stored), 1) + stored.encode("utf-16-le")
+        return struct.pack("<BBBBHH", 0, 0, 0, 0, 0, 0xFFFF), _record(STRING, text)
+    return struct.pack("<d", stored), b""
+
+
+def _store_results(path, results):
+    """The saved book with the results stored ({sheet: {(row, col): stored}})."""
+    with open(path, "rb") as f:
+        stream = compdoc.CompDoc(f.read()).get_named_stream("Workbook")
+    sheets = {struct.unpack_from("<I", data)[0]: unicode_string(data, 6, length_bytes=1)[0]
+              for _, rtype, data in records(stream) if rtype == BOUNDSHEET}
+    patched, added, cells = bytearray(stream), {}, {}
+    for pos, rtype, data in records(stream):
+        if rtype == BOF and pos in sheets:
+            cells = results.get(sheets[pos], {})
+        elif rtype == FORMULA and struct.unpack_from("<HH", data) in cells:
+            result, text = _result(cells[struct.unpack_from("<HH", data)])
+            patched[pos + 10:pos + 18] = result
+            if text:
+                added[pos + 4 + len(data)] = text
+    with open(path, "wb") as f:
+        f.write(single_stream_file(insert_records(bytes(patched), added)))
+
 
 def main(path, spec):
     book = xlwt.Workbook()
+    results = {}
     for i, s in enumerate(json.loads(spec)):
         sheet = book.add_sheet(s["name"])
         if not s.get("blank"):
@@ -103,6 +150,9 @@ def main(path, spec):
             sheet.visibility = 1
         for row, col, value in s.get("cells", []):
             sheet.write(row, col, value)
+        for row, col, formula, stored in s.get("formulas", []):
+            sheet.write(row, col, xlwt.Formula(formula))
+            results.setdefault(s["name"], {})[(row, col)] = stored
         if "freeze" in s:
             sheet.panes_frozen = True
             sheet.remove_splits = True
@@ -130,6 +180,8 @@ def main(path, spec):
             book.active_sheet = i
             sheet.selected = True
     book.save(path)
+    if results:
+        _store_results(path, results)
 
 
 if __name__ == "__main__":

@@ -147,6 +147,7 @@ Status Workbook::addSheet(const QString& name, int position) {
         if (!findSheet(name).isEmpty())
             throw LayerError{QStringLiteral("同じ名前のシートがあります。") + name};
         d_->sdoc()->getSheets()->insertNewByName(ou(name), static_cast<sal_Int16>(position));
+        d_->noteAdded(name);
     });
 }
 
@@ -162,6 +163,7 @@ Status Workbook::renameSheet(const QString& oldName, const QString& newName) {
         // The engine ignores a name it does not like without a word.
         if (qs(named->getName()) != newName)
             throw LayerError{QStringLiteral("シート名を変更できません。") + newName};
+        d_->noteRenamed(oldName, newName);
         if (const auto view = d_->views.extract(oldName)) d_->views[newName] = view.mapped();
         if (auto results = d_->gatheredResults.extract(oldName))
             d_->gatheredResults[newName] = std::move(results.mapped());
@@ -173,6 +175,7 @@ Status Workbook::deleteSheet(const QString& name) {
         d_->sheet(name);
         if (sheetCount() <= 1) throw LayerError{QStringLiteral("最後のシートは削除できません。")};
         d_->sdoc()->getSheets()->removeByName(ou(name));
+        d_->noteRemoved(name);
         d_->gatheredResults.erase(name);
     });
 }

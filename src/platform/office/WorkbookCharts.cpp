@@ -216,6 +216,7 @@ Status Workbook::copySheet(const QString& source, const QString& newName, int po
             throw LayerError{QStringLiteral("シートの位置が正しくありません。")};
         // The engine would leave a stray copy behind on a clash; the name is checked above.
         d_->sdoc()->getSheets()->copyByName(ou(source), ou(newName), static_cast<sal_Int16>(position));
+        d_->noteAdded(newName);
         const int newIndex = d_->sheetIndex(newName);
         // A copied chart still plots the original sheet until it is pointed at the copy.
         auto charts = chartsOf(d_->sheet(newName));
@@ -276,6 +277,7 @@ Status Workbook::importSheet(Workbook& from, const QString& source, int position
             idx = sheets->importSheet(from.d_->sdoc(), ou(source), position);
         }
         const QString got = sheetNames().value(idx);
+        d_->noteAdded(got);
         if (newName) *newName = got;
         // The sheet's view comes along by name; the engine's own stays behind.
         d_->sheetsBroughtIn = true;

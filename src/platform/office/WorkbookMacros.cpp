@@ -12,12 +12,15 @@
 // has (the record of the project in the book's globals, which books whose
 // project holds no modules may come without): any other macro storage of
 // the book it was loaded from is put into the file it writes afterwards.
+// The file the engine wrote is changed in place through the same compound
+// file service when its workbook stream gets the stored results back.
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
 
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/container/XNameReplace.hpp>
 #include <com/sun/star/embed/XTransactedObject.hpp>
+#include <com/sun/star/io/SequenceInputStream.hpp>
 #include <com/sun/star/io/XStream.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
@@ -112,6 +115,23 @@ void keepMacroStorage(const Reference<uno::XComponentContext>& context, const QS
     Reference<lang::XComponent>(target, UNO_QUERY_THROW)->dispose();
     Reference<lang::XComponent>(source, UNO_QUERY_THROW)->dispose();
     stream->getOutputStream()->closeOutput();
+}
+
+void replaceWorkbookStream(const Reference<uno::XComponentContext>& context, const QString& written,
+                           const QByteArray& stream) {
+    const auto files = ucb::SimpleFileAccess::create(context);
+    const Reference<css::io::XStream> file = files->openFileReadWrite(fileUrl(written));
+    const auto target = compoundFile(context, Any(file));
+    const uno::Sequence<sal_Int8> bytes(reinterpret_cast<const sal_Int8*>(stream.constData()),
+                                        sal_Int32(stream.size()));
+    // The service takes a stream it removed for one still there until a commit.
+    target->removeByName(A("Workbook"));
+    Reference<embed::XTransactedObject>(target, UNO_QUERY_THROW)->commit();
+    target->insertByName(A("Workbook"),
+                         Any(css::io::SequenceInputStream::createStreamFromSequence(context, bytes)));
+    Reference<embed::XTransactedObject>(target, UNO_QUERY_THROW)->commit();
+    Reference<lang::XComponent>(target, UNO_QUERY_THROW)->dispose();
+    file->getOutputStream()->closeOutput();
 }
 
 }  // namespace kx::office

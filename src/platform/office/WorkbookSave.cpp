@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace kx::office {
 
@@ -91,8 +92,11 @@ bool isGeneralFormat(const Reference<util::XNumberFormats>& formats, sal_Int32 k
 // sheet is opened for it and protected again; one protected with a password
 // cannot be, and the save is refused rather than writing its text results as
 // 0 (path names the book in that refusal). Array formulas and books opened
-// read-only (whose cells cannot be entered) are left as they are.
-void enterTextFormulasAgain(const Reference<lang::XComponent>& doc, const QString& path) {
+// read-only (whose cells cannot be entered) are left as they are. Given
+// `locked`, a sheet protected with a password is left as it is too, and its
+// name goes there, instead of the refusal.
+void enterTextFormulasAgain(const Reference<lang::XComponent>& doc, const QString& path,
+                            std::set<QString>* locked = nullptr) {
     if (Reference<frame::XStorable>(doc, UNO_QUERY_THROW)->isReadonly()) return;
     const auto formats = Reference<util::XNumberFormatsSupplier>(doc, UNO_QUERY_THROW)->getNumberFormats();
     const sal_Int32 general =
@@ -107,10 +111,12 @@ void enterTextFormulasAgain(const Reference<lang::XComponent>& doc, const QStrin
                                ->getRangeAddresses();
         if (found.getLength() == 0) continue;
         SheetProtectionLift lift(sheet);
-        if (!lift.isOpen())
-            throw LayerError{
-                protectedResultsRefusal(qs(Reference<container::XNamed>(sheet, UNO_QUERY_THROW)->getName())) +
-                path};
+        if (!lift.isOpen()) {
+            const QString name = qs(Reference<container::XNamed>(sheet, UNO_QUERY_THROW)->getName());
+            if (!locked) throw LayerError{protectedResultsRefusal(name) + path};
+            locked->insert(name);
+            continue;
+        }
         for (const table::CellRangeAddress& a : found) {
             // The range in parts of one format each.
             const auto parts =
@@ -222,23 +228,51 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
         }
         const io::OwnFolder work = saveFolder(fi, QStringLiteral("ブックを保存できません。"));
         const QString temp = work.filePath(savedName(fi));
-        enterTextFormulasAgain(d_->doc, path);
+        // Saved as the .xls it was loaded from, with none of the sheets it came
+        // with changed, the book keeps the results its file stores for their
+        // formulas: the file the engine writes gets them back. A sheet whose
+        // text results cannot be entered again for its password then keeps
+        // every result of its file instead of refusing the save.
+        const QByteArray loaded = filter == QLatin1String("MS Excel 97") && d_->filter == filter &&
+                                          password.isEmpty() && !d_->loadedSheetsChanged &&
+                                          !d_->path.isEmpty()
+                                      ? xlsWorkbookStream(d_->path)
+                                      : QByteArray();
+        std::set<QString> locked;
+        if (!(filter == QLatin1String("Calc MS Excel 2007 XML") && d_->filter == filter))
+            enterTextFormulasAgain(d_->doc, path, loaded.isEmpty() ? nullptr : &locked);
         if (filter == QLatin1String("MS Excel 97"))
             chooseMacroExport(session_.state().context, d_->macrosAdded);
         Reference<frame::XStorable> st(d_->doc, UNO_QUERY_THROW);
         std::vector<beans::PropertyValue> args{prop("FilterName", Any(ou(filter))),
                                                prop("Overwrite", Any(true))};
         if (!password.isEmpty()) args.push_back(prop("Password", Any(ou(password))));
+        // Only a book loaded from an .xls has views by position.
+        const bool ownViews =
+            filter == QLatin1String("MS Excel 97") && d_->sheetsBroughtIn && !d_->views.empty();
         {
             std::optional<ViewsWrittenBack> views;
-            // Only a book loaded from an .xls has views by position.
-            if (filter == QLatin1String("MS Excel 97") && d_->sheetsBroughtIn && !d_->views.empty())
-                views.emplace(d_->doc, d_->views);
+            if (ownViews) views.emplace(d_->doc, d_->views);
             st->storeToURL(fileUrl(temp), props(args));
         }
         if (filter == QLatin1String("MS Excel 97") && d_->filter == filter && !d_->macrosAdded &&
             !d_->path.isEmpty())
             keepMacroStorage(session_.state().context, d_->path, temp);
+        if (!loaded.isEmpty() || ownViews) {
+            QByteArray stream = xlsWorkbookStream(temp);
+            if (!loaded.isEmpty()) stream = xlsStreamWithStoredResults(stream, loaded, locked);
+            // The views went out at the zoom the engine sets for all sheets at once.
+            if (ownViews) {
+                std::map<QString, int> zoom;
+                for (const QString& name : sheetNames()) {
+                    const auto view = d_->views.find(name);
+                    zoom[name] = view == d_->views.end() ? 100 : view->second.zoom;
+                }
+                stream = xlsStreamWithZoom(stream, zoom);
+            }
+            if (stream.isEmpty()) throw LayerError{QStringLiteral("ブックを保存できません。") + path};
+            replaceWorkbookStream(session_.state().context, temp, stream);
+        }
         // The engine writes for its owner alone; a book saved over keeps who
         // may use it, a new one gets what the user's new files get.
         if (!io::takeTargetPermissions(temp, fi.absoluteFilePath()))

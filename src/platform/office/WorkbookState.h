@@ -19,6 +19,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,25 @@ struct WorkbookState {
         double number = 0;
     };
     std::map<QString, std::map<std::pair<int, int>, GatheredResult>> gatheredResults;
+    // The sheets the layer put into the book (by their names now), and
+    // whether any other sheet, as the book was loaded, had cells written or
+    // was renamed or removed: the results its file stores for its formulas
+    // then no longer hold for the book.
+    std::set<QString> sheetsAdded;
+    bool loadedSheetsChanged = false;
+    void noteAdded(const QString& sheet) { sheetsAdded.insert(sheet); }
+    void noteWritten(const QString& sheet) {
+        if (!sheetsAdded.count(sheet)) loadedSheetsChanged = true;
+    }
+    void noteRenamed(const QString& from, const QString& to) {
+        if (sheetsAdded.erase(from))
+            sheetsAdded.insert(to);
+        else
+            loadedSheetsChanged = true;
+    }
+    void noteRemoved(const QString& sheet) {
+        if (!sheetsAdded.erase(sheet)) loadedSheetsChanged = true;
+    }
 
     // Closes the book; the references it held go into `parts` when given
     // (to be let go later), else at once.
@@ -78,6 +98,9 @@ void chooseMacroExport(const css::uno::Reference<css::uno::XComponentContext>& c
 // storage put into the file `written` where the engine left it out.
 void keepMacroStorage(const css::uno::Reference<css::uno::XComponentContext>& context, const QString& loaded,
                       const QString& written);
+// The workbook stream of the .xls `written` replaced by `stream`.
+void replaceWorkbookStream(const css::uno::Reference<css::uno::XComponentContext>& context,
+                           const QString& written, const QByteArray& stream);
 
 // A page style of the imported sheet's own with everything the source
 // sheet's style holds, read and written in one call each.

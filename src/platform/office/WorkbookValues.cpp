@@ -125,6 +125,7 @@ int EngineRows::rowCount() const { return d_ ? d_->count : 0; }
 Status Workbook::setValues(const QString& sheetName, CellPos topLeft, const Block& block) {
     return guarded(session_, QStringLiteral("セルに書き込めません。"), [&] {
         Reference<table::XCellRange> s(d_->sheet(sheetName), UNO_QUERY_THROW);
+        d_->noteWritten(sheetName);
         std::optional<HeightHold> hold;
         writeBlock(d_->doc, s, hold, topLeft, block);
     });
@@ -133,6 +134,7 @@ Status Workbook::setValues(const QString& sheetName, CellPos topLeft, const Bloc
 Status Workbook::setValues(const QString& sheetName, CellPos topLeft, const EngineRows& rows) {
     return guarded(session_, QStringLiteral("セルに書き込めません。"), [&] {
         Reference<table::XCellRange> s(d_->sheet(sheetName), UNO_QUERY_THROW);
+        d_->noteWritten(sheetName);
         if (rows.d_ && rows.d_->ragged) refuseRagged();
         std::optional<HeightHold> hold;
         if (rows.d_) writeRows(d_->doc, s, hold, topLeft, rows.d_->rows);
@@ -142,6 +144,7 @@ Status Workbook::setValues(const QString& sheetName, CellPos topLeft, const Engi
 Status Workbook::setValues(const QString& sheetName, const std::vector<BlockAt>& blocks) {
     return guarded(session_, QStringLiteral("セルに書き込めません。"), [&] {
         Reference<table::XCellRange> s(d_->sheet(sheetName), UNO_QUERY_THROW);
+        d_->noteWritten(sheetName);
         // Fitting every row's height to its text is what makes large writes
         // of Japanese text slow; it is held back during the write.
         std::optional<HeightHold> hold;
@@ -233,6 +236,7 @@ Status Workbook::addSheetLink(const QString& sheetName, const QString& cell, con
                               const QString& targetCell, const QString& text) {
     return guarded(session_, QStringLiteral("リンクを設定できません。"), [&] {
         d_->sheet(targetSheet);
+        d_->noteWritten(sheetName);
         QString quoted = targetSheet;
         quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
         // A URL field with a "#sheet.cell" target is saved as a real link

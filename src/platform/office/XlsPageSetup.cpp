@@ -10,6 +10,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <numeric>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -99,13 +101,11 @@ struct BookStream {
     std::map<quint32, QString> sheets;
 };
 
-BookStream bookStream(const QString& path) {
+// The book's sheets from the records of its workbook stream; nothing for a
+// stream that is no plain BIFF8 workbook (an encrypted one included).
+BookStream bookStreamOf(QByteArray wb) {
     constexpr quint16 kFilePass = 0x002F, kBoundSheet = 0x0085;
-    QFile f(path);
-    if (f.size() > kLargestFile || !f.open(QIODevice::ReadOnly)) return {};
     BookStream out;
-    out.wb = compoundStream(f.readAll(), QStringLiteral("Workbook"));
-    const QByteArray& wb = out.wb;
     if (u16(wb, 0) != kBof || u16(wb, 4) != 0x0600) return {};
     for (qsizetype pos = 0; pos + 4 <= wb.size();) {
         const quint16 type = u16(wb, pos), length = u16(wb, pos + 2);
@@ -121,7 +121,14 @@ BookStream bookStream(const QString& path) {
             name += wide ? QChar(u16(wb, data + 8 + 2 * i)) : QChar(u8(wb, data + 8 + i));
         out.sheets[u32(wb, data)] = name;
     }
+    out.wb = std::move(wb);
     return out;
+}
+
+BookStream bookStream(const QString& path) {
+    QFile f(path);
+    if (f.size() > kLargestFile || !f.open(QIODevice::ReadOnly)) return {};
+    return bookStreamOf(compoundStream(f.readAll(), QStringLiteral("Workbook")));
 }
 
 // Every record of the sheet itself (not of a chart embedded in it, which has
@@ -185,6 +192,8 @@ int tokenLength(const QByteArray& f, qsizetype at) {
 }
 
 }  // namespace
+
+QByteArray xlsWorkbookStream(const QString& path) { return bookStream(path).wb; }
 
 QStringList xlsNamesUsingSheetNames(const QString& path) {
     constexpr quint16 kName = 0x0018, kExternSheet = 0x0017, kSupBook = 0x01AE;
@@ -300,6 +309,190 @@ std::map<QString, std::map<std::pair<int, int>, XlsStoredResult>> xlsStoredResul
         });
     }
     return out;
+}
+
+namespace {
+
+constexpr quint16 kFormula = 0x0006, kString = 0x0207, kContinue = 0x003C;
+
+// The records that may stand between a formula and the STRING record of its
+// text result: a shared formula's, an array formula's and a data table's.
+bool formulaPart(quint16 type) { return type == 0x04BC || type == 0x0221 || type == 0x0236; }
+
+// A formula's stored result as its records hold it: the eight bytes of the
+// FORMULA record, for a text its STRING record with its CONTINUE records, and
+// whether it is an empty text.
+struct ResultRecords {
+    QByteArray result, text;
+    bool empty = false;
+};
+using CellResults = std::map<std::pair<quint16, quint16>, ResultRecords>;
+
+// Every formula cell's result records, by sheet name and cell (row, column).
+std::map<QString, CellResults> resultRecords(const BookStream& book) {
+    std::map<QString, CellResults> out;
+    for (const auto& [start, name] : book.sheets) {
+        CellResults& cells = out[name];
+        ResultRecords* last = nullptr;  // of the formula whose text may follow
+        bool inText = false;
+        forEachSheetRecord(book.wb, start, [&](quint16 type, qsizetype data, quint16 length) {
+            if (type == kFormula && length >= 20) {
+                last = &cells[{u16(book.wb, data), u16(book.wb, data + 2)}];
+                last->result = book.wb.mid(data + 6, 8);
+                // A result that is no number ends with 0xFFFF, its kind in its
+                // first byte: 0 a text in a STRING record, 3 an empty text.
+                const bool kinded = u16(book.wb, data + 12) == 0xFFFF;
+                last->empty = kinded && u8(book.wb, data + 6) == 3;
+                if (!kinded || u8(book.wb, data + 6) != 0) last = nullptr;
+                inText = false;
+            } else if (type == kString && last) {
+                last->text = book.wb.mid(data - 4, length + 4);
+                last->empty = u16(book.wb, data) == 0;
+                inText = true;
+            } else if (type == kContinue && inText) {
+                last->text += book.wb.mid(data - 4, length + 4);
+            } else if (!formulaPart(type)) {
+                last = nullptr;
+                inText = false;
+            }
+        });
+    }
+    return out;
+}
+
+// One record of a workbook stream as a rewrite meets it: its type and its
+// bytes (the header included), the sheet it belongs to (empty in the book's
+// globals) and whether it is the sheet's own, not of a chart embedded in it.
+struct StreamRecord {
+    quint16 type;
+    QByteArray bytes;
+    QString sheet;
+    bool own;
+};
+
+// The stream with each record replaced by what `edit` makes of it (nothing
+// leaves it out, more adds records before or after it); the stream positions the
+// BOUNDSHEET and EXTSST records hold move along with what they point at.
+// The engine writes no INDEX or DBCELL records, the other records holding
+// such positions. Empty for a stream that is no plain BIFF8 workbook.
+QByteArray rewriteRecords(const QByteArray& stream,
+                          const std::function<QByteArray(const StreamRecord&)>& edit) {
+    constexpr quint16 kBoundSheet = 0x0085, kExtSst = 0x00FF;
+    const BookStream in = bookStreamOf(stream);
+    if (in.wb.isEmpty()) return {};
+    QByteArray out;
+    out.reserve(in.wb.size() + in.wb.size() / 8);
+    // Each record that went out as it came: where it began and begins now.
+    std::map<qsizetype, qsizetype> kept;
+    QString sheet;
+    int depth = 0;
+    for (qsizetype pos = 0; pos + 4 <= in.wb.size();) {
+        const quint16 type = u16(in.wb, pos), length = u16(in.wb, pos + 2);
+        const qsizetype next = std::min(pos + 4 + length, in.wb.size());
+        bool own = depth == 1;
+        if (type == kBof) {
+            if (depth++ == 0) sheet = in.sheets.count(quint32(pos)) ? in.sheets.at(quint32(pos)) : QString();
+            own = depth == 1;
+        } else if (type == kEof) {
+            depth = std::max(depth - 1, 0);
+        }
+        const StreamRecord record{type, in.wb.mid(pos, next - pos), sheet, own};
+        const QByteArray made = edit(record);
+        if (made.startsWith(record.bytes))
+            kept[pos] = out.size();
+        else if (made.endsWith(record.bytes))
+            kept[pos] = out.size() + made.size() - record.bytes.size();
+        out += made;
+        if (type == kEof && depth == 0) sheet.clear();
+        pos = next;
+    }
+    // A position inside a record that went out as it came.
+    const auto moved = [&](qsizetype old) -> std::optional<qsizetype> {
+        auto at = kept.upper_bound(old);
+        if (at == kept.begin()) return std::nullopt;
+        --at;
+        if (old - at->first >= 4 + u16(in.wb, at->first + 2)) return std::nullopt;
+        return at->second + (old - at->first);
+    };
+    const auto put32 = [&](qsizetype at, qsizetype value) {
+        for (int i = 0; i < 4; ++i)
+            out[at + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    // In the globals: each sheet's first record, and the place of every
+    // eighth text of the shared strings (after the count of each bucket).
+    for (qsizetype pos = 0; pos + 4 <= out.size();) {
+        const quint16 type = u16(out, pos), length = u16(out, pos + 2);
+        if (type == kEof) break;
+        std::vector<qsizetype> places;
+        if (type == kBoundSheet && length >= 4) places.push_back(pos + 4);
+        for (qsizetype at = pos + 6; type == kExtSst && at + 4 <= pos + 4 + length; at += 8)
+            places.push_back(at);
+        for (const qsizetype at : places) {
+            const auto now = moved(u32(out, at));
+            if (!now) return {};
+            put32(at, *now);
+        }
+        pos += 4 + length;
+    }
+    return out;
+}
+
+}  // namespace
+
+QByteArray xlsStreamWithStoredResults(const QByteArray& written, const QByteArray& loaded,
+                                      const std::set<QString>& allAsStored) {
+    const BookStream from = bookStreamOf(loaded);
+    if (from.wb.isEmpty()) return {};
+    const std::map<QString, CellResults> stored = resultRecords(from);
+    const ResultRecords* pending = nullptr;  // of the formula just put back
+    bool droppingText = false;
+    return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
+        QByteArray before;  // the text of the formula put back before
+        if (pending && !formulaPart(r.type)) {
+            // The engine's own text goes; the stored one follows the formula.
+            if (r.type == kString || (droppingText && r.type == kContinue)) {
+                droppingText = true;
+                return {};
+            }
+            before = pending->text;
+            pending = nullptr;
+            droppingText = false;
+        }
+        const auto sheet = stored.find(r.sheet);
+        if (r.type != kFormula || !r.own || sheet == stored.end() || r.bytes.size() < 24)
+            return before + r.bytes;
+        const auto cell = sheet->second.find({u16(r.bytes, 4), u16(r.bytes, 6)});
+        if (cell == sheet->second.end() || (cell->second.empty && !allAsStored.count(r.sheet)))
+            return before + r.bytes;
+        pending = &cell->second;
+        return before + QByteArray(r.bytes).replace(10, 8, cell->second.result);
+    });
+}
+
+QByteArray xlsStreamWithZoom(const QByteArray& written, const std::map<QString, int>& zoom) {
+    constexpr quint16 kWindow2 = 0x023E, kScl = 0x00A0;
+    return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
+        const auto z = zoom.find(r.sheet);
+        if (!r.own || z == zoom.end() || (r.type != kWindow2 && r.type != kScl)) return r.bytes;
+        // Each sheet's zoom goes into its view's record, and its SCL record
+        // (of a zoom other than 100 %) follows, as a fraction in lowest terms.
+        if (r.type == kScl) return {};
+        const int percent = z->second == 100 ? 0 : z->second;
+        QByteArray window = r.bytes;
+        if (window.size() >= 18) {
+            window[16] = char(percent & 0xFF);
+            window[17] = char(percent >> 8);
+        }
+        if (percent == 0) return window;
+        const int common = std::gcd(percent, 100);
+        const quint16 scl[] = {kScl, 4, quint16(percent / common), quint16(100 / common)};
+        QByteArray record;
+        for (const quint16 word : scl) {
+            record += char(word & 0xFF);
+            record += char(word >> 8);
+        }
+        return window + record;
+    });
 }
 
 }  // namespace kx::office

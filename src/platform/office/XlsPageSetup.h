@@ -3,10 +3,12 @@
 // (its page setup, the sheets' views, some defined names), read from the file
 // itself.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <map>
+#include <set>
 #include <utility>
 
 namespace kx::office {
@@ -50,5 +52,31 @@ struct XlsStoredResult {
 // Each formula cell's stored result, by sheet name and cell (row, column;
 // 0-based); empty for a file that is no plain BIFF8 workbook.
 std::map<QString, std::map<std::pair<int, int>, XlsStoredResult>> xlsStoredResults(const QString& path);
+
+// The workbook stream of a plain BIFF8 .xls; empty for any other file
+// (an encrypted book included).
+QByteArray xlsWorkbookStream(const QString& path);
+
+// The engine works every formula of an .xls out anew when it loads the book,
+// and writes its own results, which are not always the ones the workbook
+// program stored (a truth value compared with a number, an error of another
+// kind, a number shown as text), and text results as the number 0 unless
+// they are entered again. This is the workbook stream `written` (as the
+// engine saved the book) with the formulas' results put back as the stream
+// `loaded` (the book's file) stores them, in every formula cell of a sheet
+// that both hold under one name; a text comes with its STRING record, and the
+// stream positions the records hold move along. A stored empty text is taken
+// for a result never worked out (programs that write books without working
+// their formulas out store it for every formula): such a cell keeps the
+// engine's result, except on the sheets of `allAsStored`, whose text results
+// the engine could not write. Empty when either is no plain BIFF8 workbook
+// stream.
+QByteArray xlsStreamWithStoredResults(const QByteArray& written, const QByteArray& loaded,
+                                      const std::set<QString>& allAsStored);
+
+// The engine sets one zoom for all sheets of a book: the workbook stream
+// `written` with each sheet of `zoom` (by name) at its own zoom, in percent.
+// Empty for a stream that is no plain BIFF8 workbook.
+QByteArray xlsStreamWithZoom(const QByteArray& written, const std::map<QString, int>& zoom);
 
 }  // namespace kx::office

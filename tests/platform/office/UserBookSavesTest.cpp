@@ -65,6 +65,64 @@ TEST(UserBookSaves, EveryStoredResultAndNameComesBackAfterAnInPlaceSave) {
     }
 }
 
+// A book whose file stores results of its formulas the engine works out
+// otherwise (a truth value compared with a number, the error of an inverse
+// cosine, a truth value joined to a text) or cannot work out from the book
+// (84 for B1*2, B1 being 5), and results stored as empty texts, as writers
+// that do not work formulas out store them. A sheet follows, so that the
+// sheets' places in the file move when a text is stored.
+const QString kStoredResultsBook = QStringLiteral(
+    R"j([{"name": "Calc", "blank": true, "cells": [[0, 0, "品名"], [0, 1, 5]], "formulas": [)j"
+    R"j(  [1, 1, "FALSE=0", false], [2, 1, "\"its \"&(2<3)&\" blue\"", "its TRUE blue"],)j"
+    R"j(  [3, 1, "ACOSH(0.5)", {"error": "#NUM!"}], [4, 1, "B1*2", 84], [5, 1, "A1", "品名"],)j"
+    R"j(  [6, 1, "NA()", {"error": "#N/A"}], [7, 1, "B1*3", ""], [8, 1, "A1&\"x\"", ""]]},)j"
+    R"j( {"name": "Tail", "cells": [[1, 1, "t"]]}])j");
+
+TEST(UserBookSaves, AnXlsSavedInPlaceKeepsTheResultsItsFileStores) {
+    QTemporaryDir dir;
+    // Saved as it is, and with a sheet put in and written, as the sheet list is.
+    for (const bool sheetAdded : {false, true}) {
+        SCOPED_TRACE(sheetAdded ? "a sheet added" : "as it is");
+        const QString path = dir.filePath(QStringLiteral("stored%1.xls").arg(int(sheetAdded)));
+        test::writeXlwtBook(path, kStoredResultsBook);
+        const QString before = test::storedContent(path);
+        for (const char* stored :
+             {"Calc!B2 4 0", "Calc!B3 1 'its TRUE blue'", "Calc!B4 5 36", "Calc!B5 2 84.0",
+              "Calc!B6 1 '品名'", "Calc!B7 5 42", "Calc!B8 1 ''", "Tail!B2 1 't'"})
+            ASSERT_TRUE(before.contains(QString::fromUtf8(stored))) << stored << "\n" << before.toStdString();
+        Status st;
+        auto book = session().open(path, OpenMode::Editable, &st);
+        ASSERT_TRUE(book) << st.error.toStdString();
+        if (sheetAdded) {
+            ASSERT_TRUE(book->addSheet(QStringLiteral("一覧"), 0).ok);
+            ASSERT_TRUE(
+                book->setValues(QStringLiteral("一覧"), CellPos{0, 0}, {{QStringLiteral("Calc")}}).ok);
+        }
+        st = book->save();
+        ASSERT_TRUE(st.ok) << st.error.toStdString();
+        book->close();
+        // What was stored as an empty text is the engine's result.
+        QString expected = before;
+        expected.replace(QStringLiteral("Calc!B8 1 ''"), QStringLiteral("Calc!B8 2 15.0"))
+            .replace(QStringLiteral("Calc!B9 1 ''"), QStringLiteral("Calc!B9 1 '品名x'"));
+        EXPECT_EQ(test::storedContent(path, {QStringLiteral("一覧")}).toStdString(), expected.toStdString());
+    }
+
+    // A cell of the book's own sheets written: the file's results no longer
+    // hold, and the engine's are stored.
+    const QString path = dir.filePath(QStringLiteral("written.xls"));
+    test::writeXlwtBook(path, kStoredResultsBook);
+    Status st;
+    auto book = session().open(path, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    ASSERT_TRUE(book->setValues(QStringLiteral("Tail"), CellPos{0, 0}, {{QStringLiteral("6")}}).ok);
+    ASSERT_TRUE(book->save().ok);
+    book->close();
+    const QString after = test::storedContent(path);
+    for (const char* worked : {"Calc!B5 2 10.0", "Calc!B8 2 15.0"})
+        EXPECT_TRUE(after.contains(QString::fromUtf8(worked))) << worked << "\n" << after.toStdString();
+}
+
 TEST(UserBookSaves, NotesComeBackOnEveryKindOfCell) {
     QTemporaryDir dir;
     const QString flat = dir.filePath(QStringLiteral("noted.fods"));
@@ -111,19 +169,43 @@ TEST(UserBookSaves, TextResultsOfAProtectedSheetAreKeptOrTheSaveIsRefused) {
     EXPECT_EQ(test::storedContent(open).toStdString(), before.toStdString());
     EXPECT_EQ(test::protectionRecords(open), protection);
 
-    // Protected with a password: the book is not saved, and the reason names the sheet.
+    // Protected with a password, which the engine needs to write text
+    // results: saved as the .xls it came from, the sheet keeps every result
+    // its file stores, and its protection.
     const QString locked = dir.filePath(QStringLiteral("locked.xls"));
     test::writeXlwtProtectedBook(locked, QStringLiteral("secret"));
-    const QByteArray bytes = test::readBytes(locked);
+    const QString lockedBefore = test::storedContent(locked);
+    // The workbook program writes PROTECT and PASSWORD records of 0 (no
+    // protection) that the engine leaves out.
+    const auto setProtection = [](const QString& path) {
+        QStringList out;
+        for (const QString& line : test::protectionRecords(path))
+            if (!line.endsWith(QStringLiteral("\t0"))) out << line;
+        return out;
+    };
+    const QStringList lockedProtection = setProtection(locked);
+    ASSERT_EQ(lockedProtection.size(), 2) << lockedProtection.join(u' ').toStdString();
     book = session().open(locked, OpenMode::Editable, &st);
     ASSERT_TRUE(book) << st.error.toStdString();
     st = book->save();
     book->close();
+    ASSERT_TRUE(st.ok) << st.error.toStdString();
+    EXPECT_EQ(test::storedContent(locked).toStdString(), lockedBefore.toStdString());
+    EXPECT_EQ(setProtection(locked), lockedProtection);
+
+    // With a cell of the book written, the sheet would get the engine's
+    // results: the save is refused, and the reason names the sheet.
+    const QString other = dir.filePath(QStringLiteral("other.xls"));
+    book = session().open(locked, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    ASSERT_TRUE(book->setValues(QStringLiteral("Data"), CellPos{0, 1}, {{QStringLiteral("6")}}).ok);
+    st = book->saveAs(other, SaveFormat::Xls);
+    book->close();
     EXPECT_FALSE(st.ok);
     EXPECT_EQ(
         st.error.toStdString(),
-        (QStringLiteral("保護されたシート「Calc」の数式の結果を保存できません。") + locked).toStdString());
-    EXPECT_EQ(test::readBytes(locked), bytes);
+        (QStringLiteral("保護されたシート「Calc」の数式の結果を保存できません。") + other).toStdString());
+    EXPECT_FALSE(QFileInfo::exists(other));
 }
 
 // Names that use another sheet's name through that sheet: the engine reads

@@ -291,13 +291,12 @@ TEST_F(XaslistJob, AMacroStorageWithoutModulesComesBackWithTheList) {
 }
 
 // Every sheet keeps its own view (frozen or split panes, active cell, cells
-// shown; not the zoom, as the README says), in a book whose sheets all have
-// different ones; the list has the view of a new sheet, on its A1. Run
-// twice, the first list too keeps its own view.
+// shown, zoom), in a book whose sheets all have different ones; the list has the view of a new sheet, on its
+// A1. Run twice, the first list too keeps its own view.
 TEST_F(XaslistJob, EverySheetKeepsItsOwnViewAndTheListHasItsOwn) {
     const QString path = appData.root() + QStringLiteral("/views.xls");
     test::writeXlwtBook(path, test::kViewsBook);
-    const std::string before = test::atFullZoom(test::storedViews(path));
+    const std::string before = test::storedViews(path);
     ASSERT_EQ(QString::fromStdString(before).count(QLatin1Char('\n')), 6) << before;
     run(path);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();

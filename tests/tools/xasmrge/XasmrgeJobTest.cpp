@@ -629,7 +629,7 @@ TEST_F(XasmrgeJob, ASheetWhoseNameIsTakenGetsANameTheWorkbookFormatHolds) {
 }
 
 // Gathered sheets keep their views (frozen or split panes, active cell, cells
-// shown; not the zoom, as the README says), the first book's sheets theirs,
+// shown, zoom), the first book's sheets theirs,
 // also where a gathered sheet is renamed for a name that is taken; the list
 // has the view of a new sheet.
 TEST_F(XasmrgeJob, GatheredSheetsKeepTheirViews) {
@@ -637,8 +637,7 @@ TEST_F(XasmrgeJob, GatheredSheetsKeepTheirViews) {
     const QString b = appData.root() + QStringLiteral("/b.xls");
     test::writeXlwtBook(a, test::kViewsBook);
     test::writeXlwtBook(b, test::kViewsBook);
-    const QStringList views =
-        QString::fromStdString(test::atFullZoom(test::storedViews(a))).split(QLatin1Char('\n'));
+    const QStringList views = QString::fromStdString(test::storedViews(a)).split(QLatin1Char('\n'));
     ASSERT_EQ(views.size(), 7);
     QStringList expected{QStringLiteral("シート一覧\t") + test::kFirstView};
     expected += views;

@@ -18,11 +18,10 @@ import sys
 from xlrd import compdoc
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from read_biff import records, unicode_string  # noqa: E402
+from compound_file import single_stream_file  # noqa: E402
+from read_biff import insert_records, records, unicode_string  # noqa: E402
 
-SUPBOOK, XCT, CRN, BOUNDSHEET, EXTSST, INDEX, BOF, EOF = (
-    0x01AE, 0x0059, 0x005A, 0x0085, 0x00FF, 0x020B, 0x0809, 0x000A)
-ENDOFCHAIN, FREESECT, FATSECT, NOSTREAM = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 0xFFFFFFFF
+SUPBOOK, XCT, CRN = 0x01AE, 0x0059, 0x005A
 
 
 def record(rtype, data):
@@ -59,55 +58,7 @@ def with_values(stream, wanted):
             break
     if at is None:
         raise SystemExit("no SUPBOOK of another book")
-    shift = len(added)
-    out = bytearray(stream[:at] + added + stream[at:])
-    for pos, rtype, data in records(bytes(out)):
-        body = pos + 4
-        if rtype == BOUNDSHEET:
-            (offset,) = struct.unpack_from("<I", data)
-            struct.pack_into("<I", out, body, offset + shift)
-        elif rtype == EXTSST:
-            for i in range(2, len(data) - 7, 8):
-                (offset,) = struct.unpack_from("<I", data, i)
-                struct.pack_into("<I", out, body + i, offset + shift)
-        elif rtype == INDEX:
-            for i in range(12, len(data) - 3, 4):
-                (offset,) = struct.unpack_from("<I", data, i)
-                if offset:
-                    struct.pack_into("<I", out, body + i, offset + shift)
-    return bytes(out)
-
-
-def directory_entry(name, kind, child, start, size):
-    encoded = (name + "\0").encode("utf-16-le")
-    return (encoded.ljust(64, b"\0") + struct.pack("<HBB", len(encoded), kind, 1)
-            + struct.pack("<III", NOSTREAM, NOSTREAM, child) + b"\0" * 36
-            + struct.pack("<III", start, size, 0))
-
-
-def compound_file(stream):
-    """A compound file of 512-byte sectors holding the one stream "Workbook",
-    made 4096 bytes long at least (zeros after its last record), so that it
-    lies in ordinary sectors."""
-    stream = stream.ljust(max(len(stream), 4096), b"\0")
-    data = stream + b"\0" * (-len(stream) % 512)
-    count = len(data) // 512
-    fat_sectors = 1
-    while fat_sectors * 128 < fat_sectors + 1 + count:
-        fat_sectors += 1
-    fat = [FATSECT] * fat_sectors + [ENDOFCHAIN]  # the FAT, then the directory
-    first = len(fat)
-    fat += [first + i + 1 for i in range(count - 1)] + [ENDOFCHAIN]
-    fat += [FREESECT] * (fat_sectors * 128 - len(fat))
-    difat = list(range(fat_sectors)) + [FREESECT] * (109 - fat_sectors)
-    header = (b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + b"\0" * 16
-              + struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + b"\0" * 6
-              + struct.pack("<IIIIIIIII", 0, fat_sectors, fat_sectors, 0, 4096, ENDOFCHAIN, 0,
-                            ENDOFCHAIN, 0)
-              + struct.pack("<109I", *difat))
-    directory = (directory_entry("Root Entry", 5, 1, ENDOFCHAIN, 0)
-                 + directory_entry("Workbook", 2, NOSTREAM, first, len(stream))).ljust(512, b"\0")
-    return header + struct.pack("<%dI" % len(fat), *fat) + directory + data
+    return insert_records(stream, {at: added})
 
 
 def main():
@@ -116,7 +67,7 @@ def main():
         stream = compdoc.CompDoc(f.read()).get_named_stream("Workbook")
     book = with_values(stream, wanted)
     with open(path, "wb") as f:
-        f.write(compound_file(book))
+        f.write(single_stream_file(book))
 
 
 main()
