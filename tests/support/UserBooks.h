@@ -163,6 +163,21 @@ inline QString storedContent(const QString& path, const QStringList& skip = {}) 
     return QString::fromUtf8(py.readAllStandardOutput()) + QString::fromUtf8(py.readAllStandardError());
 }
 
+// Every defined name of the .xls as "<name> <sheet, or * for the book> <1
+// for one of the workbook program's own, else 0>", one a line, as xlrd reads them.
+inline QString storedNames(const QString& path) {
+    const char* script =
+        "import sys, xlrd\n"
+        "b = xlrd.open_workbook(sys.argv[1], logfile=open('/dev/null', 'w'))\n"
+        "for n in b.name_obj_list:\n"
+        "    print('%s %s %d' % (n.name, b.sheet_names()[n.scope] if n.scope >= 0 else '*', n.builtin))\n";
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             QStringList{QStringLiteral("-c"), QString::fromUtf8(script), path});
+    py.waitForFinished(60000);
+    return QString::fromUtf8(py.readAllStandardOutput()) + QString::fromUtf8(py.readAllStandardError());
+}
+
 // Every note of the .xls as "sheet!A1 <shown 1 or 0> <text>", one a line,
 // as xlrd reads them.
 inline QString storedNotes(const QString& path) {

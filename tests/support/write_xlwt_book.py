@@ -27,7 +27,10 @@ JSON is a list of sheets, each an object with
                 [item, ...]] (0-based, rows up to 65535);
     "formulas"  [[row, col, formula, stored], ...]: formulas (xlwt's
                 notation) with the result the workbook program stored for
-                them, a number, a text, true or false, or {"error": "#NUM!"}.
+                them, a number, a text, true or false, or {"error": "#NUM!"};
+    "own names" the workbook program's own names of the sheet: "Print_Area"
+                (over the whole sheet; a formula of the book must name the
+                sheet) and "Sheet_Title" (the sheet's name).
 xlwt writes no SELECTION, DVAL or DV record; they are written here, a
 SELECTION for the pane that holds the active cell, as the workbook program
 writes them. It stores every formula's result as an empty text; the results
@@ -99,7 +102,8 @@ def _with_selection_and_validations(sheet):
 
 Worksheet._Worksheet__panes_rec = _with_selection_and_validations
 
-FORMULA, STRING = 0x0006, 0x0207
+FORMULA, STRING, EXTERNSHEET, NAME = 0x0006, 0x0207, 0x0017, 0x0018
+OWN_NAMES = {"Print_Area": 0x06, "Sheet_Title": 0x0C}
 ERRORS = {text: code for code, text in xlrd.error_text_from_code.items()}
 
 
@@ -118,8 +122,35 @@ def _result(stored):
     return struct.pack("<d", stored), b""
 
 
-def _store_results(path, results):
-    """The saved book with the results stored ({sheet: {(row, col): stored}})."""
+def _own_name(code, sheet, formula):
+    data = struct.pack("<HBBHHHBBBB", 0x20, 0, 1, len(formula), 0, sheet + 1, 0, 0, 0, 0)
+    return _record(NAME, data + bytes([0, code]) + formula)
+
+
+def _own_names(stream, names, sheet_names):
+    """The NAME records of the names ({sheet index: [name, ...]}) and where
+    they go: after the EXTERNSHEET record, else after the last BOUNDSHEET."""
+    at, refs = None, []
+    for pos, rtype, data in records(stream):
+        if rtype in (EXTERNSHEET, BOUNDSHEET):
+            at = pos + 4 + len(data)
+        if rtype == EXTERNSHEET:
+            refs = [struct.unpack_from("<HHH", data, 2 + 6 * i) for i in range(struct.unpack_from("<H", data)[0])]
+    added = b""
+    for sheet, wanted in sorted(names.items()):
+        for name in wanted:
+            if name == "Print_Area":
+                formula = struct.pack("<BHHHHH", 0x3B, refs.index((0, sheet, sheet)), 0, 65535, 0, 255)
+            else:
+                text = sheet_names[sheet].encode("latin-1")
+                formula = struct.pack("<BBB", 0x17, len(text), 0) + text
+            added += _own_name(OWN_NAMES[name], sheet, formula)
+    return at, added
+
+
+def _finish(path, results, names, sheet_names):
+    """The saved book with the results stored ({sheet: {(row, col): stored}})
+    and the program's own names."""
     with open(path, "rb") as f:
         stream = compdoc.CompDoc(f.read()).get_named_stream("Workbook")
     sheets = {struct.unpack_from("<I", data)[0]: unicode_string(data, 6, length_bytes=1)[0]
@@ -133,13 +164,16 @@ def _store_results(path, results):
             patched[pos + 10:pos + 18] = result
             if text:
                 added[pos + 4 + len(data)] = text
+    if names:
+        at, records_of_names = _own_names(stream, names, sheet_names)
+        added[at] = records_of_names
     with open(path, "wb") as f:
         f.write(single_stream_file(insert_records(bytes(patched), added)))
 
 
 def main(path, spec):
     book = xlwt.Workbook()
-    results = {}
+    results, names = {}, {}
     for i, s in enumerate(json.loads(spec)):
         sheet = book.add_sheet(s["name"])
         if not s.get("blank"):
@@ -153,6 +187,8 @@ def main(path, spec):
         for row, col, formula, stored in s.get("formulas", []):
             sheet.write(row, col, xlwt.Formula(formula))
             results.setdefault(s["name"], {})[(row, col)] = stored
+        if s.get("own names"):
+            names[i] = s["own names"]
         if "freeze" in s:
             sheet.panes_frozen = True
             sheet.remove_splits = True
@@ -180,8 +216,8 @@ def main(path, spec):
             book.active_sheet = i
             sheet.selected = True
     book.save(path)
-    if results:
-        _store_results(path, results)
+    if results or names:
+        _finish(path, results, names, [s["name"] for s in json.loads(spec)])
 
 
 if __name__ == "__main__":

@@ -228,19 +228,20 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
         }
         const io::OwnFolder work = saveFolder(fi, QStringLiteral("ブックを保存できません。"));
         const QString temp = work.filePath(savedName(fi));
-        // Saved as the .xls it was loaded from, with none of the sheets it came
-        // with changed, the book keeps the results its file stores for their
-        // formulas: the file the engine writes gets them back. A sheet whose
-        // text results cannot be entered again for its password then keeps
-        // every result of its file instead of refusing the save.
+        // A book saved as the .xls it was loaded from (not encrypted) gets back
+        // what the engine does not keep of its file: the workbook program's
+        // own names and, with none of the sheets it came with changed, the
+        // results the file stores for their formulas. A sheet whose text
+        // results cannot be entered again for its password then keeps every
+        // result of its file instead of refusing the save.
         const QByteArray loaded = filter == QLatin1String("MS Excel 97") && d_->filter == filter &&
-                                          password.isEmpty() && !d_->loadedSheetsChanged &&
-                                          !d_->path.isEmpty()
+                                          password.isEmpty() && !d_->path.isEmpty()
                                       ? xlsWorkbookStream(d_->path)
                                       : QByteArray();
+        const bool keepResults = !loaded.isEmpty() && !d_->loadedSheetsChanged;
         std::set<QString> locked;
         if (!(filter == QLatin1String("Calc MS Excel 2007 XML") && d_->filter == filter))
-            enterTextFormulasAgain(d_->doc, path, loaded.isEmpty() ? nullptr : &locked);
+            enterTextFormulasAgain(d_->doc, path, keepResults ? &locked : nullptr);
         if (filter == QLatin1String("MS Excel 97"))
             chooseMacroExport(session_.state().context, d_->macrosAdded);
         Reference<frame::XStorable> st(d_->doc, UNO_QUERY_THROW);
@@ -260,7 +261,8 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
             keepMacroStorage(session_.state().context, d_->path, temp);
         if (!loaded.isEmpty() || ownViews) {
             QByteArray stream = xlsWorkbookStream(temp);
-            if (!loaded.isEmpty()) stream = xlsStreamWithStoredResults(stream, loaded, locked);
+            if (keepResults) stream = xlsStreamWithStoredResults(stream, loaded, locked);
+            if (!loaded.isEmpty()) stream = xlsStreamWithBuiltInNames(stream, loaded);
             // The views went out at the zoom the engine sets for all sheets at once.
             if (ownViews) {
                 std::map<QString, int> zoom;

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -492,6 +493,83 @@ QByteArray xlsStreamWithZoom(const QByteArray& written, const std::map<QString, 
             record += char(word >> 8);
         }
         return window + record;
+    });
+}
+
+namespace {
+
+// The workbook program's own names by their codes.
+constexpr std::array<const char*, 14> kBuiltInNames{
+    "Consolidate_Area", "Auto_Open",       "Auto_Close",   "Extract",        "Database",
+    "Criteria",         "Print_Area",      "Print_Titles", "Recorder",       "Data_Form",
+    "Auto_Activate",    "Auto_Deactivate", "Sheet_Title",  "_FilterDatabase"};
+
+// A NAME record's text (of its data at `data`), its sheet (0 for the book)
+// and whether it is one of the program's own, whose text is its code.
+struct NameRecord {
+    QString text;
+    quint16 sheet = 0;
+    bool builtIn = false;
+};
+
+NameRecord nameRecord(const QByteArray& b, qsizetype data) {
+    NameRecord out;
+    out.builtIn = u16(b, data) & 0x0020;
+    out.sheet = u16(b, data + 8);
+    const int chars = u8(b, data + 3);
+    const bool wide = u8(b, data + 14) & 0x01;
+    for (int i = 0; i < chars; ++i)
+        out.text += wide ? QChar(u16(b, data + 15 + 2 * i)) : QChar(u8(b, data + 15 + i));
+    return out;
+}
+
+// The sheets' names in the book's order, which the NAME records count from 1.
+QStringList sheetOrder(const BookStream& book) {
+    QStringList out;
+    for (const auto& [start, name] : book.sheets)
+        out << name;
+    return out;
+}
+
+constexpr quint16 kName = 0x0018;
+
+}  // namespace
+
+QByteArray xlsStreamWithBuiltInNames(const QByteArray& written, const QByteArray& loaded) {
+    const BookStream in = bookStreamOf(written), from = bookStreamOf(loaded);
+    if (in.wb.isEmpty() || from.wb.isEmpty()) return {};
+    // The program's own names of the loaded book: each code with its sheet's name.
+    std::set<std::pair<int, QString>> own;
+    const QStringList fromSheets = sheetOrder(from), inSheets = sheetOrder(in);
+    for (qsizetype pos = 0; pos + 4 <= from.wb.size();) {
+        const quint16 type = u16(from.wb, pos), length = u16(from.wb, pos + 2);
+        if (type == kEof) break;
+        if (type == kName && length >= 16) {
+            const NameRecord name = nameRecord(from.wb, pos + 4);
+            if (name.builtIn && !name.text.isEmpty())
+                own.emplace(name.text.front().unicode(), fromSheets.value(name.sheet - 1));
+        }
+        pos += 4 + length;
+    }
+    const QString prefix = QStringLiteral("Excel_BuiltIn_");
+    return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
+        if (r.type != kName || !r.sheet.isEmpty() || r.bytes.size() < 20) return r.bytes;
+        const NameRecord name = nameRecord(r.bytes, 4);
+        if (name.builtIn || !name.text.startsWith(prefix)) return r.bytes;
+        const auto code = std::find(kBuiltInNames.begin(), kBuiltInNames.end(), name.text.mid(prefix.size()));
+        if (code == kBuiltInNames.end() ||
+            !own.count({int(code - kBuiltInNames.begin()), inSheets.value(name.sheet - 1)}))
+            return r.bytes;
+        // The same record with the name's code for its text.
+        const qsizetype textBytes = name.text.size() * ((u8(r.bytes, 18) & 0x01) ? 2 : 1);
+        QByteArray made = r.bytes.left(19) + char(code - kBuiltInNames.begin()) + r.bytes.mid(19 + textBytes);
+        made[4] = char(u8(made, 4) | 0x20);
+        made[7] = 1;
+        made[18] = 0;
+        const qsizetype length = made.size() - 4;
+        made[2] = char(length & 0xFF);
+        made[3] = char(length >> 8);
+        return made;
     });
 }
 

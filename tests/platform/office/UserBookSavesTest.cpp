@@ -123,6 +123,27 @@ TEST(UserBookSaves, AnXlsSavedInPlaceKeepsTheResultsItsFileStores) {
         EXPECT_TRUE(after.contains(QString::fromUtf8(worked))) << worked << "\n" << after.toStdString();
 }
 
+// The engine takes a print area over a whole sheet and a sheet's title for
+// names of the user's ("Excel_BuiltIn_Print_Area"); a book saved in place
+// keeps them as the workbook program's own, on their sheet, also with a sheet
+// put in before it.
+TEST(UserBookSaves, TheWorkbookProgramsOwnNamesStayItsOwn) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("own.xls"));
+    test::writeXlwtBook(path,
+                        QStringLiteral(R"j([{"name": "Main", "own names": ["Print_Area", "Sheet_Title"]},)j"
+                                       R"j( {"name": "Calc", "formulas": [[1, 1, "Main!A1*2", 2]]}])j"));
+    const QString names = test::storedNames(path);
+    ASSERT_EQ(names.toStdString(), "Print_Area Main 1\nSheet_Title Main 1\n");
+    Status st;
+    auto book = session().open(path, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    ASSERT_TRUE(book->addSheet(QStringLiteral("一覧"), 0).ok);
+    ASSERT_TRUE(book->save().ok);
+    book->close();
+    EXPECT_EQ(test::storedNames(path).toStdString(), names.toStdString());
+}
+
 TEST(UserBookSaves, NotesComeBackOnEveryKindOfCell) {
     QTemporaryDir dir;
     const QString flat = dir.filePath(QStringLiteral("noted.fods"));
