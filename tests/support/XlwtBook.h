@@ -41,6 +41,10 @@ inline QStringList protectionRecords(const QString& path) {
     return out;
 }
 
+// How each sheet is shown and where its formulas and typed truth values and
+// errors are, as read_biff.py --cells lists them.
+inline QStringList storedCells(const QString& path) { return biffLines(path, QStringLiteral("--cells")); }
+
 // Each sheet's view as the file holds it, one line a sheet in the book's
 // order: "<sheet>\t<view>", the view as read_biff.py tells it ("frozen 1,0
 // top=0,0 far=1,0 cell=4,1 zoom=150").

@@ -40,6 +40,14 @@ its sheets, and the values of them the book keeps (XCT and CRN records):
 
     SUPBOOK\t<file as stored>\t<sheet>|<sheet>...
     CRN\t<sheet>\t<row>,<col>\t<number, text or (type)>
+
+    read_biff.py --cells FILE
+
+lists how each sheet is shown and the records of its formulas and of the
+truth values and errors typed into its cells:
+
+    <sheet>\tSHEET\t<visible, hidden or very hidden>
+    <sheet>\t<FORMULA or BOOLERR>\t<row>,<col>
 """
 import struct
 import sys
@@ -65,6 +73,8 @@ NAMES = {
     0x0013: "PASSWORD",
 }
 BOF, EOF, BOUNDSHEET, EXTSST, INDEX = 0x0809, 0x000A, 0x0085, 0x00FF, 0x020B
+CELLS = {0x0006: "FORMULA", 0x0205: "BOOLERR"}
+SHOWN = ["visible", "hidden", "very hidden", "(3)"]
 
 
 def unicode_string(data, pos, length_bytes=2):
@@ -239,6 +249,8 @@ def main(path, wanted=None):
         if rtype == BOUNDSHEET:
             (offset,) = struct.unpack_from("<I", data)
             sheets[offset] = unicode_string(data, 6, length_bytes=1)[0]
+            if wanted == "--cells":
+                print("%s\tSHEET\t%s" % (sheets[offset], SHOWN[data[4] & 0x03]))
     current = "(globals)"
     views = {}
     links = Links()
@@ -258,6 +270,8 @@ def main(path, wanted=None):
             views.setdefault(current, []).append((rtype, data))
         elif wanted == "--links" and rtype in (SUPBOOK, XCT, CRN):
             links.line(rtype, data)
+        elif wanted == "--cells" and rtype in CELLS:
+            print("%s\t%s\t%d,%d" % ((current, CELLS[rtype]) + struct.unpack_from("<HH", data)))
         elif wanted == "--validations" and rtype in VALIDATIONS:
             print("%s\t%s\t%s" % (current, VALIDATIONS[rtype], dv_value(data)))
     for sheet, found in views.items():

@@ -22,12 +22,14 @@ JSON is a list of sheets, each an object with
                 the selection of those cells;
     "formats"   [[row, col, style], ...] cells without a value, formatted
                 with the xlwt style string ("pattern: pattern solid");
-    "hidden"    true for a hidden sheet;
+    "hidden"    true for a hidden sheet, "very" for a very hidden one;
     "lists"     list validations: [[first row, last row, first col, last col],
                 [item, ...]] (0-based, rows up to 65535);
     "formulas"  [[row, col, formula, stored], ...]: formulas (xlwt's
                 notation) with the result the workbook program stored for
                 them, a number, a text, true or false, or {"error": "#NUM!"};
+    "typed"     [[row, col, value], ...]: truth values (true, false) and
+                errors ("#DIV/0!") typed into cells;
     "own names" the workbook program's own names of the sheet: "Print_Area"
                 (over the whole sheet; a formula of the book must name the
                 sheet) and "Sheet_Title" (the sheet's name).
@@ -181,9 +183,14 @@ def main(path, spec):
         for row, col, style in s.get("formats", []):
             sheet.write(row, col, None, xlwt.easyxf(style))
         if s.get("hidden"):
-            sheet.visibility = 1
+            sheet.visibility = 2 if s["hidden"] == "very" else 1
         for row, col, value in s.get("cells", []):
             sheet.write(row, col, value)
+        for row, col, value in s.get("typed", []):
+            if isinstance(value, bool):
+                sheet.write(row, col, value)
+            else:
+                sheet.row(row).set_cell_error(col, value)
         for row, col, formula, stored in s.get("formulas", []):
             sheet.write(row, col, xlwt.Formula(formula))
             results.setdefault(s["name"], {})[(row, col)] = stored

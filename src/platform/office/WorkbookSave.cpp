@@ -230,8 +230,9 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
         const QString temp = work.filePath(savedName(fi));
         // A book saved as the .xls it was loaded from (not encrypted) gets back
         // what the engine does not keep of its file: the workbook program's
-        // own names and, with none of the sheets it came with changed, the
-        // results the file stores for their formulas. A sheet whose text
+        // own names, its very hidden sheets and, with none of the sheets it
+        // came with changed, the results the file stores for their formulas
+        // and the truth values and errors typed into its cells. A sheet whose text
         // results cannot be entered again for its password then keeps every
         // result of its file instead of refusing the save.
         const QByteArray loaded = filter == QLatin1String("MS Excel 97") && d_->filter == filter &&
@@ -262,7 +263,7 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
         if (!loaded.isEmpty() || ownViews) {
             QByteArray stream = xlsWorkbookStream(temp);
             if (keepResults) stream = xlsStreamWithStoredResults(stream, loaded, locked);
-            if (!loaded.isEmpty()) stream = xlsStreamWithBuiltInNames(stream, loaded);
+            if (!loaded.isEmpty()) stream = xlsStreamWithBookRecordsKept(stream, loaded);
             // The views went out at the zoom the engine sets for all sheets at once.
             if (ownViews) {
                 std::map<QString, int> zoom;

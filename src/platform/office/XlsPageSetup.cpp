@@ -93,7 +93,7 @@ QByteArray compoundStream(const QByteArray& file, const QString& name) {
     return {};
 }
 
-constexpr quint16 kBof = 0x0809, kEof = 0x000A;
+constexpr quint16 kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085;
 
 // The workbook stream of a plain BIFF8 file and its sheets by the place of
 // their first record, from the book's own records; nothing for any other file.
@@ -105,7 +105,7 @@ struct BookStream {
 // The book's sheets from the records of its workbook stream; nothing for a
 // stream that is no plain BIFF8 workbook (an encrypted one included).
 BookStream bookStreamOf(QByteArray wb) {
-    constexpr quint16 kFilePass = 0x002F, kBoundSheet = 0x0085;
+    constexpr quint16 kFilePass = 0x002F;
     BookStream out;
     if (u16(wb, 0) != kBof || u16(wb, 4) != 0x0600) return {};
     for (qsizetype pos = 0; pos + 4 <= wb.size();) {
@@ -314,7 +314,7 @@ std::map<QString, std::map<std::pair<int, int>, XlsStoredResult>> xlsStoredResul
 
 namespace {
 
-constexpr quint16 kFormula = 0x0006, kString = 0x0207, kContinue = 0x003C;
+constexpr quint16 kFormula = 0x0006, kString = 0x0207, kContinue = 0x003C, kBoolErr = 0x0205;
 
 // The records that may stand between a formula and the STRING record of its
 // text result: a shared formula's, an array formula's and a data table's.
@@ -322,9 +322,10 @@ bool formulaPart(quint16 type) { return type == 0x04BC || type == 0x0221 || type
 
 // A formula's stored result as its records hold it: the eight bytes of the
 // FORMULA record, for a text its STRING record with its CONTINUE records, and
-// whether it is an empty text.
+// whether it is an empty text. For a truth value or an error typed into the
+// cell, the two bytes of its BOOLERR record instead.
 struct ResultRecords {
-    QByteArray result, text;
+    QByteArray result, text, typed;
     bool empty = false;
 };
 using CellResults = std::map<std::pair<quint16, quint16>, ResultRecords>;
@@ -345,6 +346,10 @@ std::map<QString, CellResults> resultRecords(const BookStream& book) {
                 const bool kinded = u16(book.wb, data + 12) == 0xFFFF;
                 last->empty = kinded && u8(book.wb, data + 6) == 3;
                 if (!kinded || u8(book.wb, data + 6) != 0) last = nullptr;
+                inText = false;
+            } else if (type == kBoolErr && length >= 8) {
+                cells[{u16(book.wb, data), u16(book.wb, data + 2)}].typed = book.wb.mid(data + 6, 2);
+                last = nullptr;
                 inText = false;
             } else if (type == kString && last) {
                 last->text = book.wb.mid(data - 4, length + 4);
@@ -378,7 +383,7 @@ struct StreamRecord {
 // such positions. Empty for a stream that is no plain BIFF8 workbook.
 QByteArray rewriteRecords(const QByteArray& stream,
                           const std::function<QByteArray(const StreamRecord&)>& edit) {
-    constexpr quint16 kBoundSheet = 0x0085, kExtSst = 0x00FF;
+    constexpr quint16 kExtSst = 0x00FF;
     const BookStream in = bookStreamOf(stream);
     if (in.wb.isEmpty()) return {};
     QByteArray out;
@@ -466,6 +471,15 @@ QByteArray xlsStreamWithStoredResults(const QByteArray& written, const QByteArra
         if (cell == sheet->second.end() || (cell->second.empty && !allAsStored.count(r.sheet)))
             return before + r.bytes;
         pending = &cell->second;
+        if (!cell->second.typed.isEmpty()) {
+            // The engine writes a typed truth value or error as a formula of it.
+            QByteArray typed = r.bytes.left(10) + cell->second.typed;
+            typed[0] = char(kBoolErr & 0xFF);
+            typed[1] = char(kBoolErr >> 8);
+            typed[2] = 8;
+            typed[3] = 0;
+            return before + typed;
+        }
         return before + QByteArray(r.bytes).replace(10, 8, cell->second.result);
     });
 }
@@ -535,11 +549,13 @@ constexpr quint16 kName = 0x0018;
 
 }  // namespace
 
-QByteArray xlsStreamWithBuiltInNames(const QByteArray& written, const QByteArray& loaded) {
+QByteArray xlsStreamWithBookRecordsKept(const QByteArray& written, const QByteArray& loaded) {
     const BookStream in = bookStreamOf(written), from = bookStreamOf(loaded);
     if (in.wb.isEmpty() || from.wb.isEmpty()) return {};
-    // The program's own names of the loaded book: each code with its sheet's name.
+    // The program's own names of the loaded book, each code with its
+    // sheet's name, and its very hidden sheets.
     std::set<std::pair<int, QString>> own;
+    std::set<QString> veryHidden;
     const QStringList fromSheets = sheetOrder(from), inSheets = sheetOrder(in);
     for (qsizetype pos = 0; pos + 4 <= from.wb.size();) {
         const quint16 type = u16(from.wb, pos), length = u16(from.wb, pos + 2);
@@ -548,11 +564,21 @@ QByteArray xlsStreamWithBuiltInNames(const QByteArray& written, const QByteArray
             const NameRecord name = nameRecord(from.wb, pos + 4);
             if (name.builtIn && !name.text.isEmpty())
                 own.emplace(name.text.front().unicode(), fromSheets.value(name.sheet - 1));
+        } else if (type == kBoundSheet && length >= 8 && (u8(from.wb, pos + 8) & 0x03) == 2) {
+            veryHidden.insert(from.sheets.at(u32(from.wb, pos + 4)));
         }
         pos += 4 + length;
     }
     const QString prefix = QStringLiteral("Excel_BuiltIn_");
     return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
+        // The engine knows no very hidden sheets and writes them hidden.
+        if (r.type == kBoundSheet && r.sheet.isEmpty() && r.bytes.size() >= 12 &&
+            (u8(r.bytes, 8) & 0x03) == 1 &&
+            veryHidden.count(in.sheets.count(u32(r.bytes, 4)) ? in.sheets.at(u32(r.bytes, 4)) : QString())) {
+            QByteArray made = r.bytes;
+            made[8] = char((u8(made, 8) & ~0x03) | 2);
+            return made;
+        }
         if (r.type != kName || !r.sheet.isEmpty() || r.bytes.size() < 20) return r.bytes;
         const NameRecord name = nameRecord(r.bytes, 4);
         if (name.builtIn || !name.text.startsWith(prefix)) return r.bytes;

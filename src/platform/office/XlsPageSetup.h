@@ -61,11 +61,13 @@ QByteArray xlsWorkbookStream(const QString& path);
 // and writes its own results, which are not always the ones the workbook
 // program stored (a truth value compared with a number, an error of another
 // kind, a number shown as text), and text results as the number 0 unless
-// they are entered again. This is the workbook stream `written` (as the
+// they are entered again; a truth value or an error typed into a cell it
+// writes as a formula of it. This is the workbook stream `written` (as the
 // engine saved the book) with the formulas' results put back as the stream
 // `loaded` (the book's file) stores them, in every formula cell of a sheet
-// that both hold under one name; a text comes with its STRING record, and the
-// stream positions the records hold move along. A stored empty text is taken
+// that both hold under one name, and each typed truth value or error as it
+// was typed; a text comes with its STRING record, and the stream positions
+// the records hold move along. A stored empty text is taken
 // for a result never worked out (programs that write books without working
 // their formulas out store it for every formula): such a cell keeps the
 // engine's result, except on the sheets of `allAsStored`, whose text results
@@ -79,12 +81,14 @@ QByteArray xlsStreamWithStoredResults(const QByteArray& written, const QByteArra
 // Empty for a stream that is no plain BIFF8 workbook.
 QByteArray xlsStreamWithZoom(const QByteArray& written, const std::map<QString, int>& zoom);
 
-// The engine takes some of the workbook program's own names (a print area
-// over a whole sheet, a sheet's title) for names of the user's called
-// "Excel_BuiltIn_<name>", and writes them so. The workbook stream `written`
-// with each such name that `loaded` holds as the program's own, of the same
-// sheet by name, made the program's own again. Empty when either is no plain
-// BIFF8 workbook stream.
-QByteArray xlsStreamWithBuiltInNames(const QByteArray& written, const QByteArray& loaded);
+// What the engine does not keep of a book's own records: it takes some of
+// the workbook program's own names (a print area over a whole sheet, a
+// sheet's title) for names of the user's called "Excel_BuiltIn_<name>", and
+// knows no very hidden sheets (it writes them hidden). The workbook stream
+// `written` with each such name that `loaded` holds as the program's own, of
+// the same sheet by name, made the program's own again, and the sheets very
+// hidden there very hidden again. Empty when either is no plain BIFF8
+// workbook stream.
+QByteArray xlsStreamWithBookRecordsKept(const QByteArray& written, const QByteArray& loaded);
 
 }  // namespace kx::office

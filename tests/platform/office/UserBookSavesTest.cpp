@@ -69,14 +69,17 @@ TEST(UserBookSaves, EveryStoredResultAndNameComesBackAfterAnInPlaceSave) {
 // otherwise (a truth value compared with a number, the error of an inverse
 // cosine, a truth value joined to a text) or cannot work out from the book
 // (84 for B1*2, B1 being 5), and results stored as empty texts, as writers
-// that do not work formulas out store them. A sheet follows, so that the
-// sheets' places in the file move when a text is stored.
+// that do not work formulas out store them; with an error and a truth value
+// typed into cells, which the engine writes as formulas, and a very hidden
+// sheet, which it writes hidden. A sheet follows, so that the sheets' places
+// in the file move when a text is stored.
 const QString kStoredResultsBook = QStringLiteral(
     R"j([{"name": "Calc", "blank": true, "cells": [[0, 0, "品名"], [0, 1, 5]], "formulas": [)j"
     R"j(  [1, 1, "FALSE=0", false], [2, 1, "\"its \"&(2<3)&\" blue\"", "its TRUE blue"],)j"
     R"j(  [3, 1, "ACOSH(0.5)", {"error": "#NUM!"}], [4, 1, "B1*2", 84], [5, 1, "A1", "品名"],)j"
-    R"j(  [6, 1, "NA()", {"error": "#N/A"}], [7, 1, "B1*3", ""], [8, 1, "A1&\"x\"", ""]]},)j"
-    R"j( {"name": "Tail", "cells": [[1, 1, "t"]]}])j");
+    R"j(  [6, 1, "NA()", {"error": "#N/A"}], [7, 1, "B1*3", ""], [8, 1, "A1&\"x\"", ""]],)j"
+    R"j(  "typed": [[9, 1, "#DIV/0!"], [10, 1, true]]},)j"
+    R"j( {"name": "Hidden", "hidden": "very"}, {"name": "Tail", "cells": [[1, 1, "t"]]}])j");
 
 TEST(UserBookSaves, AnXlsSavedInPlaceKeepsTheResultsItsFileStores) {
     QTemporaryDir dir;
@@ -86,10 +89,14 @@ TEST(UserBookSaves, AnXlsSavedInPlaceKeepsTheResultsItsFileStores) {
         const QString path = dir.filePath(QStringLiteral("stored%1.xls").arg(int(sheetAdded)));
         test::writeXlwtBook(path, kStoredResultsBook);
         const QString before = test::storedContent(path);
-        for (const char* stored :
-             {"Calc!B2 4 0", "Calc!B3 1 'its TRUE blue'", "Calc!B4 5 36", "Calc!B5 2 84.0",
-              "Calc!B6 1 '品名'", "Calc!B7 5 42", "Calc!B8 1 ''", "Tail!B2 1 't'"})
+        for (const char* stored : {"Calc!B2 4 0", "Calc!B3 1 'its TRUE blue'", "Calc!B4 5 36",
+                                   "Calc!B5 2 84.0", "Calc!B6 1 '品名'", "Calc!B7 5 42", "Calc!B8 1 ''",
+                                   "Calc!B10 5 7", "Calc!B11 4 1", "Tail!B2 1 't'"})
             ASSERT_TRUE(before.contains(QString::fromUtf8(stored))) << stored << "\n" << before.toStdString();
+        const QStringList cells = test::storedCells(path);
+        for (const char* record : {"Calc\tBOOLERR\t9,1", "Calc\tBOOLERR\t10,1", "Hidden\tSHEET\tvery hidden"})
+            ASSERT_TRUE(cells.contains(QString::fromUtf8(record))) << record << "\n"
+                                                                   << cells.join(u'\n').toStdString();
         Status st;
         auto book = session().open(path, OpenMode::Editable, &st);
         ASSERT_TRUE(book) << st.error.toStdString();
@@ -106,6 +113,13 @@ TEST(UserBookSaves, AnXlsSavedInPlaceKeepsTheResultsItsFileStores) {
         expected.replace(QStringLiteral("Calc!B8 1 ''"), QStringLiteral("Calc!B8 2 15.0"))
             .replace(QStringLiteral("Calc!B9 1 ''"), QStringLiteral("Calc!B9 1 '品名x'"));
         EXPECT_EQ(test::storedContent(path, {QStringLiteral("一覧")}).toStdString(), expected.toStdString());
+        // The same records, each typed value as it was typed, in the engine's order.
+        QStringList cellsAfter = test::storedCells(path);
+        cellsAfter.removeAll(QStringLiteral("一覧\tSHEET\tvisible"));
+        QStringList cellsBefore = cells;
+        cellsBefore.sort();
+        cellsAfter.sort();
+        EXPECT_EQ(cellsAfter.join(u'\n').toStdString(), cellsBefore.join(u'\n').toStdString());
     }
 
     // A cell of the book's own sheets written: the file's results no longer
