@@ -9,7 +9,7 @@ reader interprets it. Prints one line per record of interest:
 
 where the value is the text of HEADER/FOOTER, the number of a margin, the flag
 of HCENTER, VCENTER, PRINTHEADERS and PRINTGRIDLINES, the paper size, scale,
-fit counts and flags of SETUP with its start page and header and footer margins,
+fit counts and flags of SETUP with its start page, header and footer margins and print quality,
 the byte count of PLS, the active sheet's index of WINDOW1, the active cell
 of SELECTION ("row,col", 0-based), the flag of PROTECT and the password hash
 of PASSWORD. The records of a chart embedded in a sheet
@@ -142,10 +142,10 @@ def value(rtype, data):
     if rtype in (0x0083, 0x0084, 0x002A, 0x002B, 0x0012, 0x0013):
         return str(struct.unpack_from("<H", data)[0])
     if rtype == 0x00A1:
-        paper, scale, start, fit_w, fit_h, flags = struct.unpack_from("<6H", data)
+        paper, scale, start, fit_w, fit_h, flags, quality = struct.unpack_from("<7H", data)
         header, footer = struct.unpack_from("<2d", data, 16)
-        return "paper=%d scale=%d fitw=%d fith=%d flags=0x%04x start=%d header=%r footer=%r" % (
-            paper, scale, fit_w, fit_h, flags, start, header, footer)
+        return "paper=%d scale=%d fitw=%d fith=%d flags=0x%04x start=%d header=%r footer=%r quality=%d" % (
+            paper, scale, fit_w, fit_h, flags, start, header, footer, quality)
     if rtype == 0x003D:
         return str(struct.unpack_from("<H", data, 10)[0])
     if rtype == 0x001D:

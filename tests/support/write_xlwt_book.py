@@ -30,6 +30,8 @@ JSON is a list of sheets, each an object with
                 them, a number, a text, true or false, or {"error": "#NUM!"};
     "typed"     [[row, col, value], ...]: truth values (true, false) and
                 errors ("#DIV/0!") typed into cells;
+    "print"     {"draft": true, "black and white": true, "quality": dpi}: the
+                sheet's printing in draft, in black and white, at that quality;
     "own names" the workbook program's own names of the sheet: "Print_Area"
                 (over the whole sheet; a formula of the book must name the
                 sheet) and "Sheet_Title" (the sheet's name).
@@ -196,6 +198,11 @@ def main(path, spec):
             results.setdefault(s["name"], {})[(row, col)] = stored
         if s.get("own names"):
             names[i] = s["own names"]
+        printing = s.get("print", {})
+        sheet.print_draft = int(printing.get("draft", False))
+        sheet.print_colour = int(not printing.get("black and white", False))
+        if "quality" in printing:
+            sheet.print_hres = sheet.print_vres = printing["quality"]
         if "freeze" in s:
             sheet.panes_frozen = True
             sheet.remove_splits = True

@@ -93,7 +93,7 @@ QByteArray compoundStream(const QByteArray& file, const QString& name) {
     return {};
 }
 
-constexpr quint16 kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085;
+constexpr quint16 kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kSetup = 0x00A1;
 
 // The workbook stream of a plain BIFF8 file and its sheets by the place of
 // their first record, from the book's own records; nothing for any other file.
@@ -242,7 +242,6 @@ QStringList xlsNamesUsingSheetNames(const QString& path) {
 }
 
 QStringList xlsLandscapeWithoutPrinter(const QString& path) {
-    constexpr quint16 kSetup = 0x00A1;
     constexpr quint16 kPortrait = 0x02, kNoPrinter = 0x04, kNoOrientation = 0x40;
     const BookStream book = bookStream(path);
     QStringList out;
@@ -557,6 +556,12 @@ QByteArray xlsStreamWithBookRecordsKept(const QByteArray& written, const QByteAr
     std::set<std::pair<int, QString>> own;
     std::set<QString> veryHidden;
     const QStringList fromSheets = sheetOrder(from), inSheets = sheetOrder(in);
+    // Each sheet's SETUP record, by sheet name.
+    std::map<QString, QByteArray> setups;
+    for (const auto& [start, sheet] : from.sheets)
+        forEachSheetRecord(from.wb, start, [&, &sheet = sheet](quint16 type, qsizetype data, quint16 length) {
+            if (type == kSetup && length >= 16) setups[sheet] = from.wb.mid(data - 4, length + 4);
+        });
     for (qsizetype pos = 0; pos + 4 <= from.wb.size();) {
         const quint16 type = u16(from.wb, pos), length = u16(from.wb, pos + 2);
         if (type == kEof) break;
@@ -571,6 +576,19 @@ QByteArray xlsStreamWithBookRecordsKept(const QByteArray& written, const QByteAr
     }
     const QString prefix = QStringLiteral("Excel_BuiltIn_");
     return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
+        // The engine has no draft or black-and-white printing and no print
+        // quality of its own, and writes the sheet's page setup without them.
+        if (r.type == kSetup && r.own && r.bytes.size() >= 20 && setups.count(r.sheet)) {
+            constexpr quint16 kNoPrinter = 0x04, kBlackAndWhite = 0x08, kDraft = 0x10;
+            const QByteArray& setup = setups.at(r.sheet);
+            QByteArray made = r.bytes;
+            const quint16 flags = u16(setup, 14);
+            made[14] =
+                char((u8(made, 14) & ~(kBlackAndWhite | kDraft)) | (flags & (kBlackAndWhite | kDraft)));
+            // The print quality, where both hold printer values.
+            if (!(flags & kNoPrinter) && !(u8(made, 14) & kNoPrinter)) made.replace(16, 4, setup.mid(16, 4));
+            return made;
+        }
         // The engine knows no very hidden sheets and writes them hidden.
         if (r.type == kBoundSheet && r.sheet.isEmpty() && r.bytes.size() >= 12 &&
             (u8(r.bytes, 8) & 0x03) == 1 &&

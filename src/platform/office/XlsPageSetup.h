@@ -83,11 +83,13 @@ QByteArray xlsStreamWithZoom(const QByteArray& written, const std::map<QString, 
 
 // What the engine does not keep of a book's own records: it takes some of
 // the workbook program's own names (a print area over a whole sheet, a
-// sheet's title) for names of the user's called "Excel_BuiltIn_<name>", and
-// knows no very hidden sheets (it writes them hidden). The workbook stream
-// `written` with each such name that `loaded` holds as the program's own, of
-// the same sheet by name, made the program's own again, and the sheets very
-// hidden there very hidden again. Empty when either is no plain BIFF8
+// sheet's title) for names of the user's called "Excel_BuiltIn_<name>", knows
+// no very hidden sheets (it writes them hidden) and has no draft or
+// black-and-white printing or print quality. The workbook stream `written`
+// with each such name that `loaded` holds as the program's own, of the same
+// sheet by name, made the program's own again, the sheets very hidden there
+// very hidden again, and each sheet's draft and black-and-white printing and
+// print quality as `loaded` has them. Empty when either is no plain BIFF8
 // workbook stream.
 QByteArray xlsStreamWithBookRecordsKept(const QByteArray& written, const QByteArray& loaded);
 

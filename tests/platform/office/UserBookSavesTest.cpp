@@ -138,17 +138,28 @@ TEST(UserBookSaves, AnXlsSavedInPlaceKeepsTheResultsItsFileStores) {
 }
 
 // The engine takes a print area over a whole sheet and a sheet's title for
-// names of the user's ("Excel_BuiltIn_Print_Area"); a book saved in place
-// keeps them as the workbook program's own, on their sheet, also with a sheet
-// put in before it.
-TEST(UserBookSaves, TheWorkbookProgramsOwnNamesStayItsOwn) {
+// names of the user's ("Excel_BuiltIn_Print_Area") and writes a page setup
+// without draft or black-and-white printing or print quality; a book saved in
+// place keeps them, also with a sheet put in before its sheets.
+TEST(UserBookSaves, OwnNamesAndPrintingAsTheBookHadThem) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("own.xls"));
-    test::writeXlwtBook(path,
-                        QStringLiteral(R"j([{"name": "Main", "own names": ["Print_Area", "Sheet_Title"]},)j"
-                                       R"j( {"name": "Calc", "formulas": [[1, 1, "Main!A1*2", 2]]}])j"));
+    test::writeXlwtBook(
+        path, QStringLiteral(R"j([{"name": "Main", "own names": ["Print_Area", "Sheet_Title"],)j"
+                             R"j(   "print": {"draft": true, "black and white": true, "quality": 150}},)j"
+                             R"j( {"name": "Calc", "formulas": [[1, 1, "Main!A1*2", 2]]}])j"));
     const QString names = test::storedNames(path);
     ASSERT_EQ(names.toStdString(), "Print_Area Main 1\nSheet_Title Main 1\n");
+    const auto setups = [](const QString& file) {
+        QStringList out;
+        for (const QString& line : test::biffLines(file, QString()))
+            if (line.contains(QStringLiteral("\tSETUP\t"))) out << line;
+        return out.join(u'\n').toStdString();
+    };
+    const std::string printing = setups(path);
+    ASSERT_NE(printing.find("Main\tSETUP\tpaper=9 scale=100 fitw=1 fith=1 flags=0x009b"), std::string::npos)
+        << printing;
+    ASSERT_NE(printing.find("quality=150"), std::string::npos) << printing;
     Status st;
     auto book = session().open(path, OpenMode::Editable, &st);
     ASSERT_TRUE(book) << st.error.toStdString();
@@ -156,6 +167,8 @@ TEST(UserBookSaves, TheWorkbookProgramsOwnNamesStayItsOwn) {
     ASSERT_TRUE(book->save().ok);
     book->close();
     EXPECT_EQ(test::storedNames(path).toStdString(), names.toStdString());
+    const std::string after = setups(path);
+    EXPECT_EQ(after.substr(after.find("Main\t")), printing) << after;
 }
 
 TEST(UserBookSaves, NotesComeBackOnEveryKindOfCell) {
