@@ -56,6 +56,13 @@ void WorkbookState::holdShape(const Reference<uno::XInterface>& shape) const {
     if (identity.is()) heldShapes_.emplace(identity.get(), identity);
 }
 
+const QByteArray& WorkbookState::loadedStream() const {
+    if (!loadedStream_)
+        loadedStream_ = filter == QLatin1String("MS Excel 97") && !path.isEmpty() ? xlsWorkbookStream(path)
+                                                                                  : QByteArray();
+    return *loadedStream_;
+}
+
 Reference<sheet::XSpreadsheetDocument> WorkbookState::sdoc() const {
     if (!doc.is()) throw LayerError{QStringLiteral("ブックは閉じられています。")};
     return Reference<sheet::XSpreadsheetDocument>(doc, UNO_QUERY_THROW);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <set>
 
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/XUndoManagerSupplier.hpp>
@@ -427,10 +428,20 @@ bool volatileFormula(const QString& formula) {
     return formula.contains(functions);
 }
 
+// Whether every cell of the ranges is one of the cells.
+bool allCellsIn(const Sequence<table::CellRangeAddress>& ranges, const std::set<std::pair<int, int>>& cells) {
+    for (const table::CellRangeAddress& a : ranges)
+        for (sal_Int32 r = a.StartRow; r <= a.EndRow; ++r)
+            for (sal_Int32 c = a.StartColumn; c <= a.EndColumn; ++c)
+                if (!cells.count({r, c})) return false;
+    return true;
+}
+
 // Notes what the formulas of the copy that name the rest of the source show
-// in the source, for the check of what a save stores.
+// in the source, for the check of what a save stores; but for the cells whose
+// results the save takes from the source's file.
 void noteGatheredResults(const WorkbookState& from, const QString& source, WorkbookState& to,
-                         const QString& sheetName) {
+                         const QString& sheetName, const std::set<std::pair<int, int>>& putBack) {
     const auto sheet = to.sheet(sheetName);
     const auto src = from.sheet(source);
     const QString url = urlOf(from);
@@ -451,7 +462,9 @@ void noteGatheredResults(const WorkbookState& from, const QString& source, Workb
         for (sal_Int32 r = 0; r < formulas.getLength(); ++r) {
             for (sal_Int32 c = 0; c < formulas[r].getLength(); ++c) {
                 const QString f = qs(formulas[r][c]);
-                if (namedSheets(f, url, {}).isEmpty() || volatileFormula(f)) continue;
+                if (namedSheets(f, url, {}).isEmpty() || volatileFormula(f) ||
+                    putBack.count({a.StartRow + r, a.StartColumn + c}))
+                    continue;
                 WorkbookState::GatheredResult result;
                 result.text = !(values[r][c] >>= result.number);
                 results[{a.StartRow + r, a.StartColumn + c}] = result;
@@ -515,24 +528,34 @@ Status Workbook::gatherSheet(Workbook& from, const QString& source, int position
         // changed neither here nor when its text results are written at the
         // save: such a sheet with text results, or with formulas to work out
         // again, is not gathered.
-        SheetProtectionLift lift(d_->sheet(got));
-        if (!lift.isOpen() && (Reference<sheet::XCellRangesQuery>(d_->sheet(got), UNO_QUERY_THROW)
-                                       ->queryFormulaCells(sheet::FormulaResult::STRING)
-                                       ->getCount() > 0 ||
-                               !namedSheets(formulaBlocks(d_->sheet(got)), urlOf(*from.d_)).isEmpty()))
-            throw LayerError{protectedResultsRefusal(source)};
+        // The results of an .xls a save takes from its file (none where the
+        // dates move), and whether they hold all of the copy's text results:
+        // then nothing of them is worked out in the output.
         const int days = nullDate(*d_).daysTo(nullDate(*from.d_));
+        const std::set<std::pair<int, int>> putBack =
+            days == 0 ? xlsResultsPutBack(from.d_->loadedStream(), source) : std::set<std::pair<int, int>>();
+        const bool textsPutBack =
+            allCellsIn(Reference<sheet::XCellRangesQuery>(d_->sheet(got), UNO_QUERY_THROW)
+                           ->queryFormulaCells(sheet::FormulaResult::STRING)
+                           ->getRangeAddresses(),
+                       putBack);
+        SheetProtectionLift lift(d_->sheet(got));
+        if (!lift.isOpen() &&
+            (!textsPutBack || !namedSheets(formulaBlocks(d_->sheet(got)), urlOf(*from.d_)).isEmpty()))
+            throw LayerError{protectedResultsRefusal(source)};
         if (days != 0) shiftDates(*d_, got, days);
         keepErrorValues(*from.d_, source, *d_, got);
         keepOuterReferences(*from.d_, *d_, got);
         keepOtherBooksLinks(*from.d_, source, *d_, got);
-        noteGatheredResults(*from.d_, source, *d_, got);
+        noteGatheredResults(*from.d_, source, *d_, got, putBack);
         if (shown) {
-            const QString locked = lockedSource(*from.d_, shown->lockedSheets(), *d_, got);
+            const QString locked =
+                textsPutBack ? QString() : lockedSource(*from.d_, shown->lockedSheets(), *d_, got);
             if (!locked.isEmpty()) throw LayerError{protectedResultsRefusal(locked)};
             shown->restore();
         }
         lift.protectAgain();
+        if (!from.d_->loadedStream().isEmpty()) d_->gatheredFrom[got] = {from.d_->path, source, days == 0};
     });
 }
 

@@ -162,6 +162,39 @@ void enterTextFormulasAgain(const Reference<lang::XComponent>& doc, const QStrin
     }
 }
 
+// The sheets gathered from an .xls, each with its file's workbook stream
+// (read once a file) and its name there: all of them (`records`), and those
+// whose results a save takes from their file (`results`).
+struct GatheredSources {
+    XlsSheetSources results, records;
+};
+
+GatheredSources gatheredSources(const WorkbookState& d) {
+    GatheredSources out;
+    std::map<QString, QByteArray> files;
+    for (const auto& [sheet, origin] : d.gatheredFrom) {
+        const auto file = files.try_emplace(origin.path);
+        if (file.second) file.first->second = xlsWorkbookStream(origin.path);
+        if (file.first->second.isEmpty()) continue;
+        out.records[sheet] = {file.first->second, origin.sheet};
+        if (origin.results) out.results[sheet] = out.records[sheet];
+    }
+    return out;
+}
+
+// Enters the text results of the book's formulas again (as above), but for
+// a sheet protected with a password whose results the save takes from its
+// file: it is left as it is, and named in the set returned. Any other such
+// sheet refuses the save.
+std::set<QString> textResultsEntered(const Reference<lang::XComponent>& doc, const QString& path,
+                                     const XlsSheetSources& results) {
+    std::set<QString> locked;
+    enterTextFormulasAgain(doc, path, &locked);
+    for (const QString& sheet : locked)
+        if (!results.count(sheet)) throw LayerError{protectedResultsRefusal(sheet) + path};
+    return locked;
+}
+
 // The formats the layer writes a book back in.
 bool writableFilter(const QString& filter) {
     return filter == QLatin1String("MS Excel 97") || filter == QLatin1String("Calc MS Excel 2007 XML") ||
@@ -230,19 +263,26 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
         const QString temp = work.filePath(savedName(fi));
         // A book saved as the .xls it was loaded from (not encrypted) gets back
         // what the engine does not keep of its file: the workbook program's
-        // own names, its very hidden sheets and, with none of the sheets it
-        // came with changed, the results the file stores for their formulas
-        // and the truth values and errors typed into its cells. A sheet whose text
-        // results cannot be entered again for its password then keeps every
-        // result of its file instead of refusing the save.
-        const QByteArray loaded = filter == QLatin1String("MS Excel 97") && d_->filter == filter &&
-                                          password.isEmpty() && !d_->path.isEmpty()
-                                      ? xlsWorkbookStream(d_->path)
-                                      : QByteArray();
-        const bool keepResults = !loaded.isEmpty() && !d_->loadedSheetsChanged;
+        // own names, and for each of the sheets it came with its very hidden
+        // state, its draft and black-and-white printing and print quality and,
+        // with none of these sheets changed, the results the file stores for
+        // their formulas and the truth values and errors typed into their
+        // cells. A sheet gathered from an .xls gets the same from its file.
+        const bool asXls = filter == QLatin1String("MS Excel 97") && password.isEmpty();
+        const QByteArray loaded =
+            asXls && d_->filter == filter && !d_->path.isEmpty() ? xlsWorkbookStream(d_->path) : QByteArray();
+        auto [results, records] = asXls ? gatheredSources(*d_) : GatheredSources();
+        if (!loaded.isEmpty()) {
+            for (const QString& name : sheetNames()) {
+                if (d_->sheetsAdded.count(name)) continue;
+                records[name] = {loaded, name};
+                if (!d_->loadedSheetsChanged) results[name] = {loaded, name};
+            }
+        }
+        // The engine keeps an .xlsx's text results itself.
         std::set<QString> locked;
         if (!(filter == QLatin1String("Calc MS Excel 2007 XML") && d_->filter == filter))
-            enterTextFormulasAgain(d_->doc, path, keepResults ? &locked : nullptr);
+            locked = textResultsEntered(d_->doc, path, results);
         if (filter == QLatin1String("MS Excel 97"))
             chooseMacroExport(session_.state().context, d_->macrosAdded);
         Reference<frame::XStorable> st(d_->doc, UNO_QUERY_THROW);
@@ -260,10 +300,11 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
         if (filter == QLatin1String("MS Excel 97") && d_->filter == filter && !d_->macrosAdded &&
             !d_->path.isEmpty())
             keepMacroStorage(session_.state().context, d_->path, temp);
-        if (!loaded.isEmpty() || ownViews) {
+        if (!records.empty() || !loaded.isEmpty() || ownViews) {
             QByteArray stream = xlsWorkbookStream(temp);
-            if (keepResults) stream = xlsStreamWithStoredResults(stream, loaded, locked);
-            if (!loaded.isEmpty()) stream = xlsStreamWithBookRecordsKept(stream, loaded);
+            if (!results.empty()) stream = xlsStreamWithStoredResults(stream, results, locked);
+            if (!records.empty()) stream = xlsStreamWithSheetRecordsKept(stream, records);
+            if (!loaded.isEmpty()) stream = xlsStreamWithOwnNames(stream, loaded);
             // The views went out at the zoom the engine sets for all sheets at once.
             if (ownViews) {
                 std::map<QString, int> zoom;
@@ -299,7 +340,7 @@ Status Workbook::gatheredResultsChanged(QStringList* sheets) {
             throw LayerError{ui::reasons::withReason(QStringLiteral("ブックを保存できません。"),
                                                      ui::reasons::ofQtFileError(work.errorString()))};
         const QString aside = work.filePath(QStringLiteral("book.xls"));
-        enterTextFormulasAgain(d_->doc, d_->path);
+        textResultsEntered(d_->doc, d_->path, gatheredSources(*d_).results);
         Reference<frame::XStorable>(d_->doc, UNO_QUERY_THROW)
             ->storeToURL(fileUrl(aside), props({prop("FilterName", Any(A("MS Excel 97")))}));
         const auto stored = xlsStoredResults(aside);

@@ -51,19 +51,38 @@ struct WorkbookState {
     // then no longer hold for the book.
     std::set<QString> sheetsAdded;
     bool loadedSheetsChanged = false;
+    // The sheets gathered from a plain .xls, by their names now: each one's
+    // file and name there, and whether a save takes the results of its
+    // formulas from that file (not when its dates moved, nor once its cells
+    // were written).
+    struct Origin {
+        QString path, sheet;
+        bool results = false;
+    };
+    std::map<QString, Origin> gatheredFrom;
     void noteAdded(const QString& sheet) { sheetsAdded.insert(sheet); }
     void noteWritten(const QString& sheet) {
+        if (const auto origin = gatheredFrom.find(sheet); origin != gatheredFrom.end())
+            origin->second.results = false;
         if (!sheetsAdded.count(sheet)) loadedSheetsChanged = true;
     }
     void noteRenamed(const QString& from, const QString& to) {
+        if (auto origin = gatheredFrom.extract(from)) {
+            origin.key() = to;
+            gatheredFrom.insert(std::move(origin));
+        }
         if (sheetsAdded.erase(from))
             sheetsAdded.insert(to);
         else
             loadedSheetsChanged = true;
     }
     void noteRemoved(const QString& sheet) {
+        gatheredFrom.erase(sheet);
         if (!sheetsAdded.erase(sheet)) loadedSheetsChanged = true;
     }
+    // The workbook stream of the .xls the book was loaded from, read once;
+    // empty for any other book.
+    const QByteArray& loadedStream() const;
 
     // Closes the book; the references it held go into `parts` when given
     // (to be let go later), else at once.
@@ -88,6 +107,7 @@ struct WorkbookState {
 
 private:
     mutable std::map<const css::uno::XInterface*, css::uno::Reference<css::uno::XInterface>> heldShapes_;
+    mutable std::optional<QByteArray> loadedStream_;
 };
 
 // Before a save as .xls: whether the engine writes the macro storage anew

@@ -444,11 +444,36 @@ QByteArray rewriteRecords(const QByteArray& stream,
 
 }  // namespace
 
-QByteArray xlsStreamWithStoredResults(const QByteArray& written, const QByteArray& loaded,
+namespace {
+
+// Each source stream's records read once, by where its bytes lie.
+template <class T>
+class PerStream {
+public:
+    explicit PerStream(std::function<T(const BookStream&)> read) : read_(std::move(read)) {}
+    const T& of(const QByteArray& stream) {
+        auto at = books_.find(stream.constData());
+        if (at == books_.end()) at = books_.emplace(stream.constData(), read_(bookStreamOf(stream))).first;
+        return at->second;
+    }
+
+private:
+    std::function<T(const BookStream&)> read_;
+    std::map<const char*, T> books_;
+};
+
+}  // namespace
+
+QByteArray xlsStreamWithStoredResults(const QByteArray& written, const XlsSheetSources& sources,
                                       const std::set<QString>& allAsStored) {
-    const BookStream from = bookStreamOf(loaded);
-    if (from.wb.isEmpty()) return {};
-    const std::map<QString, CellResults> stored = resultRecords(from);
+    PerStream<std::map<QString, CellResults>> books(resultRecords);
+    // The stored results of each sheet of the written book that has a source.
+    std::map<QString, const CellResults*> stored;
+    for (const auto& [sheet, source] : sources) {
+        const auto& results = books.of(source.stream);
+        if (const auto found = results.find(source.sheet); found != results.end())
+            stored[sheet] = &found->second;
+    }
     const ResultRecords* pending = nullptr;  // of the formula just put back
     bool droppingText = false;
     return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
@@ -466,8 +491,8 @@ QByteArray xlsStreamWithStoredResults(const QByteArray& written, const QByteArra
         const auto sheet = stored.find(r.sheet);
         if (r.type != kFormula || !r.own || sheet == stored.end() || r.bytes.size() < 24)
             return before + r.bytes;
-        const auto cell = sheet->second.find({u16(r.bytes, 4), u16(r.bytes, 6)});
-        if (cell == sheet->second.end() || (cell->second.empty && !allAsStored.count(r.sheet)))
+        const auto cell = sheet->second->find({u16(r.bytes, 4), u16(r.bytes, 6)});
+        if (cell == sheet->second->end() || (cell->second.empty && !allAsStored.count(r.sheet)))
             return before + r.bytes;
         pending = &cell->second;
         if (!cell->second.typed.isEmpty()) {
@@ -481,6 +506,15 @@ QByteArray xlsStreamWithStoredResults(const QByteArray& written, const QByteArra
         }
         return before + QByteArray(r.bytes).replace(10, 8, cell->second.result);
     });
+}
+
+std::set<std::pair<int, int>> xlsResultsPutBack(const QByteArray& stream, const QString& sheet) {
+    std::set<std::pair<int, int>> out;
+    const auto results = resultRecords(bookStreamOf(stream));
+    if (const auto found = results.find(sheet); found != results.end())
+        for (const auto& [cell, result] : found->second)
+            if (!result.empty) out.insert(cell);
+    return out;
 }
 
 QByteArray xlsStreamWithZoom(const QByteArray& written, const std::map<QString, int>& zoom) {
@@ -548,33 +582,37 @@ constexpr quint16 kName = 0x0018;
 
 }  // namespace
 
-QByteArray xlsStreamWithBookRecordsKept(const QByteArray& written, const QByteArray& loaded) {
-    const BookStream in = bookStreamOf(written), from = bookStreamOf(loaded);
-    if (in.wb.isEmpty() || from.wb.isEmpty()) return {};
-    // The program's own names of the loaded book, each code with its
-    // sheet's name, and its very hidden sheets.
-    std::set<std::pair<int, QString>> own;
-    std::set<QString> veryHidden;
-    const QStringList fromSheets = sheetOrder(from), inSheets = sheetOrder(in);
-    // Each sheet's SETUP record, by sheet name.
-    std::map<QString, QByteArray> setups;
-    for (const auto& [start, sheet] : from.sheets)
-        forEachSheetRecord(from.wb, start, [&, &sheet = sheet](quint16 type, qsizetype data, quint16 length) {
-            if (type == kSetup && length >= 16) setups[sheet] = from.wb.mid(data - 4, length + 4);
-        });
-    for (qsizetype pos = 0; pos + 4 <= from.wb.size();) {
-        const quint16 type = u16(from.wb, pos), length = u16(from.wb, pos + 2);
-        if (type == kEof) break;
-        if (type == kName && length >= 16) {
-            const NameRecord name = nameRecord(from.wb, pos + 4);
-            if (name.builtIn && !name.text.isEmpty())
-                own.emplace(name.text.front().unicode(), fromSheets.value(name.sheet - 1));
-        } else if (type == kBoundSheet && length >= 8 && (u8(from.wb, pos + 8) & 0x03) == 2) {
-            veryHidden.insert(from.sheets.at(u32(from.wb, pos + 4)));
+QByteArray xlsStreamWithSheetRecordsKept(const QByteArray& written, const XlsSheetSources& sources) {
+    struct SheetRecords {
+        std::set<QString> veryHidden;
+        std::map<QString, QByteArray> setups;  // each sheet's SETUP record
+    };
+    PerStream<SheetRecords> books([](const BookStream& book) {
+        SheetRecords out;
+        for (const auto& [start, sheet] : book.sheets)
+            forEachSheetRecord(book.wb, start,
+                               [&, &sheet = sheet](quint16 type, qsizetype data, quint16 length) {
+                                   if (type == kSetup && length >= 16)
+                                       out.setups[sheet] = book.wb.mid(data - 4, length + 4);
+                               });
+        for (qsizetype pos = 0; pos + 4 <= book.wb.size();) {
+            const quint16 type = u16(book.wb, pos), length = u16(book.wb, pos + 2);
+            if (type == kEof) break;
+            if (type == kBoundSheet && length >= 8 && (u8(book.wb, pos + 8) & 0x03) == 2)
+                out.veryHidden.insert(book.sheets.at(u32(book.wb, pos + 4)));
+            pos += 4 + length;
         }
-        pos += 4 + length;
+        return out;
+    });
+    const BookStream in = bookStreamOf(written);
+    std::set<QString> veryHidden;
+    std::map<QString, QByteArray> setups;
+    for (const auto& [sheet, source] : sources) {
+        const SheetRecords& records = books.of(source.stream);
+        if (records.veryHidden.count(source.sheet)) veryHidden.insert(sheet);
+        if (const auto setup = records.setups.find(source.sheet); setup != records.setups.end())
+            setups[sheet] = setup->second;
     }
-    const QString prefix = QStringLiteral("Excel_BuiltIn_");
     return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
         // The engine has no draft or black-and-white printing and no print
         // quality of its own, and writes the sheet's page setup without them.
@@ -597,6 +635,28 @@ QByteArray xlsStreamWithBookRecordsKept(const QByteArray& written, const QByteAr
             made[8] = char((u8(made, 8) & ~0x03) | 2);
             return made;
         }
+        return r.bytes;
+    });
+}
+
+QByteArray xlsStreamWithOwnNames(const QByteArray& written, const QByteArray& loaded) {
+    const BookStream in = bookStreamOf(written), from = bookStreamOf(loaded);
+    if (in.wb.isEmpty() || from.wb.isEmpty()) return {};
+    // The program's own names of the loaded book, each code with its sheet's name.
+    std::set<std::pair<int, QString>> own;
+    const QStringList fromSheets = sheetOrder(from), inSheets = sheetOrder(in);
+    for (qsizetype pos = 0; pos + 4 <= from.wb.size();) {
+        const quint16 type = u16(from.wb, pos), length = u16(from.wb, pos + 2);
+        if (type == kEof) break;
+        if (type == kName && length >= 16) {
+            const NameRecord name = nameRecord(from.wb, pos + 4);
+            if (name.builtIn && !name.text.isEmpty())
+                own.emplace(name.text.front().unicode(), fromSheets.value(name.sheet - 1));
+        }
+        pos += 4 + length;
+    }
+    const QString prefix = QStringLiteral("Excel_BuiltIn_");
+    return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
         if (r.type != kName || !r.sheet.isEmpty() || r.bytes.size() < 20) return r.bytes;
         const NameRecord name = nameRecord(r.bytes, 4);
         if (name.builtIn || !name.text.startsWith(prefix)) return r.bytes;

@@ -57,40 +57,57 @@ std::map<QString, std::map<std::pair<int, int>, XlsStoredResult>> xlsStoredResul
 // (an encrypted book included).
 QByteArray xlsWorkbookStream(const QString& path);
 
+// Where a sheet of a book being saved came from: the workbook stream of the
+// .xls it was loaded or gathered from, and its name there; by the sheet's
+// name in the book.
+struct XlsSheetSource {
+    QByteArray stream;
+    QString sheet;
+};
+using XlsSheetSources = std::map<QString, XlsSheetSource>;
+
 // The engine works every formula of an .xls out anew when it loads the book,
 // and writes its own results, which are not always the ones the workbook
 // program stored (a truth value compared with a number, an error of another
 // kind, a number shown as text), and text results as the number 0 unless
 // they are entered again; a truth value or an error typed into a cell it
 // writes as a formula of it. This is the workbook stream `written` (as the
-// engine saved the book) with the formulas' results put back as the stream
-// `loaded` (the book's file) stores them, in every formula cell of a sheet
-// that both hold under one name, and each typed truth value or error as it
-// was typed; a text comes with its STRING record, and the stream positions
-// the records hold move along. A stored empty text is taken
-// for a result never worked out (programs that write books without working
-// their formulas out store it for every formula): such a cell keeps the
-// engine's result, except on the sheets of `allAsStored`, whose text results
-// the engine could not write. Empty when either is no plain BIFF8 workbook
-// stream.
-QByteArray xlsStreamWithStoredResults(const QByteArray& written, const QByteArray& loaded,
+// engine saved the book) with the formulas' results put back as each sheet's
+// source stores them, in every formula cell the sheet and its source both
+// have, and each typed truth value or error as it was typed; a text comes
+// with its STRING record, and the stream positions the records hold move
+// along. A stored empty text is taken for a result never worked out
+// (programs that write books without working their formulas out store it
+// for every formula): such a cell keeps the engine's result, except on the
+// sheets of `allAsStored`, whose text results the engine could not write.
+// Empty for a stream that is no plain BIFF8 workbook.
+QByteArray xlsStreamWithStoredResults(const QByteArray& written, const XlsSheetSources& sources,
                                       const std::set<QString>& allAsStored);
+
+// The cells of the sheet of the stream whose results a save puts back: its
+// formulas but those whose result is stored as an empty text, and its typed
+// truth values and errors.
+std::set<std::pair<int, int>> xlsResultsPutBack(const QByteArray& stream, const QString& sheet);
+
+// What the engine does not keep of each sheet of an .xls: it knows no very
+// hidden sheets (it writes them hidden) and has no draft or black-and-white
+// printing or print quality. The workbook stream `written` with each sheet of
+// `sources` very hidden where its source has it so, and with the draft and
+// black-and-white printing and print quality of its source. Empty for a
+// stream that is no plain BIFF8 workbook.
+QByteArray xlsStreamWithSheetRecordsKept(const QByteArray& written, const XlsSheetSources& sources);
 
 // The engine sets one zoom for all sheets of a book: the workbook stream
 // `written` with each sheet of `zoom` (by name) at its own zoom, in percent.
 // Empty for a stream that is no plain BIFF8 workbook.
 QByteArray xlsStreamWithZoom(const QByteArray& written, const std::map<QString, int>& zoom);
 
-// What the engine does not keep of a book's own records: it takes some of
-// the workbook program's own names (a print area over a whole sheet, a
-// sheet's title) for names of the user's called "Excel_BuiltIn_<name>", knows
-// no very hidden sheets (it writes them hidden) and has no draft or
-// black-and-white printing or print quality. The workbook stream `written`
+// The engine takes some of the workbook program's own names (a print area
+// over a whole sheet, a sheet's title) for names of the user's called
+// "Excel_BuiltIn_<name>", and writes them so. The workbook stream `written`
 // with each such name that `loaded` holds as the program's own, of the same
-// sheet by name, made the program's own again, the sheets very hidden there
-// very hidden again, and each sheet's draft and black-and-white printing and
-// print quality as `loaded` has them. Empty when either is no plain BIFF8
-// workbook stream.
-QByteArray xlsStreamWithBookRecordsKept(const QByteArray& written, const QByteArray& loaded);
+// sheet by name, made the program's own again. Empty when either is no plain
+// BIFF8 workbook stream.
+QByteArray xlsStreamWithOwnNames(const QByteArray& written, const QByteArray& loaded);
 
 }  // namespace kx::office

@@ -65,29 +65,13 @@ TEST(UserBookSaves, EveryStoredResultAndNameComesBackAfterAnInPlaceSave) {
     }
 }
 
-// A book whose file stores results of its formulas the engine works out
-// otherwise (a truth value compared with a number, the error of an inverse
-// cosine, a truth value joined to a text) or cannot work out from the book
-// (84 for B1*2, B1 being 5), and results stored as empty texts, as writers
-// that do not work formulas out store them; with an error and a truth value
-// typed into cells, which the engine writes as formulas, and a very hidden
-// sheet, which it writes hidden. A sheet follows, so that the sheets' places
-// in the file move when a text is stored.
-const QString kStoredResultsBook = QStringLiteral(
-    R"j([{"name": "Calc", "blank": true, "cells": [[0, 0, "品名"], [0, 1, 5]], "formulas": [)j"
-    R"j(  [1, 1, "FALSE=0", false], [2, 1, "\"its \"&(2<3)&\" blue\"", "its TRUE blue"],)j"
-    R"j(  [3, 1, "ACOSH(0.5)", {"error": "#NUM!"}], [4, 1, "B1*2", 84], [5, 1, "A1", "品名"],)j"
-    R"j(  [6, 1, "NA()", {"error": "#N/A"}], [7, 1, "B1*3", ""], [8, 1, "A1&\"x\"", ""]],)j"
-    R"j(  "typed": [[9, 1, "#DIV/0!"], [10, 1, true]]},)j"
-    R"j( {"name": "Hidden", "hidden": "very"}, {"name": "Tail", "cells": [[1, 1, "t"]]}])j");
-
 TEST(UserBookSaves, AnXlsSavedInPlaceKeepsTheResultsItsFileStores) {
     QTemporaryDir dir;
     // Saved as it is, and with a sheet put in and written, as the sheet list is.
     for (const bool sheetAdded : {false, true}) {
         SCOPED_TRACE(sheetAdded ? "a sheet added" : "as it is");
         const QString path = dir.filePath(QStringLiteral("stored%1.xls").arg(int(sheetAdded)));
-        test::writeXlwtBook(path, kStoredResultsBook);
+        test::writeXlwtBook(path, test::kStoredResultsBook);
         const QString before = test::storedContent(path);
         for (const char* stored : {"Calc!B2 4 0", "Calc!B3 1 'its TRUE blue'", "Calc!B4 5 36",
                                    "Calc!B5 2 84.0", "Calc!B6 1 '品名'", "Calc!B7 5 42", "Calc!B8 1 ''",
@@ -125,7 +109,7 @@ TEST(UserBookSaves, AnXlsSavedInPlaceKeepsTheResultsItsFileStores) {
     // A cell of the book's own sheets written: the file's results no longer
     // hold, and the engine's are stored.
     const QString path = dir.filePath(QStringLiteral("written.xls"));
-    test::writeXlwtBook(path, kStoredResultsBook);
+    test::writeXlwtBook(path, test::kStoredResultsBook);
     Status st;
     auto book = session().open(path, OpenMode::Editable, &st);
     ASSERT_TRUE(book) << st.error.toStdString();

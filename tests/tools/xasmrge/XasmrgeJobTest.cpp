@@ -97,7 +97,8 @@ protected:
         return path;
     }
     // The book described, saved by the engine as an .xls.
-    QString makeFlatBook(const QString& name, const test::FlatBook& flat) {
+    QString makeFlatBook(const QString& name, const test::FlatBook& flat,
+                         office::SaveFormat format = office::SaveFormat::Xls) {
         const QString text = appData.root() + QLatin1Char('/') + name + QStringLiteral(".fods");
         test::writeFlatBook(text, flat);
         office::Status st;
@@ -105,7 +106,7 @@ protected:
         EXPECT_TRUE(book) << st.error.toStdString();
         if (!book) return {};
         const QString path = appData.root() + QLatin1Char('/') + name;
-        EXPECT_TRUE(book->saveAs(path, office::SaveFormat::Xls).ok);
+        EXPECT_TRUE(book->saveAs(path, format).ok);
         book->close();
         return path;
     }
@@ -746,14 +747,12 @@ TEST_F(XasmrgeJob, GatheredLinksToAnotherBookKeepTheirStoredValues) {
     }
 }
 
-// The output works a gathered sheet's formulas out again from its copy of
-// their book's data, which keeps a text cell that a formula looked up within
-// a range as a number's (a formula repeating it would be stored as 0) and
-// counts cells of a range over merged cells that the book leaves empty. A
-// sheet the output would store otherwise than its book shows is left out and
-// named; the sheets stored as their book shows come in.
-TEST_F(XasmrgeJob, SheetsTheOutputWouldStoreOtherwiseAreLeftOutAndNamed) {
-    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("A1")});
+// A book whose sheets' formulas the output works out again from its copy of
+// the book's data otherwise than the book shows them: that copy keeps a text
+// cell that a formula looked up within a range as a number's (a formula
+// repeating it would be stored as 0) and counts cells of a range over merged
+// cells that the book leaves empty.
+test::FlatBook lookupBook() {
     test::FlatSheet data{QStringLiteral("Data"),
                          {{QStringLiteral("first"), QStringLiteral("7")},
                           {},
@@ -771,7 +770,55 @@ TEST_F(XasmrgeJob, SheetsTheOutputWouldStoreOtherwiseAreLeftOutAndNamed) {
         // Repeats a number and works with it.
         {QStringLiteral("Plain"), {{QStringLiteral("=[$Data.B1]*2")}, {QStringLiteral("=[$Data.A3]&\"!\"")}}},
         data};
-    const QString b = makeFlatBook(QStringLiteral("b.xls"), flat);
+    return flat;
+}
+
+// From an .xls, the output saves the results its file stores, and every
+// sheet comes in as its book stored it.
+TEST_F(XasmrgeJob, SheetsOfAnXlsComeInWithTheResultsItsFileStores) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("A1")});
+    const QString b = makeFlatBook(QStringLiteral("b.xls"), lookupBook());
+    run({a, b}, QString(), true);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    const QStringList all{QStringLiteral("Lookup"), QStringLiteral("Count"), QStringLiteral("Later"),
+                          QStringLiteral("Plain"), QStringLiteral("Data")};
+    auto book = openOut();
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheetNames(), (QStringList{QStringLiteral("シート一覧"), QStringLiteral("A1")} + all));
+    book->close();
+    EXPECT_EQ(differences(b, out, all), "");
+}
+
+// Sheets of an .xls come in with the results their file stores, those the
+// engine works out otherwise too, their typed truth values and errors typed
+// and a very hidden sheet very hidden; what the file stores as an empty text
+// is the engine's.
+TEST_F(XasmrgeJob, SheetsOfAnXlsKeepWhatTheirFileStores) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("A1")});
+    const QString b = appData.root() + QStringLiteral("/stored.xls");
+    test::writeXlwtBook(b, test::kStoredResultsBook);
+    run({a, b}, QString(), true);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    QString expected = test::storedContent(b);
+    expected.replace(QStringLiteral("Calc!B8 1 ''"), QStringLiteral("Calc!B8 2 15.0"))
+        .replace(QStringLiteral("Calc!B9 1 ''"), QStringLiteral("Calc!B9 1 '品名x'"));
+    const QStringList theirs{QStringLiteral("シート一覧"), QStringLiteral("A1")};
+    EXPECT_EQ(test::storedContent(out, theirs).toStdString(), expected.toStdString());
+    QStringList cells;
+    for (const QString& line : test::storedCells(out))
+        if (!theirs.contains(line.section(u'\t', 0, 0))) cells << line;
+    QStringList before = test::storedCells(b);
+    before.sort();
+    cells.sort();
+    EXPECT_EQ(cells.join(u'\n').toStdString(), before.join(u'\n').toStdString());
+}
+
+// From an .xlsx, whose results the output works out again, a sheet the
+// output would store otherwise than its book shows is left out and named;
+// the sheets stored as their book shows come in.
+TEST_F(XasmrgeJob, SheetsTheOutputWouldStoreOtherwiseAreLeftOutAndNamed) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("A1")});
+    const QString b = makeFlatBook(QStringLiteral("b.xlsx"), lookupBook(), office::SaveFormat::Xlsx);
     run({a, b}, QString(), true);
     const QString why =
         QStringLiteral("：他のシートを参照する数式の結果を元のブックのとおりに保存できません。");
@@ -784,8 +831,6 @@ TEST_F(XasmrgeJob, SheetsTheOutputWouldStoreOtherwiseAreLeftOutAndNamed) {
               (QStringList{QStringLiteral("シート一覧"), QStringLiteral("A1"), QStringLiteral("Lookup"),
                            QStringLiteral("Plain"), QStringLiteral("Data")}));
     book->close();
-    EXPECT_EQ(
-        differences(b, out, {QStringLiteral("Lookup"), QStringLiteral("Plain"), QStringLiteral("Data")}), "");
 }
 
 // A formula that repeats a text cell of another sheet of its book keeps that
