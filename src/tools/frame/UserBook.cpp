@@ -51,6 +51,11 @@ QString failureLine(const QString& what, const QString& reason, const QString& p
     return what + QStringLiteral("：") + why;
 }
 
+QString unopenedLine(const QString& path, const QString& reason) {
+    if (reason == kPasswordWrong) ui::showMessage(kPasswordWrong, ui::Buttons::Ok);
+    return failureLine(path, reason, path);
+}
+
 QString missingFileMessage(const QString& path) {
     return QStringLiteral("必要な下記ファイルがありません。") + QLatin1Char('\r') + path + QLatin1Char('\r') +
            QStringLiteral("処理は続行できません。") + QLatin1Char('\r');

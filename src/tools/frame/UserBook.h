@@ -33,6 +33,11 @@ QString openFailureMessage(const QString& reason);
 // reasons ("ブックは使用中です。<path>"); the line names it once, in front.
 QString failureLine(const QString& what, const QString& reason, const QString& path);
 
+// The line of a tool's list of what failed for a book that did not open
+// (openUserBook's reason): a wrong password is besides told as it happens,
+// as the tools that skip such a book tell it.
+QString unopenedLine(const QString& path, const QString& reason);
+
 // "必要な下記ファイルがありません。", CR, the path, CR, "処理は続行できません。", CR.
 QString missingFileMessage(const QString& path);
 

@@ -62,10 +62,8 @@ std::optional<PageValues> templateValues(const typPageSetupPrm& record) {
 QStringList SP_Xls_Book(const QString& path, const office::PageSettings& settings) {
     QString reason;
     auto book = tools::openBookToSaveInPlace(path, &reason);
-    if (!book) {
-        ui::showMessage(tools::openFailureMessage(reason), ui::Buttons::Ok);
-        return {tools::failureLine(path, reason, path)};
-    }
+    // Named once, in the list after the job.
+    if (!book) return {tools::unopenedLine(path, reason)};
     Frm_excelRun& w = excelRunWindow();
     w.lblKey1->setText(QFileInfo(path).fileName());
     using Step = office::Workbook::SheetStep;

@@ -1,9 +1,7 @@
 #include "tools/xaspclr/FRM_XASPCLR1.h"
 
 #include "platform/office/Workbook.h"
-#include "platform/ui/MessageBox.h"
 #include "shared/ui/Form.h"
-#include "tools/frame/ToolBooks.h"
 #include "tools/frame/ToolJob.h"
 #include "tools/frame/ToolRecord.h"
 #include "tools/frame/UserBook.h"
@@ -53,11 +51,7 @@ void FRM_XASPCLR1::SP_Job_Start() {
 QString SP_Xls_Book(const QString& path) {
     QString reason;
     auto book = tools::openUserBook(path, office::OpenMode::Editable, &reason);
-    if (!book) {
-        // A wrong password is told as it happens, as the other tools tell it.
-        if (reason == tools::kPasswordWrong) ui::showMessage(tools::kPasswordWrong, ui::Buttons::Ok);
-        return tools::failureLine(path, reason, path);
-    }
+    if (!book) return tools::unopenedLine(path, reason);
     // Only the workbook formats are written without stored printer data; a
     // book in any other format is left as it is.
     const QString filter = book->filterName();

@@ -462,13 +462,10 @@ TEST_F(XaspageJob, BooksThatCannotBeSetAreListedAndAMissingTemplateTouchesNothin
     ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     const QByteArray lockedBefore = test::readBytes(locked);
     runF12({locked, x}, {2}, changed({{LeftMargin, TypedValue::fromDouble(36)}}));
-    const QStringList texts = messages.texts();
-    ASSERT_EQ(texts.size(), 3);
-    EXPECT_TRUE(texts[0].endsWith(QStringLiteral("\rこのブックは処理しません。\r")))
-        << texts[0].toStdString();
-    EXPECT_EQ(texts[1], QStringLiteral("次のブックは設定できませんでした。\r") + locked +
-                            QStringLiteral("：ブックに書き込む権限がありません。"));
-    EXPECT_EQ(texts[2], kDone);
+    // Each book named once, in the list before the end.
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("次のブックは設定できませんでした。\r") + locked +
+                                                 QStringLiteral("：ブックに書き込む権限がありません。"),
+                                             kDone}));
     EXPECT_EQ(test::readBytes(locked), lockedBefore);
     EXPECT_TRUE(test::readBytes(x).startsWith("PK"));
     EXPECT_NEAR(settings(x, QStringLiteral("S1"))->leftMargin.value_or(0), 36, 0.1);
@@ -487,11 +484,9 @@ TEST_F(XaspageJob, BooksThatCannotBeSetAreListedAndAMissingTemplateTouchesNothin
         const QByteArray bytes = test::readBytes(path);
         messages.clear();
         runF12({path}, {2}, changed({{LeftMargin, TypedValue::fromDouble(36)}}));
-        EXPECT_EQ(messages.texts(),
-                  (QStringList{reason + path + QStringLiteral("\rこのブックは処理しません。\r"),
-                               QStringLiteral("次のブックは設定できませんでした。\r") + path +
-                                   QStringLiteral("：") + reason,
-                               kDone}));
+        EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("次のブックは設定できませんでした。\r") +
+                                                     path + QStringLiteral("：") + reason,
+                                                 kDone}));
         EXPECT_EQ(test::readBytes(path), bytes);
         office::Session::instance().shutdown();
     }
