@@ -50,7 +50,8 @@ void FRM_XASPCLR1::SP_Job_Start() {
 
 QString SP_Xls_Book(const QString& path) {
     QString reason;
-    auto book = tools::openUserBook(path, office::OpenMode::Editable, &reason);
+    // A book in a format the suite does not write is refused at the open, with why.
+    auto book = tools::openBookToSaveInPlace(path, &reason);
     if (!book) return tools::unopenedLine(path, reason);
     // Only the workbook formats are written without stored printer data; a
     // book in any other format is left as it is.

@@ -212,6 +212,9 @@ TEST_F(XaspclrJob, ClearsStoredSettingsAndLeavesProtectedAndOtherBooksAlone) {
     // f.xls has names the engine cannot keep.
     const QString f = appData.root() + QStringLiteral("/f.xls");
     test::makeBookWithEngine(f, test::sheetNamesBookSheets(), test::sheetNamesBookNames());
+    // g.xls is an Excel 95 book, which the suite does not write.
+    const QString g = appData.root() + QStringLiteral("/g.xls");
+    test::writeExcel95Book(g, QStringLiteral("Old"));
     ASSERT_EQ(python(kAddPrinterSettings, b), QString());
     ASSERT_NE(python(kPrinterSettingsLeft, b), QString());
     ASSERT_TRUE(
@@ -220,20 +223,21 @@ TEST_F(XaspclrJob, ClearsStoredSettingsAndLeavesProtectedAndOtherBooksAlone) {
     test::writeBytes(appData.root() + QStringLiteral("/.~lock.e.xls#"),
                      "someone,otherhost,otherhost,12.12.2026 10:00,file:///home/someone/.config;");
     QMap<QString, QByteArray> before;
-    for (const QString& p : {c, d, e, f})
+    for (const QString& p : {c, d, e, f, g})
         before[p] = test::readBytes(p);
 
-    runF12({a, b, c, d, e, f});
-    // Each with why: a name the office reads wrongly, in use, in a format
-    // without printer settings, read-only.
+    runF12({a, b, c, d, e, f, g});
+    // Each with why: a format the suite does not write, a name the office
+    // reads wrongly, in use, in a format without printer settings, read-only.
     EXPECT_EQ(messages.texts(),
-              QStringList{QStringLiteral("次のブックは処理できませんでした。\r") + f + QStringLiteral("：") +
-                          test::kSheetNamesRefusal + QLatin1Char('\r') + e +
+              QStringList{QStringLiteral("次のブックは処理できませんでした。\r") + g +
+                          QStringLiteral("：Excel 95 以前の形式のブックには保存できません。\r") + f +
+                          QStringLiteral("：") + test::kSheetNamesRefusal + QLatin1Char('\r') + e +
                           QStringLiteral("：ブックは使用中です。\r") + d +
                           QStringLiteral("：Excel のブック(xls, xlsx)ではありません。\r") + c +
                           QStringLiteral("：ブックに書き込む権限がありません。")});
     EXPECT_EQ(handedIds(), QStringList{QStringLiteral("RKAMENU")});
-    for (const QString& p : {c, d, e, f})
+    for (const QString& p : {c, d, e, f, g})
         EXPECT_EQ(test::readBytes(p), before[p]) << p.toStdString();
     // Done from the bottom of the list up: b before a.
     EXPECT_LE(QFileInfo(b).lastModified(), QFileInfo(a).lastModified());
