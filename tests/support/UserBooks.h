@@ -113,29 +113,39 @@ inline void writeExcel95Book(const QString& path, const QString& sheet) {
 }
 
 // A book written by python3-xlwt: a sheet "Data" with the text "品名" in A1
-// and 5 in B1, and a sheet "Calc" whose A1 is =Data!A1 and A2 =Data!B1*2;
-// the sheet named (Calc or Data) is protected with the password given.
-inline void writeXlwtProtectedBook(const QString& path, const QString& password,
-                                   const QString& locked = QStringLiteral("Calc")) {
+// and the number given in B1, and a sheet "Calc" whose A1 is =Data!A1 and A2
+// (B1 when sideBySide) =Data!B1*2; xlwt stores no results, the engine works
+// them out. The sheet named in `locked` (Calc or Data), when given, is
+// protected with the password.
+inline void writeXlwtDataCalcBook(const QString& path, int number, bool sideBySide,
+                                  const QString& locked = QString(), const QString& password = QString()) {
     const char* script =
         "import sys, xlwt\n"
         "b = xlwt.Workbook(encoding='utf-8')\n"
         "d = b.add_sheet('Data')\n"
         "d.write(0, 0, '品名')\n"
-        "d.write(0, 1, 5)\n"
+        "d.write(0, 1, int(sys.argv[2]))\n"
         "c = b.add_sheet('Calc')\n"
         "c.write(0, 0, xlwt.Formula('Data!A1'))\n"
-        "c.write(1, 0, xlwt.Formula('Data!B1*2'))\n"
-        "s = b.get_sheet(sys.argv[3])\n"
-        "s.protect = True\n"
-        "s.password = sys.argv[2]\n"
+        "c.write(*((0, 1) if sys.argv[3] == '1' else (1, 0)), xlwt.Formula('Data!B1*2'))\n"
+        "if sys.argv[4]:\n"
+        "    s = b.get_sheet(sys.argv[4])\n"
+        "    s.protect = True\n"
+        "    s.password = sys.argv[5]\n"
         "b.save(sys.argv[1])\n";
     QProcess py;
     py.setProcessChannelMode(QProcess::MergedChannels);
     py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"), QString::fromUtf8(script), path, password, locked});
+             {QStringLiteral("-c"), QString::fromUtf8(script), path, QString::number(number),
+              sideBySide ? QStringLiteral("1") : QStringLiteral("0"), locked, password});
     ASSERT_TRUE(py.waitForFinished(60000));
     ASSERT_EQ(py.exitCode(), 0) << py.readAll().toStdString();
+}
+
+// That book with 5 in B1, the sheet named (Calc or Data) protected with the password given.
+inline void writeXlwtProtectedBook(const QString& path, const QString& password,
+                                   const QString& locked = QStringLiteral("Calc")) {
+    writeXlwtDataCalcBook(path, 5, false, locked, password);
 }
 
 // Every stored cell of the .xls as "sheet!A1 <type> <value>" and every

@@ -702,6 +702,36 @@ TEST_F(XasmrgeJob, ProtectedSheetsKeepTheirTextResultsAndProtection) {
     test::OfficeEnvironment::noteEngine();
 }
 
+// A sheet whose formulas repeat a text and work with a number of the sheet
+// before it, side by side in one row, in a book stored without its formulas'
+// results (python3-xlwt's), is gathered with the results the engine shows for
+// it, also where the sheet it names is renamed for a name the output has.
+TEST_F(XasmrgeJob, ResultsSideBySideComeInAsTheBookShowsThem) {
+    const QString b = appData.root() + QStringLiteral("/b.xls");
+    test::writeXlwtDataCalcBook(b, 120, true);
+    for (const QString& taken : {QStringLiteral("Data"), QStringLiteral("Other")}) {
+        SCOPED_TRACE(taken.toStdString());
+        messages.clear();
+        QFile::remove(
+            QDir(appData.tools()).filePath(QStringLiteral("XASMRGE.PRM")));  // no books of the last case
+        const QString a = makeBook(QStringLiteral("a.xls"), {taken});
+        run({a, b}, QString(), true);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        const QString data =
+            taken == QLatin1String("Data") ? QStringLiteral("Data_2") : QStringLiteral("Data");
+        const QJsonObject x = readWithXlrd(out, {QStringLiteral("Calc!A1"), QStringLiteral("Calc!B1")});
+        EXPECT_EQ(names(x[QStringLiteral("sheets")].toArray()),
+                  (QStringList{QStringLiteral("シート一覧"), taken, data, QStringLiteral("Calc")}));
+        const QJsonObject cells = x[QStringLiteral("cells")].toObject();
+        const QJsonObject text = cells[QStringLiteral("Calc!A1")].toObject();
+        EXPECT_EQ(text[QStringLiteral("type")].toInt(), 1);  // a text
+        EXPECT_EQ(text[QStringLiteral("value")].toString(), QStringLiteral("品名"));
+        const QJsonObject number = cells[QStringLiteral("Calc!B1")].toObject();
+        EXPECT_EQ(number[QStringLiteral("type")].toInt(), 2);  // a number
+        EXPECT_EQ(number[QStringLiteral("value")].toDouble(), 240);
+    }
+}
+
 // A formula that links another book stays a link and keeps the value its
 // book stored of the other book, which is not read again (here it is gone).
 TEST_F(XasmrgeJob, GatheredLinksToAnotherBookKeepTheirStoredValues) {
