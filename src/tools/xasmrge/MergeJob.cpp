@@ -3,6 +3,7 @@
 #include "platform/io/OwnFolder.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
+#include "platform/ui/FailureReasons.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/paths/Paths.h"
 #include "shared/progress/ProgressWindows.h"
@@ -150,20 +151,26 @@ void SP_Xls_Book(office::Workbook& out, const QString& path, const MergeValues& 
     source->close();
 }
 
-// The sheet list in front; a list that cannot be added leaves the book without one.
-void SP_Xls_TocSheet(office::Workbook& out, office::Workbook& templateBook, const Gathered& g) {
+// The sheet list in front; a list that cannot be added leaves the book
+// without one. False when the engine has ended: the output is lost.
+bool SP_Xls_TocSheet(office::Workbook& out, office::Workbook& templateBook, const Gathered& g) {
     QString listSheet;
-    if (!tools::copySheetListSheet(out, templateBook, &listSheet)) {
-        ui::showMessage(QStringLiteral("シート一覧を作成できませんでした。"), ui::Buttons::Ok);
-        return;
-    }
-    if (!tools::writeSheetList(out, listSheet, g.entries, tools::SheetListKind::Merge))
-        ui::showMessage(QStringLiteral("シート一覧を作成できませんでした。"), ui::Buttons::Ok);
+    office::Status st = tools::copySheetListSheet(out, templateBook, &listSheet);
+    if (st) st = tools::writeSheetList(out, listSheet, g.entries, tools::SheetListKind::Merge);
+    if (st) return true;
+    if (outputLost(out)) return false;
+    ui::showMessage(QStringLiteral("シート一覧を作成できませんでした。"), ui::Buttons::Ok);
+    return true;
 }
 
 bool SP_Xls_SaveAs(office::Workbook& out, office::Workbook& templateBook, const Gathered& g,
                    const QString& path) {
-    if (!g.limit) SP_Xls_TocSheet(out, templateBook, g);
+    // An engine that has ended is told once, as what ended the save.
+    if (!g.limit && !SP_Xls_TocSheet(out, templateBook, g)) {
+        ui::showMessage(tools::saveFailureMessage(path, ui::reasons::text(ui::reasons::Common::EngineEnded)),
+                        ui::Buttons::Ok);
+        return false;
+    }
     const QString first = out.sheetNames().value(0);
     out.selectCell(first, QStringLiteral("A1"));  // also makes the sheet active
     return tools::saveResultBook(out, path);

@@ -3,6 +3,7 @@
 
 #include "support/ToolJobTestSupport.h"
 
+#include "support/EngineKiller.h"
 #include "support/Fixtures.h"
 #include "support/FlatBook.h"
 #include "support/UserBooks.h"
@@ -370,6 +371,46 @@ TEST_F(XasmrgeJob, AnEngineThatEndsDuringTheGatherIsToldOnceAndNothingIsWritten)
     EXPECT_TRUE(text.contains(QStringLiteral("表計算エンジンが終了しました。"))) << text.toStdString();
     EXPECT_EQ(test::readBytes(out), QByteArray("existing output"));
     EXPECT_EQ(handedTo.size(), 1);
+    EXPECT_TRUE(launcher.calls().isEmpty());
+}
+
+// An engine that ends once the sheets are gathered, before the sheet list is
+// in, is told once, as what ended the save, and nothing is written.
+TEST_F(XasmrgeJob, AnEngineThatEndsBeforeTheSheetListIsToldOnceAsTheSaveItEnded) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("S1")});
+    // Its formulas name the rest of their book: the output is saved aside
+    // once, to see what it would store, before the sheet list goes in.
+    const QString b = appData.root() + QStringLiteral("/b.xls");
+    test::writeXlwtDataCalcBook(b, 120, false);
+    const QString c = makeBook(QStringLiteral("c.xls"), {QStringLiteral("除外")});
+    test::writeBytes(out, "existing output");
+    office::Session::instance().shutdown();
+    bool killed = false;
+    {
+        // The engines' files go to a temporary folder of the test's own.
+        QTemporaryDir temp;
+        ASSERT_TRUE(temp.isValid());
+        const test::WithTempFolder own(temp.path());
+        test::EngineKiller killer(temp.path());
+        // Once the last book's only sheet (left out) is shown, the next file
+        // the engine makes kills it.
+        QTimer arm;
+        arm.setInterval(0);
+        QObject::connect(&arm, &QTimer::timeout, [&] {
+            if (!excelRunWindow().lblKey2->text().startsWith(c)) return;
+            arm.stop();
+            killer.engine = office::Session::instance().enginePid();
+        });
+        arm.start();
+        run({a, b, c}, QStringLiteral("除外"), true);
+        killed = killer.killed;
+    }
+    ASSERT_TRUE(killed) << "no engine was killed";
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("下記ファイルに結果を保存できませんでした。\r") +
+                                            out + QStringLiteral("\r表計算エンジンが終了しました。")})
+        << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(test::readBytes(out), QByteArray("existing output"));
+    EXPECT_EQ(handedTo.size(), 2);
     EXPECT_TRUE(launcher.calls().isEmpty());
 }
 
