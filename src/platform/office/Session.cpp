@@ -695,8 +695,14 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
                 if (!engineAnswers(d_->desktop)) return ended();
                 return fail(QStringLiteral("ブックではありません。") + path);
             }
-            if (mode == OpenMode::Editable && book->isReadOnly())
+            // A book the engine opened read-only is in use elsewhere; one it
+            // gives no answer about may have been lost with the engine.
+            if (const std::optional<bool> readOnly = mode == OpenMode::Editable ? book->isReadOnly() : false;
+                readOnly != false) {
+                book.reset();
+                if (!readOnly && !engineAnswers(d_->desktop)) return ended();
                 return fail(QStringLiteral("ブックは使用中です。") + path);
+            }
             if (status) *status = Status::success();
             return book;
         } catch (...) {

@@ -120,10 +120,9 @@ void Workbook::close() {
 
 QString Workbook::filterName() const { return d_->filter; }
 
-bool Workbook::isReadOnly() const {
+std::optional<bool> Workbook::isReadOnly() const {
     return guardedValue<bool>(
-               session_, [&] { return Reference<frame::XStorable>(d_->doc, UNO_QUERY_THROW)->isReadonly(); })
-        .value_or(true);
+        session_, [&] { return Reference<frame::XStorable>(d_->doc, UNO_QUERY_THROW)->isReadonly(); });
 }
 
 QStringList Workbook::sheetNames() const {

@@ -46,7 +46,8 @@ public:
 
     // The import filter the engine recognised the file by.
     QString filterName() const;
-    bool isReadOnly() const;
+    // Nothing when the engine does not answer (it has ended).
+    std::optional<bool> isReadOnly() const;
 
     // The most sheets the engine keeps in one book.
     static constexpr int kMaxSheets = 10000;

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <csignal>
 #include <memory>
+#include <optional>
 
 using namespace kx::office;
 namespace test = kx::test;
@@ -468,6 +469,27 @@ TEST(UserBookSaves, AnEngineThatDiesOpeningABookAndStartsNoMoreIsToldAsEnded) {
         << st.error.toStdString();
     EXPECT_EQ(lockFilesIn(dir.path()), QStringList());
     EXPECT_EQ(test::readBytes(path), before);
+}
+
+// An engine that has ended gives no answer whether a book it had open is
+// read-only: the book is not taken for one opened read-only (in use
+// elsewhere), and an open that asks it once the engine has ended says so.
+TEST(UserBookSaves, ABookWhoseEngineEndedIsNotTakenForReadOnly) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("b01.xls"));
+    test::makeBookWithEngine(path, test::formulaBookSheets());
+    Status st;
+    auto book = session().open(path, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    const std::optional<bool> open = book->isReadOnly();
+    EXPECT_EQ(open, std::optional<bool>(false));
+    const qint64 pid = Session::instance().enginePid();
+    ASSERT_GT(pid, 0);
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    const std::optional<bool> ended = book->isReadOnly();
+    EXPECT_EQ(ended, std::nullopt);
+    book->close();
+    session().shutdown();
 }
 
 TEST(UserBookSaves, AnEmptyFileIsNoBookAndStaysEmpty) {
