@@ -34,11 +34,22 @@ JSON is a list of sheets, each an object with
                 sheet's printing in draft, in black and white, at that quality;
     "own names" the workbook program's own names of the sheet: "Print_Area"
                 (over the whole sheet; a formula of the book must name the
-                sheet) and "Sheet_Title" (the sheet's name).
-xlwt writes no SELECTION, DVAL or DV record; they are written here, a
-SELECTION for the pane that holds the active cell, as the workbook program
-writes them. It stores every formula's result as an empty text; the results
-of "formulas" are put into the saved file.
+                sheet) and "Sheet_Title" (the sheet's name);
+    "uses"      [[row, col, name], ...] formulas that are a defined name of
+                the book alone (=name).
+Besides the sheets, JSON may be an object {"sheets": [...], "names": [...]}
+whose names are the book's own (workbook-level) defined names, in the
+book's order (the workbook program lists them alphabetically), each
+    {"name": N, "sheet": S, "cells": "B4:N4"}  a range of a sheet, or
+    {"name": N, "intersect": [A, B]}           the cells two names share
+                                               ("A B"), written as the
+                                               workbook program writes it:
+                                               A through the book's own
+                                               reference, B by its number.
+xlwt writes no SELECTION, DVAL, DV or NAME record and no formula using a
+name; they are written here, a SELECTION for the pane that holds the active
+cell, as the workbook program writes them. It stores every formula's result
+as an empty text; the results of "formulas" are put into the saved file.
 """
 import json
 import struct
@@ -133,10 +144,11 @@ def _own_name(code, sheet, formula):
 
 def _own_names(stream, names, sheet_names):
     """The NAME records of the names ({sheet index: [name, ...]}) and where
-    they go: after the EXTERNSHEET record, else after the last BOUNDSHEET."""
+    they go: after the book's names, else after the EXTERNSHEET record, else
+    after the last BOUNDSHEET."""
     at, refs = None, []
     for pos, rtype, data in records(stream):
-        if rtype in (EXTERNSHEET, BOUNDSHEET):
+        if rtype in (EXTERNSHEET, BOUNDSHEET, NAME):
             at = pos + 4 + len(data)
         if rtype == EXTERNSHEET:
             refs = [struct.unpack_from("<HHH", data, 2 + 6 * i) for i in range(struct.unpack_from("<H", data)[0])]
@@ -175,10 +187,73 @@ def _finish(path, results, names, sheet_names):
         f.write(single_stream_file(insert_records(bytes(patched), added)))
 
 
+_OWN_BOOK = 0xFFFE  # a reference of the book itself, no sheet of it
+
+
+def _cell_range(text):
+    """(first row, last row, first col, last col), 0-based, of "B4:N4"."""
+    def cell(a1):
+        letters = a1.rstrip("0123456789")
+        col = 0
+        for ch in letters:
+            col = col * 26 + ord(ch.upper()) - ord("A") + 1
+        return int(a1[len(letters):]) - 1, col - 1
+    first, _, last = text.partition(":")
+    (r1, c1), (r2, c2) = cell(first), cell(last or first)
+    return r1, r2, c1, c2
+
+
+def _reference(book, sheet_index):
+    """The EXTERNSHEET entry of the book's own sheet (or of the book itself)."""
+    refs = book._Workbook__sheet_refs
+    if book._ownbook_supbookx is None:
+        book.setup_ownbook()
+    key = (book._ownbook_supbookx, sheet_index, sheet_index)
+    if key not in refs:
+        refs[key] = len(refs)
+    return refs[key]
+
+
+def _name_formula(book, name, numbers, sheets):
+    if "intersect" in name:
+        first, second = name["intersect"]
+        inner = (struct.pack("<BHHH", 0x39, _reference(book, _OWN_BOOK), numbers[first], 0) +
+                 struct.pack("<BHH", 0x23, numbers[second], 0) + b"\x0f")
+        return struct.pack("<BH", 0x29, len(inner)) + inner
+    r1, r2, c1, c2 = _cell_range(name["cells"])
+    return struct.pack("<BHHHHH", 0x3B, _reference(book, sheets.index(name["sheet"])), r1, r2, c1, c2)
+
+
+def _name_use(number):
+    """A cell formula that is the name of that number alone."""
+    formula = xlwt.Formula("0")
+    formula._Formula__parser.rpn = struct.pack("<BHH", 0x43, number, 0)
+    return formula
+
+
+def _name_records(book, names, numbers, sheets):
+    out = b""
+    for n in names:
+        formula = _name_formula(book, n, numbers, sheets)
+        text = n["name"].encode("latin-1")
+        out += _record(NAME, struct.pack("<HBBHHHBBBBB", 0, 0, len(text), len(formula), 0, 0, 0, 0, 0, 0, 0) +
+                       text + formula)
+    return out
+
+
 def main(path, spec):
+    spec = json.loads(spec)
+    book_names = spec.get("names", []) if isinstance(spec, dict) else []
+    sheets = spec["sheets"] if isinstance(spec, dict) else spec
     book = xlwt.Workbook()
     results, names = {}, {}
-    for i, s in enumerate(json.loads(spec)):
+    numbers = {n["name"]: i + 1 for i, n in enumerate(book_names)}
+    if book_names:
+        # The names follow the book's own references, as its NAME records must.
+        references = book._Workbook__all_links_rec
+        name_records = []
+        book._Workbook__all_links_rec = lambda: references() + name_records[0]
+    for i, s in enumerate(sheets):
         sheet = book.add_sheet(s["name"])
         if not s.get("blank"):
             sheet.write(0, 0, i + 1)
@@ -225,13 +300,17 @@ def main(path, spec):
             style = xlwt.easyxf("align: horiz centre_across_selection")
             for col in range(first, last + 1):
                 sheet.write(row, col, text if col == first else "", style)
+        for row, col, name in s.get("uses", []):
+            sheet.write(row, col, _name_use(numbers[name]))
         sheet.kx_lists = s.get("lists", [])
         if s.get("active"):
             book.active_sheet = i
             sheet.selected = True
+    if book_names:
+        name_records.append(_name_records(book, book_names, numbers, [s["name"] for s in sheets]))
     book.save(path)
     if results or names:
-        _finish(path, results, names, [s["name"] for s in json.loads(spec)])
+        _finish(path, results, names, [s["name"] for s in sheets])
 
 
 if __name__ == "__main__":

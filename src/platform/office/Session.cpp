@@ -686,7 +686,7 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
             if (ws->filter == QLatin1String("MS Excel 97")) {
                 keepLandscape(*ws, xlsLandscapeWithoutPrinter(real));
                 ws->views = xlsSheetViews(real);
-                ws->namesLost = xlsNamesUsingSheetNames(real);
+                ws->namesLost = xlsLostNames(real);
             }
             auto book = std::unique_ptr<Workbook>(new Workbook(*this, std::move(ws)));
             // Any file at all opens through the text import; only workbooks count.

@@ -77,10 +77,11 @@ public:
     // come back with the reason, to be taken out.
     std::vector<std::pair<QString, QString>> followSheetNames(Workbook& from,
                                                               const std::map<QString, QString>& copies);
-    // The names of an .xls that use names of sheets through their sheets are
-    // read by the engine without them: why the sheet cannot be kept for a
-    // name it uses so (empty when it uses none), and the names of `from` so
-    // read taken out of this book where they came from it.
+    // Some names of an .xls are read wrongly by the engine (those using names
+    // of sheets through their sheets, or later names of the book through the
+    // book itself): why the sheet cannot be kept for a name it uses so (empty
+    // when it uses none), and the names of `from` so read taken out of this
+    // book where they came from it.
     QString lostNameUse(const QString& sheet) const;
     void dropLostNames(Workbook& from);
     // The gathered sheets (into *sheets) that a save would store with other

@@ -4,8 +4,9 @@
 // that the copy's own name of that text (or none) would be used. Once the
 // sheets of a book are gathered, such a formula names the output's copy of
 // that sheet again. The engine reads a name of an .xls whose own formula
-// uses names so without their sheets: a sheet using such a name is not
-// gathered.
+// uses names so without their sheets, and one using a later name of the
+// book through the book itself as an error: a sheet using such a name is
+// not gathered.
 #include "platform/office/SheetProtection.h"
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
@@ -181,10 +182,12 @@ struct Following {
 std::map<QString, QString> lostNames(const WorkbookState& from, const QString& sheetName,
                                      std::vector<std::pair<QString, QString>>* contents) {
     std::map<QString, QString> lost;
-    if (from.namesLost.isEmpty()) return lost;
-    QStringList names = from.namesLost;
-    for (const QString& name : names)
-        lost[name] = name;
+    if (from.namesLost.empty()) return lost;
+    QStringList names;
+    for (const XlsLostName& n : from.namesLost) {
+        names << n.name;
+        lost[n.name] = n.name;
+    }
     for (const auto& held : {namesOf(from.doc), sheetName.isEmpty() ? Reference<sheet::XNamedRanges>()
                                                                     : namesOf(from.sheet(sheetName))}) {
         if (!held.is()) continue;
@@ -210,6 +213,11 @@ std::map<QString, QString> lostNames(const WorkbookState& from, const QString& s
 
 }  // namespace
 
+QString lostNameReason(const XlsLostName& name) {
+    if (name.laterName.isEmpty()) return QStringLiteral("シート名付きでシートごとの名前を使っている");
+    return QStringLiteral("表計算エンジンが正しく読めない形で名前「%1」を使っている").arg(name.laterName);
+}
+
 QString lostNameUse(const WorkbookState& from, const QString& source) {
     std::vector<std::pair<QString, QString>> contents;
     const std::map<QString, QString> lost = lostNames(from, source, &contents);
@@ -222,14 +230,12 @@ QString lostNameUse(const WorkbookState& from, const QString& source) {
         if (uses.empty()) continue;
         for (const auto& [name, root] : lost) {
             if (name.compare(uses.front().name, Qt::CaseInsensitive) != 0) continue;
-            if (root == name)
-                return QStringLiteral(
-                           "名前「%1」はシート名付きでシートごとの名前を使っているため、まとめられません。")
-                    .arg(name);
-            return QStringLiteral(
-                       "名前「%1」が使う名前「%2」はシート名付きでシートごとの名前を使っているため、"
-                       "まとめられません。")
-                .arg(name, root);
+            const auto read = std::find_if(from.namesLost.begin(), from.namesLost.end(),
+                                           [&](const XlsLostName& n) { return n.name == root; });
+            const QString why = lostNameReason(read != from.namesLost.end() ? *read : XlsLostName{root, {}});
+            if (root == name) return QStringLiteral("名前「%1」は%2ため、まとめられません。").arg(name, why);
+            return QStringLiteral("名前「%1」が使う名前「%2」は%3ため、まとめられません。")
+                .arg(name, root, why);
         }
     }
     return {};

@@ -205,12 +205,11 @@ bool writableFilter(const QString& filter) {
 
 QString Workbook::ownFormatRefusal() const {
     const QString filter = filterFor(SaveFormat::Own, d_->filter);
-    // The engine took these names without the sheet of the name they use;
-    // written back, they would name nothing, and the cells using them change.
-    if (!d_->namesLost.isEmpty())
-        return QStringLiteral(
-                   "名前「%1」はシート名付きでシートごとの名前を使っているため、このブックには保存できません。")
-            .arg(d_->namesLost.front());
+    // The engine read these names wrongly; written back so, they and the
+    // cells using them would change.
+    if (!d_->namesLost.empty())
+        return QStringLiteral("名前「%1」は%2ため、このブックには保存できません。")
+            .arg(d_->namesLost.front().name, lostNameReason(d_->namesLost.front()));
     if (writableFilter(filter)) return {};
     if (filter == QLatin1String("MS Excel 95") || filter == QLatin1String("MS Excel 5.0/95") ||
         filter == QLatin1String("MS Excel 4.0"))
@@ -241,7 +240,7 @@ QString savedName(const QFileInfo& target) {
 Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& password) {
     return guarded(session_, QStringLiteral("ブックを保存できません。"), [&] {
         const QString filter = filterFor(format, d_->filter);
-        if (!writableFilter(filter) || (format == SaveFormat::Own && !d_->namesLost.isEmpty()))
+        if (!writableFilter(filter) || (format == SaveFormat::Own && !d_->namesLost.empty()))
             throw LayerError{ownFormatRefusal() + path};
         // Through a link, the book the link names is replaced and the link stays.
         const QFileInfo fi(io::finalTarget(path));

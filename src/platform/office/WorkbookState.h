@@ -35,8 +35,8 @@ struct WorkbookState {
     // from another book (the engine would save the views by position).
     std::map<QString, XlsSheetView> views;
     bool sheetsBroughtIn = false;
-    // Names of the .xls the engine read without the sheet of a name they use.
-    QStringList namesLost;
+    // Names of the .xls the engine read wrongly for a name they use.
+    std::vector<XlsLostName> namesLost;
     // What each gathered sheet's formulas that name the rest of their book
     // showed as the sheet came in, by cell (row, column): a text, or a number
     // (truth values as 1 and 0).
@@ -144,6 +144,9 @@ void keepLandscape(const WorkbookState& d, const QStringList& sheets);
 // engine read without the sheets of the names it uses in turn; empty when
 // there is none.
 QString lostNameUse(const WorkbookState& from, const QString& source);
+
+// Why the engine read a name wrongly, to go before "ため": "シート名付きで…を使っている".
+QString lostNameReason(const XlsLostName& name);
 
 // Where a range of the engine lies.
 css::table::CellRangeAddress addressOf(const css::uno::Reference<css::table::XCellRange>& r);

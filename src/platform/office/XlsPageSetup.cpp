@@ -196,14 +196,19 @@ int tokenLength(const QByteArray& f, qsizetype at) {
 
 QByteArray xlsWorkbookStream(const QString& path) { return bookStream(path).wb; }
 
-QStringList xlsNamesUsingSheetNames(const QString& path) {
+std::vector<XlsLostName> xlsLostNames(const QString& path) {
     constexpr quint16 kName = 0x0018, kExternSheet = 0x0017, kSupBook = 0x01AE;
     const QByteArray wb = bookStream(path).wb;
-    QStringList out;
+    std::vector<XlsLostName> out;
     if (wb.isEmpty()) return out;
     std::vector<bool> ownBook;   // each SUPBOOK: whether it is the book itself
     std::vector<quint16> books;  // each EXTERNSHEET entry's SUPBOOK
-    std::vector<std::pair<QString, QByteArray>> names;
+    struct Name {
+        QString name;
+        bool ofSheet = false;  // scoped to a sheet
+        QByteArray formula;
+    };
+    std::vector<Name> names;  // the book's own, in the order formulas number them from 1
     for (qsizetype pos = 0; pos + 4 <= wb.size();) {
         const quint16 type = u16(wb, pos), length = u16(wb, pos + 2);
         const qsizetype data = pos + 4;
@@ -221,22 +226,32 @@ QStringList xlsNamesUsingSheetNames(const QString& path) {
             for (int i = 0; i < chars; ++i)
                 name += wide ? QChar(u16(wb, data + 15 + 2 * i)) : QChar(u8(wb, data + 15 + i));
             const qsizetype formula = data + 15 + chars * (wide ? 2 : 1);
-            names.emplace_back(name, wb.mid(formula, std::min<qsizetype>(u16(wb, data + 4), pos - formula)));
+            names.push_back({name, u16(wb, data + 8) != 0,
+                             wb.mid(formula, std::min<qsizetype>(u16(wb, data + 4), pos - formula))});
         }
     }
-    for (const auto& [name, f] : names) {
+    for (size_t own = 0; own < names.size(); ++own) {
+        const QByteArray& f = names[own].formula;
+        std::optional<XlsLostName> lost;
         for (qsizetype at = 0; at < f.size();) {
             const int length = tokenLength(f, at);
             if (length < 0) break;
+            // A name through a reference of the book itself, by its number.
             if (u8(f, at) >= 0x20 && ((u8(f, at) & 0x1F) | 0x20) == 0x39) {
-                const quint16 sheetRef = u16(f, at + 1);
-                if (sheetRef < books.size() && books[sheetRef] < ownBook.size() && ownBook[books[sheetRef]]) {
-                    out << name;
-                    break;
+                const quint16 sheetRef = u16(f, at + 1), number = u16(f, at + 3);
+                if (sheetRef < books.size() && books[sheetRef] < ownBook.size() && ownBook[books[sheetRef]] &&
+                    number >= 1 && number <= names.size()) {
+                    const Name& used = names[number - 1];
+                    if (used.ofSheet) {
+                        lost = XlsLostName{names[own].name, QString()};
+                        break;
+                    }
+                    if (size_t(number - 1) > own && !lost) lost = XlsLostName{names[own].name, used.name};
                 }
             }
             at += 1 + length;
         }
+        if (lost) out.push_back(*lost);
     }
     return out;
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace kx::office {
 
@@ -37,11 +38,21 @@ struct XlsSheetView {
 // workbook.
 std::map<QString, XlsSheetView> xlsSheetViews(const QString& path);
 
-// The defined names of an .xls whose formulas use a name of the book through
-// a sheet ("Sheet1!LocalRange", a name scoped to that sheet): the engine reads
-// such a formula without the sheet, so that it names nothing. Empty for a file
-// that is no plain BIFF8 workbook.
-QStringList xlsNamesUsingSheetNames(const QString& path);
+// A defined name of an .xls whose formula the engine reads wrongly: one that
+// uses another of the book's names through a reference of the book itself,
+// as the workbook program may write it.
+struct XlsLostName {
+    QString name;
+    // Empty when the name it uses is scoped to a sheet ("Sheet1!LocalRange"):
+    // the engine reads it without the sheet, so that it names nothing. Else
+    // the name of the book it uses, one later in the book's list of names: the
+    // engine reads the formula as an error (it reads one using an earlier
+    // name right).
+    QString laterName;
+};
+
+// Such names in the book's order; empty for a file that is no plain BIFF8 workbook.
+std::vector<XlsLostName> xlsLostNames(const QString& path);
 
 // A formula's result as an .xls stores it.
 struct XlsStoredResult {

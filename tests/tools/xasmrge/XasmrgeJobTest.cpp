@@ -969,6 +969,63 @@ TEST_F(XasmrgeJob, RepeatedTextsKeepTheirTextAfterASheetGatheredBefore) {
               "");
 }
 
+// Names of the book, one the cells two others share ("Profit Year_Tot") as
+// the workbook program writes it, the first of the two through the book
+// itself, used by a formula on another sheet. The engine reads the name right
+// when the name it uses so comes earlier in the book's list of names: the
+// sheet is gathered with the result the book shows, as a book gathered later
+// and as the first, and the name keeps what it names. Used before it comes
+// (the workbook program lists names in alphabetical order), the engine reads
+// the name as an error: the sheet is not gathered, and that is why.
+TEST_F(XasmrgeJob, ANameOfTheCellsTwoNamesOfTheBookShareIsGatheredWhereTheEngineReadsIt) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("S1")});
+    const QString sheets = QStringLiteral(
+        R"([{"name": "Data", "blank": true,)"
+        R"(   "cells": [[0, 1, "Jan"], [0, 2, "Year Tot"], [1, 0, "Sales"], [1, 1, 5], [1, 2, 50],)"
+        R"(             [2, 0, "Profit"], [2, 1, 7], [2, 2, 70]]},)"
+        R"( {"name": "Use", "blank": true, "uses": [[0, 0, "BottomLine"]]}])");
+    const QString bottomLine =
+        QStringLiteral(R"({"name": "BottomLine", "intersect": ["Profit", "Year_Tot"]})");
+    const QString profit = QStringLiteral(R"({"name": "Profit", "sheet": "Data", "cells": "B3:C3"})");
+    const QString yearTot = QStringLiteral(R"({"name": "Year_Tot", "sheet": "Data", "cells": "C2:C3"})");
+    const struct {
+        QStringList names;
+        bool read;
+    } orders[] = {{{profit, yearTot, bottomLine}, true}, {{bottomLine, profit, yearTot}, false}};
+    for (const auto& order : orders) {
+        const QString b = appData.root() + QStringLiteral("/b.xls");
+        const QString first = appData.root() + QStringLiteral("/0.xls");  // the list's first
+        QFile::remove(b);
+        QFile::remove(first);
+        test::writeXlwtBook(b, QStringLiteral(R"({"sheets": %1, "names": [%2]})")
+                                   .arg(sheets, order.names.join(QLatin1Char(','))));
+        ASSERT_TRUE(QFile::copy(b, first));
+        for (const QStringList& books : {QStringList{a, b}, QStringList{first, a}}) {
+            SCOPED_TRACE(books.first().toStdString() + (order.read ? " read" : " not read"));
+            messages.clear();
+            QFile::remove(
+                QDir(appData.tools()).filePath(QStringLiteral("XASMRGE.PRM")));  // no books of the last case
+            run(books, QString(), true);
+            const QString stored = test::storedContent(out);
+            if (order.read) {
+                EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+                for (const char* kept : {"Use!A1 2 70.0", "BottomLine * Profit Year_Tot"})
+                    EXPECT_TRUE(stored.contains(QString::fromUtf8(kept))) << kept << "\n"
+                                                                          << stored.toStdString();
+            } else {
+                EXPECT_EQ(messages.texts(),
+                          QStringList{
+                              QStringLiteral("次のシートはまとめられませんでした。\r") +
+                              (books.first() == a ? b : first) +
+                              QStringLiteral(" (Use)：名前「BottomLine」は表計算エンジンが正しく読めない形で"
+                                             "名前「Profit」を使っているため、まとめられません。")});
+                EXPECT_FALSE(stored.contains(QStringLiteral("Use!"))) << stored.toStdString();
+                EXPECT_TRUE(stored.contains(QStringLiteral("Data!C3 2 70.0"))) << stored.toStdString();
+            }
+        }
+    }
+}
+
 // Names scoped to a sheet, the same name on every sheet, used on their own
 // sheet and through their sheet on others, follow the gathered sheets when
 // these are renamed for names the output has (the same name, the same in
