@@ -72,16 +72,19 @@ inline const QString kViewsBook =
 // cosine, a truth value joined to a text) or cannot work out from the book
 // (84 for B1*2, B1 being 5), and results stored as empty texts, as writers
 // that do not work formulas out store them; with an error and a truth value
-// typed into cells, which the engine writes as formulas, and a very hidden
-// sheet, which it writes hidden. A sheet follows, so that the sheets' places
-// in the file move when a text is stored.
+// typed into cells, which the engine writes as formulas, a very hidden sheet,
+// which it writes hidden, and a sheet protected with a password, whose text
+// results it cannot write. A sheet follows, so that the sheets' places in the
+// file move when a text is stored.
 inline const QString kStoredResultsBook = QStringLiteral(
     R"j([{"name": "Calc", "blank": true, "cells": [[0, 0, "品名"], [0, 1, 5]], "formulas": [)j"
     R"j(  [1, 1, "FALSE=0", false], [2, 1, "\"its \"&(2<3)&\" blue\"", "its TRUE blue"],)j"
     R"j(  [3, 1, "ACOSH(0.5)", {"error": "#NUM!"}], [4, 1, "B1*2", 84], [5, 1, "A1", "品名"],)j"
     R"j(  [6, 1, "NA()", {"error": "#N/A"}], [7, 1, "B1*3", ""], [8, 1, "A1&\"x\"", ""]],)j"
     R"j(  "typed": [[9, 1, "#DIV/0!"], [10, 1, true]]},)j"
-    R"j( {"name": "Hidden", "hidden": "very"}, {"name": "Tail", "cells": [[1, 1, "t"]]}])j");
+    R"j( {"name": "Hidden", "hidden": "very"},)j"
+    R"j( {"name": "Locked", "password": "secret", "formulas": [[1, 0, "\"a\"&\"b\"", "ab stored"]]},)j"
+    R"j( {"name": "Tail", "cells": [[1, 1, "t"]]}])j");
 
 // The view of a sheet that has none of its own: the one a new sheet gets.
 inline const QString kFirstView = QStringLiteral("none top=0,0 cell=0,0 zoom=100");

@@ -23,6 +23,7 @@ JSON is a list of sheets, each an object with
     "formats"   [[row, col, style], ...] cells without a value, formatted
                 with the xlwt style string ("pattern: pattern solid");
     "hidden"    true for a hidden sheet, "very" for a very hidden one;
+    "password"  the sheet protected with this password;
     "lists"     list validations: [[first row, last row, first col, last col],
                 [item, ...]] (0-based, rows up to 65535);
     "formulas"  [[row, col, formula, stored], ...]: formulas (xlwt's
@@ -261,6 +262,9 @@ def main(path, spec):
             sheet.write(row, col, None, xlwt.easyxf(style))
         if s.get("hidden"):
             sheet.visibility = 2 if s["hidden"] == "very" else 1
+        if s.get("password"):
+            sheet.protect = True
+            sheet.password = s["password"]
         for row, col, value in s.get("cells", []):
             sheet.write(row, col, value)
         for row, col, value in s.get("typed", []):

@@ -12,16 +12,15 @@
 // has (the record of the project in the book's globals, which books whose
 // project holds no modules may come without): any other macro storage of
 // the book it was loaded from is put into the file it writes afterwards.
-// The file the engine wrote is changed in place through the same compound
-// file service when its workbook stream gets the stored results back.
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
 
+#include "platform/office/CompoundFile.h"
+
+#include <QFile>
+
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/container/XNameReplace.hpp>
-#include <com/sun/star/embed/XTransactedObject.hpp>
-#include <com/sun/star/io/SequenceInputStream.hpp>
-#include <com/sun/star/io/XStream.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/script/ModuleInfo.hpp>
@@ -29,7 +28,6 @@
 #include <com/sun/star/script/XLibraryContainer.hpp>
 #include <com/sun/star/script/vba/XVBACompatibility.hpp>
 #include <com/sun/star/script/vba/XVBAModuleInfo.hpp>
-#include <com/sun/star/ucb/SimpleFileAccess.hpp>
 #include <com/sun/star/util/XChangesBatch.hpp>
 
 namespace kx::office {
@@ -77,61 +75,14 @@ void chooseMacroExport(const Reference<uno::XComponentContext>& context, bool an
     Reference<util::XChangesBatch>(node, UNO_QUERY_THROW)->commitChanges();
 }
 
-namespace {
-
-const char* const kMacroStorage = "_VBA_PROJECT_CUR";
-
-// The compound file on the stream as a container of its streams and
-// storages; what is put in goes into the stream with a commit.
-Reference<container::XNameContainer> compoundFile(const Reference<uno::XComponentContext>& context,
-                                                  const Any& stream) {
-    uno::Sequence<Any> args(2);
-    args.getArray()[0] = stream;
-    args.getArray()[1] <<= true;  // on the stream itself, not on a copy
-    return Reference<container::XNameContainer>(
-        context->getServiceManager()->createInstanceWithArgumentsAndContext(
-            A("com.sun.star.embed.OLESimpleStorage"), args, context),
-        UNO_QUERY_THROW);
-}
-
-}  // namespace
-
-void keepMacroStorage(const Reference<uno::XComponentContext>& context, const QString& loaded,
-                      const QString& written) {
-    const auto files = ucb::SimpleFileAccess::create(context);
-    const rtl::OUString storage = A(kMacroStorage);
-    const auto holds = [&](const QString& path) {
-        const auto file = compoundFile(context, Any(files->openFileRead(fileUrl(path))));
-        const bool found = file->hasByName(storage);
-        Reference<lang::XComponent>(file, UNO_QUERY_THROW)->dispose();
-        return found;
-    };
-    if (!holds(loaded) || holds(written)) return;
-    const auto source = compoundFile(context, Any(files->openFileRead(fileUrl(loaded))));
-    const Reference<css::io::XStream> stream = files->openFileReadWrite(fileUrl(written));
-    const auto target = compoundFile(context, Any(stream));
-    target->insertByName(storage, source->getByName(storage));
-    Reference<embed::XTransactedObject>(target, UNO_QUERY_THROW)->commit();
-    Reference<lang::XComponent>(target, UNO_QUERY_THROW)->dispose();
-    Reference<lang::XComponent>(source, UNO_QUERY_THROW)->dispose();
-    stream->getOutputStream()->closeOutput();
-}
-
-void replaceWorkbookStream(const Reference<uno::XComponentContext>& context, const QString& written,
-                           const QByteArray& stream) {
-    const auto files = ucb::SimpleFileAccess::create(context);
-    const Reference<css::io::XStream> file = files->openFileReadWrite(fileUrl(written));
-    const auto target = compoundFile(context, Any(file));
-    const uno::Sequence<sal_Int8> bytes(reinterpret_cast<const sal_Int8*>(stream.constData()),
-                                        sal_Int32(stream.size()));
-    // The service takes a stream it removed for one still there until a commit.
-    target->removeByName(A("Workbook"));
-    Reference<embed::XTransactedObject>(target, UNO_QUERY_THROW)->commit();
-    target->insertByName(A("Workbook"),
-                         Any(css::io::SequenceInputStream::createStreamFromSequence(context, bytes)));
-    Reference<embed::XTransactedObject>(target, UNO_QUERY_THROW)->commit();
-    Reference<lang::XComponent>(target, UNO_QUERY_THROW)->dispose();
-    file->getOutputStream()->closeOutput();
+bool keepMacroStorage(const QString& loaded, CompoundFile& written) {
+    const QString storage = QStringLiteral("_VBA_PROJECT_CUR");
+    if (written.has(storage)) return false;
+    QFile f(loaded);
+    const auto file = f.open(QIODevice::ReadOnly) ? CompoundFile::read(f.readAll()) : std::nullopt;
+    if (!file || !file->has(storage)) return false;
+    written.putStorage(*file, storage);
+    return true;
 }
 
 }  // namespace kx::office

@@ -5,6 +5,7 @@
 
 #include "platform/codec/Cp932.h"
 #include "platform/io/WholeFile.h"
+#include "platform/office/CompoundFile.h"
 #include "platform/office/SessionState.h"
 #include "platform/office/SheetProtection.h"
 #include "platform/office/SheetViews.h"
@@ -296,11 +297,18 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
             if (ownViews) views.emplace(d_->doc, d_->views);
             st->storeToURL(fileUrl(temp), props(args));
         }
-        if (filter == QLatin1String("MS Excel 97") && d_->filter == filter && !d_->macrosAdded &&
-            !d_->path.isEmpty())
-            keepMacroStorage(session_.state().context, d_->path, temp);
-        if (!records.empty() || !loaded.isEmpty() || ownViews) {
-            QByteArray stream = xlsWorkbookStream(temp);
+        // The file the engine wrote gets what it left out.
+        const bool macroStorage = filter == QLatin1String("MS Excel 97") && d_->filter == filter &&
+                                  !d_->macrosAdded && !d_->path.isEmpty();
+        if (macroStorage || !records.empty() || !loaded.isEmpty() || ownViews) {
+            QFile written(temp);
+            auto file =
+                written.open(QIODevice::ReadOnly) ? CompoundFile::read(written.readAll()) : std::nullopt;
+            written.close();
+            if (!file) throw LayerError{QStringLiteral("ブックを保存できません。") + path};
+            bool changed = macroStorage && keepMacroStorage(d_->path, *file);
+            const QByteArray engines = file->stream(QStringLiteral("Workbook"));
+            QByteArray stream = engines;
             if (!results.empty()) stream = xlsStreamWithStoredResults(stream, results, locked);
             if (!records.empty()) stream = xlsStreamWithSheetRecordsKept(stream, records);
             if (!loaded.isEmpty()) stream = xlsStreamWithOwnNames(stream, loaded);
@@ -314,7 +322,13 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                 stream = xlsStreamWithZoom(stream, zoom);
             }
             if (stream.isEmpty()) throw LayerError{QStringLiteral("ブックを保存できません。") + path};
-            replaceWorkbookStream(session_.state().context, temp, stream);
+            if (stream != engines) {
+                file->setStream(QStringLiteral("Workbook"), stream);
+                changed = true;
+            }
+            QString error;
+            if (changed && !io::writeWholeFile(temp, file->write(), &error))
+                throw LayerError{ui::reasons::withReason(QStringLiteral("ブックを保存できません。"), error)};
         }
         // The engine writes for its owner alone; a book saved over keeps who
         // may use it, a new one gets what the user's new files get.

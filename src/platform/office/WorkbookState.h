@@ -25,6 +25,8 @@
 
 namespace kx::office {
 
+class CompoundFile;
+
 struct WorkbookState {
     css::uno::Reference<css::lang::XComponent> doc;
     QString filter;            // the filter the book was loaded by
@@ -115,12 +117,9 @@ private:
 // loaded with, byte for byte.
 void chooseMacroExport(const css::uno::Reference<css::uno::XComponentContext>& context, bool anew);
 // After a save as .xls of a book loaded from the .xls `loaded`: its macro
-// storage put into the file `written` where the engine left it out.
-void keepMacroStorage(const css::uno::Reference<css::uno::XComponentContext>& context, const QString& loaded,
-                      const QString& written);
-// The workbook stream of the .xls `written` replaced by `stream`.
-void replaceWorkbookStream(const css::uno::Reference<css::uno::XComponentContext>& context,
-                           const QString& written, const QByteArray& stream);
+// storage put into the file written where the engine left it out. Whether
+// the file changed.
+bool keepMacroStorage(const QString& loaded, CompoundFile& written);
 
 // A page style of the imported sheet's own with everything the source
 // sheet's style holds, read and written in one call each.

@@ -3,6 +3,8 @@
 // the book's defined names.
 #include "platform/office/XlsPageSetup.h"
 
+#include "platform/office/CompoundFile.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -20,7 +22,6 @@ namespace kx::office {
 
 namespace {
 
-constexpr quint32 kLastSector = 0xFFFFFFFA;  // the ids from here on mark ends and free sectors
 constexpr qint64 kLargestFile = qint64(1) << 30;
 
 uchar u8(const QByteArray& b, qsizetype at) { return at >= 0 && at < b.size() ? uchar(b[at]) : 0; }
@@ -30,67 +31,6 @@ quint16 u16(const QByteArray& b, qsizetype at) { return quint16(u8(b, at) | u8(b
 quint32 u32(const QByteArray& b, qsizetype at) {
     if (at < 0 || at + 4 > b.size()) return 0;
     return quint32(u16(b, at)) | quint32(u16(b, at + 2)) << 16;
-}
-
-// The units of a chain through an allocation table, one after the other.
-QByteArray readChain(quint32 first, const std::vector<quint32>& table,
-                     const std::function<QByteArray(quint32)>& unit) {
-    QByteArray out;
-    size_t steps = 0;
-    for (quint32 id = first; id < table.size() && steps <= table.size(); id = table[id], ++steps)
-        out += unit(id);
-    return out;
-}
-
-std::vector<quint32> words(const QByteArray& b) {
-    std::vector<quint32> out;
-    for (qsizetype i = 0; i + 4 <= b.size(); i += 4)
-        out.push_back(u32(b, i));
-    return out;
-}
-
-// The stream of the compound file with the given name; empty when it has none.
-QByteArray compoundStream(const QByteArray& file, const QString& name) {
-    if (file.size() < 512 || !file.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1"))) return {};
-    const int shift = u16(file, 0x1E), miniShift = u16(file, 0x20);
-    if (shift < 7 || shift > 16 || miniShift < 1 || miniShift > shift) return {};
-    const qsizetype sector = qsizetype(1) << shift, mini = qsizetype(1) << miniShift;
-    const auto bigUnit = [&](quint32 id) { return file.mid((qsizetype(id) + 1) * sector, sector); };
-    // The allocation table lies in the sectors the header lists, then those of the further lists.
-    std::vector<quint32> tableSectors;
-    for (int i = 0; i < 109; ++i)
-        if (const quint32 id = u32(file, 0x4C + 4 * i); id < kLastSector) tableSectors.push_back(id);
-    quint32 more = u32(file, 0x44);
-    for (int n = 0; more < kLastSector && n < file.size() / sector; ++n) {
-        const std::vector<quint32> list = words(bigUnit(more));
-        if (list.empty()) break;
-        for (size_t i = 0; i + 1 < list.size(); ++i)
-            if (list[i] < kLastSector) tableSectors.push_back(list[i]);
-        more = list.back();
-    }
-    std::vector<quint32> table;
-    for (const quint32 id : tableSectors) {
-        const std::vector<quint32> part = words(bigUnit(id));
-        table.insert(table.end(), part.begin(), part.end());
-    }
-    const QByteArray dir = readChain(u32(file, 0x30), table, bigUnit);
-    for (qsizetype e = 0; e + 128 <= dir.size(); e += 128) {
-        const int chars = u16(dir, e + 0x40) / 2 - 1;
-        if (chars < 1 || chars > 31 || u8(dir, e + 0x42) != 2) continue;
-        QString entry;
-        for (int i = 0; i < chars; ++i)
-            entry += QChar(u16(dir, e + 2 * i));
-        if (entry != name) continue;
-        const quint32 first = u32(dir, e + 0x74), size = u32(dir, e + 0x78);
-        if (size >= u32(file, 0x38)) return readChain(first, table, bigUnit).left(size);
-        // A small stream lies in the mini stream, held by the root entry.
-        const QByteArray miniStream = readChain(u32(dir, 0x74), table, bigUnit);
-        const std::vector<quint32> miniTable = words(readChain(u32(file, 0x3C), table, bigUnit));
-        return readChain(first, miniTable,
-                         [&](quint32 id) { return miniStream.mid(qsizetype(id) * mini, mini); })
-            .left(size);
-    }
-    return {};
 }
 
 constexpr quint16 kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kSetup = 0x00A1;
@@ -129,7 +69,8 @@ BookStream bookStreamOf(QByteArray wb) {
 BookStream bookStream(const QString& path) {
     QFile f(path);
     if (f.size() > kLargestFile || !f.open(QIODevice::ReadOnly)) return {};
-    return bookStreamOf(compoundStream(f.readAll(), QStringLiteral("Workbook")));
+    const auto file = CompoundFile::read(f.readAll());
+    return file ? bookStreamOf(file->stream(QStringLiteral("Workbook"))) : BookStream();
 }
 
 // Every record of the sheet itself (not of a chart embedded in it, which has

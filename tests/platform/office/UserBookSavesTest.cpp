@@ -74,9 +74,10 @@ TEST(UserBookSaves, AnXlsSavedInPlaceKeepsTheResultsItsFileStores) {
         const QString path = dir.filePath(QStringLiteral("stored%1.xls").arg(int(sheetAdded)));
         test::writeXlwtBook(path, test::kStoredResultsBook);
         const QString before = test::storedContent(path);
-        for (const char* stored : {"Calc!B2 4 0", "Calc!B3 1 'its TRUE blue'", "Calc!B4 5 36",
-                                   "Calc!B5 2 84.0", "Calc!B6 1 '品名'", "Calc!B7 5 42", "Calc!B8 1 ''",
-                                   "Calc!B10 5 7", "Calc!B11 4 1", "Tail!B2 1 't'"})
+        for (const char* stored :
+             {"Calc!B2 4 0", "Calc!B3 1 'its TRUE blue'", "Calc!B4 5 36", "Calc!B5 2 84.0",
+              "Calc!B6 1 '品名'", "Calc!B7 5 42", "Calc!B8 1 ''", "Calc!B10 5 7", "Calc!B11 4 1",
+              "Locked!A2 1 'ab stored'", "Tail!B2 1 't'"})
             ASSERT_TRUE(before.contains(QString::fromUtf8(stored))) << stored << "\n" << before.toStdString();
         const QStringList cells = test::storedCells(path);
         for (const char* record : {"Calc\tBOOLERR\t9,1", "Calc\tBOOLERR\t10,1", "Hidden\tSHEET\tvery hidden"})
@@ -110,7 +111,9 @@ TEST(UserBookSaves, AnXlsSavedInPlaceKeepsTheResultsItsFileStores) {
     // A cell of the book's own sheets written: the file's results no longer
     // hold, and the engine's are stored.
     const QString path = dir.filePath(QStringLiteral("written.xls"));
-    test::writeXlwtBook(path, test::kStoredResultsBook);
+    test::writeXlwtBook(path, QStringLiteral(R"j([{"name": "Calc", "cells": [[0, 1, 5]],)j"
+                                             R"j(   "formulas": [[4, 1, "B1*2", 84], [7, 1, "B1*3", ""]]},)j"
+                                             R"j( {"name": "Tail"}])j"));
     Status st;
     auto book = session().open(path, OpenMode::Editable, &st);
     ASSERT_TRUE(book) << st.error.toStdString();

@@ -1,0 +1,48 @@
+#pragma once
+// Private to the office layer: the compound file an .xls is kept in, read
+// whole and written anew with streams changed or a storage of another file
+// put in. The engine's own service for such files loses storages now and
+// then when a file it has written is changed in place.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace kx::office {
+
+class CompoundFile {
+public:
+    // The file's directory and the bytes of each stream; nothing for bytes
+    // that are no compound file.
+    static std::optional<CompoundFile> read(const QByteArray& bytes);
+
+    // The stream at the top of the file with that name; empty when it has none.
+    QByteArray stream(const QString& name) const;
+    bool has(const QString& name) const;
+    // The stream at the top of the file with that name holds these bytes,
+    // made when it has none.
+    void setStream(const QString& name, const QByteArray& bytes);
+    // The storage of that name at the top of `from`, with everything in it,
+    // put at the top of this file in place of any it has of that name.
+    void putStorage(const CompoundFile& from, const QString& name);
+
+    // The file with 512-byte sectors.
+    QByteArray write() const;
+
+private:
+    struct Entry {
+        QByteArray raw;  // the 128 bytes of its directory entry
+        QByteArray data;
+        std::vector<int> children;  // in the order of the file's tree
+        QString name() const;
+        int type() const;
+    };
+    int child(int storage, const QString& name) const;
+    int copyIn(const CompoundFile& from, int entry);
+    void link(int storage, int entry);
+    std::vector<Entry> entries_;  // the root first
+};
+
+}  // namespace kx::office
