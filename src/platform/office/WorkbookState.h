@@ -79,8 +79,13 @@ void chooseMacroExport(const css::uno::Reference<css::uno::XComponentContext>& c
 void keepMacroStorage(const css::uno::Reference<css::uno::XComponentContext>& context, const QString& loaded,
                       const QString& written);
 
+// Everything one page style holds put into another, read and written in one
+// call each, its scale or fit to pages as it was.
+void copyPageStyle(const css::uno::Reference<css::beans::XPropertySet>& source,
+                   const css::uno::Reference<css::beans::XPropertySet>& target);
+
 // A page style of the imported sheet's own with everything the source
-// sheet's style holds, read and written in one call each.
+// sheet's style holds.
 void giveImportedPageStyle(const WorkbookState& from, const QString& sourceSheet, const WorkbookState& to,
                            const QString& sheetName);
 
