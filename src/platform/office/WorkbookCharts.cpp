@@ -84,19 +84,10 @@ Reference<beans::XPropertySet> ownPageStyle(const WorkbookState& d, const QStrin
     const auto names = d.sdoc()->getSheets()->getElementNames();
     for (const auto& n : names)
         if (pageStyleName(d.sheet(qs(n))) == current) ++users;
-    if (users <= 1 && current != QLatin1String("Default"))
-        return Reference<beans::XPropertySet>(styles->getByName(ou(current)), UNO_QUERY_THROW);
-    QString name = QStringLiteral("PageStyle_") + sheetName;
-    for (int i = 2; styles->hasByName(ou(name)); ++i)
-        name = QStringLiteral("PageStyle_%1_%2").arg(sheetName).arg(i);
-    Reference<uno::XInterface> style(Reference<lang::XMultiServiceFactory>(d.doc, UNO_QUERY_THROW)
-                                         ->createInstance(A("com.sun.star.style.PageStyle")));
-    styles->insertByName(ou(name), Any(style));
-    Reference<beans::XPropertySet> fresh(style, UNO_QUERY_THROW);
-    // Start from what the sheet had.
-    copyPageStyle(Reference<beans::XPropertySet>(styles->getByName(ou(current)), UNO_QUERY_THROW), fresh);
-    propsOf(sheet)->setPropertyValue(A("PageStyle"), Any(ou(name)));
-    return fresh;
+    Reference<beans::XPropertySet> now(styles->getByName(ou(current)), UNO_QUERY_THROW);
+    if (users <= 1 && current != QLatin1String("Default")) return now;
+    // A style of its own, starting from what the sheet had.
+    return givePageStyleOf(d, sheetName, now);
 }
 
 namespace {

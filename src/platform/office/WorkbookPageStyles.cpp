@@ -30,8 +30,8 @@ Reference<container::XNameContainer> pageStylesOf(const Reference<lang::XCompone
     return Reference<container::XNameContainer>(families->getByName(A("PageStyles")), UNO_QUERY_THROW);
 }
 
-}  // namespace
-
+// Everything one page style holds put into another, read and written in one
+// call each, its scale or fit to pages as it was.
 void copyPageStyle(const Reference<beans::XPropertySet>& source,
                    const Reference<beans::XPropertySet>& target) {
     // The engine keeps one way of scaling the pages and drops the others
@@ -94,20 +94,30 @@ void copyPageStyle(const Reference<beans::XPropertySet>& source,
     }
 }
 
+}  // namespace
+
+Reference<beans::XPropertySet> givePageStyleOf(const WorkbookState& d, const QString& sheetName,
+                                               const Reference<beans::XPropertySet>& source) {
+    auto styles = pageStylesOf(d.doc);
+    QString name = QStringLiteral("PageStyle_") + sheetName;
+    for (int i = 2; styles->hasByName(ou(name)); ++i)
+        name = QStringLiteral("PageStyle_%1_%2").arg(sheetName).arg(i);
+    Reference<uno::XInterface> style(Reference<lang::XMultiServiceFactory>(d.doc, UNO_QUERY_THROW)
+                                         ->createInstance(A("com.sun.star.style.PageStyle")));
+    styles->insertByName(ou(name), Any(style));
+    Reference<beans::XPropertySet> fresh(style, UNO_QUERY_THROW);
+    copyPageStyle(source, fresh);
+    propsOf(d.sheet(sheetName))->setPropertyValue(A("PageStyle"), Any(ou(name)));
+    return fresh;
+}
+
 void giveImportedPageStyle(const WorkbookState& from, const QString& sourceSheet, const WorkbookState& to,
                            const QString& sheetName) {
     rtl::OUString sourceStyle;
     propsOf(from.sheet(sourceSheet))->getPropertyValue(A("PageStyle")) >>= sourceStyle;
-    Reference<beans::XPropertySet> source(pageStylesOf(from.doc)->getByName(sourceStyle), UNO_QUERY_THROW);
-    auto styles = pageStylesOf(to.doc);
-    QString name = QStringLiteral("PageStyle_") + sheetName;
-    for (int i = 2; styles->hasByName(ou(name)); ++i)
-        name = QStringLiteral("PageStyle_%1_%2").arg(sheetName).arg(i);
-    Reference<uno::XInterface> style(Reference<lang::XMultiServiceFactory>(to.doc, UNO_QUERY_THROW)
-                                         ->createInstance(A("com.sun.star.style.PageStyle")));
-    styles->insertByName(ou(name), Any(style));
-    copyPageStyle(source, Reference<beans::XPropertySet>(style, UNO_QUERY_THROW));
-    propsOf(to.sheet(sheetName))->setPropertyValue(A("PageStyle"), Any(ou(name)));
+    givePageStyleOf(
+        to, sheetName,
+        Reference<beans::XPropertySet>(pageStylesOf(from.doc)->getByName(sourceStyle), UNO_QUERY_THROW));
 }
 
 }  // namespace kx::office

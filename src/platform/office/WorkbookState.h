@@ -79,10 +79,11 @@ void chooseMacroExport(const css::uno::Reference<css::uno::XComponentContext>& c
 void keepMacroStorage(const css::uno::Reference<css::uno::XComponentContext>& context, const QString& loaded,
                       const QString& written);
 
-// Everything one page style holds put into another, read and written in one
-// call each, its scale or fit to pages as it was.
-void copyPageStyle(const css::uno::Reference<css::beans::XPropertySet>& source,
-                   const css::uno::Reference<css::beans::XPropertySet>& target);
+// A new page style of the book, named for the sheet, holding everything the
+// source style holds, its scale or fit to pages as it was, given to the sheet.
+css::uno::Reference<css::beans::XPropertySet> givePageStyleOf(
+    const WorkbookState& d, const QString& sheetName,
+    const css::uno::Reference<css::beans::XPropertySet>& source);
 
 // A page style of the imported sheet's own with everything the source
 // sheet's style holds.
