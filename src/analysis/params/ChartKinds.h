@@ -31,6 +31,16 @@ inline constexpr bool namesPartsInLegend(int type) {
     return type == office::chart_type::Pie || type == office::chart_type::Doughnut;
 }
 
+// Whether a kind lays its values along its bottom and names its parts up its
+// side: the bars.
+inline constexpr bool valuesAlongBottom(int type) { return type == office::chart_type::BarClustered; }
+
+// Whether a kind names its parts along its bottom: every kind but the pie,
+// the doughnut and the bars.
+inline constexpr bool namesPartsAlongBottom(int type) {
+    return !namesPartsInLegend(type) && !valuesAlongBottom(type);
+}
+
 // Nothing for any value but "1".."6": the template's chart type stays.
 inline std::optional<int> chartTypeOfKind(QStringView kind) {
     if (kind.size() != 1 || kind[0] < u'1' || kind[0] > u'6') return std::nullopt;

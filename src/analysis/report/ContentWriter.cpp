@@ -37,6 +37,8 @@ office::Status writeCharts(office::Workbook& book, const QString& sheet, const S
         s.typeCode = k.typeCode;
         s.legend = k.legend;
         s.categoryLabels = k.categoryLabels;
+        s.categoryLabelAngle = k.categoryLabelAngle;
+        s.valueStep = k.valueStep;
     }
     for (const ChartScale& s : c.chartScales)
         of(s.chart).valueScale = office::AxisScale{0, s.maximum};

@@ -35,8 +35,10 @@ struct CellLink {
 struct ChartKind {
     QString chart;
     int typeCode;
-    std::optional<bool> legend;          // left as it is when unset
-    std::optional<bool> categoryLabels;  // each point labelled with its category
+    std::optional<bool> legend;             // left as it is when unset
+    std::optional<bool> categoryLabels;     // each point labelled with its category
+    std::optional<int> categoryLabelAngle;  // degrees; left to the engine when unset
+    std::optional<double> valueStep;        // between the value axis' marks; the engine's when unset
 };
 
 struct ChartScale {

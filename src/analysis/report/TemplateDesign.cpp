@@ -39,6 +39,9 @@ constexpr int kParamLastColumn = 34, kParamThirdBlock = 16;
 constexpr int kColWidth = 2258;
 constexpr int kRowHeight = 452;
 
+// The last row of the group sheet's tables (row 17, B11:E17).
+constexpr int kGroupTablesLastRow = 16;
+
 // The charts of shares on the group sheet are as wide as a pie with its
 // legend needs, so that the sheet prints on one page, and end a little
 // before a column's edge, so that they take no more columns than that.
@@ -267,11 +270,11 @@ Status widenFor(office::Workbook& book, const QString& sheet, const std::vector<
     return book.setColumnWidths(sheet, 0, widths);
 }
 
-// Widens a column, where it is narrower, so that texts show whole in it,
-// with a little room, whatever stands right of them. The engine's own
-// fitting measures them on a scratch sheet of the book, in its default font,
-// so that nothing else in the column counts.
-Status fitColumnTo(office::Workbook& book, const QString& sheet, int column, const office::Block& texts) {
+// The width at which the engine's own fitting shows texts whole in a column,
+// with a margin of a millimetre or so on either side, whatever stands right
+// of them. It measures them on a scratch sheet of the book, in its default
+// font, so that nothing else in the column counts.
+Status fittedWidth(office::Workbook& book, const office::Block& texts, int& width) {
     const QString scratch = QStringLiteral("幅の見本");
     Status st = book.addSheet(scratch, book.sheetCount());
     if (!st) return st;
@@ -285,9 +288,18 @@ Status fitColumnTo(office::Workbook& book, const QString& sheet, int column, con
     const Status gone = book.deleteSheet(scratch);
     if (!st) return st;
     if (!gone) return gone;
-    if (!fitted) return Status::failure(QStringLiteral("列幅を読めません。") + sheet);
-    const int want = std::min(*fitted * 11 / 10, office::kMaxColumnWidth);
-    if (want <= book.columnWidth(sheet, column).value_or(kColWidth)) return st;
+    if (!fitted) return Status::failure(QStringLiteral("列幅を読めません。") + scratch);
+    width = *fitted;
+    return st;
+}
+
+// Widens a column, where it is narrower, so that texts show whole in it,
+// with a little more room.
+Status fitColumnTo(office::Workbook& book, const QString& sheet, int column, const office::Block& texts) {
+    int fitted = 0;
+    Status st = fittedWidth(book, texts, fitted);
+    const int want = std::min(fitted * 11 / 10, office::kMaxColumnWidth);
+    if (!st || want <= book.columnWidth(sheet, column).value_or(kColWidth)) return st;
     return book.setColumnWidths(sheet, column, {want});
 }
 
@@ -298,13 +310,26 @@ Status fitColumnTo(office::Workbook& book, const QString& sheet, int column, con
     return fitColumnTo(book, sheet, column, *held);
 }
 
-// The parameter sheet's columns of codes are as narrow as their three
-// digits allow, so that the five blocks of a grid print on two pages; the
-// columns of the base date and of the group colours, and the measures' names
-// in column B, are as wide as their texts.
+// The parameter sheet's grids of codes have columns all of one width, the
+// width the engine fits the thresholds' headings to ("ランク5" in C4 and the
+// others in C4:J4, over columns of the grids), so that the headings show
+// inside their frames, and no more, so that the five blocks of a grid print
+// on two pages at a readable scale; the columns between the blocks stay as
+// narrow as before. The columns of the base date and of the group colours,
+// and the measures' names in column B, are as wide as their texts.
 Status fitParamColumns(office::Workbook& book, const QString& param) {
-    constexpr int kCodeWidth = 1100;
-    Status st = book.setColumnWidths(param, 2, std::vector<int>(kParamLastColumn - 1, kCodeWidth));
+    constexpr int kGapWidth = 1100;
+    const auto headings = book.values(param, QStringLiteral("C4:J4"));
+    if (!headings) return Status::failure(QStringLiteral("セルを読めません。") + param);
+    office::Block texts = *headings;
+    texts.push_back({QStringLiteral("555")});
+    int codeWidth = 0;
+    Status st = fittedWidth(book, texts, codeWidth);
+    std::vector<int> widths;
+    // Blocks of five columns every seven from C.
+    for (int c = 2; c <= kParamLastColumn; ++c)
+        widths.push_back((c - 2) % 7 < 5 ? codeWidth : kGapWidth);
+    if (st) st = book.setColumnWidths(param, 2, widths);
     if (st) st = fitColumnTo(book, param, 1, QStringLiteral("B5:B7"));
     if (st) st = fitColumnTo(book, param, 16, QStringLiteral("Q4"));
     // The base date, written by the report, reads "YYYY/MM/DD".
@@ -472,11 +497,15 @@ Status drawGroupCharts(office::Workbook& book, const QString& group) {
         return st;
     // The groups' names show whole beside the amounts.
     if (!(st = fitColumnTo(book, group, 1, QStringLiteral("B2:B17")))) return st;
-    // The charts stand by the columns, which the amounts have widened.
+    // The charts stand by the columns, which the amounts have widened. The
+    // left one stands below the tables, a row clear of the last, wherever
+    // their rows have grown with their text.
     const int leftX = columnLeft(book, group, 1), right = columnLeft(book, group, 7);
+    const auto below = book.rangeArea(group, cellName(kGroupTablesLastRow + 2, 0));
+    if (!below) return Status::failure(QStringLiteral("セルを読めません。") + group);
     const QString left = QStringLiteral("グラフ 1");
-    if (!(st = book.addChart(group, left, QStringLiteral("B2:C8"), leftX, 18 * kRowHeight,
-                             right - leftX - 500, 16 * kRowHeight)))
+    if (!(st = book.addChart(group, left, QStringLiteral("B2:C8"), leftX, below->y, right - leftX - 500,
+                             16 * kRowHeight)))
         return st;
     office::ChartSettings byGroup;
     byGroup.seriesInRows = true;

@@ -2,7 +2,33 @@
 
 #include "analysis/report/GroupColors.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace kx::report {
+
+namespace {
+
+// The charts of shares are narrow: the names of the groups along their
+// bottom, "X（分類外）" the longest, run aslant in all three alike, each clear
+// of the next and inside its chart.
+constexpr int kShareLabelAngle = 45;
+
+// Their values along their bottom, the bars', are marked at 0 and at one
+// round value at or just above the largest, the two ends of the axis: long
+// amounts at more marks would crowd, and the engine would turn them aslant
+// in one chart and not in the next, and thin out the names up the side of
+// that one to make room. The round values are the whole numbers among 1,
+// 1.2, 1.5, 2, 2.5, 3, 4, 5, 6 and 8 times a power of ten.
+double axisEnd(std::int64_t largest) {
+    for (std::int64_t power = 1; power <= std::numeric_limits<std::int64_t>::max() / 100; power *= 10)
+        for (const std::int64_t tenths : {10, 12, 15, 20, 25, 30, 40, 50, 60, 80})
+            if (const std::int64_t end = tenths * power; end % 10 == 0 && end / 10 >= largest)
+                return static_cast<double>(end / 10);
+    return static_cast<double>(largest);
+}
+
+}  // namespace
 
 SheetContent groupContent(const scoring::RfmTallies& tallies, const QString& chartLeft,
                           const QString& chartRight) {
@@ -25,8 +51,19 @@ SheetContent groupContent(const scoring::RfmTallies& tallies, const QString& cha
     // along its category axis: labels on the parts would name them twice.
     if (const auto type = chartTypeOfKind(chartRight)) {
         const bool legend = params::charts::namesPartsInLegend(*type);
-        for (const char16_t* name : {u"右１", u"右２", u"右３"})
-            c.chartKinds.push_back({QString::fromUtf16(name), *type, legend, false});
+        const auto angle = params::charts::namesPartsAlongBottom(*type) ? std::optional<int>(kShareLabelAngle)
+                                                                        : std::nullopt;
+        const struct {
+            const char16_t* name;
+            const std::array<std::int64_t, scoring::kGroupCount>& values;
+        } shares[] = {
+            {u"右１", tallies.grpNinzu}, {u"右２", tallies.grpKingaku}, {u"右３", tallies.grpRaiten}};
+        for (const auto& chart : shares) {
+            std::optional<double> step;
+            if (params::charts::valuesAlongBottom(*type))
+                step = axisEnd(*std::max_element(chart.values.begin(), chart.values.end()));
+            c.chartKinds.push_back({QString::fromUtf16(chart.name), *type, legend, false, angle, step});
+        }
     }
     return c;
 }

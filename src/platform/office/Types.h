@@ -159,6 +159,14 @@ struct ChartSettings {
     // Whether a 3-D chart's floor is filled: bars of the value 0 lie on it,
     // and on a filled floor the engine draws some of them and hides others.
     std::optional<bool> floorFilled;
+    // The angle in degrees, counterclockwise, of the labels of the category
+    // axis, fixed: left to itself, the engine turns labels that crowd each
+    // other in one chart and leaves them level, running into each other, in
+    // the next. Only for a chart with axes.
+    std::optional<int> categoryLabelAngle;
+    // The interval between the marks of the value axis, fixed; its ends stay
+    // the engine's, whole intervals from 0.
+    std::optional<double> valueStep;
 };
 
 // What a chart says beside its values, as read back.

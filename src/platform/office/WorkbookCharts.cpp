@@ -7,13 +7,13 @@
 #include <optional>
 
 #include <com/sun/star/awt/Rectangle.hpp>
-#include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/chart/ChartDataCaption.hpp>
 #include <com/sun/star/chart/ChartDataRowSource.hpp>
 #include <com/sun/star/chart/ChartSolidType.hpp>
 #include <com/sun/star/chart/ChartSymbolType.hpp>
 #include <com/sun/star/chart/X3DDisplay.hpp>
+#include <com/sun/star/chart/XAxisXSupplier.hpp>
 #include <com/sun/star/chart/XAxisYSupplier.hpp>
 #include <com/sun/star/chart/XAxisZSupplier.hpp>
 #include <com/sun/star/chart/XDiagram.hpp>
@@ -84,27 +84,10 @@ Reference<beans::XPropertySet> ownPageStyle(const WorkbookState& d, const QStrin
     const auto names = d.sdoc()->getSheets()->getElementNames();
     for (const auto& n : names)
         if (pageStyleName(d.sheet(qs(n))) == current) ++users;
-    if (users <= 1 && current != QLatin1String("Default"))
-        return Reference<beans::XPropertySet>(styles->getByName(ou(current)), UNO_QUERY_THROW);
-    QString name = QStringLiteral("PageStyle_") + sheetName;
-    for (int i = 2; styles->hasByName(ou(name)); ++i)
-        name = QStringLiteral("PageStyle_%1_%2").arg(sheetName).arg(i);
-    Reference<uno::XInterface> style(Reference<lang::XMultiServiceFactory>(d.doc, UNO_QUERY_THROW)
-                                         ->createInstance(A("com.sun.star.style.PageStyle")));
-    styles->insertByName(ou(name), Any(style));
-    Reference<beans::XPropertySet> fresh(style, UNO_QUERY_THROW);
-    // Start from what the sheet had.
-    Reference<beans::XPropertySet> old(styles->getByName(ou(current)), UNO_QUERY_THROW);
-    for (const auto& p : old->getPropertySetInfo()->getProperties()) {
-        if (p.Attributes & beans::PropertyAttribute::READONLY) continue;
-        try {
-            fresh->setPropertyValue(p.Name, old->getPropertyValue(p.Name));
-        } catch (...) {
-            // Some style properties cannot be set on another style; they keep their default.
-        }
-    }
-    propsOf(sheet)->setPropertyValue(A("PageStyle"), Any(ou(name)));
-    return fresh;
+    Reference<beans::XPropertySet> now(styles->getByName(ou(current)), UNO_QUERY_THROW);
+    if (users <= 1 && current != QLatin1String("Default")) return now;
+    // A style of its own, starting from what the sheet had.
+    return givePageStyleOf(d, sheetName, now);
 }
 
 namespace {
@@ -448,6 +431,25 @@ void applyFloorFill(const Reference<chart::XChartDocument>& cd, bool filled) {
         ->setPropertyValue(A("FillStyle"), Any(filled ? drawing::FillStyle_SOLID : drawing::FillStyle_NONE));
 }
 
+void applyCategoryLabelAngle(const Reference<chart::XChartDocument>& cd, const QString& chartName,
+                             int degrees) {
+    const auto diagram = cd->getDiagram();
+    const QString type = qs(diagram->getDiagramType());
+    Reference<chart::XAxisXSupplier> xs(diagram, UNO_QUERY);
+    const auto axis = xs.is() ? xs->getXAxis() : Reference<beans::XPropertySet>();
+    if (!axis.is() || type.endsWith(QLatin1String("PieDiagram")) ||
+        type.endsWith(QLatin1String("DonutDiagram")))
+        throw LayerError{QStringLiteral("このグラフには項目軸がありません。") + chartName};
+    axis->setPropertyValue(A("TextRotation"), Any(static_cast<sal_Int32>(degrees * 100)));
+}
+
+void applyValueStep(const Reference<chart::XChartDocument>& cd, double step) {
+    if (!(step > 0)) throw LayerError{QStringLiteral("目盛の間隔は0より大きくしてください。")};
+    auto axis = Reference<chart::XAxisYSupplier>(cd->getDiagram(), UNO_QUERY_THROW)->getYAxis();
+    axis->setPropertyValue(A("AutoStepMain"), Any(false));
+    axis->setPropertyValue(A("StepMain"), Any(step));
+}
+
 void applyScale(const Reference<chart::XChartDocument>& cd, const AxisScale& scale) {
     if (!(scale.maximum > scale.minimum))
         throw LayerError{QStringLiteral("目盛の最大値は最小値より大きくしてください。")};
@@ -528,6 +530,8 @@ Status Workbook::setCharts(const QString& sheetName, const std::vector<ChartSetu
                 propsOf(cd->getDiagram())
                     ->setPropertyValue(A("HasZAxisDescription"), Any(*s.seriesAxisLabels));
             if (s.floorFilled) applyFloorFill(cd, *s.floorFilled);
+            if (s.categoryLabelAngle) applyCategoryLabelAngle(cd, setup.chart, *s.categoryLabelAngle);
+            if (s.valueStep) applyValueStep(cd, *s.valueStep);
         }
     });
 }

@@ -121,8 +121,14 @@ void chooseMacroExport(const css::uno::Reference<css::uno::XComponentContext>& c
 // the file changed.
 bool keepMacroStorage(const QString& loaded, CompoundFile& written);
 
+// A new page style of the book, named for the sheet, holding everything the
+// source style holds, its scale or fit to pages as it was, given to the sheet.
+css::uno::Reference<css::beans::XPropertySet> givePageStyleOf(
+    const WorkbookState& d, const QString& sheetName,
+    const css::uno::Reference<css::beans::XPropertySet>& source);
+
 // A page style of the imported sheet's own with everything the source
-// sheet's style holds, read and written in one call each.
+// sheet's style holds.
 void giveImportedPageStyle(const WorkbookState& from, const QString& sourceSheet, const WorkbookState& to,
                            const QString& sheetName);
 

@@ -257,6 +257,43 @@ TEST(ReportContent, GroupValuesAndChartKinds) {
     }
 }
 
+// The charts of shares name the groups along their bottom aslant, all three
+// alike, and mark a bar chart's values at 0 and at a round value at or just
+// above the largest only; the other kinds leave both to the engine.
+TEST(ReportContent, ShareChartsLabelsAlikeInEveryKind) {
+    const auto none = std::nullopt;
+    const struct {
+        const char* right;
+        std::optional<int> angle;
+        bool bars;
+    } kinds[] = {{"1", none, false}, {"2", 45, false}, {"3", none, true},
+                 {"4", none, false}, {"5", 45, false}, {"6", 45, false}};
+    // The largest count, amount and number of purchases, and the ends of the bars' axes.
+    const struct {
+        std::int64_t largest[3];
+        double end[3];
+    } values[] = {{{0, 1, 7}, {1, 1, 8}},
+                  {{256, 8807778, 1389}, {300, 10000000, 1500}},
+                  {{5459, 5228565860, 35538}, {6000, 6000000000, 40000}},
+                  {{12, 6000000000, 100001}, {12, 6000000000, 120000}}};
+    for (const auto& v : values) {
+        scoring::RfmTallies t;
+        t.grpNinzu = {0, v.largest[0], 0, 0, 0, 0};
+        t.grpKingaku = {0, 0, 0, 0, 0, v.largest[1]};
+        t.grpRaiten = {v.largest[2], 0, 0, 0, 0, 0};
+        for (const auto& k : kinds) {
+            const SheetContent c = groupContent(t, QStringLiteral("0"), QString::fromLatin1(k.right));
+            ASSERT_EQ(c.chartKinds.size(), 3u) << k.right;
+            for (std::size_t i = 0; i < 3; ++i) {
+                const ChartKind& chart = c.chartKinds[i];
+                EXPECT_EQ(chart.categoryLabelAngle, k.angle) << k.right << " " << i;
+                EXPECT_EQ(chart.valueStep, k.bars ? std::optional<double>(v.end[i]) : std::nullopt)
+                    << k.right << " " << i << " " << v.largest[i];
+            }
+        }
+    }
+}
+
 TEST(ReportContent, ChartKindCodes) {
     const auto none = std::nullopt;
     const struct {

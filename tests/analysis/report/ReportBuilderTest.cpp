@@ -36,6 +36,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
+#include <map>
+#include <numeric>
 #include <set>
 
 #include <sys/resource.h>
@@ -425,28 +427,35 @@ TEST(ReportBuilder, DecileReport) {
     office::Session::instance().shutdown();
 }
 
+// The kinds of the two charts of "グループ値" the user may choose, each
+// right kind once and each left one twice, and the types they give.
+struct GroupKinds {
+    const char* left;
+    int leftType;
+    const char* right;
+    int rightType;
+};
+const GroupKinds kGroupKinds[] = {
+    {"1", kGroupChartOwnType, "3", office::chart_type::BarClustered},
+    {"2", office::chart_type::ColumnClustered, "1", office::chart_type::Pie},
+    {"3", office::chart_type::ColumnStacked100, "5", office::chart_type::LineMarkers},
+    {"1", kGroupChartOwnType, "2", office::chart_type::ColumnClustered},
+    {"2", office::chart_type::ColumnClustered, "4", office::chart_type::Doughnut},
+    {"3", office::chart_type::ColumnStacked100, "6", office::chart_type::CylinderColumnClustered}};
+
+// The names of the groups as the report's tables and charts give them.
+const QStringList kGroupNames{"A", "B", "C", "D", "E", "X（分類外）"};
+
 // Whatever kind the user chose, "グループ値" names its charts and shows the
 // groups: the left chart each group as a series in its colour, the right
 // ones each part labelled, or a pie in its legend.
 TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
-    const QStringList groups{"A", "B", "C", "D", "E", "X（分類外）"};
-    const struct {
-        const char* left;
-        int leftType;
-        const char* right;
-        int rightType;
-    } cases[] = {
-        {"1", kGroupChartOwnType, "3", office::chart_type::BarClustered},
-        {"2", office::chart_type::ColumnClustered, "1", office::chart_type::Pie},
-        {"3", office::chart_type::ColumnStacked100, "5", office::chart_type::LineMarkers},
-        {"1", kGroupChartOwnType, "2", office::chart_type::ColumnClustered},
-        {"2", office::chart_type::ColumnClustered, "4", office::chart_type::Doughnut},
-        {"3", office::chart_type::ColumnStacked100, "6", office::chart_type::CylinderColumnClustered}};
+    const QStringList& groups = kGroupNames;
     std::set<int> leftTypes;
-    for (const auto& c : cases)
+    for (const auto& c : kGroupKinds)
         leftTypes.insert(c.leftType);
     EXPECT_EQ(leftTypes.size(), 3u);  // the template's own type is a choice of its own
-    for (const auto& c : cases) {
+    for (const auto& c : kGroupKinds) {
         ReportRun r(ReportKind::Rfm);
         r.input.settings.rfmSwitches.fill(QStringLiteral("0"));
         r.input.settings.rfmSwitches[1] = QStringLiteral("1");
@@ -503,6 +512,29 @@ TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
             const QJsonObject saved = stored[i].toObject();
             for (const QJsonValue& f : saved["formats"].toArray())
                 EXPECT_TRUE(f.toObject()["labels"].toArray().isEmpty()) << c.right << " " << i;
+            // The names along the bottom of the charts run at one angle the
+            // saved book fixes, the engine left no choice to turn them in one
+            // chart and not in the next; bars mark their values at 0 and at
+            // a round value at or just above the largest only (2 customers,
+            // 1,234,000 yen and 25 purchases): more marks would crowd.
+            const double barsEnd[3] = {2, 1500000, 25};
+            int angles = 0;
+            for (const QJsonValue& a : saved["axes"].toArray()) {
+                const QJsonObject axis = a.toObject();
+                if (axis["type"] == QStringLiteral("category") &&
+                    params::charts::namesPartsAlongBottom(c.rightType)) {
+                    EXPECT_EQ(axis["angle"], QJsonValue(45)) << c.right << " " << i;
+                    ++angles;
+                }
+                if (axis["type"] == QStringLiteral("value")) {
+                    const QJsonValue step = params::charts::valuesAlongBottom(c.rightType)
+                                                ? QJsonValue(barsEnd[i - 1])
+                                                : QJsonValue();
+                    EXPECT_EQ(axis["step"], step) << c.right << " " << i;
+                }
+            }
+            EXPECT_EQ(angles, params::charts::namesPartsAlongBottom(c.rightType) ? 1 : 0)
+                << c.right << " " << i;
             // Each names the groups as the table does.
             const QString categories = saved["series"].toArray()[0].toObject()["categories"].toString();
             const auto names = b->values(sheet, categories);
@@ -956,7 +988,7 @@ struct PdfWord {
     double points() const { return (y1 - y0) / 1.3; }
 };
 struct PdfPage {
-    double height = 0;
+    double width = 0, height = 0;
     std::vector<PdfWord> words;
     // The words inside a box in the order they were printed, each followed by "|".
     QString textWhere(const std::function<bool(const PdfWord&)>& inside) const {
@@ -991,7 +1023,9 @@ struct Printed {
     }
 };
 
-Printed printed(const QString& book, const QString& pdf, const QString& measured) {
+// With sheets named, only those, as the engine prints them alone.
+Printed printed(const QString& book, const QString& pdf, const QString& measured,
+                const QStringList& sheets = {}) {
     Printed out;
     {
         auto b = reopen(book);
@@ -1002,7 +1036,7 @@ Printed printed(const QString& book, const QString& pdf, const QString& measured
             out.lefts.push_back(left);
             left += b->columnWidth(measured, c).value_or(0);
         }
-        const office::Status st = b->print({}, QString(), pdf);
+        const office::Status st = b->print(sheets, QString(), pdf);
         EXPECT_TRUE(st) << st.error.toStdString();
     }
     office::Session::instance().shutdown();
@@ -1010,14 +1044,15 @@ Printed printed(const QString& book, const QString& pdf, const QString& measured
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(p.waitForFinished(60000));
     const QString xml = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression page(QStringLiteral(R"x(<page width="[0-9.]+" height="([0-9.]+)">)x"));
+    static const QRegularExpression page(QStringLiteral(R"x(<page width="([0-9.]+)" height="([0-9.]+)">)x"));
     static const QRegularExpression word(QStringLiteral(
         R"x(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)x"));
     for (const QString& part : xml.split(QStringLiteral("</page>"))) {
         const auto head = page.match(part);
         if (!head.hasMatch()) continue;
         PdfPage pg;
-        pg.height = head.captured(1).toDouble();
+        pg.width = head.captured(1).toDouble();
+        pg.height = head.captured(2).toDouble();
         for (auto it = word.globalMatch(part); it.hasNext();) {
             const auto m = it.next();
             pg.words.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
@@ -1131,9 +1166,56 @@ void expectNothingCut(const QString& path) {
     }
 }
 
-// Every text with a filled cell on its right shows whole in its own cell, on
-// screen and on paper: the engine's own fitting, on a copy of the sheet that
-// keeps only such texts, makes none of their columns wider than it is.
+// No chart of a sheet covers a cell that shows something or is framed on a
+// side: a chart lies over the cells, and would hide the text or the line.
+void expectChartsClearOfCells(const QString& path) {
+    auto b = reopen(path);
+    ASSERT_TRUE(b);
+    for (const QString& sheet : b->sheetNames()) {
+        const std::vector<office::ChartArea> charts = b->chartAreas(sheet);
+        if (charts.empty()) continue;
+        const std::string name = sheet.toStdString();
+        const auto used = b->usedRange(sheet);
+        ASSERT_TRUE(used) << name;
+        const auto shown = b->displayTexts(sheet, {0, 0, used->lastRow, used->lastCol});
+        ASSERT_TRUE(shown) << name;
+        // Where each row and column of the used cells begins, and the next after them.
+        std::vector<int> tops, lefts;
+        for (int r = 0; r <= used->lastRow + 1; ++r)
+            tops.push_back(b->rangeArea(sheet, cellName(r, 0)).value_or(office::SheetArea{}).y);
+        for (int c = 0; c <= used->lastCol + 1; ++c)
+            lefts.push_back(b->rangeArea(sheet, cellName(0, c)).value_or(office::SheetArea{}).x);
+        // More than a tenth of a millimetre in either direction counts.
+        auto overlaps = [](int from, int to, int start, int end) {
+            return std::min(to, end) - std::max(from, start) > 10;
+        };
+        for (const office::ChartArea& chart : charts) {
+            const office::SheetArea& a = chart.area;
+            for (int r = 0; r <= used->lastRow; ++r) {
+                if (!overlaps(tops[static_cast<std::size_t>(r)], tops[static_cast<std::size_t>(r) + 1], a.y,
+                              a.y + a.height))
+                    continue;
+                for (int c = 0; c <= used->lastCol; ++c) {
+                    if (!overlaps(lefts[static_cast<std::size_t>(c)], lefts[static_cast<std::size_t>(c) + 1],
+                                  a.x, a.x + a.width))
+                        continue;
+                    const QString text = (*shown)[static_cast<std::size_t>(r)][c];
+                    EXPECT_TRUE(text.isEmpty() &&
+                                b->cellEdges(sheet, cellName(r, c)) == office::Workbook::CellEdges{})
+                        << name << ": " << chart.chart.toStdString() << " (" << a.y << " to "
+                        << a.y + a.height << ") covers " << cellName(r, c).toStdString() << " ("
+                        << tops[static_cast<std::size_t>(r)] << " to "
+                        << tops[static_cast<std::size_t>(r) + 1] << ") \"" << text.toStdString() << "\"";
+                }
+            }
+        }
+    }
+}
+
+// Every text with a filled cell on its right, or a frame line at its right
+// edge, shows whole in its own cell, on screen and on paper: the engine's own
+// fitting, on a copy of the sheet that keeps only such texts, makes none of
+// their columns wider than it is.
 void expectLabelsWhole(const QString& path) {
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("copy.xls"));
@@ -1159,9 +1241,15 @@ void expectLabelsWhole(const QString& path) {
         };
         office::Block kept(values->size(), office::Row((*values)[0].size(), QString()));
         std::map<int, QStringList> byColumn;
+        // The lists have no frames, and rows enough to make asking each cell long.
+        auto framedRight = [&](int r, int c) {
+            return !isCustomerList(sheet) && (b->cellEdges(sheet, cellName(r, c)).right ||
+                                              b->cellEdges(sheet, cellName(r, c + 1)).left);
+        };
         for (int r = 0; r <= used->lastRow; ++r)
-            for (int c = 0; c < used->lastCol; ++c)
-                if (!textAt(r, c).isEmpty() && isFilled(r, c + 1)) {
+            for (int c = 0; c <= used->lastCol; ++c)
+                if (!textAt(r, c).isEmpty() &&
+                    ((c < used->lastCol && isFilled(r, c + 1)) || framedRight(r, c))) {
                     kept[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = textAt(r, c);
                     byColumn[c] << cellName(r, c) + u'=' + textAt(r, c);
                 }
@@ -1255,17 +1343,66 @@ SheetOnPaper sheetOnPaper(office::Workbook& b, const QString& sheet) {
     return out;
 }
 
-// Each chart of "グループ値" read inside its own rectangle on paper: its title
-// and the names of the groups, in its legend or at its parts.
+// A text as it reads on paper: words of one line with less than a
+// character's width between them read as one, and so do the characters of a
+// slanted text, which the reader gives one by one; left to right.
+struct PaperText {
+    QString text;
+    double x0, y0, x1, y1;
+    double width() const { return x1 - x0; }
+    double height() const { return y1 - y0; }
+};
+
+std::vector<PaperText> readAsOne(std::vector<PdfWord> words) {
+    std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) { return a.x0 < b.x0; });
+    std::vector<std::size_t> group(words.size());
+    std::iota(group.begin(), group.end(), std::size_t{0});
+    const std::function<std::size_t(std::size_t)> root = [&](std::size_t i) {
+        return group[i] == i ? i : group[i] = root(group[i]);
+    };
+    for (std::size_t i = 0; i < words.size(); ++i)
+        for (std::size_t j = i + 1; j < words.size(); ++j) {
+            const PdfWord &a = words[i], &b = words[j];
+            const double least = std::min(a.y1 - a.y0, b.y1 - b.y0);
+            const bool oneLine = std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > least / 4;
+            if (oneLine && std::max(a.x0, b.x0) - std::min(a.x1, b.x1) < std::min(a.points(), b.points()))
+                group[root(i)] = root(j);
+        }
+    std::map<std::size_t, PaperText> texts;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const PdfWord& w = words[i];
+        auto [at, fresh] = texts.try_emplace(root(i), PaperText{w.text, w.x0, w.y0, w.x1, w.y1});
+        if (fresh) continue;
+        PaperText& t = at->second;
+        t.text += w.text;
+        t.x0 = std::min(t.x0, w.x0);
+        t.y0 = std::min(t.y0, w.y0);
+        t.x1 = std::max(t.x1, w.x1);
+        t.y1 = std::max(t.y1, w.y1);
+    }
+    std::vector<PaperText> out;
+    for (auto& [at, t] : texts)
+        out.push_back(std::move(t));
+    return out;
+}
+
+// The charts of "グループ値" on paper, on the first page of the sheet, which
+// holds the whole of it (the picture in the manual is that page): each chart
+// inside the page with its title inside its own rectangle, and the names of
+// the groups, in its legend or along an axis, each reading alone, whole and
+// inside that rectangle. The three charts of shares on the right give the
+// names alike: in one chart turned and in the next level, or the one
+// running into the next, they would read as one.
 void expectGroupChartsOwnTexts(const QString& path, const Printed& out) {
     const QString sheet = rfmSheetName(RfmSheet::Group);
     SheetOnPaper paper;
-    office::SheetArea b1Area;
+    office::SheetArea b1Area, tablesArea;
     {
         auto b = reopen(path);
         ASSERT_TRUE(b);
         paper = sheetOnPaper(*b, sheet);
         b1Area = b->rangeArea(sheet, QStringLiteral("B1")).value_or(office::SheetArea{});
+        tablesArea = b->rangeArea(sheet, QStringLiteral("B2:E17")).value_or(office::SheetArea{});
     }
     office::Session::instance().shutdown();
     // The sheet's first page is the one with its title, where the engine says.
@@ -1275,6 +1412,7 @@ void expectGroupChartsOwnTexts(const QString& path, const Printed& out) {
         heading = out.pages[first].find(QStringLiteral("グループ別集計"));
     ASSERT_TRUE(heading);
     --first;
+    const PdfPage& page = out.pages[first];
     const SheetOnPaper::Box b1 = paper.onPaper(b1Area);
     EXPECT_EQ(b1.page, 0);
     EXPECT_NEAR(heading->x0, b1.x0, 6);
@@ -1287,28 +1425,68 @@ void expectGroupChartsOwnTexts(const QString& path, const Printed& out) {
         return std::pair{a.area.x, a.area.y} < std::pair{b.area.x, b.area.y};
     });
     const char16_t* const titles[] = {u"人数", u"人数", u"購買金額", u"購買回数"};
+    std::vector<SheetOnPaper::Box> boxes;
     for (std::size_t i = 0; i < charts.size(); ++i) {
-        const office::ChartArea* chart = &charts[i];
         const std::string name = "chart " + std::to_string(i + 1);
-        const QString title = QString::fromUtf16(titles[i]);
-        const SheetOnPaper::Box box = paper.onPaper(chart->area);
-        ASSERT_GE(box.page, 0) << name;
-        ASSERT_LT(first + static_cast<std::size_t>(box.page), out.pages.size()) << name;
-        const PdfPage& page = out.pages[first + static_cast<std::size_t>(box.page)];
-        // A name broken over lines counts as one.
+        const SheetOnPaper::Box box = paper.onPaper(charts[i].area);
+        boxes.push_back(box);
+        EXPECT_EQ(box.page, 0) << name;
+        EXPECT_TRUE(box.x0 >= 0 && box.y0 >= 0 && box.x1 <= page.width && box.y1 <= page.height)
+            << name << " (" << box.x0 << ", " << box.y0 << ") to (" << box.x1 << ", " << box.y1
+            << ") on a page of " << page.width << " by " << page.height;
         const QString words = page.textWhere([&](const PdfWord& w) { return box.holds(w); });
-        const QString joined = QString(words).remove(u'|');
+        const QString title = QString::fromUtf16(titles[i]);
         EXPECT_TRUE((u'|' + words).contains(u'|' + title + u'|')) << name << " " << words.toStdString();
-        for (const QString g : {"A", "B", "C", "D", "E", "X"})
-            EXPECT_TRUE(joined.contains(g)) << name << " " << g.toStdString() << " " << words.toStdString();
     }
+    // The names of the groups outside the tables, as they read, each given to
+    // the chart nearest to it.
+    const SheetOnPaper::Box tables = paper.onPaper(tablesArea);
+    const QString nameLetters = kGroupNames.join(QString());
+    std::vector<PdfWord> nameWords;
+    for (const PdfWord& w : page.words)
+        if (!tables.holds(w) &&
+            std::all_of(w.text.begin(), w.text.end(), [&](QChar ch) { return nameLetters.contains(ch); }))
+            nameWords.push_back(w);
+    auto distance = [](const PaperText& t, const SheetOnPaper::Box& b) {
+        return std::max({0.0, b.x0 - t.x0, t.x1 - b.x1}) + std::max({0.0, b.y0 - t.y0, t.y1 - b.y1});
+    };
+    std::vector<std::map<QString, PaperText>> named(charts.size());
+    std::vector<QStringList> read(charts.size());
+    for (const PaperText& t : readAsOne(nameWords)) {
+        std::size_t owner = 0;
+        for (std::size_t i = 1; i < boxes.size(); ++i)
+            if (distance(t, boxes[i]) < distance(t, boxes[owner])) owner = i;
+        // A point of slack for the rounding of the boxes.
+        EXPECT_LE(distance(t, boxes[owner]), 1.0)
+            << "chart " << owner + 1 << ": \"" << t.text.toStdString() << "\" runs out of it: (" << t.x0
+            << ", " << t.y0 << ") to (" << t.x1 << ", " << t.y1 << "), the chart (" << boxes[owner].x0 << ", "
+            << boxes[owner].y0 << ") to (" << boxes[owner].x1 << ", " << boxes[owner].y1 << ")";
+        read[owner] << t.text;
+        named[owner].emplace(t.text, t);
+    }
+    for (std::size_t i = 0; i < charts.size(); ++i) {
+        QStringList got = read[i];
+        got.sort();
+        EXPECT_EQ(got.join(u'|').toStdString(), kGroupNames.join(u'|').toStdString())
+            << "chart " << i + 1 << " reads " << read[i].join(u'|').toStdString();
+    }
+    for (std::size_t i = 2; i < charts.size(); ++i)
+        for (const QString& g : kGroupNames) {
+            const auto one = named[1].find(g), other = named[i].find(g);
+            if (one == named[1].end() || other == named[i].end()) continue;
+            EXPECT_NEAR(one->second.width(), other->second.width(), 1.5)
+                << "chart " << i + 1 << " " << g.toStdString();
+            EXPECT_NEAR(one->second.height(), other->second.height(), 1.5)
+                << "chart " << i + 1 << " " << g.toStdString();
+        }
 }
 
 // Items of a whole report on paper and on screen: readable print, nothing
-// cut by a page break, labels whole.
+// cut by a page break or hidden by a chart, labels whole.
 void expectReportOnPaper(const QString& path, const Printed& out, const std::string& what) {
     expectReadable(out, what);
     expectNothingCut(path);
+    expectChartsClearOfCells(path);
     office::Session::instance().shutdown();
     expectLabelsWhole(path);
     office::Session::instance().shutdown();
@@ -1373,19 +1551,80 @@ TEST(ReportLook, DecileReportOnPaper) {
     expectNoEngineLeft();
 }
 
+// "グループ値" from the groups' tallies given, with the parameters beside it,
+// in every kind of its two charts the user may choose, each report whole on
+// paper and on screen, and its charts with their own texts.
+void expectGroupSheetInEveryKind(const scoring::RfmTallies& groups, const std::string& what) {
+    for (const GroupKinds& k : kGroupKinds) {
+        const std::string kinds = what + ", left kind " + k.left + ", right kind " + k.right;
+        SCOPED_TRACE(kinds);
+        ReportRun r(ReportKind::Rfm);
+        r.rfm.grpNinzu = groups.grpNinzu;
+        r.rfm.grpKingaku = groups.grpKingaku;
+        r.rfm.grpRaiten = groups.grpRaiten;
+        r.input.settings.rfmSwitches.fill(QStringLiteral("0"));
+        r.input.settings.rfmSwitches[static_cast<std::size_t>(RfmSheet::Param)] = QStringLiteral("1");
+        r.input.settings.rfmSwitches[static_cast<std::size_t>(RfmSheet::Group)] = QStringLiteral("1");
+        r.input.settings.chartLeft = QString::fromLatin1(k.left);
+        r.input.settings.chartRight = QString::fromLatin1(k.right);
+        ASSERT_TRUE(r.go()) << r.messages.texts.join(u'|').toStdString();
+        office::Session::instance().shutdown();
+        const QString path = r.input.settings.outBook;
+        const Printed out =
+            printed(path, r.dir.filePath(QStringLiteral("g.pdf")), rfmSheetName(RfmSheet::Group));
+        expectReportOnPaper(path, out, kinds);
+        expectGroupChartsOwnTexts(path, out);
+    }
+}
+
+const QString kSampleReport = QDir(kTemplateDir).filePath(QStringLiteral("分析パック見本.xls"));
+
 // The sample report beside the menu on paper: nothing cut to "###", every
 // sheet readable and whole, and every chart of "グループ値" titled and naming
 // the groups inside its own rectangle.
 TEST(ReportLook, SampleReportOnPaper) {
     QTemporaryDir dir;
-    const QString sample = QDir(kTemplateDir).filePath(QStringLiteral("分析パック見本.xls"));
     const Printed out =
-        printed(sample, dir.filePath(QStringLiteral("見本.pdf")), QStringLiteral("グループ値"));
+        printed(kSampleReport, dir.filePath(QStringLiteral("見本.pdf")), QStringLiteral("グループ値"));
     ASSERT_FALSE(out.pages.empty());
     for (const PdfPage& p : out.pages)
         EXPECT_FALSE(p.text().contains(QStringLiteral("###"))) << p.text().toStdString();
-    expectReportOnPaper(sample, out, "sample");
-    expectGroupChartsOwnTexts(sample, out);
+    expectReportOnPaper(kSampleReport, out, "sample");
+    expectGroupChartsOwnTexts(kSampleReport, out);
+    expectNoEngineLeft();
+}
+
+// The manual's picture of the sample's "グループ値" is the first page of the
+// sheet printed alone, as its build prints it: that page holds the whole
+// sheet at the scale the sheet prints at in the book, every chart inside it.
+TEST(ReportLook, SampleGroupSheetPrintedAloneIsOnePage) {
+    QTemporaryDir dir;
+    const QString sheet = rfmSheetName(RfmSheet::Group);
+    const Printed out =
+        printed(kSampleReport, dir.filePath(QStringLiteral("グループ値.pdf")), sheet, {sheet});
+    EXPECT_EQ(out.pages.size(), 1u);
+    expectGroupChartsOwnTexts(kSampleReport, out);
+    expectNoEngineLeft();
+}
+
+// The sample's groups in every kind of the charts.
+TEST(ReportLook, SampleGroupsInEveryChartKind) {
+    scoring::RfmTallies groups;
+    {
+        auto b = reopen(kSampleReport);
+        ASSERT_TRUE(b);
+        const auto table = b->values(rfmSheetName(RfmSheet::Group), QStringLiteral("C3:E8"));
+        ASSERT_TRUE(table && table->size() == scoring::kGroupCount);
+        for (std::size_t g = 0; g < scoring::kGroupCount; ++g) {
+            const office::Row& row = (*table)[g];
+            ASSERT_EQ(row.size(), 3u);
+            groups.grpNinzu[g] = static_cast<std::int64_t>(std::get<double>(row[0]));
+            groups.grpKingaku[g] = static_cast<std::int64_t>(std::get<double>(row[1]));
+            groups.grpRaiten[g] = static_cast<std::int64_t>(std::get<double>(row[2]));
+        }
+    }
+    office::Session::instance().shutdown();
+    expectGroupSheetInEveryKind(groups, "sample");
     expectNoEngineLeft();
 }
 
@@ -1400,6 +1639,7 @@ struct LargeReports {
     kx::test::TempAppData appData;
     QTemporaryDir dir;
     QString rfm, decile;
+    scoring::RfmTallies rfmTallies;
     Printed rfmOut, decileOut;
     QStringList messages;
 };
@@ -1426,7 +1666,7 @@ void writeLargeFiles(const QString& dir) {
     }
 }
 
-QString makeLargeReport(const QString& dir, bool rfmRun, QStringList& messages) {
+QString makeLargeReport(const QString& dir, bool rfmRun, QStringList& messages, scoring::RfmTallies& rt) {
     const scoring::RunKind kind = rfmRun ? scoring::RunKind::Rfm : scoring::RunKind::Decile;
     scoring::ImportSpec spec;
     spec.kind = kind;
@@ -1445,7 +1685,6 @@ QString makeLargeReport(const QString& dir, bool rfmRun, QStringList& messages) 
     const scoring::ImportResult imported = scoring::SP_Import_Main(db, spec, lines);
     EXPECT_TRUE(imported.ok) << imported.error.toStdString();
     EXPECT_EQ(imported.customers, kLargeCustomers);
-    scoring::RfmTallies rt;
     scoring::DecileTallies dt;
     if (rfmRun) {
         scoring::RfmSettings rs;
@@ -1495,8 +1734,9 @@ const LargeReports& largeReports() {
     LargeReports& r = *made;
     const QString dir = r.dir.path();
     writeLargeFiles(dir);
-    r.rfm = makeLargeReport(dir, true, r.messages);
-    r.decile = makeLargeReport(dir, false, r.messages);
+    r.rfm = makeLargeReport(dir, true, r.messages, r.rfmTallies);
+    scoring::RfmTallies none;
+    r.decile = makeLargeReport(dir, false, r.messages, none);
     r.rfmOut = printed(r.rfm, dir + QStringLiteral("/rfm.pdf"), rfmSheetName(RfmSheet::Group));
     r.decileOut = printed(r.decile, dir + QStringLiteral("/decile.pdf"), QStringLiteral("デシル値"));
     return r;
@@ -1510,6 +1750,14 @@ TEST(ReportLook, LargeRfmReportOnPaper) {
     ASSERT_FALSE(r.rfm.isEmpty());
     expectReportOnPaper(r.rfm, r.rfmOut, "RFM of 20000");
     expectGroupChartsOwnTexts(r.rfm, r.rfmOut);
+    expectNoEngineLeft();
+}
+
+// The groups of 20 000 customers in every kind of the charts.
+TEST(ReportLook, LargeGroupsInEveryChartKind) {
+    const LargeReports& r = largeReports();
+    ASSERT_FALSE(r.rfm.isEmpty());
+    expectGroupSheetInEveryKind(r.rfmTallies, "RFM of 20000");
     expectNoEngineLeft();
 }
 

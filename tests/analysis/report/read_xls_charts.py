@@ -11,9 +11,12 @@
 #       "categories" ("C4:G4", "B4"; null where it has none, "?" for a
 #       reference of another form);
 #   "axes": each axis in order with its "type" ("category", "value" or
-#       "series"), whether it shows its "labels", for category and series
-#       axes whether it runs "reversed", and the fill of its "wall" (of a
-#       3-D chart's value axis: its floor; "none" for none);
+#       "series"), whether it shows its "labels" and their "angle" (degrees
+#       counterclockwise, null where the program reading the book turns them
+#       as it sees fit), for category and series axes whether it runs
+#       "reversed", for value axes the "step" between their marks (null where
+#       the program reading the book chooses it), and the fill of its "wall"
+#       (of a 3-D chart's value axis: its floor; "none" for none);
 #   "legend": whether it has one, and "legendFill" the colour of its
 #       background ("none" for none, "auto" where it keeps no format of its
 #       own: the workbook program's automatic white);
@@ -30,7 +33,7 @@ from xlrd import compdoc
 BOUNDSHEET, BOF, EOF = 0x0085, 0x0809, 0x000A
 DATAFORMAT, LINEFORMAT, AREAFORMAT, MARKERFORMAT = 0x1006, 0x1007, 0x100A, 0x1009
 ATTACHEDLABEL, SERIES, AI, AXIS, CATSERRANGE, LEGEND = 0x100C, 0x1003, 0x1051, 0x101D, 0x1020, 0x1015
-TICK, AXISLINEFORMAT = 0x101E, 0x1021
+TICK, AXISLINEFORMAT, VALUERANGE = 0x101E, 0x1021, 0x101F
 BEGIN, END = 0x1033, 0x1034
 MSODRAWING, ROW, DEFAULTROWHEIGHT, COLINFO, DEFCOLWIDTH = 0x00EC, 0x0208, 0x0225, 0x007D, 0x0055
 WORKSHEET, CHART = 0x0010, 0x0020
@@ -201,8 +204,14 @@ def main():
         elif rid == CATSERRANGE and axis is not None and depth == axis_depth:
             (flags,) = struct.unpack("<H", body[6:8])
             axis["reversed"] = bool(flags & 0x0004)
+        elif rid == VALUERANGE and axis is not None and depth == axis_depth:
+            step, flags = struct.unpack("<8x8xd8x8xH", body[0:42])
+            axis["step"] = None if flags & 0x0004 else step
         elif rid == TICK and axis is not None and depth == axis_depth:
             axis["labels"] = body[2] != 0
+            flags, turn = struct.unpack("<H2xH", body[24:30])
+            # 0 to 90 counterclockwise, 91 to 180 clockwise from 1 to 90.
+            axis["angle"] = None if flags & 0x0020 else (turn if turn <= 90 else 90 - turn)
         elif rid == AXISLINEFORMAT and axis is not None and depth == axis_depth:
             axis["line"] = struct.unpack("<H", body[0:2])[0]
         elif rid == AREAFORMAT and axis is not None and depth == axis_depth and axis.get("line") == 3:

@@ -201,6 +201,20 @@ TEST(Workbook, BatchFillsAndChartSettings) {
                      .ok);
     EXPECT_EQ(book->chartType(sheet, QStringLiteral("GRAF")), chart_type::ColumnClustered);
     EXPECT_EQ(book->chartType(sheet, QStringLiteral("GRAF2")), chart_type::Pie);
+
+    // The category labels' angle and the values' step belong to a chart with
+    // axes (the saved book's own records are read by the report's tests); a
+    // pie has none, and a step must be more than 0.
+    ChartSettings axes;
+    axes.categoryLabelAngle = 45;
+    axes.valueStep = 2;
+    EXPECT_TRUE(book->setChart(sheet, QStringLiteral("GRAF"), axes).ok);
+    ChartSettings angle;
+    angle.categoryLabelAngle = 45;
+    EXPECT_FALSE(book->setChart(sheet, QStringLiteral("GRAF2"), angle).ok);
+    ChartSettings noStep;
+    noStep.valueStep = 0;
+    EXPECT_FALSE(book->setChart(sheet, QStringLiteral("GRAF"), noStep).ok);
 }
 
 // A chart's series, titles, legend and labels outlast a later change of its
@@ -708,6 +722,45 @@ TEST(Workbook, CopiedAndImportedSheetsKeepChartsAndPageSetup) {
         const Status none = dst->print({}, QString(), QString());
         EXPECT_FALSE(none.ok);
         EXPECT_EQ(none.error, QStringLiteral("プリンタがありません。"));
+    }
+}
+
+// A sheet keeps the scale it prints at, or its fit to pages, when it is
+// brought into another book (as printing chosen sheets does) and when it
+// gets a page style of its own instead of one it shared: the engine keeps
+// one way of scaling and drops the others whenever one of them is set.
+TEST(Workbook, ImportedAndUnsharedPageStylesKeepTheirScale) {
+    PageSetup scaled, wide, fitted;
+    scaled.scalePercent = 70;
+    wide.fitPagesWide = 1;
+    fitted.fitPagesWide = 2;
+    fitted.fitPagesTall = 3;
+    for (const PageSetup& setup : {scaled, wide, fitted}) {
+        const std::string what = std::to_string(setup.scalePercent) + " " +
+                                 std::to_string(setup.fitPagesWide) + "x" +
+                                 std::to_string(setup.fitPagesTall);
+        auto src = newBook();
+        ASSERT_TRUE(src);
+        const QString sheet = src->sheetNames().value(0);
+        ASSERT_TRUE(src->setPageSetup(sheet, setup).ok) << what;
+        // A copy shares its sheet's style until a setting of its own.
+        ASSERT_TRUE(src->copySheet(sheet, QStringLiteral("コピー"), 1).ok) << what;
+        PageSettings margin;
+        margin.leftMargin = 30;
+        ASSERT_TRUE(src->setPageSettings(QStringLiteral("コピー"), margin).ok) << what;
+        auto dst = newBook();
+        ASSERT_TRUE(dst);
+        QString got;
+        ASSERT_TRUE(dst->importSheet(*src, sheet, 0, &got).ok) << what;
+        for (const auto& [book, name] :
+             {std::pair{src.get(), sheet}, std::pair{src.get(), QStringLiteral("コピー")},
+              std::pair{dst.get(), got}}) {
+            const auto page = book->pageSetup(name);
+            ASSERT_TRUE(page) << what;
+            EXPECT_EQ(page->scalePercent, setup.scalePercent) << what << " " << name.toStdString();
+            EXPECT_EQ(page->fitPagesWide, setup.fitPagesWide) << what << " " << name.toStdString();
+            EXPECT_EQ(page->fitPagesTall, setup.fitPagesTall) << what << " " << name.toStdString();
+        }
     }
 }
 
