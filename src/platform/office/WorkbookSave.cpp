@@ -311,7 +311,8 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
             QByteArray stream = engines;
             if (!results.empty()) stream = xlsStreamWithStoredResults(stream, results, locked);
             if (!records.empty()) stream = xlsStreamWithSheetRecordsKept(stream, records);
-            if (!loaded.isEmpty()) stream = xlsStreamWithOwnNames(stream, loaded);
+            if (!records.empty() || !loaded.isEmpty())
+                stream = xlsStreamWithOwnNames(stream, records, loaded);
             // The views went out at the zoom the engine sets for all sheets at once.
             if (ownViews) {
                 std::map<QString, int> zoom;

@@ -595,22 +595,35 @@ QByteArray xlsStreamWithSheetRecordsKept(const QByteArray& written, const XlsShe
     });
 }
 
-QByteArray xlsStreamWithOwnNames(const QByteArray& written, const QByteArray& loaded) {
-    const BookStream in = bookStreamOf(written), from = bookStreamOf(loaded);
-    if (in.wb.isEmpty() || from.wb.isEmpty()) return {};
-    // The program's own names of the loaded book, each code with its sheet's name.
-    std::set<std::pair<int, QString>> own;
-    const QStringList fromSheets = sheetOrder(from), inSheets = sheetOrder(in);
-    for (qsizetype pos = 0; pos + 4 <= from.wb.size();) {
-        const quint16 type = u16(from.wb, pos), length = u16(from.wb, pos + 2);
-        if (type == kEof) break;
-        if (type == kName && length >= 16) {
-            const NameRecord name = nameRecord(from.wb, pos + 4);
-            if (name.builtIn && !name.text.isEmpty())
-                own.emplace(name.text.front().unicode(), fromSheets.value(name.sheet - 1));
+QByteArray xlsStreamWithOwnNames(const QByteArray& written, const XlsSheetSources& sources,
+                                 const QByteArray& loaded) {
+    const BookStream in = bookStreamOf(written);
+    if (in.wb.isEmpty()) return {};
+    // Each book's own names: each code with the name of its sheet (empty for the book's).
+    PerStream<std::set<std::pair<int, QString>>> books([](const BookStream& book) {
+        std::set<std::pair<int, QString>> out;
+        const QStringList sheets = sheetOrder(book);
+        for (qsizetype pos = 0; pos + 4 <= book.wb.size();) {
+            const quint16 type = u16(book.wb, pos), length = u16(book.wb, pos + 2);
+            if (type == kEof) break;
+            if (type == kName && length >= 16) {
+                const NameRecord name = nameRecord(book.wb, pos + 4);
+                if (name.builtIn && !name.text.isEmpty())
+                    out.emplace(name.text.front().unicode(), sheets.value(name.sheet - 1));
+            }
+            pos += 4 + length;
         }
-        pos += 4 + length;
-    }
+        return out;
+    });
+    // Those of the sheets of the written book, by their names there.
+    std::set<std::pair<int, QString>> own;
+    for (const auto& [sheet, source] : sources)
+        for (const auto& [code, of] : books.of(source.stream))
+            if (of == source.sheet) own.emplace(code, sheet);
+    if (!loaded.isEmpty())
+        for (const auto& [code, of] : books.of(loaded))
+            if (of.isEmpty()) own.emplace(code, of);
+    const QStringList inSheets = sheetOrder(in);
     const QString prefix = QStringLiteral("Excel_BuiltIn_");
     return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
         if (r.type != kName || !r.sheet.isEmpty() || r.bytes.size() < 20) return r.bytes;

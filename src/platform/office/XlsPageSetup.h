@@ -116,9 +116,10 @@ QByteArray xlsStreamWithZoom(const QByteArray& written, const std::map<QString, 
 // The engine takes some of the workbook program's own names (a print area
 // over a whole sheet, a sheet's title) for names of the user's called
 // "Excel_BuiltIn_<name>", and writes them so. The workbook stream `written`
-// with each such name that `loaded` holds as the program's own, of the same
-// sheet by name, made the program's own again. Empty when either is no plain
-// BIFF8 workbook stream.
-QByteArray xlsStreamWithOwnNames(const QByteArray& written, const QByteArray& loaded);
+// with each such name made the program's own again where the source of its
+// sheet holds it so, and each such name of the book where `loaded` holds it
+// so. Empty for a stream that is no plain BIFF8 workbook.
+QByteArray xlsStreamWithOwnNames(const QByteArray& written, const XlsSheetSources& sources,
+                                 const QByteArray& loaded);
 
 }  // namespace kx::office

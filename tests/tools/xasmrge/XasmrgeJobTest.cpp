@@ -884,6 +884,30 @@ TEST_F(XasmrgeJob, SheetsOfAnXlsKeepWhatTheirFileStores) {
     EXPECT_EQ(cells.join(u'\n').toStdString(), before.join(u'\n').toStdString());
 }
 
+// A gathered sheet's own names of the workbook program (a print area over
+// the whole sheet, its title), which the engine takes for names of the
+// user's, stay the program's own, with the sheet renamed too; so do its
+// draft and black-and-white printing and print quality.
+TEST_F(XasmrgeJob, OwnNamesAndPrintingOfAGatheredSheetStay) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("Main")});
+    const QString b = appData.root() + QStringLiteral("/own.xls");
+    test::writeXlwtBook(
+        b, QStringLiteral(R"j([{"name": "Main", "own names": ["Print_Area", "Sheet_Title"],)j"
+                          R"j(   "print": {"draft": true, "black and white": true, "quality": 150}},)j"
+                          R"j( {"name": "Calc", "formulas": [[1, 1, "Main!A1*2", 2]]}])j"));
+    run({a, b}, QString(), true);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    // After the sheet list's print titles.
+    EXPECT_EQ(test::storedNames(out).section(u'\n', 1).toStdString(),
+              "Print_Area Main_2 1\nSheet_Title Main_2 1\n");
+    QString printing;
+    for (const QString& line : test::biffLines(out, QString()))
+        if (line.startsWith(QStringLiteral("Main_2\tSETUP\t"))) printing = line;
+    EXPECT_TRUE(printing.contains(QStringLiteral("flags=0x009b")) &&
+                printing.contains(QStringLiteral("quality=150")))
+        << printing.toStdString();
+}
+
 // From an .xlsx, whose results the output works out again, a sheet the
 // output would store otherwise than its book shows is left out and named;
 // the sheets stored as their book shows come in.
