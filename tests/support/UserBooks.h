@@ -148,6 +148,15 @@ inline void writeXlwtProtectedBook(const QString& path, const QString& password,
     writeXlwtDataCalcBook(path, 5, false, locked, password);
 }
 
+// What the Python script prints, given the arguments, with its errors after.
+inline QString pythonOutput(const char* script, const QStringList& args) {
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + args);
+    py.waitForFinished(60000);
+    return QString::fromUtf8(py.readAllStandardOutput()) + QString::fromUtf8(py.readAllStandardError());
+}
+
 // Every stored cell of the .xls as "sheet!A1 <type> <value>" and every
 // defined name as "name <sheet of its scope or *> <what it names>", one a
 // line, as xlrd reads them; sheets named in `skip` are left out.
@@ -166,11 +175,7 @@ inline QString storedContent(const QString& path, const QStringList& skip = {}) 
         "    scope = b.sheet_names()[n.scope] if n.scope >= 0 else '*'\n"
         "    if scope in skip: continue\n"
         "    print('%s %s %s' % (n.name, scope, n.result.text if n.result else n.formula_text))\n";
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             QStringList{QStringLiteral("-c"), QString::fromUtf8(script), path} + skip);
-    py.waitForFinished(60000);
-    return QString::fromUtf8(py.readAllStandardOutput()) + QString::fromUtf8(py.readAllStandardError());
+    return pythonOutput(script, QStringList{path} + skip);
 }
 
 // Every defined name of the .xls as "<name> <sheet, or * for the book> <1
@@ -181,11 +186,7 @@ inline QString storedNames(const QString& path) {
         "b = xlrd.open_workbook(sys.argv[1], logfile=open('/dev/null', 'w'))\n"
         "for n in b.name_obj_list:\n"
         "    print('%s %s %d' % (n.name, b.sheet_names()[n.scope] if n.scope >= 0 else '*', n.builtin))\n";
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             QStringList{QStringLiteral("-c"), QString::fromUtf8(script), path});
-    py.waitForFinished(60000);
-    return QString::fromUtf8(py.readAllStandardOutput()) + QString::fromUtf8(py.readAllStandardError());
+    return pythonOutput(script, {path});
 }
 
 // Every note of the .xls as "sheet!A1 <shown 1 or 0> <text>", one a line,
@@ -197,11 +198,7 @@ inline QString storedNotes(const QString& path) {
         "for s in b.sheets():\n"
         "    for (r, c), n in sorted(s.cell_note_map.items()):\n"
         "        print('%s!%s %d %r' % (s.name, xlrd.cellname(r, c), n.show, n.text))\n";
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             QStringList{QStringLiteral("-c"), QString::fromUtf8(script), path});
-    py.waitForFinished(60000);
-    return QString::fromUtf8(py.readAllStandardOutput()) + QString::fromUtf8(py.readAllStandardError());
+    return pythonOutput(script, {path});
 }
 
 // A book with a macro project of the workbook program's form, as users'

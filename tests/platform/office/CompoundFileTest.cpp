@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 using kx::office::CompoundFile;
@@ -33,12 +32,7 @@ QStringList streamsRead(const QString& path, const QStringList& names) {
         "    data = doc.get_named_stream(name)\n"
         "    print('%s missing' % name if data is None else\n"
         "          '%s %d %s' % (name, len(data), hashlib.sha256(data).hexdigest()))\n";
-    QProcess py;
-    py.setProcessChannelMode(QProcess::MergedChannels);
-    py.start(QStringLiteral("/usr/bin/python3"),
-             QStringList{QStringLiteral("-c"), QString::fromUtf8(script), path} + names);
-    py.waitForFinished(60000);
-    return QString::fromUtf8(py.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return test::pythonOutput(script, QStringList{path} + names).split(u'\n', Qt::SkipEmptyParts);
 }
 
 QString line(const QString& name, const QByteArray& data) {
