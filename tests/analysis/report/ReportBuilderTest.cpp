@@ -1008,34 +1008,18 @@ struct PdfPage {
 };
 
 // Prints the whole book to a PDF with the engine and reads its words back
-// with an independent reader (poppler's pdftotext). Also the left edges of
-// the first columns of one sheet, in 1/100 mm, to find on paper what stands
-// beside which column.
+// with an independent reader (poppler's pdftotext).
 struct Printed {
     std::vector<PdfPage> pages;
-    std::vector<int> lefts;
-    // Where column col begins on a page, from two columns whose left edges
-    // on paper are known (texts at the left of their cells).
-    double columnX(int col, int colA, double xA, int colB, double xB) const {
-        const double scale =
-            (xB - xA) / (lefts[static_cast<std::size_t>(colB)] - lefts[static_cast<std::size_t>(colA)]);
-        return xA + scale * (lefts[static_cast<std::size_t>(col)] - lefts[static_cast<std::size_t>(colA)]);
-    }
 };
 
 // With sheets named, only those, as the engine prints them alone.
-Printed printed(const QString& book, const QString& pdf, const QString& measured,
-                const QStringList& sheets = {}) {
+Printed printed(const QString& book, const QString& pdf, const QStringList& sheets = {}) {
     Printed out;
     {
         auto b = reopen(book);
         EXPECT_TRUE(b);
         if (!b) return out;
-        int left = 0;
-        for (int c = 0; c < 10; ++c) {
-            out.lefts.push_back(left);
-            left += b->columnWidth(measured, c).value_or(0);
-        }
         const office::Status st = b->print(sheets, QString(), pdf);
         EXPECT_TRUE(st) << st.error.toStdString();
     }
@@ -1518,8 +1502,7 @@ TEST(ReportLook, DecileReportOnPaper) {
             EXPECT_EQ(setup->titleLastRow, 0) << kind;
         }
         office::Session::instance().shutdown();
-        const Printed out = printed(r.input.settings.outBook, r.dir.filePath(QStringLiteral("d.pdf")),
-                                    QStringLiteral("デシル値"));
+        const Printed out = printed(r.input.settings.outBook, r.dir.filePath(QStringLiteral("d.pdf")));
         const auto& pages = out.pages;
         ASSERT_GT(pages.size(), 2u) << kind;
         for (const PdfPage& p : pages)
@@ -1570,8 +1553,7 @@ void expectGroupSheetInEveryKind(const scoring::RfmTallies& groups, const std::s
         ASSERT_TRUE(r.go()) << r.messages.texts.join(u'|').toStdString();
         office::Session::instance().shutdown();
         const QString path = r.input.settings.outBook;
-        const Printed out =
-            printed(path, r.dir.filePath(QStringLiteral("g.pdf")), rfmSheetName(RfmSheet::Group));
+        const Printed out = printed(path, r.dir.filePath(QStringLiteral("g.pdf")));
         expectReportOnPaper(path, out, kinds);
         expectGroupChartsOwnTexts(path, out);
     }
@@ -1584,8 +1566,7 @@ const QString kSampleReport = QDir(kTemplateDir).filePath(QStringLiteral("分析
 // the groups inside its own rectangle.
 TEST(ReportLook, SampleReportOnPaper) {
     QTemporaryDir dir;
-    const Printed out =
-        printed(kSampleReport, dir.filePath(QStringLiteral("見本.pdf")), QStringLiteral("グループ値"));
+    const Printed out = printed(kSampleReport, dir.filePath(QStringLiteral("見本.pdf")));
     ASSERT_FALSE(out.pages.empty());
     for (const PdfPage& p : out.pages)
         EXPECT_FALSE(p.text().contains(QStringLiteral("###"))) << p.text().toStdString();
@@ -1600,8 +1581,7 @@ TEST(ReportLook, SampleReportOnPaper) {
 TEST(ReportLook, SampleGroupSheetPrintedAloneIsOnePage) {
     QTemporaryDir dir;
     const QString sheet = rfmSheetName(RfmSheet::Group);
-    const Printed out =
-        printed(kSampleReport, dir.filePath(QStringLiteral("グループ値.pdf")), sheet, {sheet});
+    const Printed out = printed(kSampleReport, dir.filePath(QStringLiteral("グループ値.pdf")), {sheet});
     EXPECT_EQ(out.pages.size(), 1u);
     expectGroupChartsOwnTexts(kSampleReport, out);
     expectNoEngineLeft();
@@ -1737,8 +1717,8 @@ const LargeReports& largeReports() {
     r.rfm = makeLargeReport(dir, true, r.messages, r.rfmTallies);
     scoring::RfmTallies none;
     r.decile = makeLargeReport(dir, false, r.messages, none);
-    r.rfmOut = printed(r.rfm, dir + QStringLiteral("/rfm.pdf"), rfmSheetName(RfmSheet::Group));
-    r.decileOut = printed(r.decile, dir + QStringLiteral("/decile.pdf"), QStringLiteral("デシル値"));
+    r.rfmOut = printed(r.rfm, dir + QStringLiteral("/rfm.pdf"));
+    r.decileOut = printed(r.decile, dir + QStringLiteral("/decile.pdf"));
     return r;
 }
 
