@@ -178,8 +178,10 @@ QStringList Walk::runningPrograms() {
 
 void Walk::expectTheEnd(const char* sampleFile) {
     const QString result = home.documents() + QStringLiteral("/サンプル_分析結果.xls");
-    EXPECT_EQ(startedCommandLines(appData.analysis(), 2, 0),
-              (QStringList{QStringLiteral("soffice --calc ") + result, QStringLiteral("RKAMENU")}));
+    // Both run on their own, so the order of their records is not fixed.
+    QStringList started = startedCommandLines(appData.analysis(), 2, 0);
+    started.sort();
+    EXPECT_EQ(started, (QStringList{QStringLiteral("RKAMENU"), QStringLiteral("soffice --calc ") + result}));
     EXPECT_EQ(messages(), QString());
     EXPECT_FALSE(QFile::exists(appData.analysis() + QStringLiteral("MENU.DAT")));
     EXPECT_EQ(programsRunning(), QList<qint64>{});
