@@ -73,7 +73,7 @@ QByteArray emptyEntry() {
 QString CompoundFile::Entry::name() const {
     const int bytes = std::min<int>(u16(raw, 0x40), 64);
     QString out;
-    for (int i = 0; i + 2 < bytes + 1 && i + 1 < bytes; i += 2)
+    for (int i = 0; i + 1 < bytes; i += 2)
         out += QChar(u16(raw, i));
     if (out.endsWith(QChar(0))) out.chop(1);
     return out;

@@ -684,9 +684,10 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
             // The workbook program keeps a landscape page of a sheet that never met a
             // printer; the engine loads it portrait.
             if (ws->filter == QLatin1String("MS Excel 97")) {
-                keepLandscape(*ws, xlsLandscapeWithoutPrinter(real));
-                ws->views = xlsSheetViews(real);
-                ws->namesLost = xlsLostNames(real);
+                const QByteArray& stream = ws->loadedStream();
+                keepLandscape(*ws, xlsLandscapeWithoutPrinter(stream));
+                ws->views = xlsSheetViews(stream);
+                ws->namesLost = xlsLostNames(stream);
             }
             auto book = std::unique_ptr<Workbook>(new Workbook(*this, std::move(ws)));
             // Any file at all opens through the text import; only workbooks count.

@@ -56,11 +56,20 @@ void WorkbookState::holdShape(const Reference<uno::XInterface>& shape) const {
     if (identity.is()) heldShapes_.emplace(identity.get(), identity);
 }
 
+const CompoundFile* WorkbookState::loadedFile() const {
+    if (!loaded_) {
+        loaded_.emplace();
+        if (filter == QLatin1String("MS Excel 97") && !path.isEmpty()) {
+            loaded_->file = xlsFile(path);
+            if (loaded_->file) loaded_->stream = xlsWorkbookStream(*loaded_->file);
+        }
+    }
+    return loaded_->file ? &*loaded_->file : nullptr;
+}
+
 const QByteArray& WorkbookState::loadedStream() const {
-    if (!loadedStream_)
-        loadedStream_ = filter == QLatin1String("MS Excel 97") && !path.isEmpty() ? xlsWorkbookStream(path)
-                                                                                  : QByteArray();
-    return *loadedStream_;
+    loadedFile();
+    return loaded_->stream;
 }
 
 Reference<sheet::XSpreadsheetDocument> WorkbookState::sdoc() const {

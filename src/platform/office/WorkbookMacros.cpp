@@ -15,10 +15,6 @@
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
 
-#include "platform/office/CompoundFile.h"
-
-#include <QFile>
-
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/container/XNameReplace.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
@@ -75,13 +71,10 @@ void chooseMacroExport(const Reference<uno::XComponentContext>& context, bool an
     Reference<util::XChangesBatch>(node, UNO_QUERY_THROW)->commitChanges();
 }
 
-bool keepMacroStorage(const QString& loaded, CompoundFile& written) {
+bool keepMacroStorage(const CompoundFile& loaded, CompoundFile& written) {
     const QString storage = QStringLiteral("_VBA_PROJECT_CUR");
-    if (written.has(storage)) return false;
-    QFile f(loaded);
-    const auto file = f.open(QIODevice::ReadOnly) ? CompoundFile::read(f.readAll()) : std::nullopt;
-    if (!file || !file->has(storage)) return false;
-    written.putStorage(*file, storage);
+    if (written.has(storage) || !loaded.has(storage)) return false;
+    written.putStorage(loaded, storage);
     return true;
 }
 

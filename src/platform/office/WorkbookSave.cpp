@@ -269,8 +269,7 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
         // their formulas and the truth values and errors typed into their
         // cells. A sheet gathered from an .xls gets the same from its file.
         const bool asXls = filter == QLatin1String("MS Excel 97") && password.isEmpty();
-        const QByteArray loaded =
-            asXls && d_->filter == filter && !d_->path.isEmpty() ? xlsWorkbookStream(d_->path) : QByteArray();
+        const QByteArray loaded = asXls && d_->filter == filter ? d_->loadedStream() : QByteArray();
         auto [results, records] = asXls ? gatheredSources(*d_) : GatheredSources();
         if (!loaded.isEmpty()) {
             for (const QString& name : sheetNames()) {
@@ -298,15 +297,17 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
             st->storeToURL(fileUrl(temp), props(args));
         }
         // The file the engine wrote gets what it left out.
-        const bool macroStorage = filter == QLatin1String("MS Excel 97") && d_->filter == filter &&
-                                  !d_->macrosAdded && !d_->path.isEmpty();
-        if (macroStorage || !records.empty() || !loaded.isEmpty() || ownViews) {
+        const CompoundFile* loadedFile =
+            filter == QLatin1String("MS Excel 97") && d_->filter == filter && !d_->macrosAdded
+                ? d_->loadedFile()
+                : nullptr;
+        if (loadedFile || !records.empty() || !loaded.isEmpty() || ownViews) {
             QFile written(temp);
             auto file =
                 written.open(QIODevice::ReadOnly) ? CompoundFile::read(written.readAll()) : std::nullopt;
             written.close();
             if (!file) throw LayerError{QStringLiteral("ブックを保存できません。") + path};
-            bool changed = macroStorage && keepMacroStorage(d_->path, *file);
+            bool changed = loadedFile && keepMacroStorage(*loadedFile, *file);
             const QByteArray engines = file->stream(QStringLiteral("Workbook"));
             QByteArray stream = engines;
             if (!results.empty()) stream = xlsStreamWithStoredResults(stream, results, locked);
@@ -339,6 +340,7 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
             throw LayerError{QStringLiteral("ブックを保存できません。") + path};
         d_->path = fi.absoluteFilePath();
         d_->filter = filter;
+        d_->forgetLoadedFile();
         Reference<util::XModifiable> mod(d_->doc, UNO_QUERY);
         if (mod.is()) mod->setModified(false);
     });

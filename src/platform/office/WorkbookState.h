@@ -3,6 +3,7 @@
 // the files that implement it.
 
 #include "platform/io/OwnFolder.h"
+#include "platform/office/CompoundFile.h"
 #include "platform/office/Session.h"
 #include "platform/office/Types.h"
 #include "platform/office/UnoUtil.h"
@@ -24,8 +25,6 @@
 #include <vector>
 
 namespace kx::office {
-
-class CompoundFile;
 
 struct WorkbookState {
     css::uno::Reference<css::lang::XComponent> doc;
@@ -82,9 +81,12 @@ struct WorkbookState {
         gatheredFrom.erase(sheet);
         if (!sheetsAdded.erase(sheet)) loadedSheetsChanged = true;
     }
-    // The workbook stream of the .xls the book was loaded from, read once;
-    // empty for any other book.
+    // The .xls the book was loaded from, as it was when first asked for
+    // (at the open), read once until the book is saved; nothing for any
+    // other book. And its workbook stream, empty then.
+    const CompoundFile* loadedFile() const;
     const QByteArray& loadedStream() const;
+    void forgetLoadedFile() { loaded_.reset(); }
 
     // Closes the book; the references it held go into `parts` when given
     // (to be let go later), else at once.
@@ -109,7 +111,11 @@ struct WorkbookState {
 
 private:
     mutable std::map<const css::uno::XInterface*, css::uno::Reference<css::uno::XInterface>> heldShapes_;
-    mutable std::optional<QByteArray> loadedStream_;
+    struct Loaded {
+        std::optional<CompoundFile> file;
+        QByteArray stream;
+    };
+    mutable std::optional<Loaded> loaded_;
 };
 
 // Before a save as .xls: whether the engine writes the macro storage anew
@@ -119,7 +125,7 @@ void chooseMacroExport(const css::uno::Reference<css::uno::XComponentContext>& c
 // After a save as .xls of a book loaded from the .xls `loaded`: its macro
 // storage put into the file written where the engine left it out. Whether
 // the file changed.
-bool keepMacroStorage(const QString& loaded, CompoundFile& written);
+bool keepMacroStorage(const CompoundFile& loaded, CompoundFile& written);
 
 // A new page style of the book, named for the sheet, holding everything the
 // source style holds, its scale or fit to pages as it was, given to the sheet.

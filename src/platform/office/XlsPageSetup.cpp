@@ -67,9 +67,7 @@ BookStream bookStreamOf(QByteArray wb) {
 }
 
 BookStream bookStream(const QString& path) {
-    QFile f(path);
-    if (f.size() > kLargestFile || !f.open(QIODevice::ReadOnly)) return {};
-    const auto file = CompoundFile::read(f.readAll());
+    const auto file = xlsFile(path);
     return file ? bookStreamOf(file->stream(QStringLiteral("Workbook"))) : BookStream();
 }
 
@@ -135,11 +133,21 @@ int tokenLength(const QByteArray& f, qsizetype at) {
 
 }  // namespace
 
+std::optional<CompoundFile> xlsFile(const QString& path) {
+    QFile f(path);
+    if (f.size() > kLargestFile || !f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return CompoundFile::read(f.readAll());
+}
+
 QByteArray xlsWorkbookStream(const QString& path) { return bookStream(path).wb; }
 
-std::vector<XlsLostName> xlsLostNames(const QString& path) {
+QByteArray xlsWorkbookStream(const CompoundFile& file) {
+    return bookStreamOf(file.stream(QStringLiteral("Workbook"))).wb;
+}
+
+std::vector<XlsLostName> xlsLostNames(const QByteArray& stream) {
     constexpr quint16 kName = 0x0018, kExternSheet = 0x0017, kSupBook = 0x01AE;
-    const QByteArray wb = bookStream(path).wb;
+    const QByteArray wb = bookStreamOf(stream).wb;
     std::vector<XlsLostName> out;
     if (wb.isEmpty()) return out;
     std::vector<bool> ownBook;   // each SUPBOOK: whether it is the book itself
@@ -197,9 +205,9 @@ std::vector<XlsLostName> xlsLostNames(const QString& path) {
     return out;
 }
 
-QStringList xlsLandscapeWithoutPrinter(const QString& path) {
+QStringList xlsLandscapeWithoutPrinter(const QByteArray& stream) {
     constexpr quint16 kPortrait = 0x02, kNoPrinter = 0x04, kNoOrientation = 0x40;
-    const BookStream book = bookStream(path);
+    const BookStream book = bookStreamOf(stream);
     QStringList out;
     for (const auto& [start, name] : book.sheets)
         forEachSheetRecord(book.wb, start, [&, &name = name](quint16 type, qsizetype data, quint16 length) {
@@ -210,9 +218,9 @@ QStringList xlsLandscapeWithoutPrinter(const QString& path) {
     return out;
 }
 
-std::map<QString, XlsSheetView> xlsSheetViews(const QString& path) {
+std::map<QString, XlsSheetView> xlsSheetViews(const QByteArray& stream) {
     constexpr quint16 kWindow2 = 0x023E, kPane = 0x0041, kSelection = 0x001D, kScl = 0x00A0;
-    const BookStream book = bookStream(path);
+    const BookStream book = bookStreamOf(stream);
     const QByteArray& wb = book.wb;
     std::map<QString, XlsSheetView> out;
     for (const auto& [start, name] : book.sheets) {

@@ -3,6 +3,8 @@
 // (its page setup, the sheets' views, some defined names), read from the file
 // itself.
 
+#include "platform/office/CompoundFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -14,12 +16,12 @@
 
 namespace kx::office {
 
-// The sheets of an .xls set to landscape whose page setup says that no
-// printer's values are stored with it. The workbook program keeps their
-// orientation; the engine takes it for unknown with the printer's values and
-// loads them portrait. Empty for a file that is no plain BIFF8 workbook
-// (encrypted books included).
-QStringList xlsLandscapeWithoutPrinter(const QString& path);
+// The sheets of an .xls (its workbook stream) set to landscape whose page
+// setup says that no printer's values are stored with it. The workbook
+// program keeps their orientation; the engine takes it for unknown with the
+// printer's values and loads them portrait. Empty for a stream that is no
+// plain BIFF8 workbook (encrypted books included).
+QStringList xlsLandscapeWithoutPrinter(const QByteArray& stream);
 
 // A sheet's view as an .xls stores it: panes frozen (at rows and columns) or
 // split (in twips), the first cells shown, the active pane and its cell, the
@@ -34,9 +36,9 @@ struct XlsSheetView {
     int zoom = 100;
 };
 
-// Each sheet's view, by sheet name; empty for a file that is no plain BIFF8
-// workbook.
-std::map<QString, XlsSheetView> xlsSheetViews(const QString& path);
+// Each sheet's view of an .xls's workbook stream, by sheet name; empty for a
+// stream that is no plain BIFF8 workbook.
+std::map<QString, XlsSheetView> xlsSheetViews(const QByteArray& stream);
 
 // A defined name of an .xls whose formula the engine reads wrongly: one that
 // uses another of the book's names through a reference of the book itself,
@@ -51,8 +53,9 @@ struct XlsLostName {
     QString laterName;
 };
 
-// Such names in the book's order; empty for a file that is no plain BIFF8 workbook.
-std::vector<XlsLostName> xlsLostNames(const QString& path);
+// Such names of an .xls's workbook stream in the book's order; empty for a
+// stream that is no plain BIFF8 workbook.
+std::vector<XlsLostName> xlsLostNames(const QByteArray& stream);
 
 // A formula's result as an .xls stores it.
 struct XlsStoredResult {
@@ -67,6 +70,10 @@ std::map<QString, std::map<std::pair<int, int>, XlsStoredResult>> xlsStoredResul
 // The workbook stream of a plain BIFF8 .xls; empty for any other file
 // (an encrypted book included).
 QByteArray xlsWorkbookStream(const QString& path);
+// The same of an .xls read already, and the file read (nothing for one too
+// large to be read whole, or no compound file).
+QByteArray xlsWorkbookStream(const CompoundFile& file);
+std::optional<CompoundFile> xlsFile(const QString& path);
 
 // Where a sheet of a book being saved came from: the workbook stream of the
 // .xls it was loaded or gathered from, and its name there; by the sheet's
