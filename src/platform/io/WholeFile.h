@@ -7,6 +7,9 @@
 #include <QByteArrayView>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace kx::io {
 
@@ -18,12 +21,34 @@ QString finalTarget(const QString& path);
 // target by rename; it keeps the target's suffix.
 QString siblingTempName(const QString& target);
 
-// Replaces target with the complete file temp (a sibling temporary file) by
-// rename. False (with a reason) when it fails; then temp is removed and an
-// existing target is left as it was. A target with other names (hard links)
-// is written through instead, so that they show the new content too; that
-// write is not whole or nothing.
+// Replaces target with the complete file temp (a temporary file on the
+// target's disk) by rename. False (with a reason) when it fails; then temp is
+// removed and an existing target is left as it was. A target with other
+// names (hard links) is written through instead, so that they show the new
+// content too. Such a write cannot be whole or nothing by itself: the room it
+// needs is taken first (a disk without it leaves the target as it was), and
+// the complete new file is kept beside the target, in a folder
+// ".~kx-w-XXXXXX" with a note of what it is for, until the target holds all
+// of it. A write stopped part-way (the program killed, the disk failing)
+// leaves that copy for finishInterruptedWrites, and its reason says so.
 bool replaceWithTemp(const QString& temp, const QString& target, QString* error = nullptr);
+
+// Finishes the writes through a file's names that stopped part-way in the
+// folder: each target that still is the file its write began on gets the
+// complete copy kept for it, and the copy goes. The paths of the files so
+// written, in the order found; a write whose program still lives is left to
+// it, and a kept copy whose write never touched its target, or whose target
+// is gone or another file now, is removed.
+QStringList finishInterruptedWrites(const QString& folder);
+
+// The free room on its disk a save of a book of that size takes in place:
+// the book the engine writes, its rewrite beside it until one replaces the
+// other (the old book stays until then), and a little for the lock files.
+qint64 roomToSave(qint64 bookSize);
+
+// The bytes the user may still write on the disk of the path; nothing when
+// the system cannot tell.
+std::optional<qint64> freeBytes(const QString& path);
 
 // The permissions a new file gets under the user's umask (read and write for
 // all, less the mask).

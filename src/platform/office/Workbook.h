@@ -255,6 +255,10 @@ private:
     std::unique_ptr<WorkbookState> d_;
 };
 
+// A save refused for want of room on the disk of the folder: "ブックを保存できません。",
+// the reason and the folder. A save takes io::roomToSave of the book's size.
+QString noRoomToSave(const QString& folder);
+
 // The widest column the engine makes when it fits one, in 1/100 mm. Wider
 // widths are not kept as given: the engine wraps them round.
 constexpr int kMaxColumnWidth = 57997;

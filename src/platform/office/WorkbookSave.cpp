@@ -227,9 +227,36 @@ QString Workbook::ownFormatRefusal() const {
 // left theirs unlocked).
 io::OwnFolder saveFolder(const QFileInfo& target, const QString& what) {
     io::OwnFolder dir(target.absolutePath() + QStringLiteral("/.~kx-s-XXXXXX"));
-    if (!dir.isValid())
-        throw LayerError{ui::reasons::withReason(what, ui::reasons::ofQtFileError(dir.errorString()))};
+    if (!dir.isValid()) {
+        const QString why = ui::reasons::ofQtFileError(dir.errorString());
+        // A full disk is told with the folder, as a save that fills it is.
+        throw LayerError{
+            ui::reasons::withReason(what, why) +
+            (why == ui::reasons::text(ui::reasons::Common::DiskFull) ? target.absolutePath() : QString())};
+    }
     return dir;
+}
+
+namespace {
+
+// Throws the refusal of a save for want of room when the target's disk has
+// less free than a save of the book takes (the book is the larger of the
+// target and what was written of it in the save folder).
+void throwWhenNoRoom(const QFileInfo& target, const io::OwnFolder& work) {
+    qint64 size = target.exists() ? target.size() : 0, written = 0;
+    for (const QFileInfo& f : QDir(work.path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        written += f.size();
+    const auto free = io::freeBytes(target.absolutePath());
+    if (free && *free < io::roomToSave(std::max(size, written)))
+        throw LayerError{noRoomToSave(target.absolutePath())};
+}
+
+}  // namespace
+
+QString noRoomToSave(const QString& folder) {
+    return ui::reasons::withReason(QStringLiteral("ブックを保存できません。"),
+                                   ui::reasons::text(ui::reasons::Common::DiskFull)) +
+           folder;
 }
 
 QString savedName(const QFileInfo& target) {
@@ -261,88 +288,104 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
         }
         const io::OwnFolder work = saveFolder(fi, QStringLiteral("ブックを保存できません。"));
         const QString temp = work.filePath(savedName(fi));
-        // A book saved as the .xls it was loaded from (not encrypted) gets back
-        // what the engine does not keep of its file: the workbook program's
-        // own names, and for each of the sheets it came with its very hidden
-        // state, its draft and black-and-white printing and print quality and,
-        // with none of these sheets changed, the results the file stores for
-        // their formulas and the truth values and errors typed into their
-        // cells. A sheet gathered from an .xls gets the same from its file.
-        const bool asXls = filter == QLatin1String("MS Excel 97") && password.isEmpty();
-        const QByteArray loaded = asXls && d_->filter == filter ? d_->loadedStream() : QByteArray();
-        auto [results, records] = asXls ? gatheredSources(*d_) : GatheredSources();
-        if (!loaded.isEmpty()) {
-            for (const QString& name : sheetNames()) {
-                if (d_->sheetsAdded.count(name)) continue;
-                records[name] = {loaded, name};
-                if (!d_->loadedSheetsChanged) results[name] = {loaded, name};
-            }
-        }
-        // The engine keeps an .xlsx's text results itself.
-        std::set<QString> locked;
-        if (!(filter == QLatin1String("Calc MS Excel 2007 XML") && d_->filter == filter))
-            locked = textResultsEntered(d_->doc, path, results);
-        if (filter == QLatin1String("MS Excel 97"))
-            chooseMacroExport(session_.state().context, d_->macrosAdded);
-        Reference<frame::XStorable> st(d_->doc, UNO_QUERY_THROW);
-        std::vector<beans::PropertyValue> args{prop("FilterName", Any(ou(filter))),
-                                               prop("Overwrite", Any(true))};
-        if (!password.isEmpty()) args.push_back(prop("Password", Any(ou(password))));
-        // Only a book loaded from an .xls has views by position.
-        const bool ownViews =
-            filter == QLatin1String("MS Excel 97") && d_->sheetsBroughtIn && !d_->views.empty();
-        {
-            std::optional<ViewsWrittenBack> views;
-            if (ownViews) views.emplace(d_->doc, d_->views);
-            st->storeToURL(fileUrl(temp), props(args));
-        }
-        // The file the engine wrote gets what it left out.
-        const CompoundFile* loadedFile =
-            filter == QLatin1String("MS Excel 97") && d_->filter == filter && !d_->macrosAdded
-                ? d_->loadedFile()
-                : nullptr;
-        if (loadedFile || !records.empty() || !loaded.isEmpty() || ownViews) {
-            QFile written(temp);
-            auto file =
-                written.open(QIODevice::ReadOnly) ? CompoundFile::read(written.readAll()) : std::nullopt;
-            written.close();
-            if (!file) throw LayerError{QStringLiteral("ブックを保存できません。") + path};
-            bool changed = loadedFile && keepMacroStorage(*loadedFile, *file);
-            const QByteArray engines = file->stream(QStringLiteral("Workbook"));
-            QByteArray stream = engines;
-            if (!results.empty()) stream = xlsStreamWithStoredResults(stream, results, locked);
-            if (!records.empty()) stream = xlsStreamWithSheetRecordsKept(stream, records);
-            if (!records.empty() || !loaded.isEmpty())
-                stream = xlsStreamWithOwnNames(stream, records, loaded);
-            // The views went out at the zoom the engine sets for all sheets at once.
-            if (ownViews) {
-                std::map<QString, int> zoom;
+        try {
+            // A book saved as the .xls it was loaded from (not encrypted) gets back
+            // what the engine does not keep of its file: the workbook program's
+            // own names, and for each of the sheets it came with its very hidden
+            // state, its draft and black-and-white printing and print quality and,
+            // with none of these sheets changed, the results the file stores for
+            // their formulas and the truth values and errors typed into their
+            // cells. A sheet gathered from an .xls gets the same from its file.
+            const bool asXls = filter == QLatin1String("MS Excel 97") && password.isEmpty();
+            const QByteArray loaded = asXls && d_->filter == filter ? d_->loadedStream() : QByteArray();
+            auto [results, records] = asXls ? gatheredSources(*d_) : GatheredSources();
+            if (!loaded.isEmpty()) {
                 for (const QString& name : sheetNames()) {
-                    const auto view = d_->views.find(name);
-                    zoom[name] = view == d_->views.end() ? 100 : view->second.zoom;
+                    if (d_->sheetsAdded.count(name)) continue;
+                    records[name] = {loaded, name};
+                    if (!d_->loadedSheetsChanged) results[name] = {loaded, name};
                 }
-                stream = xlsStreamWithZoom(stream, zoom);
             }
-            if (stream.isEmpty()) throw LayerError{QStringLiteral("ブックを保存できません。") + path};
-            if (stream != engines) {
-                file->setStream(QStringLiteral("Workbook"), stream);
-                changed = true;
+            // The engine keeps an .xlsx's text results itself.
+            std::set<QString> locked;
+            if (!(filter == QLatin1String("Calc MS Excel 2007 XML") && d_->filter == filter))
+                locked = textResultsEntered(d_->doc, path, results);
+            if (filter == QLatin1String("MS Excel 97"))
+                chooseMacroExport(session_.state().context, d_->macrosAdded);
+            Reference<frame::XStorable> st(d_->doc, UNO_QUERY_THROW);
+            std::vector<beans::PropertyValue> args{prop("FilterName", Any(ou(filter))),
+                                                   prop("Overwrite", Any(true))};
+            if (!password.isEmpty()) args.push_back(prop("Password", Any(ou(password))));
+            // Only a book loaded from an .xls has views by position.
+            const bool ownViews =
+                filter == QLatin1String("MS Excel 97") && d_->sheetsBroughtIn && !d_->views.empty();
+            {
+                std::optional<ViewsWrittenBack> views;
+                if (ownViews) views.emplace(d_->doc, d_->views);
+                st->storeToURL(fileUrl(temp), props(args));
             }
+            // The file the engine wrote gets what it left out.
+            const CompoundFile* loadedFile =
+                filter == QLatin1String("MS Excel 97") && d_->filter == filter && !d_->macrosAdded
+                    ? d_->loadedFile()
+                    : nullptr;
+            if (loadedFile || !records.empty() || !loaded.isEmpty() || ownViews) {
+                QFile written(temp);
+                auto file =
+                    written.open(QIODevice::ReadOnly) ? CompoundFile::read(written.readAll()) : std::nullopt;
+                written.close();
+                if (!file) throw LayerError{QStringLiteral("ブックを保存できません。") + path};
+                bool changed = loadedFile && keepMacroStorage(*loadedFile, *file);
+                const QByteArray engines = file->stream(QStringLiteral("Workbook"));
+                QByteArray stream = engines;
+                if (!results.empty()) stream = xlsStreamWithStoredResults(stream, results, locked);
+                if (!records.empty()) stream = xlsStreamWithSheetRecordsKept(stream, records);
+                if (!records.empty() || !loaded.isEmpty())
+                    stream = xlsStreamWithOwnNames(stream, records, loaded);
+                // The views went out at the zoom the engine sets for all sheets at once.
+                if (ownViews) {
+                    std::map<QString, int> zoom;
+                    for (const QString& name : sheetNames()) {
+                        const auto view = d_->views.find(name);
+                        zoom[name] = view == d_->views.end() ? 100 : view->second.zoom;
+                    }
+                    stream = xlsStreamWithZoom(stream, zoom);
+                }
+                if (stream.isEmpty()) throw LayerError{QStringLiteral("ブックを保存できません。") + path};
+                if (stream != engines) {
+                    file->setStream(QStringLiteral("Workbook"), stream);
+                    changed = true;
+                }
+                QString error;
+                if (changed && !io::writeWholeFile(temp, file->write(), &error))
+                    throw LayerError{
+                        ui::reasons::withReason(QStringLiteral("ブックを保存できません。"), error)};
+            }
+            // The engine writes for its owner alone; a book saved over keeps who
+            // may use it, a new one gets what the user's new files get.
+            if (!io::takeTargetPermissions(temp, fi.absoluteFilePath()))
+                throw LayerError{QStringLiteral("ブックを保存できません。") + path};
             QString error;
-            if (changed && !io::writeWholeFile(temp, file->write(), &error))
-                throw LayerError{ui::reasons::withReason(QStringLiteral("ブックを保存できません。"), error)};
+            if (!io::replaceWithTemp(temp, fi.absoluteFilePath(), &error))
+                throw LayerError{ui::reasons::withReason(QStringLiteral("ブックを保存できません。"), error) +
+                                 path};
+        } catch (...) {
+            // A disk that filled tells the engine's failure in its own words,
+            // or ours without the folder: it is told as what it is.
+            if (!uno_util::engineGone()) throwWhenNoRoom(fi, work);
+            throw;
         }
-        // The engine writes for its owner alone; a book saved over keeps who
-        // may use it, a new one gets what the user's new files get.
-        if (!io::takeTargetPermissions(temp, fi.absoluteFilePath()))
-            throw LayerError{QStringLiteral("ブックを保存できません。") + path};
-        if (!io::replaceWithTemp(temp, fi.absoluteFilePath()))
-            throw LayerError{QStringLiteral("ブックを保存できません。") + path};
+        // The book is saved: what follows is the engine's own record of it,
+        // and an engine that ends now takes nothing from the saved book.
         d_->path = fi.absoluteFilePath();
         d_->filter = filter;
         d_->forgetLoadedFile();
-        Reference<util::XModifiable> mod(d_->doc, UNO_QUERY);
-        if (mod.is()) mod->setModified(false);
+        try {
+            Reference<util::XModifiable> mod(d_->doc, UNO_QUERY);
+            if (mod.is()) mod->setModified(false);
+        } catch (...) {
+            if (uno_util::engineGone()) session_.shutdown();
+        }
     });
 }
 

@@ -1,5 +1,6 @@
 #include "tools/frame/ToolBooks.h"
 
+#include "platform/io/WholeFile.h"
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
@@ -11,7 +12,13 @@
 
 namespace kx::tools {
 
+void finishInterruptedSaves(const QString& path) {
+    for (const QString& finished : io::finishInterruptedWrites(QFileInfo(path).absolutePath()))
+        ui::showMessage(kInterruptedSaveFinished + QLatin1Char('\r') + finished, ui::Buttons::Ok);
+}
+
 UserBook openUserBook(const QString& path, office::OpenMode mode) {
+    finishInterruptedSaves(path);
     UserBook result;
     office::Status st;
     office::Session& session = office::Session::instance();

@@ -25,13 +25,22 @@ enum class OpenOutcome {
 inline const QString kPasswordCancelled = QStringLiteral("パスワードがキャンセルされました。");
 inline const QString kPasswordWrong = QStringLiteral("パスワードが正しくありません。");
 
+// Told before a book is opened, with its path, when a save of it that a tool
+// was stopped in is finished first.
+inline const QString kInterruptedSaveFinished = QStringLiteral("前回中断された保存を完了しました。");
+
 struct UserBook {
     std::unique_ptr<office::Workbook> book;
     OpenOutcome outcome = OpenOutcome::Failed;
     QString reason;
 };
 
-// Opens a book as the layer does; a book that asks for a password is opened
+// Finishes the saves of books a tool was stopped in while it wrote them
+// through their names, in the folder of the book at path, so that they are
+// whole again; each is told with kInterruptedSaveFinished and its path.
+void finishInterruptedSaves(const QString& path);
+
+// Opens a book as the layer does, after finishInterruptedSaves; a book that asks for a password is opened
 // with the one the shared password dialog gives, and keeps it for in-place
 // saves.
 UserBook openUserBook(const QString& path, office::OpenMode mode);

@@ -1,5 +1,6 @@
 #include "tools/frame/UserBook.h"
 
+#include "platform/io/WholeFile.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/launch/Documents.h"
@@ -28,6 +29,15 @@ std::unique_ptr<office::Workbook> openUserBook(const QString& path, office::Open
 }
 
 std::unique_ptr<office::Workbook> openBookToSaveInPlace(const QString& path, QString* reason) {
+    // A book its disk has no room to save is left as it is, unopened: an
+    // engine on a full disk cannot even open it for editing.
+    finishInterruptedSaves(path);
+    const QFileInfo file(path);
+    if (const auto free = io::freeBytes(file.absolutePath());
+        file.exists() && free && *free < io::roomToSave(file.size())) {
+        if (reason) *reason = office::noRoomToSave(file.absolutePath());
+        return nullptr;
+    }
     auto book = openUserBook(path, office::OpenMode::Editable, reason);
     if (!book) return book;
     const QString refusal = book->ownFormatRefusal();

@@ -1,10 +1,15 @@
 #include "platform/io/WholeFile.h"
+#include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 using namespace kx;
 
@@ -66,4 +71,100 @@ TEST(WholeFile, AFailedReplaceRemovesTheTemporaryFile) {
     EXPECT_FALSE(io::replaceWithTemp(temp, dir.filePath(QStringLiteral("missing/x.txt")), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(temp));
+}
+
+namespace {
+
+QStringList throughFolders(const QString& dir) {
+    return QDir(dir).entryList({QStringLiteral(".~kx-w-*")}, QDir::Dirs | QDir::Hidden);
+}
+
+}  // namespace
+
+// A disk without room for the longer new content leaves a file with two
+// names as it was under both, and keeps nothing beside it.
+TEST(WholeFile, AWriteThroughWithoutRoomLeavesTheFileWholeUnderBothNames) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("disk"));
+    test::FullDisk disk(folder);
+    if (!disk.skipReason().isEmpty()) GTEST_SKIP() << disk.skipReason().toStdString();
+    const QString path = folder + QStringLiteral("/book.xls");
+    const QString other = folder + QStringLiteral("/other name.xls");
+    const QByteArray old(16 * 1024, 'o');
+    ASSERT_TRUE(io::writeWholeFile(path, old));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    const QString temp = io::siblingTempName(path);
+    ASSERT_TRUE(io::writeWholeFile(temp, QByteArray(48 * 1024, 'n')));
+    disk.fill();
+
+    QString error;
+    EXPECT_FALSE(io::replaceWithTemp(temp, path, &error));
+    EXPECT_EQ(error, QStringLiteral("ディスクの空き容量が足りません。"));
+    EXPECT_EQ(readAll(path), old);
+    EXPECT_EQ(readAll(other), old);
+    EXPECT_FALSE(QFile::exists(temp));
+    EXPECT_EQ(throughFolders(folder), QStringList());
+}
+
+// A write through two names stopped at any moment (its program killed)
+// leaves each name the whole old file, or its complete copy, which the next
+// look at the folder writes in; nothing else is left.
+TEST(WholeFile, AWriteThroughKilledPartWayIsFinishedByTheNextLook) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xls"));
+    const QString other = dir.filePath(QStringLiteral("other name.xls"));
+    QByteArray old(6 << 20, '\0'), now(7 << 20, '\0');
+    for (qsizetype i = 0; i < old.size(); ++i)
+        old[i] = char('a' + i % 23);
+    for (qsizetype i = 0; i < now.size(); ++i)
+        now[i] = char('A' + i % 19);
+    // Stopped as the copy goes beside the book, as its note is whole, and as the book is written.
+    for (const char* moment : {"copy", "note", "written"}) {
+        SCOPED_TRACE(moment);
+        QFile::remove(path);
+        QFile::remove(other);
+        ASSERT_TRUE(io::writeWholeFile(path, old));
+        ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        const QString temp = io::siblingTempName(path);
+        ASSERT_TRUE(io::writeWholeFile(temp, now));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            io::replaceWithTemp(temp, path);
+            ::_exit(0);
+        }
+        // Killed the moment the file of its step is there.
+        const QDeadlineTimer deadline(30000);
+        bool seen = false;
+        while (!seen && !deadline.hasExpired()) {
+            for (const QString& f : throughFolders(dir.path())) {
+                const QString step = dir.filePath(f) + QLatin1Char('/') +
+                                     QLatin1String(qstrcmp(moment, "written") == 0 ? "note" : moment);
+                if (QFile::exists(step)) seen = true;
+            }
+            if (qstrcmp(moment, "written") == 0 && seen) {
+                // Killed once the book has taken part of the new content.
+                seen = false;
+                QFile f(path);
+                if (f.open(QIODevice::ReadOnly) && f.read(1) == now.left(1)) seen = true;
+            }
+            if (::waitpid(child, nullptr, WNOHANG) == child) break;
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        const QStringList finished = io::finishInterruptedWrites(dir.path());
+        const QByteArray after = readAll(path);
+        EXPECT_TRUE(after == old || after == now) << after.size();
+        EXPECT_EQ(readAll(other), after);
+        EXPECT_EQ(throughFolders(dir.path()), QStringList());
+        if (!finished.isEmpty()) {
+            EXPECT_EQ(finished, QStringList{path});
+            EXPECT_EQ(after, now);
+        }
+        if (qstrcmp(moment, "copy") != 0) {
+            EXPECT_EQ(after, now);
+        }
+        EXPECT_EQ(io::finishInterruptedWrites(dir.path()), QStringList());
+    }
 }

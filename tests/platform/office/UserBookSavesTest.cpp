@@ -9,6 +9,7 @@
 #include "support/EngineKiller.h"
 #include "support/Fixtures.h"
 #include "support/FlatBook.h"
+#include "support/FullDisk.h"
 #include "support/OfficeTestEnv.h"
 #include "support/UserBooks.h"
 #include "support/XlwtBook.h"
@@ -472,6 +473,72 @@ TEST(UserBookSaves, AnEngineThatDiesOpeningABookAndStartsNoMoreIsToldAsEnded) {
         << st.error.toStdString();
     EXPECT_EQ(lockFilesIn(dir.path()), QStringList());
     EXPECT_EQ(test::readBytes(path), before);
+}
+
+// Once the saved book is in place the save is done: an engine that ends
+// right after it (killed as the layer rewrites the file it wrote) takes
+// nothing from it and does not turn it into a failure.
+TEST(UserBookSaves, AnEngineThatEndsOnceTheBookIsWrittenLeavesTheSaveDone) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stored.xls"));
+    test::writeXlwtBook(path, test::kStoredResultsBook);
+    const QByteArray before = test::readBytes(path);
+    Status st;
+    auto book = session().open(path, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    {
+        // The layer's rewrite of the engine's file: ".~kx" and 32 hex digits.
+        test::EngineKiller killer(dir.path(), [](const QString& name) {
+            return name.startsWith(QLatin1String(".~kx")) && !name.startsWith(QLatin1String(".~kx-"));
+        });
+        killer.engine = Session::instance().enginePid();
+        st = book->save();
+        ASSERT_TRUE(killer.killed) << "no engine was killed";
+    }
+    EXPECT_TRUE(st.ok) << st.error.toStdString();
+    book->close();
+    session().shutdown();
+    EXPECT_NE(test::readBytes(path), before);
+    const QString after = test::storedContent(path);
+    for (const char* stored : {"Calc!B3 1 'its TRUE blue'", "Calc!B6 1 '品名'", "Tail!B2 1 't'"})
+        EXPECT_TRUE(after.contains(QString::fromUtf8(stored))) << stored << "\n" << after.toStdString();
+}
+
+// A save that finds no room on its disk says so with the folder, whether the
+// disk was full before it began or filled while the engine wrote; the book
+// saved over stays as it was.
+TEST(UserBookSaves, ASaveOnADiskWithoutRoomIsToldSoWithItsFolder) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.xls"));
+    test::makeBookWithEngine(source, test::formulaBookSheets());
+    ASSERT_GT(QFileInfo(source).size(), 12 * 1024);
+    // The engine that saves must see the small disk: it starts after the mount.
+    session().shutdown();
+    const QString folder = dir.filePath(QStringLiteral("disk"));
+    test::FullDisk disk(folder);
+    if (!disk.skipReason().isEmpty()) GTEST_SKIP() << disk.skipReason().toStdString();
+    const QString target = folder + QStringLiteral("/saved over.xls");
+    test::writeBytes(target, "the old book");
+    const QString spare = folder + QStringLiteral("/spare");
+    // Room for none of it, and room for part of it.
+    for (const qsizetype room : {qsizetype(0), qsizetype(8 * 1024)}) {
+        SCOPED_TRACE(room);
+        test::writeBytes(spare, QByteArray(room, 's'));
+        disk.fill();
+        QFile::remove(spare);
+        Status st;
+        auto book = session().open(source, OpenMode::Editable, &st);
+        ASSERT_TRUE(book) << st.error.toStdString();
+        st = book->saveAs(target, SaveFormat::Xls);
+        book->close();
+        EXPECT_FALSE(st.ok);
+        EXPECT_EQ(st.error, noRoomToSave(folder));
+        EXPECT_EQ(test::readBytes(target), QByteArray("the old book"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("filler"), QStringLiteral("saved over.xls")}));
+        QFile::remove(folder + QStringLiteral("/filler"));
+    }
+    session().shutdown();
 }
 
 // An engine that has ended gives no answer whether a book it had open is

@@ -1,5 +1,7 @@
 // XASPCLR's job on real books, with the engine.
 
+#include "support/EngineKiller.h"
+#include "support/FullDisk.h"
 #include "support/OfficeTestEnv.h"
 #include "support/ProgramRun.h"
 #include "support/ToolTestSupport.h"
@@ -30,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <unistd.h>
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -399,6 +403,110 @@ TEST_F(XaspclrJob, KilledDuringItsJobItLeavesNoEngineAndTheNextRunSavesEveryBook
     EXPECT_EQ(locks(), QStringList{});
     for (const QString& book : books)
         EXPECT_EQ(cellA1(book), QStringLiteral("内容")) << book.toStdString();
+}
+
+// A book with a second name (a hard link) is written through. The tool
+// killed as the complete new book goes beside it, or once that copy's note is
+// whole and the book is being written, leaves it whole under both names after
+// its next run, which finishes the write and says so; nothing is left beside it.
+TEST_F(XaspclrJob, AHardLinkedBookKilledWhileWrittenThroughIsWholeUnderBothNames) {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    for (const char* moment : {"copy", "note"}) {
+        SCOPED_TRACE(moment);
+        const QString path = appData.root() + QStringLiteral("/linked.xls");
+        const QString other = appData.root() + QStringLiteral("/other name.xls");
+        QFile::remove(path);
+        QFile::remove(other);
+        {
+            // A book of some size, so that its write takes a while.
+            office::Status st;
+            auto book = office::Session::instance().newWorkbook(&st);
+            ASSERT_TRUE(book) << st.error.toStdString();
+            const QString sheet = book->sheetNames().first();
+            office::Block rows;
+            for (int r = 0; r < 40000; ++r) {
+                office::Row row;
+                for (int c = 0; c < 8; ++c)
+                    row.emplace_back(double(r * 8 + c) + 0.25);
+                rows.push_back(std::move(row));
+            }
+            ASSERT_TRUE(book->setValues(sheet, QStringLiteral("A2"), rows).ok);
+            ASSERT_TRUE(book->setValues(sheet, QStringLiteral("A1"), {{QStringLiteral("内容")}}).ok);
+            ASSERT_TRUE(book->saveAs(path, office::SaveFormat::Xls).ok);
+            book->close();
+            office::Session::instance().shutdown();
+        }
+        ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+
+        const auto run = prepareRealRun(appData, {path});
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : run->env)
+            e.insert(name, value);
+        e.insert(QStringLiteral("KX_MESSAGE_LOG"), appData.root() + QStringLiteral("/killed.log"));
+        p.setProcessEnvironment(e);
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        {
+            test::EngineKiller killer(
+                appData.root(), [moment](const QString& name) { return name == QLatin1String(moment); });
+            p.start(run->program(), {});
+            ASSERT_TRUE(p.waitForStarted());
+            killer.engine = p.processId();
+            ASSERT_TRUE(p.waitForFinished(240000));
+            ASSERT_TRUE(killer.killed) << "the tool was not killed";
+        }
+        QDeadlineTimer gone(15000);
+        while (!test::enginesLeft().isEmpty() && !gone.hasExpired())
+            QThread::msleep(50);
+        const QStringList through =
+            QDir(appData.root()).entryList({QStringLiteral(".~kx-w-*")}, QDir::Dirs | QDir::Hidden);
+        const bool unfinished = std::any_of(through.begin(), through.end(), [&](const QString& f) {
+            return QFile::exists(appData.root() + u'/' + f + QStringLiteral("/note"));
+        });
+
+        const auto again = prepareRealRun(appData, {path});
+        const QStringList messages = test::runProgramToEnd(
+            again->program(), appData.root() + QStringLiteral("/messages.log"), again->env, 240000);
+        EXPECT_EQ(messages, unfinished
+                                ? QStringList{QStringLiteral("前回中断された保存を完了しました。\\r") + path}
+                                : QStringList{});
+        EXPECT_EQ(test::readBytes(other), test::readBytes(path));
+        EXPECT_EQ(QFileInfo(path).fileId(), QFileInfo(other).fileId());
+        EXPECT_EQ(cellA1(other), QStringLiteral("内容"));
+        EXPECT_EQ(QDir(appData.root()).entryList({QStringLiteral(".~kx*")}, QDir::AllEntries | QDir::Hidden),
+                  QStringList{});
+        office::Session::instance().shutdown();
+    }
+}
+
+// A book on a disk without the room its save takes is refused with that
+// reason and its folder before the engine opens it, and stays as it was:
+// on a full disk, and with room for less than twice the book.
+TEST_F(XaspclrJob, ABookOnADiskWithoutRoomIsToldSoAndLeftAsItIs) {
+    const QString made = makeBook("made.xls", office::SaveFormat::Xls);
+    office::Session::instance().shutdown();
+    const QString folder = appData.root() + QStringLiteral("/disk");
+    test::FullDisk disk(folder);
+    if (!disk.skipReason().isEmpty()) GTEST_SKIP() << disk.skipReason().toStdString();
+    const QString path = folder + QStringLiteral("/book.xls");
+    const QByteArray before = test::readBytes(made);
+    test::writeBytes(path, before);
+    const QString spare = folder + QStringLiteral("/spare");
+    for (const qsizetype room : {qsizetype(0), qsizetype(before.size())}) {
+        SCOPED_TRACE(room);
+        test::writeBytes(spare, QByteArray(room, 's'));
+        disk.fill();
+        QFile::remove(spare);
+        messages.clear();
+        runF12({path});
+        EXPECT_EQ(messages.texts(),
+                  QStringList{QStringLiteral("次のブックは処理できませんでした。\r") + path +
+                              QStringLiteral("：ブックを保存できません。ディスクの空き容量が足りません。") +
+                              folder});
+        EXPECT_EQ(test::readBytes(path), before);
+        QFile::remove(folder + QStringLiteral("/filler"));
+    }
+    office::Session::instance().shutdown();
 }
 
 }  // namespace
