@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <csignal>
@@ -471,7 +472,10 @@ TEST_F(XaspclrJob, AHardLinkedBookKilledWhileWrittenThroughIsWholeUnderBothNames
                                 ? QStringList{QStringLiteral("前回中断された保存を完了しました。\\r") + path}
                                 : QStringList{});
         EXPECT_EQ(test::readBytes(other), test::readBytes(path));
-        EXPECT_EQ(QFileInfo(path).fileId(), QFileInfo(other).fileId());
+        struct stat one {}, two {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &one), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(other).constData(), &two), 0);
+        EXPECT_EQ(one.st_ino, two.st_ino);
         EXPECT_EQ(cellA1(other), QStringLiteral("内容"));
         EXPECT_EQ(QDir(appData.root()).entryList({QStringLiteral(".~kx*")}, QDir::AllEntries | QDir::Hidden),
                   QStringList{});
