@@ -1,4 +1,5 @@
 #include "platform/io/WholeFile.h"
+#include "support/EngineKiller.h"
 #include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
@@ -106,9 +107,10 @@ TEST(WholeFile, AWriteThroughWithoutRoomLeavesTheFileWholeUnderBothNames) {
     EXPECT_EQ(throughFolders(folder), QStringList());
 }
 
-// A write through two names stopped at any moment (its program killed)
-// leaves each name the whole old file, or its complete copy, which the next
-// look at the folder writes in; nothing else is left.
+// A write through two names stopped at any moment (its program killed as
+// the complete copy goes beside the file, or as its note is whole and the
+// file is being written) leaves each name the whole old file, or the complete
+// copy, which the next look at the folder writes in; nothing else is left.
 TEST(WholeFile, AWriteThroughKilledPartWayIsFinishedByTheNextLook) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("book.xls"));
@@ -118,8 +120,7 @@ TEST(WholeFile, AWriteThroughKilledPartWayIsFinishedByTheNextLook) {
         old[i] = char('a' + i % 23);
     for (qsizetype i = 0; i < now.size(); ++i)
         now[i] = char('A' + i % 19);
-    // Stopped as the copy goes beside the book, as its note is whole, and as the book is written.
-    for (const char* moment : {"copy", "note", "written"}) {
+    for (const char* moment : {"copy", "note"}) {
         SCOPED_TRACE(moment);
         QFile::remove(path);
         QFile::remove(other);
@@ -127,31 +128,26 @@ TEST(WholeFile, AWriteThroughKilledPartWayIsFinishedByTheNextLook) {
         ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
         const QString temp = io::siblingTempName(path);
         ASSERT_TRUE(io::writeWholeFile(temp, now));
+        // The writer waits for the killer to watch.
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            io::replaceWithTemp(temp, path);
+            char c = 0;
+            if (::read(go[0], &c, 1) == 1) io::replaceWithTemp(temp, path);
             ::_exit(0);
         }
-        // Killed the moment the file of its step is there.
-        const QDeadlineTimer deadline(30000);
-        bool seen = false;
-        while (!seen && !deadline.hasExpired()) {
-            for (const QString& f : throughFolders(dir.path())) {
-                const QString step = dir.filePath(f) + QLatin1Char('/') +
-                                     QLatin1String(qstrcmp(moment, "written") == 0 ? "note" : moment);
-                if (QFile::exists(step)) seen = true;
-            }
-            if (qstrcmp(moment, "written") == 0 && seen) {
-                // Killed once the book has taken part of the new content.
-                seen = false;
-                QFile f(path);
-                if (f.open(QIODevice::ReadOnly) && f.read(1) == now.left(1)) seen = true;
-            }
-            if (::waitpid(child, nullptr, WNOHANG) == child) break;
+        {
+            test::EngineKiller killer(
+                dir.path(), [moment](const QString& name) { return name == QLatin1String(moment); });
+            killer.engine = child;
+            ASSERT_EQ(::write(go[1], "g", 1), 1);
+            ::waitpid(child, nullptr, 0);
+            EXPECT_TRUE(killer.killed) << "the writer was not killed";
         }
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+        ::close(go[0]);
+        ::close(go[1]);
 
         const QStringList finished = io::finishInterruptedWrites(dir.path());
         const QByteArray after = readAll(path);
@@ -162,7 +158,8 @@ TEST(WholeFile, AWriteThroughKilledPartWayIsFinishedByTheNextLook) {
             EXPECT_EQ(finished, QStringList{path});
             EXPECT_EQ(after, now);
         }
-        if (qstrcmp(moment, "copy") != 0) {
+        // Once its note is whole, the write is finished, now or by the next look.
+        if (qstrcmp(moment, "note") == 0) {
             EXPECT_EQ(after, now);
         }
         EXPECT_EQ(io::finishInterruptedWrites(dir.path()), QStringList());

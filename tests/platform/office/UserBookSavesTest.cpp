@@ -511,7 +511,17 @@ TEST(UserBookSaves, ASaveOnADiskWithoutRoomIsToldSoWithItsFolder) {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.xls"));
     test::makeBookWithEngine(source, test::formulaBookSheets());
-    ASSERT_GT(QFileInfo(source).size(), 12 * 1024);
+    {
+        // Of some size: the room left below is part of it.
+        Status st;
+        auto book = session().open(source, OpenMode::Editable, &st);
+        ASSERT_TRUE(book) << st.error.toStdString();
+        Block rows(3000, Row(6, CellValue(1234.5)));
+        ASSERT_TRUE(book->setValues(book->sheetNames().first(), CellPos{20, 0}, rows).ok);
+        ASSERT_TRUE(book->save().ok);
+        book->close();
+    }
+    ASSERT_GT(QFileInfo(source).size(), 32 * 1024);
     // The engine that saves must see the small disk: it starts after the mount.
     session().shutdown();
     const QString folder = dir.filePath(QStringLiteral("disk"));
@@ -521,7 +531,7 @@ TEST(UserBookSaves, ASaveOnADiskWithoutRoomIsToldSoWithItsFolder) {
     test::writeBytes(target, "the old book");
     const QString spare = folder + QStringLiteral("/spare");
     // Room for none of it, and room for part of it.
-    for (const qsizetype room : {qsizetype(0), qsizetype(8 * 1024)}) {
+    for (const qsizetype room : {qsizetype(0), qsizetype(16 * 1024)}) {
         SCOPED_TRACE(room);
         test::writeBytes(spare, QByteArray(room, 's'));
         disk.fill();
@@ -532,7 +542,7 @@ TEST(UserBookSaves, ASaveOnADiskWithoutRoomIsToldSoWithItsFolder) {
         st = book->saveAs(target, SaveFormat::Xls);
         book->close();
         EXPECT_FALSE(st.ok);
-        EXPECT_EQ(st.error, noRoomToSave(folder));
+        EXPECT_EQ(st.error.toStdString(), noRoomToSave(folder).toStdString());
         EXPECT_EQ(test::readBytes(target), QByteArray("the old book"));
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   (QStringList{QStringLiteral("filler"), QStringLiteral("saved over.xls")}));

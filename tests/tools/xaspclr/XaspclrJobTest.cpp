@@ -472,7 +472,8 @@ TEST_F(XaspclrJob, AHardLinkedBookKilledWhileWrittenThroughIsWholeUnderBothNames
                                 ? QStringList{QStringLiteral("前回中断された保存を完了しました。\\r") + path}
                                 : QStringList{});
         EXPECT_EQ(test::readBytes(other), test::readBytes(path));
-        struct stat one {}, two {};
+        struct stat one {
+        }, two{};
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &one), 0);
         ASSERT_EQ(::stat(QFile::encodeName(other).constData(), &two), 0);
         EXPECT_EQ(one.st_ino, two.st_ino);
