@@ -6,6 +6,7 @@
 #include "platform/office/SheetProtection.h"
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
+#include "platform/office/XlsLinkedValues.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -233,6 +234,22 @@ void keepOuterReferences(const WorkbookState& from, const WorkbookState& to, con
             UNO_QUERY_THROW)
             ->getDataArray();
     }
+}
+
+// The save keeps the values of the sheets of an .xls the copy's formulas
+// name beside the links to them, as its file stores them; a text longer than
+// such a value may be cannot be kept there (the cell would show nothing), so
+// the sheet is not gathered. Empty when all can be kept.
+QString linkedValuesRefusal(const WorkbookState& from, const WorkbookState& to, const QString& sheetName) {
+    const QByteArray& stream = from.loadedStream();
+    if (stream.isEmpty()) return {};
+    for (const QString& name : namedSheets(formulaBlocks(to.sheet(sheetName)), urlOf(from)))
+        if (!xlsTextTooLongToLink(stream, name).isEmpty())
+            return QStringLiteral(
+                       "参照するシート「%1」に 255 文字を超える文字列があり、"
+                       "リンク先の値として保存できません。")
+                .arg(name);
+    return {};
 }
 
 // Whether the formula text names a sheet of its own book, as $Name. or
@@ -546,6 +563,8 @@ Status Workbook::gatherSheet(Workbook& from, const QString& source, int position
         if (days != 0) shiftDates(*d_, got, days);
         keepErrorValues(*from.d_, source, *d_, got);
         keepOuterReferences(*from.d_, *d_, got);
+        if (const QString refusal = linkedValuesRefusal(*from.d_, *d_, got); !refusal.isEmpty())
+            throw LayerError{refusal};
         keepOtherBooksLinks(*from.d_, source, *d_, got);
         noteGatheredResults(*from.d_, source, *d_, got, putBack);
         if (shown) {

@@ -10,6 +10,7 @@
 #include "platform/office/SheetProtection.h"
 #include "platform/office/SheetViews.h"
 #include "platform/office/WorkbookState.h"
+#include "platform/office/XlsLinkedValues.h"
 #include "platform/office/XlsPageSetup.h"
 
 #include <QDir>
@@ -165,9 +166,11 @@ void enterTextFormulasAgain(const Reference<lang::XComponent>& doc, const QStrin
 
 // The sheets gathered from an .xls, each with its file's workbook stream
 // (read once a file) and its name there: all of them (`records`), and those
-// whose results a save takes from their file (`results`).
+// whose results a save takes from their file (`results`); and each file's
+// stream by its path (`files`).
 struct GatheredSources {
     XlsSheetSources results, records;
+    std::map<QString, QByteArray> files;
 };
 
 GatheredSources gatheredSources(const WorkbookState& d) {
@@ -177,6 +180,7 @@ GatheredSources gatheredSources(const WorkbookState& d) {
         const auto file = files.try_emplace(origin.path);
         if (file.second) file.first->second = xlsWorkbookStream(origin.path);
         if (file.first->second.isEmpty()) continue;
+        out.files[origin.path] = file.first->second;
         out.records[sheet] = {file.first->second, origin.sheet};
         if (origin.results) out.results[sheet] = out.records[sheet];
     }
@@ -298,7 +302,7 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
             // cells. A sheet gathered from an .xls gets the same from its file.
             const bool asXls = filter == QLatin1String("MS Excel 97") && password.isEmpty();
             const QByteArray loaded = asXls && d_->filter == filter ? d_->loadedStream() : QByteArray();
-            auto [results, records] = asXls ? gatheredSources(*d_) : GatheredSources();
+            auto [results, records, files] = asXls ? gatheredSources(*d_) : GatheredSources();
             if (!loaded.isEmpty()) {
                 for (const QString& name : sheetNames()) {
                     if (d_->sheetsAdded.count(name)) continue;
@@ -342,6 +346,9 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                 if (!records.empty()) stream = xlsStreamWithSheetRecordsKept(stream, records);
                 if (!records.empty() || !loaded.isEmpty())
                     stream = xlsStreamWithOwnNames(stream, records, loaded);
+                // The values of the files of the sheets gathered, beside the links to them.
+                if (!files.empty())
+                    stream = xlsStreamWithLinkedValues(stream, files, QFileInfo(temp).absolutePath());
                 // The views went out at the zoom the engine sets for all sheets at once.
                 if (ownViews) {
                     std::map<QString, int> zoom;

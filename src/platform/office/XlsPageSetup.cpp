@@ -4,6 +4,7 @@
 #include "platform/office/XlsPageSetup.h"
 
 #include "platform/office/CompoundFile.h"
+#include "platform/office/XlsRecords.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -35,15 +36,8 @@ quint32 u32(const QByteArray& b, qsizetype at) {
 
 constexpr quint16 kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kSetup = 0x00A1;
 
-// The workbook stream of a plain BIFF8 file and its sheets by the place of
-// their first record, from the book's own records; nothing for any other file.
-struct BookStream {
-    QByteArray wb;
-    std::map<quint32, QString> sheets;
-};
+}  // namespace
 
-// The book's sheets from the records of its workbook stream; nothing for a
-// stream that is no plain BIFF8 workbook (an encrypted one included).
 BookStream bookStreamOf(QByteArray wb) {
     constexpr quint16 kFilePass = 0x002F;
     BookStream out;
@@ -66,13 +60,15 @@ BookStream bookStreamOf(QByteArray wb) {
     return out;
 }
 
+namespace {
+
 BookStream bookStream(const QString& path) {
     const auto file = xlsFile(path);
     return file ? bookStreamOf(file->stream(QStringLiteral("Workbook"))) : BookStream();
 }
 
-// Every record of the sheet itself (not of a chart embedded in it, which has
-// records of its own between its BOF and EOF): its type, its data's place and length.
+}  // namespace
+
 void forEachSheetRecord(const QByteArray& wb, quint32 start,
                         const std::function<void(quint16, qsizetype, quint16)>& record) {
     int depth = 0;
@@ -88,6 +84,8 @@ void forEachSheetRecord(const QByteArray& wb, quint32 start,
         pos += 4 + length;
     }
 }
+
+namespace {
 
 // The length of a formula token's data after its first byte, for the tokens
 // of a defined name's formula; -1 for one not known here.
@@ -329,21 +327,8 @@ std::map<QString, CellResults> resultRecords(const BookStream& book) {
     return out;
 }
 
-// One record of a workbook stream as a rewrite meets it: its type and its
-// bytes (the header included), the sheet it belongs to (empty in the book's
-// globals) and whether it is the sheet's own, not of a chart embedded in it.
-struct StreamRecord {
-    quint16 type;
-    QByteArray bytes;
-    QString sheet;
-    bool own;
-};
+}  // namespace
 
-// The stream with each record replaced by what `edit` makes of it (nothing
-// leaves it out, more adds records before or after it); the stream positions the
-// BOUNDSHEET and EXTSST records hold move along with what they point at.
-// The engine writes no INDEX or DBCELL records, the other records holding
-// such positions. Empty for a stream that is no plain BIFF8 workbook.
 QByteArray rewriteRecords(const QByteArray& stream,
                           const std::function<QByteArray(const StreamRecord&)>& edit) {
     constexpr quint16 kExtSst = 0x00FF;
@@ -405,8 +390,6 @@ QByteArray rewriteRecords(const QByteArray& stream,
     }
     return out;
 }
-
-}  // namespace
 
 namespace {
 

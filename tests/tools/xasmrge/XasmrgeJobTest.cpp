@@ -818,6 +818,98 @@ TEST_F(XasmrgeJob, GatheredLinksToAnotherBookKeepTheirStoredValues) {
     }
 }
 
+// A gathered sheet's formulas that name the other sheets of its book (which
+// stay behind) show, in the output loaded with its links not updated, what
+// they show in the book: the output keeps beside the link every value of
+// those sheets its file stores (numbers, texts, truth values, errors,
+// formulas' results, the ranges of a sum, of a lookup and of a name).
+TEST_F(XasmrgeJob, GatheredFormulasShowTheValuesOfTheirBookWithTheLinksNotUpdated) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("S1")});
+    test::FlatBook flat;
+    QStringList formulas{QStringLiteral("=[$Data.A1]"),
+                         QStringLiteral("=[$Data.A2]"),
+                         QStringLiteral("=[$Data.A3]"),
+                         QStringLiteral("=[$Data.A4]"),
+                         QStringLiteral("=[$Data.A5]"),
+                         QStringLiteral("=[$Data.A6]"),
+                         QStringLiteral("=[$Data.A7]&\"|\""),
+                         QStringLiteral("=SUM([$Data.B1:.B3])"),
+                         QStringLiteral("=VLOOKUP(2;[$Data.C1:.D3];2;0)"),
+                         QStringLiteral("=VLOOKUP(3;[$Data.C1:.D3];2;0)"),
+                         QStringLiteral("=SUM(Apostrophe)"),
+                         QStringLiteral("=[$'Other sheet'.A1]"),
+                         QStringLiteral("=[$'Other sheet'.B2]*2")};
+    std::vector<QStringList> rows;
+    for (const QString& f : formulas)
+        rows.push_back({f});
+    flat.sheets = {
+        {QStringLiteral("F"), rows},
+        {QStringLiteral("Data"),
+         {{QStringLiteral("25147"), QStringLiteral("1.5"), QStringLiteral("1"), QStringLiteral("one")},
+          {QStringLiteral("S2-A1"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("二つ目")},
+          {QStringLiteral("=1=1"), QStringLiteral("=[.B2]*3"), QStringLiteral("3"), QStringLiteral("=1/0")},
+          {QStringLiteral("=1/0")},
+          {QStringLiteral("=NA()")},
+          {QStringLiteral("=\"合計\"&[.A1]")},
+          {QStringLiteral("=IF([.A1]>0;\"\";1)")}}},
+        {QStringLiteral("Other sheet"), {{QStringLiteral("74072")}, {QString(), QStringLiteral("21")}}},
+        {QStringLiteral("Names"), {{QStringLiteral("40")}, {QStringLiteral("2")}}},
+    };
+    flat.names = {{QStringLiteral("Apostrophe"), QStringLiteral("[$Names.$A$1:.$A$2]")}};
+    const QString b = makeFlatBook(QStringLiteral("b.xls"), flat);
+    office::Status st;
+    auto source = office::Session::instance().open(b, office::OpenMode::ReadOnly, &st);
+    ASSERT_TRUE(source) << st.error.toStdString();
+    const office::RangePos column{0, 0, int(formulas.size()) - 1, 0};
+    const auto shown = source->displayTexts(QStringLiteral("F"), column);
+    source->close();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->at(0).value(0), QStringLiteral("25147"));
+
+    run({a, b}, QStringLiteral("Data"), true);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    auto book = openOut();
+    ASSERT_TRUE(book);
+    const auto gathered = book->displayTexts(QStringLiteral("F"), column);
+    book->close();
+    ASSERT_TRUE(gathered);
+    for (size_t i = 0; i < shown->size(); ++i)
+        EXPECT_EQ(gathered->at(i).value(0), shown->at(i).value(0)) << formulas[qsizetype(i)].toStdString();
+    // The stored results are the file's.
+    EXPECT_EQ(differences(b, out, {QStringLiteral("F")}), "");
+    // What the link keeps of the sheet left behind: a text, a truth value, an error.
+    const QStringList links = test::biffLines(out, QStringLiteral("--links"));
+    for (const QString& line :
+         {QStringLiteral("CRN\tData\t1,0\tS2-A1"), QStringLiteral("CRN\tData\t2,0\t(4)"),
+          QStringLiteral("CRN\tData\t4,0\t(16)"), QStringLiteral("CRN\tNames\t1,0\t2")})
+        EXPECT_TRUE(links.contains(line)) << line.toStdString() << "\n" << links.join(u'\n').toStdString();
+}
+
+// A text longer than the values beside a link may hold cannot be kept there:
+// a sheet whose formulas name the sheet holding it is left out and named.
+TEST_F(XasmrgeJob, ASheetNamingATextTooLongToKeepBesideTheLinkIsLeftOutAndNamed) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("A1")});
+    test::FlatBook flat;
+    flat.sheets = {{QStringLiteral("Long"), {{QStringLiteral("=[$Notes.A2]")}}},
+                   {QStringLiteral("Short"), {{QStringLiteral("=[$Other.A1]")}}},
+                   {QStringLiteral("Notes"), {{QStringLiteral("note")}, {QString(256, QLatin1Char('x'))}}},
+                   {QStringLiteral("Other"), {{QString(255, QLatin1Char('y'))}}}};
+    const QString b = makeFlatBook(QStringLiteral("b.xls"), flat);
+    run({a, b}, QString(), true);
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("次のシートはまとめられませんでした。\r") + b +
+                          QStringLiteral(" (Long)：参照するシート「Notes」に 255 文字を超える文字列があり、"
+                                         "リンク先の値として保存できません。")});
+    auto book = openOut();
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheetNames(),
+              (QStringList{QStringLiteral("シート一覧"), QStringLiteral("A1"), QStringLiteral("Short"),
+                           QStringLiteral("Notes"), QStringLiteral("Other")}));
+    EXPECT_EQ(book->displayText(QStringLiteral("Short"), QStringLiteral("A1")),
+              QString(255, QLatin1Char('y')));
+    book->close();
+}
+
 // A book whose sheets' formulas the output works out again from its copy of
 // the book's data otherwise than the book shows them: that copy keeps a text
 // cell that a formula looked up within a range as a number's (a formula

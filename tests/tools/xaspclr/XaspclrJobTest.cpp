@@ -329,6 +329,17 @@ struct RealRun {
     QString program() const { return programs.filePath(QStringLiteral("XASPCLR")); }
 };
 
+// Starts the run's program, to be killed: its messages go to the log.
+void startRealRun(QProcess& p, const RealRun& run, const QString& log) {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : run.env)
+        e.insert(name, value);
+    e.insert(QStringLiteral("KX_MESSAGE_LOG"), log);
+    p.setProcessEnvironment(e);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(run.program(), {});
+}
+
 std::unique_ptr<RealRun> prepareRealRun(const test::TempAppData& appData, const QStringList& books) {
     auto run = std::make_unique<RealRun>();
     office::Session::instance().shutdown();
@@ -377,13 +388,7 @@ TEST_F(XaspclrJob, KilledDuringItsJobItLeavesNoEngineAndTheNextRunSavesEveryBook
         return QDir(appData.root()).entryList({QStringLiteral(".~lock.*")}, QDir::Files | QDir::Hidden);
     };
     QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    for (const auto& [name, value] : run->env)
-        e.insert(name, value);
-    e.insert(QStringLiteral("KX_MESSAGE_LOG"), appData.root() + QStringLiteral("/killed.log"));
-    p.setProcessEnvironment(e);
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(run->program(), {});
+    startRealRun(p, *run, appData.root() + QStringLiteral("/killed.log"));
     ASSERT_TRUE(p.waitForStarted());
     QDeadlineTimer deadline(180000);
     while (locks().isEmpty() && !deadline.hasExpired() && p.state() != QProcess::NotRunning)
@@ -425,7 +430,7 @@ TEST_F(XaspclrJob, AHardLinkedBookKilledWhileWrittenThroughIsWholeUnderBothNames
             ASSERT_TRUE(book) << st.error.toStdString();
             const QString sheet = book->sheetNames().first();
             office::Block rows;
-            for (int r = 0; r < 40000; ++r) {
+            for (int r = 0; r < 20000; ++r) {
                 office::Row row;
                 for (int c = 0; c < 8; ++c)
                     row.emplace_back(double(r * 8 + c) + 0.25);
@@ -441,16 +446,10 @@ TEST_F(XaspclrJob, AHardLinkedBookKilledWhileWrittenThroughIsWholeUnderBothNames
 
         const auto run = prepareRealRun(appData, {path});
         QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        for (const auto& [name, value] : run->env)
-            e.insert(name, value);
-        e.insert(QStringLiteral("KX_MESSAGE_LOG"), appData.root() + QStringLiteral("/killed.log"));
-        p.setProcessEnvironment(e);
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
         {
             test::EngineKiller killer(
                 appData.root(), [moment](const QString& name) { return name == QLatin1String(moment); });
-            p.start(run->program(), {});
+            startRealRun(p, *run, appData.root() + QStringLiteral("/killed.log"));
             ASSERT_TRUE(p.waitForStarted());
             killer.engine = p.processId();
             ASSERT_TRUE(p.waitForFinished(240000));

@@ -1,0 +1,47 @@
+#pragma once
+// Private to the office layer: the record walk of an .xls's workbook stream
+// that the passes over a saved .xls share (XlsPageSetup.cpp).
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+namespace kx::office {
+
+// The workbook stream of a plain BIFF8 file and its sheets by the place of
+// their first record, from the book's own records; nothing for any other file.
+struct BookStream {
+    QByteArray wb;
+    std::map<quint32, QString> sheets;
+};
+
+// The book's sheets from the records of its workbook stream; nothing for a
+// stream that is no plain BIFF8 workbook (an encrypted one included).
+BookStream bookStreamOf(QByteArray wb);
+
+// Every record of the sheet itself (not of a chart embedded in it, which has
+// records of its own between its BOF and EOF): its type, its data's place and length.
+void forEachSheetRecord(const QByteArray& wb, quint32 start,
+                        const std::function<void(quint16, qsizetype, quint16)>& record);
+
+// One record of a workbook stream as a rewrite meets it: its type and its
+// bytes (the header included), the sheet it belongs to (empty in the book's
+// globals) and whether it is the sheet's own, not of a chart embedded in it.
+struct StreamRecord {
+    quint16 type;
+    QByteArray bytes;
+    QString sheet;
+    bool own;
+};
+
+// The stream with each record replaced by what `edit` makes of it (nothing
+// leaves it out, more adds records before or after it); the stream positions the
+// BOUNDSHEET and EXTSST records hold move along with what they point at.
+// The engine writes no INDEX or DBCELL records, the other records holding
+// such positions. Empty for a stream that is no plain BIFF8 workbook.
+QByteArray rewriteRecords(const QByteArray& stream,
+                          const std::function<QByteArray(const StreamRecord&)>& edit);
+
+}  // namespace kx::office
