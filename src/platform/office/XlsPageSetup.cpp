@@ -473,11 +473,18 @@ QByteArray xlsStreamWithStoredResults(const QByteArray& written, const XlsSheetS
 }
 
 std::set<std::pair<int, int>> xlsResultsPutBack(const QByteArray& stream, const QString& sheet) {
-    std::set<std::pair<int, int>> out;
-    const auto results = resultRecords(bookStreamOf(stream));
-    if (const auto found = results.find(sheet); found != results.end())
-        for (const auto& [cell, result] : found->second)
-            if (!result.empty) out.insert(cell);
+    auto all = xlsResultsPutBack(stream);
+    const auto found = all.find(sheet);
+    return found == all.end() ? std::set<std::pair<int, int>>() : std::move(found->second);
+}
+
+std::map<QString, std::set<std::pair<int, int>>> xlsResultsPutBack(const QByteArray& stream) {
+    std::map<QString, std::set<std::pair<int, int>>> out;
+    for (const auto& [sheet, cells] : resultRecords(bookStreamOf(stream))) {
+        auto& kept = out[sheet];
+        for (const auto& [cell, result] : cells)
+            if (!result.empty) kept.insert(kept.end(), cell);
+    }
     return out;
 }
 
