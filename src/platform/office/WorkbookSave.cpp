@@ -367,12 +367,18 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
             written.close();
             if (!file) throw LayerError{QStringLiteral("ブックを保存できません。") + path};
             bool changed = loadedFile && keepMacroStorage(*loadedFile, *file);
-            const QByteArray engines = file->stream(QStringLiteral("Workbook"));
-            QByteArray stream = engines;
-            if (!results.empty()) stream = xlsStreamWithStoredResults(stream, results, locked);
-            if (!records.empty()) stream = xlsStreamWithSheetRecordsKept(stream, records);
-            if (!records.empty() || !loaded.isEmpty())
-                stream = xlsStreamWithOwnNames(stream, records, loaded);
+            // The stream and what a pass makes of it are all that is held of
+            // it: the file lets go of the engine's bytes, each pass's go as
+            // the next pass's come.
+            QByteArray stream = file->stream(QStringLiteral("Workbook"));
+            file->setStream(QStringLiteral("Workbook"), QByteArray());
+            const auto pass = [&](QByteArray made) {
+                if (made != stream) changed = true;
+                stream = std::move(made);
+            };
+            if (!results.empty()) pass(xlsStreamWithStoredResults(stream, results, locked));
+            if (!records.empty()) pass(xlsStreamWithSheetRecordsKept(stream, records));
+            if (!records.empty() || !loaded.isEmpty()) pass(xlsStreamWithOwnNames(stream, records, loaded));
             // The views went out at the zoom the engine sets for all sheets at once.
             if (ownViews) {
                 std::map<QString, int> zoom;
@@ -380,13 +386,10 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                     const auto view = d_->views.find(name);
                     zoom[name] = view == d_->views.end() ? 100 : view->second.zoom;
                 }
-                stream = xlsStreamWithZoom(stream, zoom);
+                pass(xlsStreamWithZoom(stream, zoom));
             }
             if (stream.isEmpty()) throw LayerError{QStringLiteral("ブックを保存できません。") + path};
-            if (stream != engines) {
-                file->setStream(QStringLiteral("Workbook"), stream);
-                changed = true;
-            }
+            file->setStream(QStringLiteral("Workbook"), stream);
             QString error;
             if (changed && !io::writeWholeFile(temp, file->write(), &error))
                 throw LayerError{ui::reasons::withReason(QStringLiteral("ブックを保存できません。"), error)};

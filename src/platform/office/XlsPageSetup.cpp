@@ -351,7 +351,9 @@ QByteArray rewriteRecords(const QByteArray& stream,
     if (in.wb.isEmpty()) return {};
     QByteArray out;
     out.reserve(in.wb.size() + in.wb.size() / 8);
-    // Each record that went out as it came: where it began and begins now.
+    // Each record that went out as it came and that such a position may
+    // name (a sheet's BOF, the globals' records): where it began and begins
+    // now. Not the sheets' cells, which would make it as large as the stream.
     std::map<qsizetype, qsizetype> kept;
     QString sheet;
     int depth = 0;
@@ -367,9 +369,10 @@ QByteArray rewriteRecords(const QByteArray& stream,
         }
         const StreamRecord record{type, in.wb.mid(pos, next - pos), sheet, own};
         const QByteArray made = edit(record);
-        if (made.startsWith(record.bytes))
+        const bool named = type == kBof || sheet.isEmpty();
+        if (named && made.startsWith(record.bytes))
             kept[pos] = out.size();
-        else if (made.endsWith(record.bytes))
+        else if (named && made.endsWith(record.bytes))
             kept[pos] = out.size() + made.size() - record.bytes.size();
         out += made;
         if (type == kEof && depth == 0) sheet.clear();
