@@ -23,6 +23,8 @@ packages=(
   libglib2.0-bin desktop-file-utils openssl
   # the launcher benchmark watches the X server through xcb
   libxcb1-dev
+  # the big-book benchmark drives the engine alone from Python
+  python3-uno
   # the formatting check: the style is fixed for this version
   clang-format-14
 )

@@ -8,6 +8,7 @@ import struct
 FREE = 0xFFFFFFFF
 END = 0xFFFFFFFE
 FATSECT = 0xFFFFFFFD
+DIFSECT = 0xFFFFFFFC
 NOSTREAM = 0xFFFFFFFF
 
 
@@ -51,23 +52,34 @@ def directory_entry(name, kind, child, start, size):
 def single_stream_file(stream):
     """A compound file of 512-byte sectors holding the one stream "Workbook",
     made 4096 bytes long at least (zeros after its last record), so that it
-    lies in ordinary sectors."""
+    lies in ordinary sectors. The FAT's sectors beyond the 109 the header
+    lists are listed in sectors of their own (the DIFAT) after the FAT."""
     stream = stream.ljust(max(len(stream), 4096), b"\0")
     data = stream + b"\0" * (-len(stream) % 512)
     count = len(data) // 512
     fat_sectors = 1
-    while fat_sectors * 128 < fat_sectors + 1 + count:
+    while True:
+        list_sectors = max(0, -(-(fat_sectors - 109) // 127))
+        if fat_sectors * 128 >= fat_sectors + list_sectors + 1 + count:
+            break
         fat_sectors += 1
-    fat = [FATSECT] * fat_sectors + [END]  # the FAT, then the directory
+    # The FAT, the lists of its sectors, then the directory.
+    fat = [FATSECT] * fat_sectors + [DIFSECT] * list_sectors + [END]
     first = len(fat)
     fat += [first + i + 1 for i in range(count - 1)] + [END]
     fat += [FREE] * (fat_sectors * 128 - len(fat))
-    difat = list(range(fat_sectors)) + [FREE] * (109 - fat_sectors)
+    difat = list(range(min(fat_sectors, 109))) + [FREE] * (109 - min(fat_sectors, 109))
+    lists = b""
+    for n in range(list_sectors):
+        ids = list(range(109 + 127 * n, min(fat_sectors, 109 + 127 * (n + 1))))
+        ids += [FREE] * (127 - len(ids))
+        ids.append(fat_sectors + n + 1 if n + 1 < list_sectors else END)
+        lists += struct.pack("<128I", *ids)
     header = (b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + b"\0" * 16
               + struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + b"\0" * 6
-              + struct.pack("<IIIIIIIII", 0, fat_sectors, fat_sectors, 0, 4096, END, 0,
-                            END, 0)
+              + struct.pack("<IIIIIIIII", 0, fat_sectors, first - 1, 0, 4096, END, 0,
+                            fat_sectors if list_sectors else END, list_sectors)
               + struct.pack("<109I", *difat))
     directory = (directory_entry("Root Entry", 5, 1, END, 0)
                  + directory_entry("Workbook", 2, NOSTREAM, first, len(stream))).ljust(512, b"\0")
-    return header + struct.pack("<%dI" % len(fat), *fat) + directory + data
+    return header + struct.pack("<%dI" % len(fat), *fat) + lists + directory + data

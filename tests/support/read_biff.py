@@ -49,6 +49,8 @@ truth values and errors typed into its cells:
     <sheet>\tSHEET\t<visible, hidden or very hidden>
     <sheet>\t<FORMULA or BOOLERR>\t<row>,<col>
 """
+import bisect
+import itertools
 import struct
 import sys
 
@@ -114,8 +116,13 @@ def insert_records(stream, added):
     """The stream with the bytes of added ({position: records}) put in before
     the records at those positions, and every stream position its BOUNDSHEET,
     EXTSST and INDEX records hold moved along."""
+    # The positions in order, each with the length of all added at or before it.
+    places = sorted(added)
+    grown = list(itertools.accumulate(len(added[at]) for at in places))
+
     def moved(old):
-        return old + sum(len(b) for at, b in added.items() if at <= old)
+        n = bisect.bisect_right(places, old)
+        return old + (grown[n - 1] if n else 0)
     out = bytearray()
     for pos, rtype, data in records(stream):
         out += added.get(pos, b"")

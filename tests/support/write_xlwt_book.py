@@ -6,6 +6,7 @@ shown and the zoom), text centred across a selection and list validations on
 whole columns.
 
     write_xlwt_book.py OUT.xls JSON
+    write_xlwt_book.py OUT.xls @FILE    (the JSON read from FILE)
 
 JSON is a list of sheets, each an object with
     "name"      the sheet's name (a number is written in its A1 unless
@@ -243,6 +244,9 @@ def _name_records(book, names, numbers, sheets):
 
 
 def main(path, spec):
+    if spec.startswith("@"):
+        with open(spec[1:], encoding="utf-8") as f:
+            spec = f.read()
     spec = json.loads(spec)
     book_names = spec.get("names", []) if isinstance(spec, dict) else []
     sheets = spec["sheets"] if isinstance(spec, dict) else spec

@@ -117,9 +117,9 @@ std::optional<CompoundFile> CompoundFile::read(const QByteArray& file) {
         e.raw = dir.mid(at, 128);
         if (e.type() == kStream) {
             const quint32 size = u32(e.raw, 0x78), first = u32(e.raw, 0x74);
-            e.data =
-                (size < cutoff ? readChain(first, miniTable, miniUnit) : readChain(first, table, bigUnit))
-                    .left(size);
+            e.data = size < cutoff ? readChain(first, miniTable, miniUnit) : readChain(first, table, bigUnit);
+            // Cut in place: a copy would hold a large stream twice for a moment.
+            e.data.truncate(qsizetype(size));
             if (e.data.size() != qsizetype(size)) return std::nullopt;
         } else if (e.type() != kStorage && e.type() != kRoot) {
             e.raw = emptyEntry();
@@ -234,8 +234,10 @@ QByteArray CompoundFile::write() const {
     }
     raw.front()[0x43] = 1;
 
-    // The small streams in the mini stream, the others in sectors of their own.
-    QByteArray miniStream, sectors;
+    // The small streams in the mini stream, the others in sectors of their
+    // own, after the header's place: the file is made in one array, so that a
+    // large stream is not held in it and in copies of it at once.
+    QByteArray miniStream, sectors(512, '\0');
     std::vector<quint32> miniTable, table;
     const auto chain = [](std::vector<quint32>& t, qsizetype units) {
         const quint32 first = quint32(t.size());
@@ -243,9 +245,8 @@ QByteArray CompoundFile::write() const {
             t.push_back(u + 1 < units ? first + quint32(u) + 1 : kEnd);
         return units > 0 ? first : kEnd;
     };
-    const auto padded = [](const QByteArray& b, qsizetype unit) {
-        return b + QByteArray((unit - b.size() % unit) % unit, '\0');
-    };
+    // Filled with zeros to a whole unit (the array holds whole units before).
+    const auto pad = [](QByteArray& b, qsizetype unit) { b.append((unit - b.size() % unit) % unit, '\0'); };
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
         if (e.type() != kStream) {
@@ -260,10 +261,12 @@ QByteArray CompoundFile::write() const {
         quint32 first = kEnd;
         if (size >= kSmallest) {
             first = chain(table, (size + kSector - 1) / kSector);
-            sectors += padded(e.data, kSector);
+            sectors += e.data;
+            pad(sectors, kSector);
         } else if (size > 0) {
             first = chain(miniTable, (size + kMiniSector - 1) / kMiniSector);
-            miniStream += padded(e.data, kMiniSector);
+            miniStream += e.data;
+            pad(miniStream, kMiniSector);
         }
         put32(raw[i], 0x74, first);
         put32(raw[i], 0x78, quint32(size));
@@ -272,14 +275,15 @@ QByteArray CompoundFile::write() const {
     put32(raw.front(), 0x74, chain(table, (miniStream.size() + kSector - 1) / kSector));
     put32(raw.front(), 0x78, quint32(miniStream.size()));
     put32(raw.front(), 0x7C, 0);
-    sectors += padded(miniStream, kSector);
+    sectors += miniStream;
+    pad(sectors, kSector);
 
     QByteArray miniTableBytes;
     for (const quint32 id : miniTable) {
         miniTableBytes += QByteArray(4, '\0');
         put32(miniTableBytes, miniTableBytes.size() - 4, id);
     }
-    miniTableBytes = padded(miniTableBytes, kSector);
+    pad(miniTableBytes, kSector);
     const qsizetype miniTableSectors = miniTableBytes.size() / kSector;
     const quint32 miniTableFirst = chain(table, miniTableSectors);
     sectors += miniTableBytes;
@@ -325,7 +329,7 @@ QByteArray CompoundFile::write() const {
         sectors += list;
     }
 
-    QByteArray header(512, '\0');
+    QByteArray& header = sectors;
     header.replace(0, 8, QByteArray::fromHex("d0cf11e0a1b11ae1"));
     put16(header, 0x18, 0x003E);
     put16(header, 0x1A, 3);
@@ -341,7 +345,7 @@ QByteArray CompoundFile::write() const {
     put32(header, 0x48, quint32(listSectors));
     for (int i = 0; i < 109; ++i)
         put32(header, 0x4C + 4 * i, i < tableSectors ? tableFirst + quint32(i) : kFree);
-    return header + sectors;
+    return sectors;
 }
 
 }  // namespace kx::office

@@ -64,6 +64,40 @@ QString filterFor(SaveFormat format, const QString& loadedWith) {
     return loadedWith.isEmpty() ? QStringLiteral("calc8") : loadedWith;
 }
 
+// The cells of a sheet, by (row, column).
+using Cells = std::set<std::pair<int, int>>;
+
+// The cells of the ranges but those of `taken`, as ranges: the runs of each
+// row, a run joined with the same run of the row above.
+std::vector<table::CellRangeAddress> cellsLeft(const Sequence<table::CellRangeAddress>& ranges,
+                                               const Cells& taken) {
+    std::vector<table::CellRangeAddress> out;
+    for (const table::CellRangeAddress& a : ranges) {
+        // The runs of the row above by their first and last column, and where they are in out.
+        std::map<std::pair<sal_Int32, sal_Int32>, std::size_t> above, now;
+        for (sal_Int32 r = a.StartRow; r <= a.EndRow; ++r) {
+            now.clear();
+            for (sal_Int32 c = a.StartColumn; c <= a.EndColumn; ++c) {
+                if (taken.count({r, c})) continue;
+                sal_Int32 last = c;
+                while (last < a.EndColumn && !taken.count({r, last + 1}))
+                    ++last;
+                const auto run = above.find({c, last});
+                if (run != above.end()) {
+                    out[run->second].EndRow = r;
+                    now.emplace(run->first, run->second);
+                } else {
+                    out.push_back(table::CellRangeAddress(a.Sheet, c, r, last, r));
+                    now.emplace(std::make_pair(c, last), out.size() - 1);
+                }
+                c = last;
+            }
+            std::swap(above, now);
+        }
+    }
+    return out;
+}
+
 // The formulas of the range entered again as they are.
 void enterFormulasAgain(const Reference<sheet::XSpreadsheet>& sheet, const table::CellRangeAddress& a) {
     enterFormulas(
@@ -94,11 +128,13 @@ bool isGeneralFormat(const Reference<util::XNumberFormats>& formats, sal_Int32 k
 // sheet is opened for it and protected again; one protected with a password
 // cannot be, and the save is refused rather than writing its text results as
 // 0 (path names the book in that refusal). Array formulas and books opened
-// read-only (whose cells cannot be entered) are left as they are. Given
+// read-only (whose cells cannot be entered) are left as they are, and so are
+// the cells of `fromFile` (by sheet name), whose results the save puts back
+// from a file; a sheet left with nothing to enter is not opened. Given
 // `locked`, a sheet protected with a password is left as it is too, and its
 // name goes there, instead of the refusal.
 void enterTextFormulasAgain(const Reference<lang::XComponent>& doc, const QString& path,
-                            std::set<QString>* locked = nullptr) {
+                            const std::map<QString, Cells>& fromFile, std::set<QString>* locked) {
     if (Reference<frame::XStorable>(doc, UNO_QUERY_THROW)->isReadonly()) return;
     const auto formats = Reference<util::XNumberFormatsSupplier>(doc, UNO_QUERY_THROW)->getNumberFormats();
     const sal_Int32 general =
@@ -112,14 +148,19 @@ void enterTextFormulasAgain(const Reference<lang::XComponent>& doc, const QStrin
                                ->queryFormulaCells(sheet::FormulaResult::STRING)
                                ->getRangeAddresses();
         if (found.getLength() == 0) continue;
+        const QString name = qs(Reference<container::XNamed>(sheet, UNO_QUERY_THROW)->getName());
+        const auto taken = fromFile.find(name);
+        const std::vector<table::CellRangeAddress> entered =
+            taken == fromFile.end() ? std::vector<table::CellRangeAddress>(found.begin(), found.end())
+                                    : cellsLeft(found, taken->second);
+        if (entered.empty()) continue;
         SheetProtectionLift lift(sheet);
         if (!lift.isOpen()) {
-            const QString name = qs(Reference<container::XNamed>(sheet, UNO_QUERY_THROW)->getName());
             if (!locked) throw LayerError{protectedResultsRefusal(name) + path};
             locked->insert(name);
             continue;
         }
-        for (const table::CellRangeAddress& a : found) {
+        for (const table::CellRangeAddress& a : entered) {
             // The range in parts of one format each.
             const auto parts =
                 Reference<sheet::XCellFormatRangesSupplier>(
@@ -187,14 +228,32 @@ GatheredSources gatheredSources(const WorkbookState& d) {
     return out;
 }
 
+// The cells of each sheet whose results a save puts back from the file of
+// `results` (by sheet name): the engine need not write their text results
+// itself. This alone decides which text results are left to the file.
+std::map<QString, Cells> resultsFromFiles(const XlsSheetSources& results) {
+    std::map<QString, Cells> out;
+    // Each stream read once, for all of its sheets.
+    std::map<const char*, std::map<QString, Cells>> streams;
+    for (const auto& [sheet, source] : results) {
+        auto read = streams.find(source.stream.constData());
+        if (read == streams.end())
+            read = streams.emplace(source.stream.constData(), xlsResultsPutBack(source.stream)).first;
+        if (const auto cells = read->second.find(source.sheet); cells != read->second.end())
+            out[sheet] = cells->second;  // a stream's sheet may be gathered more than once
+    }
+    return out;
+}
+
 // Enters the text results of the book's formulas again (as above), but for
-// a sheet protected with a password whose results the save takes from its
-// file: it is left as it is, and named in the set returned. Any other such
-// sheet refuses the save.
+// the cells whose results the save takes from their file, and for a sheet
+// protected with a password whose results the save takes from its file: it
+// is left as it is, and named in the set returned. Any other such sheet
+// refuses the save.
 std::set<QString> textResultsEntered(const Reference<lang::XComponent>& doc, const QString& path,
                                      const XlsSheetSources& results) {
     std::set<QString> locked;
-    enterTextFormulasAgain(doc, path, &locked);
+    enterTextFormulasAgain(doc, path, resultsFromFiles(results), &locked);
     for (const QString& sheet : locked)
         if (!results.count(sheet)) throw LayerError{protectedResultsRefusal(sheet) + path};
     return locked;
@@ -340,15 +399,22 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                 written.close();
                 if (!file) throw LayerError{QStringLiteral("ブックを保存できません。") + path};
                 bool changed = loadedFile && keepMacroStorage(*loadedFile, *file);
-                const QByteArray engines = file->stream(QStringLiteral("Workbook"));
-                QByteArray stream = engines;
-                if (!results.empty()) stream = xlsStreamWithStoredResults(stream, results, locked);
-                if (!records.empty()) stream = xlsStreamWithSheetRecordsKept(stream, records);
+                // The stream and what a pass makes of it are all that is held of
+                // it: the file lets go of the engine's bytes, each pass's go as
+                // the next pass's come.
+                QByteArray stream = file->stream(QStringLiteral("Workbook"));
+                file->setStream(QStringLiteral("Workbook"), QByteArray());
+                const auto pass = [&](QByteArray made) {
+                    if (made != stream) changed = true;
+                    stream = std::move(made);
+                };
+                if (!results.empty()) pass(xlsStreamWithStoredResults(stream, results, locked));
+                if (!records.empty()) pass(xlsStreamWithSheetRecordsKept(stream, records));
                 if (!records.empty() || !loaded.isEmpty())
-                    stream = xlsStreamWithOwnNames(stream, records, loaded);
+                    pass(xlsStreamWithOwnNames(stream, records, loaded));
                 // The values of the files of the sheets gathered, beside the links to them.
                 if (!files.empty())
-                    stream = xlsStreamWithLinkedValues(stream, files, QFileInfo(temp).absolutePath());
+                    pass(xlsStreamWithLinkedValues(stream, files, QFileInfo(temp).absolutePath()));
                 // The views went out at the zoom the engine sets for all sheets at once.
                 if (ownViews) {
                     std::map<QString, int> zoom;
@@ -356,13 +422,10 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                         const auto view = d_->views.find(name);
                         zoom[name] = view == d_->views.end() ? 100 : view->second.zoom;
                     }
-                    stream = xlsStreamWithZoom(stream, zoom);
+                    pass(xlsStreamWithZoom(stream, zoom));
                 }
                 if (stream.isEmpty()) throw LayerError{QStringLiteral("ブックを保存できません。") + path};
-                if (stream != engines) {
-                    file->setStream(QStringLiteral("Workbook"), stream);
-                    changed = true;
-                }
+                file->setStream(QStringLiteral("Workbook"), stream);
                 QString error;
                 if (changed && !io::writeWholeFile(temp, file->write(), &error))
                     throw LayerError{

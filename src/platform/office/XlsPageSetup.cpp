@@ -336,7 +336,9 @@ QByteArray rewriteRecords(const QByteArray& stream,
     if (in.wb.isEmpty()) return {};
     QByteArray out;
     out.reserve(in.wb.size() + in.wb.size() / 8);
-    // Each record that went out as it came: where it began and begins now.
+    // Each record that went out as it came and that such a position may
+    // name (a sheet's BOF, the globals' records): where it began and begins
+    // now. Not the sheets' cells, which would make it as large as the stream.
     std::map<qsizetype, qsizetype> kept;
     QString sheet;
     int depth = 0;
@@ -352,9 +354,10 @@ QByteArray rewriteRecords(const QByteArray& stream,
         }
         const StreamRecord record{type, in.wb.mid(pos, next - pos), sheet, own};
         const QByteArray made = edit(record);
-        if (made.startsWith(record.bytes))
+        const bool named = type == kBof || sheet.isEmpty();
+        if (named && made.startsWith(record.bytes))
             kept[pos] = out.size();
-        else if (made.endsWith(record.bytes))
+        else if (named && made.endsWith(record.bytes))
             kept[pos] = out.size() + made.size() - record.bytes.size();
         out += made;
         if (type == kEof && depth == 0) sheet.clear();
@@ -456,11 +459,18 @@ QByteArray xlsStreamWithStoredResults(const QByteArray& written, const XlsSheetS
 }
 
 std::set<std::pair<int, int>> xlsResultsPutBack(const QByteArray& stream, const QString& sheet) {
-    std::set<std::pair<int, int>> out;
-    const auto results = resultRecords(bookStreamOf(stream));
-    if (const auto found = results.find(sheet); found != results.end())
-        for (const auto& [cell, result] : found->second)
-            if (!result.empty) out.insert(cell);
+    auto all = xlsResultsPutBack(stream);
+    const auto found = all.find(sheet);
+    return found == all.end() ? std::set<std::pair<int, int>>() : std::move(found->second);
+}
+
+std::map<QString, std::set<std::pair<int, int>>> xlsResultsPutBack(const QByteArray& stream) {
+    std::map<QString, std::set<std::pair<int, int>>> out;
+    for (const auto& [sheet, cells] : resultRecords(bookStreamOf(stream))) {
+        auto& kept = out[sheet];
+        for (const auto& [cell, result] : cells)
+            if (!result.empty) kept.insert(kept.end(), cell);
+    }
     return out;
 }
 

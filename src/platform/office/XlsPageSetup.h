@@ -106,6 +106,8 @@ QByteArray xlsStreamWithStoredResults(const QByteArray& written, const XlsSheetS
 // formulas but those whose result is stored as an empty text, and its typed
 // truth values and errors.
 std::set<std::pair<int, int>> xlsResultsPutBack(const QByteArray& stream, const QString& sheet);
+// The same of every sheet of the stream, by sheet name, read in one pass.
+std::map<QString, std::set<std::pair<int, int>>> xlsResultsPutBack(const QByteArray& stream);
 
 // What the engine does not keep of each sheet of an .xls: it knows no very
 // hidden sheets (it writes them hidden) and has no draft or black-and-white
