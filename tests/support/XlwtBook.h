@@ -47,7 +47,7 @@ inline QStringList storedCells(const QString& path) { return biffLines(path, QSt
 
 // Each sheet's view as the file holds it, one line a sheet in the book's
 // order: "<sheet>\t<view>", the view as read_biff.py tells it ("frozen 1,0
-// top=0,0 far=1,0 cell=4,1 zoom=150").
+// top=0,0 far=1,0 cell=4,1 panes=3:0,2 zoom=150").
 inline std::string storedViews(const QString& path) {
     QStringList out;
     for (const QString& line : biffLines(path, QStringLiteral("--view")))
@@ -57,15 +57,17 @@ inline std::string storedViews(const QString& path) {
 
 // A book of seven sheets, each with a view of its own: panes frozen at a row,
 // at a column, at both; split across and along, in twips; none, scrolled
-// down; each with its own active cell and zoom.
-inline const QString kViewsBook =
-    QStringLiteral(R"([{"name": "S1", "freeze": [1, 0], "cell": [4, 1], "zoom": 150, "active": true},)"
-                   R"( {"name": "S2", "shown": [40, 2], "cell": [45, 3], "zoom": 75},)"
-                   R"( {"name": "S3", "freeze": [3, 2], "top": [10, 5], "cell": [12, 6]},)"
-                   R"( {"name": "S4", "split": [1500, 1998], "top": [20, 3], "cell": [22, 4], "zoom": 120},)"
-                   R"( {"name": "S5", "freeze": [0, 1], "cell": [0, 3], "zoom": 85},)"
-                   R"( {"name": "S6", "shown": [7, 0], "cell": [9, 1]},)"
-                   R"( {"name": "S7", "split": [2400, 0], "top": [30, 0], "cell": [33, 0], "zoom": 90}])");
+// down; each with its own active cell and zoom, and some with active cells
+// of their other panes.
+inline const QString kViewsBook = QStringLiteral(
+    R"([{"name": "S1", "freeze": [1, 0], "cell": [4, 1], "pane cells": [[3, 0, 2]], "zoom": 150, "active": true},)"
+    R"( {"name": "S2", "shown": [40, 2], "cell": [45, 3], "zoom": 75},)"
+    R"( {"name": "S3", "freeze": [3, 2], "top": [10, 5], "cell": [12, 6]},)"
+    R"( {"name": "S4", "split": [1500, 1998], "top": [20, 3], "cell": [22, 4],)"
+    R"(  "pane cells": [[3, 2, 1], [1, 5, 6], [2, 21, 0]], "zoom": 120},)"
+    R"( {"name": "S5", "freeze": [0, 1], "cell": [0, 3], "zoom": 85},)"
+    R"( {"name": "S6", "shown": [7, 0], "cell": [9, 1]},)"
+    R"( {"name": "S7", "split": [2400, 0], "top": [30, 0], "cell": [33, 0], "pane cells": [[3, 1, 0]], "zoom": 90}])");
 
 // A book whose file stores results of its formulas the engine works out
 // otherwise (a truth value compared with a number, the error of an inverse

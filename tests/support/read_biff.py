@@ -20,12 +20,14 @@ of PASSWORD. The records of a chart embedded in a sheet
 lists instead each sheet's view, one line a sheet, as its WINDOW2, PANE,
 SELECTION and SCL records hold it:
 
-    <sheet>\tVIEW\t<panes> top=<row,col> [far=<row,col>] cell=<row,col> zoom=<percent>
+    <sheet>\tVIEW\t<panes> top=<row,col> [far=<row,col>] cell=<row,col> [panes=<pane>:<row,col>;...] zoom=<percent>
 
 where panes is "frozen <rows>,<cols>" (the rows and columns above and left of
 frozen panes), "split <height>,<width>" (of the top and left panes, in twips)
 or "none"; top is the first cell shown, far the first cell of the panes below
-and right of a split; cell is the active cell of the pane that holds it (all
+and right of a split; cell is the active cell of the pane that holds it,
+panes the active cells of the other panes where the sheet stores any, each
+after its pane's number (0 bottom right, 1 top right, 2 bottom left; all
 0-based).
 
     read_biff.py --validations FILE
@@ -188,7 +190,11 @@ def view_line(records_of_sheet):
     if far is not None:
         line += " far=%d,%d" % far
     cell = cells.get(pane, (0, 0))
-    return line + " cell=%d,%d zoom=%d" % (cell[0], cell[1], zoom)
+    line += " cell=%d,%d" % cell
+    others = sorted((which, at) for which, at in cells.items() if which != pane)
+    if others:
+        line += " panes=" + ";".join("%d:%d,%d" % (which, at[0], at[1]) for which, at in others)
+    return line + " zoom=%d" % zoom
 
 
 def dv_value(data):

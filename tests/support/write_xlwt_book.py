@@ -17,6 +17,8 @@ JSON is a list of sheets, each an object with
     "shown"     [row, col] of the first cell shown (of the top-left pane);
     "top"       [row, col] of the first cell shown below/right of the panes;
     "cell"      [row, col] of the active cell (0-based);
+    "pane cells" [[pane, row, col], ...] the active cells of the other panes
+                (0 bottom right, 1 top right, 2 bottom left, 3 top left);
     "zoom"      the zoom in percent;
     "active"    true for the sheet the book opens on;
     "across"    [row, first col, last col, text]: the text centred across
@@ -50,7 +52,8 @@ book's order (the workbook program lists them alphabetically), each
                                                reference, B by its number.
 xlwt writes no SELECTION, DVAL, DV or NAME record and no formula using a
 name; they are written here, a SELECTION for the pane that holds the active
-cell, as the workbook program writes them. It stores every formula's result
+cell (and one for each of the "pane cells"), as the workbook program writes
+them. It stores every formula's result
 as an empty text; the results of "formulas" are put into the saved file.
 """
 import json
@@ -104,6 +107,9 @@ def _list_validation(rows_cols, items):
 
 def _with_selection_and_validations(sheet):
     out = _panes(sheet)
+    for pane, row, col in getattr(sheet, "kx_pane_cells", []):
+        out += _record(0x001D, struct.pack("<BHHHH", pane, row, col, 0, 1) +
+                       struct.pack("<HHBB", row, row, col, col))
     cell = getattr(sheet, "kx_cell", None)
     if cell is not None:
         row, col = cell
@@ -301,6 +307,8 @@ def main(path, spec):
             sheet.horz_split_first_visible, sheet.vert_split_first_visible = s["top"]
         if "cell" in s:
             sheet.kx_cell = s["cell"]
+        if "pane cells" in s:
+            sheet.kx_pane_cells = s["pane cells"]
         if "zoom" in s:
             sheet.normal_magn = s["zoom"]
         if "across" in s:

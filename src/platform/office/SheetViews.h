@@ -10,7 +10,9 @@
 // brought in bring its own. The layer reads each sheet's view from the file
 // (by name), and before such a book is saved gives the engine's view of the
 // book every sheet's view; the export takes them from there while that view
-// is shown.
+// is shown. The view sets a split in pixels, through row headers as wide as
+// the machine's fonts make them: the save then puts each view read from a
+// file back into the .xls as the file stores it (xlsStreamWithViews).
 
 #include "platform/office/UnoUtil.h"
 #include "platform/office/XlsPageSetup.h"

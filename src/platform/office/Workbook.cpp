@@ -192,6 +192,7 @@ Status Workbook::deleteSheet(const QString& name) {
         d_->sdoc()->getSheets()->removeByName(ou(name));
         d_->noteRemoved(name);
         d_->gatheredResults.erase(name);
+        d_->views.erase(name);
     });
 }
 
@@ -214,6 +215,8 @@ Status Workbook::selectCell(const QString& sheetName, const QString& cell) {
         if (!view.is() || !sel.is()) throw LayerError{QStringLiteral("セルを選択できません。") + cell};
         view->setActiveSheet(s);
         sel->select(Any(d_->range(sheetName, cell)));
+        // The view chosen here is the one saved, not the one of the sheet's file.
+        if (const auto kept = d_->views.find(sheetName); kept != d_->views.end()) kept->second.stored = false;
     });
 }
 

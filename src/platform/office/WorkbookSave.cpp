@@ -387,12 +387,15 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                 if (ownViews) views.emplace(d_->doc, d_->views);
                 st->storeToURL(fileUrl(temp), props(args));
             }
+            // The views read from .xls files, which the engine would not write as they are.
+            const bool viewsKept = asXls && std::any_of(d_->views.begin(), d_->views.end(),
+                                                        [](const auto& view) { return view.second.stored; });
             // The file the engine wrote gets what it left out.
             const CompoundFile* loadedFile =
                 filter == QLatin1String("MS Excel 97") && d_->filter == filter && !d_->macrosAdded
                     ? d_->loadedFile()
                     : nullptr;
-            if (loadedFile || !records.empty() || !loaded.isEmpty() || ownViews) {
+            if (loadedFile || !records.empty() || !loaded.isEmpty() || ownViews || viewsKept) {
                 QFile written(temp);
                 auto file =
                     written.open(QIODevice::ReadOnly) ? CompoundFile::read(written.readAll()) : std::nullopt;
@@ -424,6 +427,7 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                     }
                     pass(xlsStreamWithZoom(stream, zoom));
                 }
+                if (viewsKept) pass(xlsStreamWithViews(stream, d_->views));
                 if (stream.isEmpty()) throw LayerError{QStringLiteral("ブックを保存できません。") + path};
                 file->setStream(QStringLiteral("Workbook"), stream);
                 QString error;

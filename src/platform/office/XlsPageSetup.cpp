@@ -224,8 +224,12 @@ std::map<QString, XlsSheetView> xlsSheetViews(const QByteArray& stream) {
     for (const auto& [start, name] : book.sheets) {
         XlsSheetView v;
         std::map<int, std::pair<int, int>> cells;  // the active cell of each pane
+        QByteArray pane;
+        std::vector<std::pair<int, QByteArray>> selections;  // each with its pane
         forEachSheetRecord(wb, start, [&](quint16 type, qsizetype data, quint16 length) {
             if (type == kWindow2 && length >= 6) {
+                v.stored = true;
+                v.windowOptions = u16(wb, data);
                 v.frozen = u16(wb, data) & 0x0008;
                 v.topRow = u16(wb, data + 2);
                 v.leftCol = u16(wb, data + 4);
@@ -235,14 +239,23 @@ std::map<QString, XlsSheetView> xlsSheetViews(const QByteArray& stream) {
                 v.farRow = u16(wb, data + 4);
                 v.farCol = u16(wb, data + 6);
                 v.activePane = u8(wb, data + 8);
+                pane = wb.mid(data - 4, length + 4);
             } else if (type == kSelection && length >= 5) {
                 cells[u8(wb, data)] = {u16(wb, data + 1), u16(wb, data + 3)};
+                selections.emplace_back(u8(wb, data), wb.mid(data - 4, length + 4));
             } else if (type == kScl && length >= 4 && u16(wb, data + 2) > 0) {
                 v.zoom = u16(wb, data) * 100 / u16(wb, data + 2);
             }
         });
         const auto cell = cells.find(v.activePane);
         if (cell != cells.end()) std::tie(v.cursorRow, v.cursorCol) = cell->second;
+        // The top-left pane is always there; the others where the panes part.
+        // A selection of a pane the sheet does not have is of no use to a reader.
+        v.paneRecords = pane;
+        for (const auto& [which, record] : selections)
+            if (which == 3 || (which == 1 && v.splitCols > 0) || (which == 2 && v.splitRows > 0) ||
+                (which == 0 && v.splitCols > 0 && v.splitRows > 0))
+                v.paneRecords += record;
         out[name] = v;
     }
     return out;
@@ -497,6 +510,34 @@ QByteArray xlsStreamWithZoom(const QByteArray& written, const std::map<QString, 
             record += char(word >> 8);
         }
         return window + record;
+    });
+}
+
+QByteArray xlsStreamWithViews(const QByteArray& written, const std::map<QString, XlsSheetView>& views) {
+    constexpr quint16 kWindow2 = 0x023E, kPane = 0x0041, kSelection = 0x001D, kScl = 0x00A0, kPlv = 0x088B;
+    // The options the panes set: frozen, and frozen without a split to come
+    // back when they are unfrozen.
+    constexpr quint16 kPaneOptions = 0x0008 | 0x0100;
+    // The panes' records of the sheet whose WINDOW2 record went out last;
+    // they follow it and its zoom records.
+    std::optional<QByteArray> pending;
+    return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
+        const auto view = views.find(r.sheet);
+        const bool kept = r.own && view != views.end() && view->second.stored;
+        if (kept && (r.type == kPane || r.type == kSelection)) return {};
+        if (pending && kept && (r.type == kScl || r.type == kPlv)) return r.bytes;
+        QByteArray out = pending.value_or(QByteArray());
+        pending.reset();
+        if (!kept || r.type != kWindow2 || r.bytes.size() < 10) return out + r.bytes;
+        const XlsSheetView& v = view->second;
+        QByteArray window = r.bytes;
+        const quint16 options = (u16(window, 4) & ~kPaneOptions) | (v.windowOptions & kPaneOptions);
+        for (const auto& [at, value] : {std::pair<int, int>{4, options}, {6, v.topRow}, {8, v.leftCol}}) {
+            window[at] = char(value & 0xFF);
+            window[at + 1] = char((value >> 8) & 0xFF);
+        }
+        pending = v.paneRecords;
+        return out + window;
     });
 }
 

@@ -34,6 +34,12 @@ struct XlsSheetView {
     int activePane = 3;                // the workbook program's pane: 0 bottom right ... 3 top left
     int cursorRow = 0, cursorCol = 0;
     int zoom = 100;
+    // Read from a file: the options of its WINDOW2 record and, as the file
+    // holds them, its PANE record and the SELECTION records of its panes,
+    // which a save of the sheet as an .xls puts back.
+    bool stored = false;
+    quint16 windowOptions = 0;
+    QByteArray paneRecords;
 };
 
 // Each sheet's view of an .xls's workbook stream, by sheet name; empty for a
@@ -121,6 +127,15 @@ QByteArray xlsStreamWithSheetRecordsKept(const QByteArray& written, const XlsShe
 // `written` with each sheet of `zoom` (by name) at its own zoom, in percent.
 // Empty for a stream that is no plain BIFF8 workbook.
 QByteArray xlsStreamWithZoom(const QByteArray& written, const std::map<QString, int>& zoom);
+
+// A sheet's view goes through the engine in its own terms: a split in
+// pixels, counted from row headers as wide as the machine's fonts make them,
+// and the active cell of the active pane alone. The workbook stream
+// `written` with each sheet of `views` (by name) whose view was read from a
+// file shown as the file stores it: its panes, frozen or split, the first
+// cells shown, the active pane and each pane's active cell. Empty for a
+// stream that is no plain BIFF8 workbook.
+QByteArray xlsStreamWithViews(const QByteArray& written, const std::map<QString, XlsSheetView>& views);
 
 // The engine takes some of the workbook program's own names (a print area
 // over a whole sheet, a sheet's title) for names of the user's called

@@ -11,6 +11,7 @@
 #include "support/FlatBook.h"
 #include "support/FullDisk.h"
 #include "support/OfficeTestEnv.h"
+#include "support/OtherFonts.h"
 #include "support/UserBooks.h"
 #include "support/XlwtBook.h"
 
@@ -158,6 +159,43 @@ TEST(UserBookSaves, OwnNamesAndPrintingAsTheBookHadThem) {
     EXPECT_EQ(test::storedNames(path).toStdString(), names.toStdString());
     const std::string after = setups(path);
     EXPECT_EQ(after.substr(after.find("Main\t")), printing) << after;
+}
+
+// Every sheet of an .xls saved in place keeps its view as its file stores it
+// (frozen or split panes, the first cells shown, the active pane and cell,
+// the zoom), also with a sheet renamed; so on the machine's fonts and on
+// others, which make the engine's row headers, and so its splits, of another
+// width.
+TEST(UserBookSaves, EverySheetKeepsItsViewOnAnyFonts) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("views.xls"));
+    test::writeXlwtBook(path, test::kViewsBook);
+    const QStringList before = QString::fromStdString(test::storedViews(path)).split(u'\n');
+    ASSERT_EQ(before.size(), 7);
+    ASSERT_TRUE(before[3].startsWith(QStringLiteral("S4\tsplit 1500,1998 "))) << before[3].toStdString();
+    for (const bool otherFonts : {false, true}) {
+        std::optional<test::OtherFonts> fonts;
+        if (otherFonts) fonts.emplace();
+        for (const bool renamed : {false, true}) {
+            SCOPED_TRACE(std::string(otherFonts ? "other fonts, " : "the machine's fonts, ") +
+                         (renamed ? "a sheet renamed" : "as it is"));
+            const QString copy = dir.filePath(QStringLiteral("saved.xls"));
+            QFile::remove(copy);
+            ASSERT_TRUE(QFile::copy(path, copy));
+            Status st;
+            auto book = session().open(copy, OpenMode::Editable, &st);
+            ASSERT_TRUE(book) << st.error.toStdString();
+            QStringList expected = before;
+            if (renamed) {
+                ASSERT_TRUE(book->renameSheet(QStringLiteral("S4"), QStringLiteral("分割")).ok);
+                expected[3].replace(0, 2, QStringLiteral("分割"));
+            }
+            ASSERT_TRUE(book->save().ok);
+            book->close();
+            const QStringList after = QString::fromStdString(test::storedViews(copy)).split(u'\n');
+            EXPECT_EQ(after.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+        }
+    }
 }
 
 TEST(UserBookSaves, NotesComeBackOnEveryKindOfCell) {

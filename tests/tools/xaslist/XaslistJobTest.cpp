@@ -2,6 +2,7 @@
 
 #include "support/ToolJobTestSupport.h"
 
+#include "support/OtherFonts.h"
 #include "support/UserBooks.h"
 #include "support/XlwtBook.h"
 
@@ -292,7 +293,9 @@ TEST_F(XaslistJob, AMacroStorageWithoutModulesComesBackWithTheList) {
 
 // Every sheet keeps its own view (frozen or split panes, active cell, cells
 // shown, zoom), in a book whose sheets all have different ones; the list has the view of a new sheet, on its
-// A1. Run twice, the first list too keeps its own view.
+// A1. Run twice, the first list too keeps its own view. The second run is on
+// other fonts than the machine's, which make the engine's row headers, and
+// so its splits, of another width.
 TEST_F(XaslistJob, EverySheetKeepsItsOwnViewAndTheListHasItsOwn) {
     const QString path = appData.root() + QStringLiteral("/views.xls");
     test::writeXlwtBook(path, test::kViewsBook);
@@ -303,12 +306,16 @@ TEST_F(XaslistJob, EverySheetKeepsItsOwnViewAndTheListHasItsOwn) {
     const std::string listed = (kList + QLatin1Char('\t') + test::kFirstView).toStdString();
     EXPECT_EQ(test::storedViews(path), listed + "\n" + before);
 
-    run(path);
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
-    auto book = open(path);
-    ASSERT_TRUE(book);
-    const QString second = book->sheetNames().value(0);
-    book->close();
+    QString second;
+    {
+        const test::OtherFonts fonts;
+        run(path);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        auto book = open(path);
+        ASSERT_TRUE(book);
+        second = book->sheetNames().value(0);
+        book->close();
+    }
     EXPECT_EQ(test::storedViews(path),
               (second + QLatin1Char('\t') + test::kFirstView).toStdString() + "\n" + listed + "\n" + before);
 }

@@ -6,6 +6,7 @@
 #include "support/EngineKiller.h"
 #include "support/Fixtures.h"
 #include "support/FlatBook.h"
+#include "support/OtherFonts.h"
 #include "support/UserBooks.h"
 #include "support/XlwtBook.h"
 
@@ -34,6 +35,7 @@
 #include <QUrl>
 
 #include <csignal>
+#include <optional>
 
 using namespace kx;
 using namespace kx::xasmrge;
@@ -673,7 +675,8 @@ TEST_F(XasmrgeJob, ASheetWhoseNameIsTakenGetsANameTheWorkbookFormatHolds) {
 // Gathered sheets keep their views (frozen or split panes, active cell, cells
 // shown, zoom), the first book's sheets theirs,
 // also where a gathered sheet is renamed for a name that is taken; the list
-// has the view of a new sheet.
+// has the view of a new sheet. So on the machine's fonts and on others, which
+// make the engine's row headers, and so its splits, of another width.
 TEST_F(XasmrgeJob, GatheredSheetsKeepTheirViews) {
     const QString a = appData.root() + QStringLiteral("/a.xls");
     const QString b = appData.root() + QStringLiteral("/b.xls");
@@ -685,9 +688,17 @@ TEST_F(XasmrgeJob, GatheredSheetsKeepTheirViews) {
     expected += views;
     for (const QString& line : views)  // the same names again: S1_2, ...
         expected << QString(line).replace(QLatin1Char('\t'), QStringLiteral("_2\t"));
-    run({a, b}, QString(), true);
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
-    EXPECT_EQ(test::storedViews(out), expected.join(QLatin1Char('\n')).toStdString());
+    for (const bool otherFonts : {false, true}) {
+        SCOPED_TRACE(otherFonts ? "other fonts" : "the machine's fonts");
+        messages.clear();
+        QFile::remove(QDir(appData.tools()).filePath(QStringLiteral("XASMRGE.PRM")));
+        QFile::remove(out);
+        std::optional<test::OtherFonts> fonts;
+        if (otherFonts) fonts.emplace();
+        run({a, b}, QString(), true);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(test::storedViews(out), expected.join(QLatin1Char('\n')).toStdString());
+    }
 }
 
 }  // namespace
