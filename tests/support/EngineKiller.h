@@ -32,11 +32,14 @@ namespace kx::test {
 class EngineKiller {
 public:
     using Wanted = std::function<bool(const QString& name)>;
-    explicit EngineKiller(const QString& folder, Wanted wanted = engineFile, bool every = false)
+    // With `folders` (and not `every`), a folder that `wanted` accepts kills too.
+    explicit EngineKiller(const QString& folder, Wanted wanted = engineFile, bool every = false,
+                          bool folders = false)
         : inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
           stop_(eventfd(0, EFD_CLOEXEC)),
           wanted_(std::move(wanted)),
-          every_(every) {
+          every_(every),
+          folders_too_(folders) {
         watch(folder, !every);
         thread_ = std::thread([this] { run(); });
     }
@@ -68,6 +71,11 @@ private:
     void found(const QFileInfo& f) {
         if (killed && !every_) return;
         if (f.isDir()) {
+            if (folders_too_ && !every_ && wanted_(f.fileName()) && engine > 0) {
+                ::kill(static_cast<pid_t>(engine.load()), SIGKILL);
+                seen = f.fileName();
+                killed = true;
+            }
             watch(f.filePath());
         } else if (every_ && wanted_(f.fileName())) {
             const QList<qint64> engines =
@@ -101,6 +109,7 @@ private:
     int stop_;
     Wanted wanted_;
     bool every_;
+    bool folders_too_;
     QHash<int, QString> folders_;
     std::thread thread_;
 };

@@ -1,8 +1,8 @@
 #include "platform/io/WholeFile.h"
-#include "support/EngineKiller.h"
 #include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QDeadlineTimer>
@@ -107,10 +107,11 @@ TEST(WholeFile, AWriteThroughWithoutRoomLeavesTheFileWholeUnderBothNames) {
     EXPECT_EQ(throughFolders(folder), QStringList());
 }
 
-// A write through two names stopped at any moment (its program killed as
-// the complete copy goes beside the file, or as its note is whole and the
-// file is being written) leaves each name the whole old file, or the complete
-// copy, which the next look at the folder writes in; nothing else is left.
+// A write through two names stopped part-way (its program killed by the
+// system for a file grown past its limit: while it writes the note of its
+// copy, before the file is touched, and while it writes the file itself)
+// leaves each name the whole old file, or the complete copy, which the next
+// look at the folder writes in; nothing else is left.
 TEST(WholeFile, AWriteThroughKilledPartWayIsFinishedByTheNextLook) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("book.xls"));
@@ -120,48 +121,40 @@ TEST(WholeFile, AWriteThroughKilledPartWayIsFinishedByTheNextLook) {
         old[i] = char('a' + i % 23);
     for (qsizetype i = 0; i < now.size(); ++i)
         now[i] = char('A' + i % 19);
-    for (const char* moment : {"copy", "note"}) {
-        SCOPED_TRACE(moment);
+    struct Moment {
+        const char* what;
+        rlim_t limit;  // the largest file the writer may make
+        bool finished;
+    };
+    for (const Moment& m :
+         {Moment{"writing the note", 0, false}, Moment{"writing the file", 6600 << 10, true}}) {
+        SCOPED_TRACE(m.what);
         QFile::remove(path);
         QFile::remove(other);
         ASSERT_TRUE(io::writeWholeFile(path, old));
         ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
         const QString temp = io::siblingTempName(path);
         ASSERT_TRUE(io::writeWholeFile(temp, now));
-        // The writer waits for the killer to watch.
-        int go[2];
-        ASSERT_EQ(::pipe(go), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            char c = 0;
-            if (::read(go[0], &c, 1) == 1) io::replaceWithTemp(temp, path);
+            const rlimit limit{m.limit, m.limit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_DFL);
+            io::replaceWithTemp(temp, path);
             ::_exit(0);
         }
-        {
-            test::EngineKiller killer(
-                dir.path(), [moment](const QString& name) { return name == QLatin1String(moment); });
-            killer.engine = child;
-            ASSERT_EQ(::write(go[1], "g", 1), 1);
-            ::waitpid(child, nullptr, 0);
-            EXPECT_TRUE(killer.killed) << "the writer was not killed";
-        }
-        ::close(go[0]);
-        ::close(go[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the writer was not stopped";
+        EXPECT_EQ(readAll(other), readAll(path));
+        EXPECT_EQ(throughFolders(dir.path()).size(), 1);
 
         const QStringList finished = io::finishInterruptedWrites(dir.path());
-        const QByteArray after = readAll(path);
-        EXPECT_TRUE(after == old || after == now) << after.size();
-        EXPECT_EQ(readAll(other), after);
+        EXPECT_EQ(finished, m.finished ? QStringList{path} : QStringList{});
+        EXPECT_EQ(readAll(path), m.finished ? now : old);
+        EXPECT_EQ(readAll(other), readAll(path));
         EXPECT_EQ(throughFolders(dir.path()), QStringList());
-        if (!finished.isEmpty()) {
-            EXPECT_EQ(finished, QStringList{path});
-            EXPECT_EQ(after, now);
-        }
-        // Once its note is whole, the write is finished, now or by the next look.
-        if (qstrcmp(moment, "note") == 0) {
-            EXPECT_EQ(after, now);
-        }
         EXPECT_EQ(io::finishInterruptedWrites(dir.path()), QStringList());
     }
 }

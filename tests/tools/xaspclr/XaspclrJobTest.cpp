@@ -412,13 +412,13 @@ TEST_F(XaspclrJob, KilledDuringItsJobItLeavesNoEngineAndTheNextRunSavesEveryBook
 }
 
 // A book with a second name (a hard link) is written through. The tool
-// killed as the complete new book goes beside it, or once that copy's note is
-// whole and the book is being written, leaves it whole under both names after
-// its next run, which finishes the write and says so; nothing is left beside it.
+// killed as it begins to (wherever the kill finds it: setting the complete
+// new book beside the book, writing the book, or done) leaves it whole under
+// both names after its next run, which finishes the write where it had not
+// and says so; nothing is left beside it.
 TEST_F(XaspclrJob, AHardLinkedBookKilledWhileWrittenThroughIsWholeUnderBothNames) {
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-    for (const char* moment : {"copy", "note"}) {
-        SCOPED_TRACE(moment);
+    {
         const QString path = appData.root() + QStringLiteral("/linked.xls");
         const QString other = appData.root() + QStringLiteral("/other name.xls");
         QFile::remove(path);
@@ -448,7 +448,8 @@ TEST_F(XaspclrJob, AHardLinkedBookKilledWhileWrittenThroughIsWholeUnderBothNames
         QProcess p;
         {
             test::EngineKiller killer(
-                appData.root(), [moment](const QString& name) { return name == QLatin1String(moment); });
+                appData.root(), [](const QString& name) { return name.startsWith(QLatin1String(".~kx-w-")); },
+                false, true);
             startRealRun(p, *run, appData.root() + QStringLiteral("/killed.log"));
             ASSERT_TRUE(p.waitForStarted());
             killer.engine = p.processId();
@@ -458,6 +459,7 @@ TEST_F(XaspclrJob, AHardLinkedBookKilledWhileWrittenThroughIsWholeUnderBothNames
         QDeadlineTimer gone(15000);
         while (!test::enginesLeft().isEmpty() && !gone.hasExpired())
             QThread::msleep(50);
+        ASSERT_EQ(test::enginesLeft(), QList<qint64>{}) << "the engine outlived its program";
         const QStringList through =
             QDir(appData.root()).entryList({QStringLiteral(".~kx-w-*")}, QDir::Dirs | QDir::Hidden);
         const bool unfinished = std::any_of(through.begin(), through.end(), [&](const QString& f) {
