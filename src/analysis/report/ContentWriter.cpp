@@ -38,10 +38,12 @@ office::Status writeCharts(office::Workbook& book, const QString& sheet, const S
         s.legend = k.legend;
         s.categoryLabels = k.categoryLabels;
         s.categoryLabelAngle = k.categoryLabelAngle;
-        s.valueStep = k.valueStep;
     }
-    for (const ChartScale& s : c.chartScales)
-        of(s.chart).valueScale = office::AxisScale{0, s.maximum};
+    for (const ChartScale& s : c.chartScales) {
+        office::ChartSettings& axis = of(s.chart);
+        axis.valueScale = office::AxisScale{0, s.maximum};
+        axis.valueStep = s.step;
+    }
     for (const PointFill& p : c.pointFills) {
         const auto rgb = office::paletteRgb(p.colorIndex);
         if (!rgb) return badColor(p.colorIndex);

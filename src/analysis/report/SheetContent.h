@@ -38,12 +38,12 @@ struct ChartKind {
     std::optional<bool> legend;             // left as it is when unset
     std::optional<bool> categoryLabels;     // each point labelled with its category
     std::optional<int> categoryLabelAngle;  // degrees; left to the engine when unset
-    std::optional<double> valueStep;        // between the value axis' marks; the engine's when unset
 };
 
 struct ChartScale {
     QString chart;
-    double maximum;  // minimum is always 0
+    double maximum;              // minimum is always 0
+    std::optional<double> step;  // between the value axis' marks; the engine's when unset
 };
 
 // A chart's bar colour; point kWholeSeries colours the series as a whole

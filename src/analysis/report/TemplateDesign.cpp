@@ -27,6 +27,11 @@ constexpr int kHeadFill = 37;   // pale blue: headings
 constexpr int kTitleFill = 44;  // gold: the sheet titles
 constexpr int kLabelFill = 40;  // peach: row and block labels
 const QString kCount = QStringLiteral("#,##0");
+// The same with the room of a space on the right, for numbers with a text
+// on their right: the engine keeps a cell's text only a millimetre or so
+// from its edge, and a figure would all but touch the first letter of the
+// next cell across the frame line.
+const QString kCountSpaced = QStringLiteral("#,##0_ ");
 
 // The first columns of the viewpoint sheets' charts and thresholds, and of
 // the decile chart.
@@ -157,7 +162,8 @@ SheetContent groupDesign() {
         feed.push_back({groupName(g + 1), QString(), groupName(g + 1), QString()});
     c.blocks.push_back({{10, 1}, std::move(feed)});
     c.fills.push_back({QStringLiteral("B11:E11"), kHeadFill});
-    c.formats.push_back({QStringLiteral("C12:E17"), kCount});
+    c.formats.push_back({QStringLiteral("C12:C17"), kCountSpaced});
+    c.formats.push_back({QStringLiteral("E12:E17"), kCount});
     c.gridLines << QStringLiteral("B11:E17");
     return c;
 }
@@ -294,31 +300,35 @@ Status fittedWidth(office::Workbook& book, const office::Block& texts, int& widt
 }
 
 // Widens a column, where it is narrower, so that texts show whole in it,
-// with a little more room.
-Status fitColumnTo(office::Workbook& book, const QString& sheet, int column, const office::Block& texts) {
+// with a little more room (a tenth of the width) unless told otherwise.
+Status fitColumnTo(office::Workbook& book, const QString& sheet, int column, const office::Block& texts,
+                   int roomPercent = 10) {
     int fitted = 0;
     Status st = fittedWidth(book, texts, fitted);
-    const int want = std::min(fitted * 11 / 10, office::kMaxColumnWidth);
+    const int want = std::min(fitted * (100 + roomPercent) / 100, office::kMaxColumnWidth);
     if (!st || want <= book.columnWidth(sheet, column).value_or(kColWidth)) return st;
     return book.setColumnWidths(sheet, column, {want});
 }
 
 // The same for the texts a range of the sheet holds.
-Status fitColumnTo(office::Workbook& book, const QString& sheet, int column, const QString& range) {
+Status fitColumnTo(office::Workbook& book, const QString& sheet, int column, const QString& range,
+                   int roomPercent = 10) {
     const auto held = book.values(sheet, range);
     if (!held) return Status::failure(QStringLiteral("セルを読めません。") + range);
-    return fitColumnTo(book, sheet, column, *held);
+    return fitColumnTo(book, sheet, column, *held, roomPercent);
 }
 
 // The parameter sheet's grids of codes have columns all of one width, the
 // width the engine fits the thresholds' headings to ("ランク5" in C4 and the
 // others in C4:J4, over columns of the grids), so that the headings show
 // inside their frames, and no more, so that the five blocks of a grid print
-// on two pages at a readable scale; the columns between the blocks stay as
-// narrow as before. The columns of the base date and of the group colours,
-// and the measures' names in column B, are as wide as their texts.
+// on two pages with their text at 9 points or more, as on the other sheets;
+// the columns between the blocks are narrower. The measures' names in column
+// B are as wide as their texts. The base date (R) and the group colours (T)
+// lie over the third block, on the wider of the two pages: their columns are
+// as wide as the engine fits them, no wider.
 Status fitParamColumns(office::Workbook& book, const QString& param) {
-    constexpr int kGapWidth = 1100;
+    constexpr int kGapWidth = 900;
     const auto headings = book.values(param, QStringLiteral("C4:J4"));
     if (!headings) return Status::failure(QStringLiteral("セルを読めません。") + param);
     office::Block texts = *headings;
@@ -333,8 +343,8 @@ Status fitParamColumns(office::Workbook& book, const QString& param) {
     if (st) st = fitColumnTo(book, param, 1, QStringLiteral("B5:B7"));
     if (st) st = fitColumnTo(book, param, 16, QStringLiteral("Q4"));
     // The base date, written by the report, reads "YYYY/MM/DD".
-    if (st) st = fitColumnTo(book, param, 17, office::Block{{QStringLiteral("2000/00/00")}});
-    if (st) st = fitColumnTo(book, param, 19, QStringLiteral("T3:T9"));
+    if (st) st = fitColumnTo(book, param, 17, office::Block{{QStringLiteral("2000/00/00")}}, 0);
+    if (st) st = fitColumnTo(book, param, 19, QStringLiteral("T3:T9"), 0);
     return st;
 }
 

@@ -28,6 +28,28 @@ double axisEnd(std::int64_t largest) {
     return static_cast<double>(largest);
 }
 
+// Values up the side of a chart are marked at whole steps of 1, 2 or 5 times
+// a power of ten from 0, and the axis ends at the first mark at or above the
+// largest. The engine leaves out every other label where they would crowd
+// each other, and may then end the axis past its last label, with no value
+// to read at its top: a flat chart takes five steps at most, a chart drawn
+// in depth, whose axis is shorter on paper, three.
+ChartScale stepScale(const QString& chart, int type, std::int64_t largest) {
+    const bool inDepth = type == kGroupChartOwnType || type == office::chart_type::CylinderColumnClustered;
+    const std::int64_t mostSteps = inDepth ? 3 : 5;
+    largest = std::max<std::int64_t>(largest, 1);
+    for (std::int64_t power = 1; power <= std::numeric_limits<std::int64_t>::max() / 50; power *= 10)
+        for (const std::int64_t times : {1, 2, 5})
+            if (const std::int64_t step = times * power; (largest + step - 1) / step <= mostSteps)
+                return {chart, static_cast<double>((largest + step - 1) / step * step),
+                        static_cast<double>(step)};
+    return {chart, static_cast<double>(largest), {}};
+}
+
+std::int64_t largestOf(const std::array<std::int64_t, scoring::kGroupCount>& values) {
+    return *std::max_element(values.begin(), values.end());
+}
+
 }  // namespace
 
 SheetContent groupContent(const scoring::RfmTallies& tallies, const QString& chartLeft,
@@ -45,8 +67,13 @@ SheetContent groupContent(const scoring::RfmTallies& tallies, const QString& cha
         feed.push_back({static_cast<double>(tallies.grpKingaku[g]), groupName(static_cast<int>(g) + 1),
                         static_cast<double>(tallies.grpRaiten[g])});
     c.blocks.push_back({{11, 2}, std::move(feed)});
-    if (const auto type = leftChartTypeOfKind(chartLeft))
-        c.chartKinds.push_back({QStringLiteral("グラフ 1"), *type, {}, {}});
+    const QString left = QStringLiteral("グラフ 1");
+    if (const auto type = leftChartTypeOfKind(chartLeft)) c.chartKinds.push_back({left, *type, {}, {}});
+    // The customers of the left chart end on a mark in its kinds of counts;
+    // its kind of shares keeps the engine's 0 to 100 %.
+    if (const int shown = params::charts::leftChartTypeShown(chartLeft);
+        shown != office::chart_type::ColumnStacked100)
+        c.chartScales.push_back(stepScale(left, shown, largestOf(tallies.grpNinzu)));
     // A pie or a doughnut names the groups in its legend, every other kind
     // along its category axis: labels on the parts would name them twice.
     if (const auto type = chartTypeOfKind(chartRight)) {
@@ -59,10 +86,14 @@ SheetContent groupContent(const scoring::RfmTallies& tallies, const QString& cha
         } shares[] = {
             {u"右１", tallies.grpNinzu}, {u"右２", tallies.grpKingaku}, {u"右３", tallies.grpRaiten}};
         for (const auto& chart : shares) {
-            std::optional<double> step;
-            if (params::charts::valuesAlongBottom(*type))
-                step = axisEnd(*std::max_element(chart.values.begin(), chart.values.end()));
-            c.chartKinds.push_back({QString::fromUtf16(chart.name), *type, legend, false, angle, step});
+            const QString name = QString::fromUtf16(chart.name);
+            c.chartKinds.push_back({name, *type, legend, false, angle});
+            if (params::charts::valuesAlongBottom(*type)) {
+                const double end = axisEnd(largestOf(chart.values));
+                c.chartScales.push_back({name, end, end});
+            } else if (!legend) {
+                c.chartScales.push_back(stepScale(name, *type, largestOf(chart.values)));
+            }
         }
     }
     return c;

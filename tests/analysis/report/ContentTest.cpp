@@ -258,39 +258,98 @@ TEST(ReportContent, GroupValuesAndChartKinds) {
 }
 
 // The charts of shares name the groups along their bottom aslant, all three
-// alike, and mark a bar chart's values at 0 and at a round value at or just
-// above the largest only; the other kinds leave both to the engine.
+// alike. A bar chart marks its values at 0 and at a round value at or just
+// above the largest only, columns and lines at steps of 1, 2 or 5 times a
+// power of ten from 0, five at most, three in a chart drawn in depth; every
+// value axis ends on its last mark, the left chart's customers too but in
+// its kind of shares, whose 0 to 100 % stays the engine's.
 TEST(ReportContent, ShareChartsLabelsAlikeInEveryKind) {
     const auto none = std::nullopt;
     const struct {
         const char* right;
         std::optional<int> angle;
-        bool bars;
-    } kinds[] = {{"1", none, false}, {"2", 45, false}, {"3", none, true},
-                 {"4", none, false}, {"5", 45, false}, {"6", 45, false}};
-    // The largest count, amount and number of purchases, and the ends of the bars' axes.
+        bool axis, bars, inDepth;
+    } kinds[] = {{"1", none, false, false, false}, {"2", 45, true, false, false},
+                 {"3", none, true, true, false},   {"4", none, false, false, false},
+                 {"5", 45, true, false, false},    {"6", 45, true, false, true}};
+    // The largest count, amount and number of purchases, the ends of the
+    // bars' axes, and the ends and steps of the other kinds' axes, flat and
+    // in depth.
     const struct {
         std::int64_t largest[3];
-        double end[3];
-    } values[] = {{{0, 1, 7}, {1, 1, 8}},
-                  {{256, 8807778, 1389}, {300, 10000000, 1500}},
-                  {{5459, 5228565860, 35538}, {6000, 6000000000, 40000}},
-                  {{12, 6000000000, 100001}, {12, 6000000000, 120000}}};
+        double barsEnd[3], end[3], step[3], endInDepth[3], stepInDepth[3];
+    } values[] = {{{0, 1, 7}, {1, 1, 8}, {1, 1, 8}, {1, 1, 2}, {1, 1, 10}, {1, 1, 5}},
+                  {{256, 8807778, 1389},
+                   {300, 10000000, 1500},
+                   {300, 10000000, 1500},
+                   {100, 2000000, 500},
+                   {300, 10000000, 1500},
+                   {100, 5000000, 500}},
+                  {{5459, 5228565860, 35538},
+                   {6000, 6000000000, 40000},
+                   {6000, 6000000000, 40000},
+                   {2000, 2000000000, 10000},
+                   {6000, 6000000000, 40000},
+                   {2000, 2000000000, 20000}},
+                  {{12, 6000000000, 100001},
+                   {12, 6000000000, 120000},
+                   {15, 6000000000, 150000},
+                   {5, 2000000000, 50000},
+                   {15, 6000000000, 150000},
+                   {5, 2000000000, 50000}},
+                  {{16400, 7, 16020},
+                   {20000, 8, 20000},
+                   {20000, 8, 20000},
+                   {5000, 2, 5000},
+                   {20000, 10, 20000},
+                   {10000, 5, 10000}}};
+    const QString left = QStringLiteral("グラフ 1");
     for (const auto& v : values) {
         scoring::RfmTallies t;
         t.grpNinzu = {0, v.largest[0], 0, 0, 0, 0};
         t.grpKingaku = {0, 0, 0, 0, 0, v.largest[1]};
         t.grpRaiten = {v.largest[2], 0, 0, 0, 0, 0};
         for (const auto& k : kinds) {
+            const std::string what = std::string(k.right) + " " + std::to_string(v.largest[0]);
+            // The left chart keeps its own kind, 3-D columns.
             const SheetContent c = groupContent(t, QStringLiteral("0"), QString::fromLatin1(k.right));
-            ASSERT_EQ(c.chartKinds.size(), 3u) << k.right;
+            ASSERT_EQ(c.chartKinds.size(), 3u) << what;
+            std::map<QString, ChartScale> scales;
+            for (const ChartScale& s : c.chartScales)
+                scales.emplace(s.chart, s);
+            ASSERT_EQ(scales.size(), c.chartScales.size()) << what;
+            ASSERT_TRUE(scales.count(left)) << what;
+            EXPECT_EQ(scales.at(left).maximum, v.endInDepth[0]) << what;
+            EXPECT_EQ(scales.at(left).step, v.stepInDepth[0]) << what;
             for (std::size_t i = 0; i < 3; ++i) {
                 const ChartKind& chart = c.chartKinds[i];
-                EXPECT_EQ(chart.categoryLabelAngle, k.angle) << k.right << " " << i;
-                EXPECT_EQ(chart.valueStep, k.bars ? std::optional<double>(v.end[i]) : std::nullopt)
-                    << k.right << " " << i << " " << v.largest[i];
+                EXPECT_EQ(chart.categoryLabelAngle, k.angle) << what << " " << i;
+                const auto scale = scales.find(chart.chart);
+                ASSERT_EQ(scale != scales.end(), k.axis) << what << " " << i;
+                if (!k.axis) continue;
+                const double end = k.bars ? v.barsEnd[i] : k.inDepth ? v.endInDepth[i] : v.end[i];
+                const double step = k.bars ? v.barsEnd[i] : k.inDepth ? v.stepInDepth[i] : v.step[i];
+                EXPECT_EQ(scale->second.maximum, end) << what << " " << i;
+                EXPECT_EQ(scale->second.step, step) << what << " " << i;
             }
         }
+    }
+    // The left chart's kinds: its own 3-D columns and clustered columns end
+    // on a mark, its shares are left to the engine.
+    scoring::RfmTallies t;
+    t.grpNinzu = {3, 17, 0, 0, 0, 0};
+    const struct {
+        const char* kind;
+        double end, step;  // none for 0
+    } lefts[] = {{"1", 20, 10}, {"2", 20, 5}, {"3", 0, 0}};
+    for (const auto& l : lefts) {
+        const SheetContent c = groupContent(t, QString::fromLatin1(l.kind), QStringLiteral("1"));
+        const auto scale = std::find_if(c.chartScales.begin(), c.chartScales.end(),
+                                        [&](const ChartScale& s) { return s.chart == left; });
+        ASSERT_EQ(scale != c.chartScales.end(), l.end > 0) << l.kind;
+        if (scale == c.chartScales.end()) continue;
+        EXPECT_EQ(scale->maximum, l.end) << l.kind;
+        EXPECT_EQ(scale->step, l.step) << l.kind;
     }
 }
 

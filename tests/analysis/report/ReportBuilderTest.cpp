@@ -35,6 +35,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -516,8 +517,17 @@ TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
             // saved book fixes, the engine left no choice to turn them in one
             // chart and not in the next; bars mark their values at 0 and at
             // a round value at or just above the largest only (2 customers,
-            // 1,234,000 yen and 25 purchases): more marks would crowd.
-            const double barsEnd[3] = {2, 1500000, 25};
+            // 1,234,000 yen and 25 purchases): more marks would crowd. The
+            // other kinds mark them at steps of 1, 2 or 5 times a power of
+            // ten, five at most, three in the cylinders drawn in depth. Every
+            // value axis ends on its last mark.
+            const bool bars = params::charts::valuesAlongBottom(c.rightType),
+                       cylinders = c.rightType == office::chart_type::CylinderColumnClustered;
+            const double ends[3] = {2, 1500000, cylinders ? 30.0 : 25.0};
+            const double steps[3] = {bars ? 2.0 : 1.0, bars ? 1500000.0 : 500000.0,
+                                     bars        ? 25.0
+                                     : cylinders ? 10.0
+                                                 : 5.0};
             int angles = 0;
             for (const QJsonValue& a : saved["axes"].toArray()) {
                 const QJsonObject axis = a.toObject();
@@ -527,10 +537,9 @@ TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
                     ++angles;
                 }
                 if (axis["type"] == QStringLiteral("value")) {
-                    const QJsonValue step = params::charts::valuesAlongBottom(c.rightType)
-                                                ? QJsonValue(barsEnd[i - 1])
-                                                : QJsonValue();
-                    EXPECT_EQ(axis["step"], step) << c.right << " " << i;
+                    EXPECT_EQ(axis["min"], QJsonValue(0)) << c.right << " " << i;
+                    EXPECT_EQ(axis["max"], QJsonValue(ends[i - 1])) << c.right << " " << i;
+                    EXPECT_EQ(axis["step"], QJsonValue(steps[i - 1])) << c.right << " " << i;
                 }
             }
             EXPECT_EQ(angles, params::charts::namesPartsAlongBottom(c.rightType) ? 1 : 0)
@@ -564,6 +573,14 @@ TEST(ReportBuilder, GroupChartKindsShowTheGroups) {
         for (const QJsonValue& a : stored[0].toObject()["axes"].toArray())
             if (seriesAxes && a.toObject()["type"] == QStringLiteral("value")) {
                 EXPECT_EQ(a.toObject()["wall"].toString(), QStringLiteral("none")) << c.left;
+            }
+        // The left chart's customers end on a mark as well, a step of 1 up
+        // to the 2 of group A; its kind of shares at the engine's 100 %.
+        const bool shares = c.leftType == office::chart_type::ColumnStacked100;
+        for (const QJsonValue& a : stored[0].toObject()["axes"].toArray())
+            if (a.toObject()["type"] == QStringLiteral("value")) {
+                EXPECT_EQ(a.toObject()["max"], shares ? QJsonValue() : QJsonValue(2)) << c.left;
+                EXPECT_EQ(a.toObject()["step"], shares ? QJsonValue() : QJsonValue(1)) << c.left;
             }
         EXPECT_EQ(b->displayText(sheet, QStringLiteral("D3")), QStringLiteral("1,234,000"));
         b.reset();
@@ -1370,23 +1387,117 @@ std::vector<PaperText> readAsOne(std::vector<PdfWord> words) {
     return out;
 }
 
+// A number as a chart's axis or a cell prints it ("16,000", "100%"), or
+// nothing for any other word.
+std::optional<double> printedNumber(QString text) {
+    static const QRegularExpression number(QStringLiteral("^[0-9][0-9,]*%?$"));
+    if (!number.match(text).hasMatch()) return std::nullopt;
+    return text.remove(u',').remove(u'%').toDouble();
+}
+
+// The value axis of each chart of "グループ値" as saved and on paper: from 0
+// to an end a whole number of its steps, every step labelled, the end too
+// (the largest number printed in the chart), so that no part of the axis
+// runs past its last label. A chart of shares of 100 % ends at its labelled
+// "100%" whatever the book keeps; a pie or a doughnut has no value axis and
+// prints no number.
+void expectValueAxesEndLabelled(const QJsonArray& stored, const std::vector<SheetOnPaper::Box>& boxes,
+                                const PdfPage& page) {
+    ASSERT_EQ(static_cast<std::size_t>(stored.size()), boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const std::string name = "chart " + std::to_string(i + 1);
+        std::set<double> labels;
+        bool percent = false;
+        for (const PdfWord& w : page.words)
+            if (const auto n = printedNumber(w.text); n && boxes[i].holds(w)) {
+                labels.insert(*n);
+                percent = percent || w.text.endsWith(u'%');
+            }
+        QJsonObject axis;
+        for (const QJsonValue& a : stored[static_cast<int>(i)].toObject()["axes"].toArray())
+            if (a.toObject()["type"] == QStringLiteral("value")) axis = a.toObject();
+        if (axis.isEmpty()) {
+            EXPECT_TRUE(labels.empty())
+                << name << " has no value axis but prints " << labels.size() << " numbers";
+            continue;
+        }
+        ASSERT_FALSE(labels.empty()) << name << " prints no value";
+        if (percent) {
+            EXPECT_EQ(*labels.begin(), 0) << name;
+            EXPECT_EQ(*labels.rbegin(), 100) << name;
+            continue;
+        }
+        EXPECT_EQ(axis["min"].toVariant().toString().toStdString(), "0") << name;
+        if (!axis["max"].isDouble() || !(axis["step"].toDouble() > 0)) {
+            ADD_FAILURE() << name << ": the engine chooses the end or the step of the axis, which prints "
+                          << labels.size() << " labels up to " << *labels.rbegin();
+            continue;
+        }
+        const double end = axis["max"].toDouble(), step = axis["step"].toDouble();
+        const double steps = end / step;
+        EXPECT_EQ(steps, std::round(steps))
+            << name << ": the end " << end << " is no whole number of steps " << step;
+        std::set<double> marks;
+        for (int k = 0; k <= static_cast<int>(std::round(steps)); ++k)
+            marks.insert(k * step);
+        std::vector<std::string> got;
+        for (double v : labels)
+            got.push_back(std::to_string(static_cast<long long>(v)));
+        EXPECT_EQ(labels, marks) << name << " labels its axis of " << step << " a step up to " << end
+                                 << " at " << ::testing::PrintToString(got);
+    }
+}
+
+// The numbers of the table the charts read (C12:C17) stand clear of the
+// names of the groups on their right (D12:D17): each reads as a word of its
+// own, with at least a figure's width (half the size of the font) between
+// them, the frame line of the cells in that gap.
+void expectFeedNumbersClear(const SheetOnPaper& paper, const office::SheetArea& feedArea,
+                            const PdfPage& page) {
+    const SheetOnPaper::Box feed = paper.onPaper(feedArea);
+    std::vector<const PdfWord*> numbers, names;
+    for (const PdfWord& w : page.words) {
+        if (!feed.holds(w)) continue;
+        if (printedNumber(w.text))
+            numbers.push_back(&w);
+        else if (kGroupNames.contains(w.text))
+            names.push_back(&w);
+        else
+            ADD_FAILURE() << "\"" << w.text.toStdString()
+                          << "\" in the table for the charts runs into the next cell";
+    }
+    EXPECT_EQ(numbers.size(), 6u);
+    EXPECT_EQ(names.size(), 6u);
+    for (const PdfWord* n : numbers)
+        for (const PdfWord* g : names) {
+            const bool oneLine = std::min(n->y1, g->y1) - std::max(n->y0, g->y0) > n->points() / 2;
+            if (oneLine && g->x0 > n->x0) {
+                EXPECT_GE(g->x0 - n->x1, n->points() / 2)
+                    << "\"" << n->text.toStdString() << "\" touches \"" << g->text.toStdString() << "\"";
+            }
+        }
+}
+
 // The charts of "グループ値" on paper, on the first page of the sheet, which
 // holds the whole of it (the picture in the manual is that page): each chart
 // inside the page with its title inside its own rectangle, and the names of
 // the groups, in its legend or along an axis, each reading alone, whole and
 // inside that rectangle. The three charts of shares on the right give the
 // names alike: in one chart turned and in the next level, or the one
-// running into the next, they would read as one.
+// running into the next, they would read as one. Every value axis ends on a
+// labelled step, and the numbers of the table for the charts stand clear of
+// the names beside them.
 void expectGroupChartsOwnTexts(const QString& path, const Printed& out) {
     const QString sheet = rfmSheetName(RfmSheet::Group);
     SheetOnPaper paper;
-    office::SheetArea b1Area, tablesArea;
+    office::SheetArea b1Area, tablesArea, feedArea;
     {
         auto b = reopen(path);
         ASSERT_TRUE(b);
         paper = sheetOnPaper(*b, sheet);
         b1Area = b->rangeArea(sheet, QStringLiteral("B1")).value_or(office::SheetArea{});
         tablesArea = b->rangeArea(sheet, QStringLiteral("B2:E17")).value_or(office::SheetArea{});
+        feedArea = b->rangeArea(sheet, QStringLiteral("C12:D17")).value_or(office::SheetArea{});
     }
     office::Session::instance().shutdown();
     // The sheet's first page is the one with its title, where the engine says.
@@ -1463,6 +1574,27 @@ void expectGroupChartsOwnTexts(const QString& path, const Printed& out) {
             EXPECT_NEAR(one->second.height(), other->second.height(), 1.5)
                 << "chart " << i + 1 << " " << g.toStdString();
         }
+    expectValueAxesEndLabelled(readChartsWithXlrd(path)[sheet].toArray(), boxes, page);
+    expectFeedNumbersClear(paper, feedArea, page);
+}
+
+// "RFM解析パラメータ" on paper: its two pages, the thresholds' and the next,
+// print every text at 9 pt or more, as the other sheets but the lists do.
+void expectParamSheetAtNinePoints(const Printed& out) {
+    const PdfPage* first = pageWith(out.pages, QStringLiteral("ランクの区切り値"));
+    ASSERT_TRUE(first);
+    const auto at = static_cast<std::size_t>(first - out.pages.data());
+    ASSERT_LT(at + 1, out.pages.size());
+    EXPECT_TRUE(out.pages[at + 1].find(QStringLiteral("基準日"))) << out.pages[at + 1].text().toStdString();
+    for (std::size_t i = at; i <= at + 1; ++i) {
+        const auto& words = out.pages[i].words;
+        const auto least =
+            std::min_element(words.begin(), words.end(),
+                             [](const PdfWord& a, const PdfWord& b) { return a.points() < b.points(); });
+        ASSERT_NE(least, words.end());
+        // A hundredth of a point for the reader's rounding.
+        EXPECT_GE(least->points(), 8.99) << "page " << i + 1 << " \"" << least->text.toStdString() << "\"";
+    }
 }
 
 // Items of a whole report on paper and on screen: readable print, nothing
@@ -1556,6 +1688,7 @@ void expectGroupSheetInEveryKind(const scoring::RfmTallies& groups, const std::s
         const Printed out = printed(path, r.dir.filePath(QStringLiteral("g.pdf")));
         expectReportOnPaper(path, out, kinds);
         expectGroupChartsOwnTexts(path, out);
+        expectParamSheetAtNinePoints(out);
     }
 }
 
@@ -1572,6 +1705,7 @@ TEST(ReportLook, SampleReportOnPaper) {
         EXPECT_FALSE(p.text().contains(QStringLiteral("###"))) << p.text().toStdString();
     expectReportOnPaper(kSampleReport, out, "sample");
     expectGroupChartsOwnTexts(kSampleReport, out);
+    expectParamSheetAtNinePoints(out);
     expectNoEngineLeft();
 }
 
@@ -1730,6 +1864,7 @@ TEST(ReportLook, LargeRfmReportOnPaper) {
     ASSERT_FALSE(r.rfm.isEmpty());
     expectReportOnPaper(r.rfm, r.rfmOut, "RFM of 20000");
     expectGroupChartsOwnTexts(r.rfm, r.rfmOut);
+    expectParamSheetAtNinePoints(r.rfmOut);
     expectNoEngineLeft();
 }
 

@@ -14,8 +14,9 @@
 #       "series"), whether it shows its "labels" and their "angle" (degrees
 #       counterclockwise, null where the program reading the book turns them
 #       as it sees fit), for category and series axes whether it runs
-#       "reversed", for value axes the "step" between their marks (null where
-#       the program reading the book chooses it), and the fill of its "wall"
+#       "reversed", for value axes the "step" between their marks and their
+#       ends "min" and "max" (each null where the program reading the book
+#       chooses it), and the fill of its "wall"
 #       (of a 3-D chart's value axis: its floor; "none" for none);
 #   "legend": whether it has one, and "legendFill" the colour of its
 #       background ("none" for none, "auto" where it keeps no format of its
@@ -205,7 +206,9 @@ def main():
             (flags,) = struct.unpack("<H", body[6:8])
             axis["reversed"] = bool(flags & 0x0004)
         elif rid == VALUERANGE and axis is not None and depth == axis_depth:
-            step, flags = struct.unpack("<8x8xd8x8xH", body[0:42])
+            least, most, step, flags = struct.unpack("<ddd8x8xH", body[0:42])
+            axis["min"] = None if flags & 0x0001 else least
+            axis["max"] = None if flags & 0x0002 else most
             axis["step"] = None if flags & 0x0004 else step
         elif rid == TICK and axis is not None and depth == axis_depth:
             axis["labels"] = body[2] != 0
