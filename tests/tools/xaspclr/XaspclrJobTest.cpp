@@ -469,9 +469,9 @@ TEST_F(XaspclrJob, AHardLinkedBookKilledWhileWrittenThroughIsWholeUnderBothNames
         const auto again = prepareRealRun(appData, {path});
         const QStringList messages = test::runProgramToEnd(
             again->program(), appData.root() + QStringLiteral("/messages.log"), again->env, 240000);
-        EXPECT_EQ(messages, unfinished
-                                ? QStringList{QStringLiteral("前回中断された保存を完了しました。\\r") + path}
-                                : QStringList{});
+        EXPECT_EQ(messages.join(u'\n').toStdString(),
+                  unfinished ? (QStringLiteral("前回中断された保存を完了しました。\\r") + path).toStdString()
+                             : std::string());
         EXPECT_EQ(test::readBytes(other), test::readBytes(path));
         struct stat one {
         }, two{};
