@@ -98,7 +98,7 @@ bool isGeneralFormat(const Reference<util::XNumberFormats>& formats, sal_Int32 k
 // name goes there, instead of the refusal.
 void enterTextFormulasAgain(const Reference<lang::XComponent>& doc, const QString& path,
                             std::set<QString>* locked = nullptr) {
-    if (Reference<frame::XStorable>(doc, UNO_QUERY_THROW)->isReadonly()) return;
+    if (cellsReadOnly(doc)) return;
     const auto formats = Reference<util::XNumberFormatsSupplier>(doc, UNO_QUERY_THROW)->getNumberFormats();
     const sal_Int32 general =
         Reference<util::XNumberFormatTypes>(formats, UNO_QUERY_THROW)->getStandardIndex(lang::Locale());
@@ -164,10 +164,11 @@ void enterTextFormulasAgain(const Reference<lang::XComponent>& doc, const QStrin
 }
 
 // The sheets gathered from an .xls, each with its file's workbook stream
-// (read once a file) and its name there: all of them (`records`), and those
-// whose results a save takes from their file (`results`).
+// (read once a file) and its name there: all of them (`records`), those
+// whose results a save takes from their file (`results`), and those whose
+// dates were moved, which keep the engine's results (`datesMoved`).
 struct GatheredSources {
-    XlsSheetSources results, records;
+    XlsSheetSources results, records, datesMoved;
 };
 
 GatheredSources gatheredSources(const WorkbookState& d) {
@@ -179,6 +180,7 @@ GatheredSources gatheredSources(const WorkbookState& d) {
         if (file.first->second.isEmpty()) continue;
         out.records[sheet] = {file.first->second, origin.sheet};
         if (origin.results) out.results[sheet] = out.records[sheet];
+        if (d.datesMoved.count(sheet)) out.datesMoved[sheet] = out.records[sheet];
     }
     return out;
 }
@@ -270,7 +272,7 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
         // cells. A sheet gathered from an .xls gets the same from its file.
         const bool asXls = filter == QLatin1String("MS Excel 97") && password.isEmpty();
         const QByteArray loaded = asXls && d_->filter == filter ? d_->loadedStream() : QByteArray();
-        auto [results, records] = asXls ? gatheredSources(*d_) : GatheredSources();
+        auto [results, records, datesMoved] = asXls ? gatheredSources(*d_) : GatheredSources();
         if (!loaded.isEmpty()) {
             for (const QString& name : sheetNames()) {
                 if (d_->sheetsAdded.count(name)) continue;
@@ -311,6 +313,7 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
             const QByteArray engines = file->stream(QStringLiteral("Workbook"));
             QByteArray stream = engines;
             if (!results.empty()) stream = xlsStreamWithStoredResults(stream, results, locked);
+            if (!datesMoved.empty()) stream = xlsStreamWithTruthValues(stream, datesMoved);
             if (!records.empty()) stream = xlsStreamWithSheetRecordsKept(stream, records);
             if (!records.empty() || !loaded.isEmpty())
                 stream = xlsStreamWithOwnNames(stream, records, loaded);
@@ -376,6 +379,8 @@ Status Workbook::gatheredResultsChanged(QStringList* sheets) {
         }
     });
 }
+
+bool Workbook::datesMovedIn(const QString& sheet) const { return d_->datesMoved.count(sheet) > 0; }
 
 Status Workbook::holdUpdates() {
     return guarded(session_, QStringLiteral("ブックを更新できません。"), [&] {
