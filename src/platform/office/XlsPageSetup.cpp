@@ -195,10 +195,11 @@ std::vector<XlsLostName> xlsLostNames(const QByteArray& stream) {
                     number >= 1 && number <= names.size()) {
                     const Name& used = names[number - 1];
                     const bool later = size_t(number - 1) > own;
-                    // A sheet's own name through its sheet (the engine, too,
-                    // writes a later one through the book itself); an earlier
-                    // one through the book itself is how the workbook program
-                    // writes the cells it shares with another name, and the
+                    // A sheet's own name used through its sheet, or listed
+                    // later (the engine writes its own uses of a sheet's name
+                    // through the book itself so). One listed before, used
+                    // through the book itself, is how the workbook program
+                    // writes the cells it shares with another name: the
                     // engine shows it without its sheet.
                     if (used.ofSheet && (!wholeBook[sheetRef] || later)) {
                         lost = XlsLostName{names[own].name, QString()};
