@@ -11,8 +11,9 @@ where the value is the text of HEADER/FOOTER, the number of a margin, the flag
 of HCENTER, VCENTER, PRINTHEADERS and PRINTGRIDLINES, the paper size, scale,
 fit counts and flags of SETUP with its start page, header and footer margins and print quality,
 the byte count of PLS, the active sheet's index of WINDOW1, the active cell
-of SELECTION ("row,col", 0-based), the flag of PROTECT and the password hash
-of PASSWORD. The records of a chart embedded in a sheet
+of SELECTION ("row,col", 0-based), the flag of PROTECT, the password hash
+of PASSWORD and, of FILESHARING, whether opening read-only is recommended
+and the hash of the password to modify. The records of a chart embedded in a sheet
 (a substream of its own inside the sheet's) are listed under "<sheet>/chart".
 
     read_biff.py --view FILE
@@ -75,6 +76,7 @@ NAMES = {
     0x001D: "SELECTION",
     0x0012: "PROTECT",
     0x0013: "PASSWORD",
+    0x005B: "FILESHARING",
 }
 BOF, EOF, BOUNDSHEET, EXTSST, INDEX = 0x0809, 0x000A, 0x0085, 0x00FF, 0x020B
 CELLS = {0x0006: "FORMULA", 0x0205: "BOOLERR"}
@@ -157,6 +159,8 @@ def value(rtype, data):
             paper, scale, fit_w, fit_h, flags, start, header, footer, quality)
     if rtype == 0x003D:
         return str(struct.unpack_from("<H", data, 10)[0])
+    if rtype == 0x005B:
+        return "recommended=%d password=0x%04x" % struct.unpack_from("<HH", data)
     if rtype == 0x001D:
         row, col = struct.unpack_from("<HH", data, 1)
         return "%d,%d" % (row, col)

@@ -41,10 +41,14 @@ JSON is a list of sheets, each an object with
                 sheet) and "Sheet_Title" (the sheet's name);
     "uses"      [[row, col, name], ...] formulas that are a defined name of
                 the book alone (=name).
-Besides the sheets, JSON may be an object {"sheets": [...], "names": [...]}
-whose names are the book's own (workbook-level) defined names, in the
-book's order (the workbook program lists them alphabetically), each
-    {"name": N, "sheet": S, "cells": "B4:N4"}  a range of a sheet, or
+Besides the sheets, JSON may be an object {"sheets": [...], "names": [...],
+"read-only recommended": true}, the book then marked so (its FILESHARING
+record, without a password), whose names are the book's own
+(workbook-level) defined names, in the book's order (the workbook program
+lists them alphabetically), each
+    {"name": N, "sheet": S, "cells": "B4:N4"}  a range of a sheet (with
+                                               "scope": S, the name is
+                                               that sheet's own), or
     {"name": N, "intersect": [A, B]}           the cells two names share
                                                ("A B"), written as the
                                                workbook program writes it:
@@ -172,9 +176,12 @@ def _own_names(stream, names, sheet_names):
     return at, added
 
 
-def _finish(path, results, names, sheet_names):
-    """The saved book with the results stored ({sheet: {(row, col): stored}})
-    and the program's own names."""
+FILESHARING = 0x005B
+
+
+def _finish(path, results, names, sheet_names, read_only_recommended=False):
+    """The saved book with the results stored ({sheet: {(row, col): stored}}),
+    the program's own names and the mark recommending to open it read-only."""
     with open(path, "rb") as f:
         stream = compdoc.CompDoc(f.read()).get_named_stream("Workbook")
     sheets = {struct.unpack_from("<I", data)[0]: unicode_string(data, 6, length_bytes=1)[0]
@@ -191,6 +198,10 @@ def _finish(path, results, names, sheet_names):
     if names:
         at, records_of_names = _own_names(stream, names, sheet_names)
         added[at] = records_of_names
+    if read_only_recommended:
+        # Right after the book's BOF, as the workbook program writes it.
+        first = next(records(stream))
+        added[first[0] + 4 + len(first[2])] = _record(FILESHARING, struct.pack("<HHHB", 1, 0, 0, 0))
     with open(path, "wb") as f:
         f.write(single_stream_file(insert_records(bytes(patched), added)))
 
@@ -244,7 +255,8 @@ def _name_records(book, names, numbers, sheets):
     for n in names:
         formula = _name_formula(book, n, numbers, sheets)
         text = n["name"].encode("latin-1")
-        out += _record(NAME, struct.pack("<HBBHHHBBBBB", 0, 0, len(text), len(formula), 0, 0, 0, 0, 0, 0, 0) +
+        scope = sheets.index(n["scope"]) + 1 if "scope" in n else 0
+        out += _record(NAME, struct.pack("<HBBHHHBBBBB", 0, 0, len(text), len(formula), 0, scope, 0, 0, 0, 0, 0) +
                        text + formula)
     return out
 
@@ -255,6 +267,7 @@ def main(path, spec):
             spec = f.read()
     spec = json.loads(spec)
     book_names = spec.get("names", []) if isinstance(spec, dict) else []
+    recommended = isinstance(spec, dict) and spec.get("read-only recommended", False)
     sheets = spec["sheets"] if isinstance(spec, dict) else spec
     book = xlwt.Workbook()
     results, names = {}, {}
@@ -325,8 +338,8 @@ def main(path, spec):
     if book_names:
         name_records.append(_name_records(book, book_names, numbers, [s["name"] for s in sheets]))
     book.save(path)
-    if results or names:
-        _finish(path, results, names, [s["name"] for s in sheets])
+    if results or names or recommended:
+        _finish(path, results, names, [s["name"] for s in sheets], recommended)
 
 
 if __name__ == "__main__":

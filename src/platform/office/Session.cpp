@@ -31,6 +31,7 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
@@ -120,6 +121,15 @@ void keepFormsInDesignMode(const Reference<lang::XComponent>& doc) {
     } catch (...) {
         // A view without a form layer has nothing to activate.
     }
+}
+
+// The engine opens an .xls whose file recommends opening it read-only (with
+// no password to modify it) read-only, as it would a book in use elsewhere.
+// The mark is a suggestion to the reader, not a lock: the book's cells are
+// made changeable, as the book was asked for editing; the mark itself stays
+// in the book and is saved with it.
+void editDespiteRecommendation(const Reference<lang::XComponent>& doc) {
+    propsOf(doc)->setPropertyValue(A("IsChangeReadOnlyEnabled"), uno::Any(true));
 }
 
 // QProcess learns of its child's end from the event loop; a connect that
@@ -689,6 +699,10 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
                 ws->views = xlsSheetViews(stream);
                 ws->namesLost = xlsLostNames(stream);
             }
+            if (mode == OpenMode::Editable && ws->filter == QLatin1String("MS Excel 97") &&
+                Reference<frame::XStorable>(doc, UNO_QUERY_THROW)->isReadonly() &&
+                xlsReadOnlyRecommended(ws->loadedStream()))
+                editDespiteRecommendation(doc);
             auto book = std::unique_ptr<Workbook>(new Workbook(*this, std::move(ws)));
             // Any file at all opens through the text import; only workbooks count.
             if (filterOptions.isEmpty() && !isWorkbookFilter(book->filterName())) {

@@ -129,9 +129,15 @@ void Workbook::close() {
 
 QString Workbook::filterName() const { return d_->filter; }
 
+bool cellsReadOnly(const Reference<lang::XComponent>& doc) {
+    if (!Reference<frame::XStorable>(doc, UNO_QUERY_THROW)->isReadonly()) return false;
+    bool changeable = false;
+    propsOf(doc)->getPropertyValue(A("IsChangeReadOnlyEnabled")) >>= changeable;
+    return !changeable;
+}
+
 std::optional<bool> Workbook::isReadOnly() const {
-    return guardedValue<bool>(
-        session_, [&] { return Reference<frame::XStorable>(d_->doc, UNO_QUERY_THROW)->isReadonly(); });
+    return guardedValue<bool>(session_, [&] { return cellsReadOnly(d_->doc); });
 }
 
 QStringList Workbook::sheetNames() const {

@@ -46,6 +46,8 @@ public:
 
     // The import filter the engine recognised the file by.
     QString filterName() const;
+    // Whether the book's cells cannot be changed: opened read-only, but for
+    // a book the engine opened so only because its file recommends it.
     // Nothing when the engine does not answer (it has ended).
     std::optional<bool> isReadOnly() const;
 
@@ -92,6 +94,9 @@ public:
     // formula repeating it is stored as 0), and a range over merged cells may
     // count cells the book leaves empty. Found by saving a copy aside.
     Status gatheredResultsChanged(QStringList* sheets);
+    // Whether the gathered sheet's dates were moved as it came in, its book
+    // counting its days from another year than this one.
+    bool datesMovedIn(const QString& sheet) const;
     // Renames after checking the name; the engine ignores names it refuses,
     // so the name is read back.
     Status renameSheet(const QString& oldName, const QString& newName);

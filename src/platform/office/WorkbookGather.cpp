@@ -560,7 +560,10 @@ Status Workbook::gatherSheet(Workbook& from, const QString& source, int position
         if (!lift.isOpen() &&
             (!textsPutBack || !namedSheets(formulaBlocks(d_->sheet(got)), urlOf(*from.d_)).isEmpty()))
             throw LayerError{protectedResultsRefusal(source)};
-        if (days != 0) shiftDates(*d_, got, days);
+        if (days != 0) {
+            shiftDates(*d_, got, days);
+            d_->datesMoved.insert(got);
+        }
         keepErrorValues(*from.d_, source, *d_, got);
         keepOuterReferences(*from.d_, *d_, got);
         if (const QString refusal = linkedValuesRefusal(*from.d_, *d_, got); !refusal.isEmpty())

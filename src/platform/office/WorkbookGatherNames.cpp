@@ -214,8 +214,8 @@ std::map<QString, QString> lostNames(const WorkbookState& from, const QString& s
 }  // namespace
 
 QString lostNameReason(const XlsLostName& name) {
-    if (name.laterName.isEmpty()) return QStringLiteral("シート名付きでシートごとの名前を使っている");
-    return QStringLiteral("表計算エンジンが正しく読めない形で名前「%1」を使っている").arg(name.laterName);
+    if (name.usedName.isEmpty()) return QStringLiteral("シート名付きでシートごとの名前を使っている");
+    return QStringLiteral("表計算エンジンが正しく読めない形で名前「%1」を使っている").arg(name.usedName);
 }
 
 QString lostNameUse(const WorkbookState& from, const QString& source) {

@@ -135,7 +135,7 @@ bool isGeneralFormat(const Reference<util::XNumberFormats>& formats, sal_Int32 k
 // name goes there, instead of the refusal.
 void enterTextFormulasAgain(const Reference<lang::XComponent>& doc, const QString& path,
                             const std::map<QString, Cells>& fromFile, std::set<QString>* locked) {
-    if (Reference<frame::XStorable>(doc, UNO_QUERY_THROW)->isReadonly()) return;
+    if (cellsReadOnly(doc)) return;
     const auto formats = Reference<util::XNumberFormatsSupplier>(doc, UNO_QUERY_THROW)->getNumberFormats();
     const sal_Int32 general =
         Reference<util::XNumberFormatTypes>(formats, UNO_QUERY_THROW)->getStandardIndex(lang::Locale());
@@ -206,11 +206,12 @@ void enterTextFormulasAgain(const Reference<lang::XComponent>& doc, const QStrin
 }
 
 // The sheets gathered from an .xls, each with its file's workbook stream
-// (read once a file) and its name there: all of them (`records`), and those
-// whose results a save takes from their file (`results`); and each file's
-// stream by its path (`files`).
+// (read once a file) and its name there: all of them (`records`), those
+// whose results a save takes from their file (`results`), and those whose
+// dates were moved, which keep the engine's results (`datesMoved`); and each
+// file's stream by its path (`files`).
 struct GatheredSources {
-    XlsSheetSources results, records;
+    XlsSheetSources results, records, datesMoved;
     std::map<QString, QByteArray> files;
 };
 
@@ -224,6 +225,7 @@ GatheredSources gatheredSources(const WorkbookState& d) {
         out.files[origin.path] = file.first->second;
         out.records[sheet] = {file.first->second, origin.sheet};
         if (origin.results) out.results[sheet] = out.records[sheet];
+        if (d.datesMoved.count(sheet)) out.datesMoved[sheet] = out.records[sheet];
     }
     return out;
 }
@@ -361,7 +363,7 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
             // cells. A sheet gathered from an .xls gets the same from its file.
             const bool asXls = filter == QLatin1String("MS Excel 97") && password.isEmpty();
             const QByteArray loaded = asXls && d_->filter == filter ? d_->loadedStream() : QByteArray();
-            auto [results, records, files] = asXls ? gatheredSources(*d_) : GatheredSources();
+            auto [results, records, datesMoved, files] = asXls ? gatheredSources(*d_) : GatheredSources();
             if (!loaded.isEmpty()) {
                 for (const QString& name : sheetNames()) {
                     if (d_->sheetsAdded.count(name)) continue;
@@ -412,6 +414,7 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                     stream = std::move(made);
                 };
                 if (!results.empty()) pass(xlsStreamWithStoredResults(stream, results, locked));
+                if (!datesMoved.empty()) pass(xlsStreamWithTruthValues(stream, datesMoved));
                 if (!records.empty()) pass(xlsStreamWithSheetRecordsKept(stream, records));
                 if (!records.empty() || !loaded.isEmpty())
                     pass(xlsStreamWithOwnNames(stream, records, loaded));
@@ -493,6 +496,8 @@ Status Workbook::gatheredResultsChanged(QStringList* sheets) {
         }
     });
 }
+
+bool Workbook::datesMovedIn(const QString& sheet) const { return d_->datesMoved.count(sheet) > 0; }
 
 Status Workbook::holdUpdates() {
     return guarded(session_, QStringLiteral("ブックを更新できません。"), [&] {

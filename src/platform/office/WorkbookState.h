@@ -61,6 +61,9 @@ struct WorkbookState {
         bool results = false;
     };
     std::map<QString, Origin> gatheredFrom;
+    // The gathered sheets whose dates were moved as they came in (their book
+    // counts its days from another year than this one), by their names now.
+    std::set<QString> datesMoved;
     void noteAdded(const QString& sheet) { sheetsAdded.insert(sheet); }
     void noteWritten(const QString& sheet) {
         if (const auto origin = gatheredFrom.find(sheet); origin != gatheredFrom.end())
@@ -72,6 +75,7 @@ struct WorkbookState {
             origin.key() = to;
             gatheredFrom.insert(std::move(origin));
         }
+        if (datesMoved.erase(from)) datesMoved.insert(to);
         if (sheetsAdded.erase(from))
             sheetsAdded.insert(to);
         else
@@ -79,6 +83,7 @@ struct WorkbookState {
     }
     void noteRemoved(const QString& sheet) {
         gatheredFrom.erase(sheet);
+        datesMoved.erase(sheet);
         if (!sheetsAdded.erase(sheet)) loadedSheetsChanged = true;
     }
     // The .xls the book was loaded from, as it was when first asked for
@@ -158,6 +163,11 @@ QString lostNameUse(const WorkbookState& from, const QString& source);
 
 // Why the engine read a name wrongly, to go before "ため": "シート名付きで…を使っている".
 QString lostNameReason(const XlsLostName& name);
+
+// Whether the book's cells cannot be changed: it was opened read-only, and
+// its cells were not made changeable (as they are for a book its file only
+// recommends opening read-only).
+bool cellsReadOnly(const css::uno::Reference<css::lang::XComponent>& doc);
 
 // Where a range of the engine lies.
 css::table::CellRangeAddress addressOf(const css::uno::Reference<css::table::XCellRange>& r);

@@ -148,8 +148,9 @@ std::vector<XlsLostName> xlsLostNames(const QByteArray& stream) {
     const QByteArray wb = bookStreamOf(stream).wb;
     std::vector<XlsLostName> out;
     if (wb.isEmpty()) return out;
-    std::vector<bool> ownBook;   // each SUPBOOK: whether it is the book itself
-    std::vector<quint16> books;  // each EXTERNSHEET entry's SUPBOOK
+    std::vector<bool> ownBook;    // each SUPBOOK: whether it is the book itself
+    std::vector<quint16> books;   // each EXTERNSHEET entry's SUPBOOK
+    std::vector<bool> wholeBook;  // each EXTERNSHEET entry: whether it names no sheet of its book
     struct Name {
         QString name;
         bool ofSheet = false;  // scoped to a sheet
@@ -164,8 +165,10 @@ std::vector<XlsLostName> xlsLostNames(const QByteArray& stream) {
         if (type == kSupBook && length >= 4) {
             ownBook.push_back(u16(wb, data + 2) == 0x0401);
         } else if (type == kExternSheet && length >= 2) {
-            for (int i = 0, n = u16(wb, data); i < n && 2 + 6 * i + 6 <= length; ++i)
+            for (int i = 0, n = u16(wb, data); i < n && 2 + 6 * i + 6 <= length; ++i) {
                 books.push_back(u16(wb, data + 2 + 6 * i));
+                wholeBook.push_back(u16(wb, data + 4 + 6 * i) == 0xFFFE);
+            }
         } else if (type == kName && length >= 15) {
             const int chars = u8(wb, data + 3);
             const bool wide = u8(wb, data + 14) & 0x01;
@@ -189,11 +192,18 @@ std::vector<XlsLostName> xlsLostNames(const QByteArray& stream) {
                 if (sheetRef < books.size() && books[sheetRef] < ownBook.size() && ownBook[books[sheetRef]] &&
                     number >= 1 && number <= names.size()) {
                     const Name& used = names[number - 1];
-                    if (used.ofSheet) {
+                    const bool later = size_t(number - 1) > own;
+                    // A sheet's own name used through its sheet, or listed
+                    // later (the engine writes its own uses of a sheet's name
+                    // through the book itself so). One listed before, used
+                    // through the book itself, is how the workbook program
+                    // writes the cells it shares with another name: the
+                    // engine shows it without its sheet.
+                    if (used.ofSheet && (!wholeBook[sheetRef] || later)) {
                         lost = XlsLostName{names[own].name, QString()};
                         break;
                     }
-                    if (size_t(number - 1) > own && !lost) lost = XlsLostName{names[own].name, used.name};
+                    if ((used.ofSheet || later) && !lost) lost = XlsLostName{names[own].name, used.name};
                 }
             }
             at += 1 + length;
@@ -305,6 +315,10 @@ struct ResultRecords {
 using CellResults = std::map<std::pair<quint16, quint16>, ResultRecords>;
 
 // Every formula cell's result records, by sheet name and cell (row, column).
+// A result stored as an empty text is marked empty only in a book none of
+// whose formulas stores another result: programs that write books without
+// working their formulas out store an empty text for every formula, while a
+// book whose formulas were worked out holds the empty texts they gave.
 std::map<QString, CellResults> resultRecords(const BookStream& book) {
     std::map<QString, CellResults> out;
     for (const auto& [start, name] : book.sheets) {
@@ -337,6 +351,15 @@ std::map<QString, CellResults> resultRecords(const BookStream& book) {
             }
         });
     }
+    const bool workedOut = std::any_of(out.begin(), out.end(), [](const auto& sheet) {
+        return std::any_of(sheet.second.begin(), sheet.second.end(), [](const auto& cell) {
+            return cell.second.typed.isEmpty() && !cell.second.empty;
+        });
+    });
+    if (workedOut)
+        for (auto& [name, cells] : out)
+            for (auto& [cell, result] : cells)
+                result.empty = false;
     return out;
 }
 
@@ -468,6 +491,36 @@ QByteArray xlsStreamWithStoredResults(const QByteArray& written, const XlsSheetS
             return before + typed;
         }
         return before + QByteArray(r.bytes).replace(10, 8, cell->second.result);
+    });
+}
+
+QByteArray xlsStreamWithTruthValues(const QByteArray& written, const XlsSheetSources& sources) {
+    PerStream<std::map<QString, CellResults>> books(resultRecords);
+    std::map<QString, const CellResults*> stored;
+    for (const auto& [sheet, source] : sources) {
+        const auto& results = books.of(source.stream);
+        if (const auto found = results.find(source.sheet); found != results.end())
+            stored[sheet] = &found->second;
+    }
+    return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
+        const auto sheet = stored.find(r.sheet);
+        // A number's result has no 0xFFFF in its last two bytes.
+        if (r.type != kFormula || !r.own || sheet == stored.end() || r.bytes.size() < 24 ||
+            u16(r.bytes, 16) == 0xFFFF)
+            return r.bytes;
+        const auto cell = sheet->second->find({u16(r.bytes, 4), u16(r.bytes, 6)});
+        if (cell == sheet->second->end() || cell->second.result.size() != 8 ||
+            u8(cell->second.result, 0) != 1 || u16(cell->second.result, 6) != 0xFFFF)
+            return r.bytes;
+        double number = 0;
+        const quint64 bits = quint64(u32(r.bytes, 14)) << 32 | u32(r.bytes, 10);
+        std::memcpy(&number, &bits, sizeof bits);
+        if (number != 0 && number != 1) return r.bytes;
+        QByteArray truth(8, '\0');
+        truth[0] = 1;
+        truth[2] = char(number == 1 ? 1 : 0);
+        truth[6] = truth[7] = char(0xFF);
+        return QByteArray(r.bytes).replace(10, 8, truth);
     });
 }
 
@@ -686,6 +739,19 @@ QByteArray xlsStreamWithOwnNames(const QByteArray& written, const XlsSheetSource
         made[3] = char(length >> 8);
         return made;
     });
+}
+
+bool xlsReadOnlyRecommended(const QByteArray& stream) {
+    constexpr quint16 kFileSharing = 0x005B;
+    const BookStream book = bookStreamOf(stream);
+    for (qsizetype pos = 0; pos + 4 <= book.wb.size();) {
+        const quint16 type = u16(book.wb, pos), length = u16(book.wb, pos + 2);
+        if (type == kEof) break;
+        if (type == kFileSharing && length >= 4)
+            return u16(book.wb, pos + 4) != 0 && u16(book.wb, pos + 6) == 0;
+        pos += 4 + length;
+    }
+    return false;
 }
 
 }  // namespace kx::office

@@ -51,12 +51,14 @@ std::map<QString, XlsSheetView> xlsSheetViews(const QByteArray& stream);
 // as the workbook program may write it.
 struct XlsLostName {
     QString name;
-    // Empty when the name it uses is scoped to a sheet ("Sheet1!LocalRange"):
-    // the engine reads it without the sheet, so that it names nothing. Else
-    // the name of the book it uses, one later in the book's list of names: the
-    // engine reads the formula as an error (it reads one using an earlier
-    // name right).
-    QString laterName;
+    // Empty when it uses a sheet's own name through that sheet
+    // ("Sheet1!LocalRange"): the engine reads it without the sheet, so that
+    // it names nothing. Else the name it uses through the book itself (as the
+    // workbook program writes the cells two names share): one later in the
+    // book's list of names, whose use the engine reads as an error (it reads
+    // one using an earlier name of the book right), or a sheet's own name,
+    // which the engine shows without its sheet.
+    QString usedName;
 };
 
 // Such names of an .xls's workbook stream in the book's order; empty for a
@@ -100,17 +102,26 @@ using XlsSheetSources = std::map<QString, XlsSheetSource>;
 // source stores them, in every formula cell the sheet and its source both
 // have, and each typed truth value or error as it was typed; a text comes
 // with its STRING record, and the stream positions the records hold move
-// along. A stored empty text is taken for a result never worked out
-// (programs that write books without working their formulas out store it
-// for every formula): such a cell keeps the engine's result, except on the
-// sheets of `allAsStored`, whose text results the engine could not write.
+// along. In a book none of whose formulas stores a result other than an
+// empty text, the results were never worked out (programs that write books
+// without working their formulas out store an empty text for every
+// formula): its cells keep the engine's results, except on the sheets of
+// `allAsStored`, whose text results the engine could not write. In any other
+// book a stored empty text is the formula's result, and comes back.
 // Empty for a stream that is no plain BIFF8 workbook.
 QByteArray xlsStreamWithStoredResults(const QByteArray& written, const XlsSheetSources& sources,
                                       const std::set<QString>& allAsStored);
 
+// The engine's results of a sheet whose dates it moved are its own, but it
+// writes a truth value it worked out as the number 1 or 0. The workbook
+// stream `written` with each formula's number 1 or 0 written as the truth
+// value where the sheet's source stores a truth value for the formula.
+// Empty for a stream that is no plain BIFF8 workbook.
+QByteArray xlsStreamWithTruthValues(const QByteArray& written, const XlsSheetSources& sources);
+
 // The cells of the sheet of the stream whose results a save puts back: its
-// formulas but those whose result is stored as an empty text, and its typed
-// truth values and errors.
+// formulas (none in a book whose results were never worked out, as above),
+// and its typed truth values and errors.
 std::set<std::pair<int, int>> xlsResultsPutBack(const QByteArray& stream, const QString& sheet);
 // The same of every sheet of the stream, by sheet name, read in one pass.
 std::map<QString, std::set<std::pair<int, int>>> xlsResultsPutBack(const QByteArray& stream);
@@ -145,5 +156,10 @@ QByteArray xlsStreamWithViews(const QByteArray& written, const std::map<QString,
 // so. Empty for a stream that is no plain BIFF8 workbook.
 QByteArray xlsStreamWithOwnNames(const QByteArray& written, const XlsSheetSources& sources,
                                  const QByteArray& loaded);
+
+// Whether the .xls's workbook stream recommends opening the book read-only
+// (its FILESHARING record) without a password to modify it: a suggestion to
+// the reader, not a lock. False for a stream that is no plain BIFF8 workbook.
+bool xlsReadOnlyRecommended(const QByteArray& stream);
 
 }  // namespace kx::office

@@ -91,6 +91,15 @@ void leaveOutChangedResults(office::Workbook& out, Gathered& g) {
         const auto e = std::find_if(g.entries.begin(), g.entries.end(),
                                     [&](const tools::SheetListEntry& x) { return x.sheet == sheet; });
         if (e == g.entries.end()) continue;
+        // Where the sheet's dates were moved, the other sheets' values its
+        // formulas use (those of its book's file) were not: that is why.
+        const QString why =
+            out.datesMovedIn(sheet)
+                ? QStringLiteral(
+                      "元のブックとまとめ先のブックで日付の数え方（1900 年から／1904 年から）が"
+                      "異なり日付を移したため、他のシートの値を使う数式の結果を元のブックのとおりに"
+                      "保存できません。")
+                : QStringLiteral("他のシートを参照する数式の結果を元のブックのとおりに保存できません。");
         // The output's last sheet stays with the engine; with nothing else
         // gathered, no output is made.
         if (out.sheetCount() > 1 && !out.deleteSheet(sheet)) {
@@ -98,9 +107,7 @@ void leaveOutChangedResults(office::Workbook& out, Gathered& g) {
                 lostMessage(sheetOf(e->book, e->sourceSheet), QStringLiteral("ブックを保存できません。"));
             return;
         }
-        g.failed << tools::failureLine(
-            sheetOf(e->book, e->sourceSheet),
-            QStringLiteral("他のシートを参照する数式の結果を元のブックのとおりに保存できません。"), e->book);
+        g.failed << tools::failureLine(sheetOf(e->book, e->sourceSheet), why, e->book);
         g.entries.erase(e);
     }
 }

@@ -96,11 +96,8 @@ TEST(UserBookSaves, AnXlsSavedInPlaceKeepsTheResultsItsFileStores) {
         st = book->save();
         ASSERT_TRUE(st.ok) << st.error.toStdString();
         book->close();
-        // What was stored as an empty text is the engine's result.
-        QString expected = before;
-        expected.replace(QStringLiteral("Calc!B8 1 ''"), QStringLiteral("Calc!B8 2 15.0"))
-            .replace(QStringLiteral("Calc!B9 1 ''"), QStringLiteral("Calc!B9 1 '品名x'"));
-        EXPECT_EQ(test::storedContent(path, {QStringLiteral("一覧")}).toStdString(), expected.toStdString());
+        // What was stored as an empty text (B8, B9) comes back so too.
+        EXPECT_EQ(test::storedContent(path, {QStringLiteral("一覧")}).toStdString(), before.toStdString());
         // The same records, each typed value as it was typed, in the engine's order.
         QStringList cellsAfter = test::storedCells(path);
         cellsAfter.removeAll(QStringLiteral("一覧\tSHEET\tvisible"));
@@ -108,6 +105,26 @@ TEST(UserBookSaves, AnXlsSavedInPlaceKeepsTheResultsItsFileStores) {
         cellsBefore.sort();
         cellsAfter.sort();
         EXPECT_EQ(cellsAfter.join(u'\n').toStdString(), cellsBefore.join(u'\n').toStdString());
+    }
+
+    // A book none of whose formulas was worked out (every result stored as an
+    // empty text, as xlwt writes them) gets the engine's results.
+    const QString never = dir.filePath(QStringLiteral("never.xls"));
+    test::writeXlwtBook(
+        never, QStringLiteral(R"j([{"name": "Calc", "blank": true, "cells": [[0, 0, "品名"], [0, 1, 5]],)j"
+                              R"j(   "formulas": [[4, 1, "B1*2", ""], [5, 1, "A1&\"x\"", ""]]}])j"));
+    {
+        const QString before = test::storedContent(never);
+        for (const char* stored : {"Calc!B5 1 ''", "Calc!B6 1 ''"})
+            ASSERT_TRUE(before.contains(QString::fromUtf8(stored))) << stored << "\n" << before.toStdString();
+        Status st;
+        auto book = session().open(never, OpenMode::Editable, &st);
+        ASSERT_TRUE(book) << st.error.toStdString();
+        ASSERT_TRUE(book->save().ok);
+        book->close();
+        const QString after = test::storedContent(never);
+        for (const char* worked : {"Calc!B5 2 10.0", "Calc!B6 1 '品名x'"})
+            EXPECT_TRUE(after.contains(QString::fromUtf8(worked))) << worked << "\n" << after.toStdString();
     }
 
     // A cell of the book's own sheets written: the file's results no longer
@@ -125,6 +142,40 @@ TEST(UserBookSaves, AnXlsSavedInPlaceKeepsTheResultsItsFileStores) {
     const QString after = test::storedContent(path);
     for (const char* worked : {"Calc!B5 2 10.0", "Calc!B8 2 15.0"})
         EXPECT_TRUE(after.contains(QString::fromUtf8(worked))) << worked << "\n" << after.toStdString();
+}
+
+// A book whose file recommends opening it read-only (with no password) is
+// not in use: it opens for editing, holding its lock like any other book,
+// and is saved in place with its mark, its text results (entered again when
+// a cell is written) kept.
+TEST(UserBookSaves, ABookRecommendedReadOnlyIsEditedAndKeepsTheMark) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("recommended.xls"));
+    test::writeXlwtBook(path, QStringLiteral(R"j({"read-only recommended": true, "sheets": [)j"
+                                             R"j( {"name": "Data", "cells": [[1, 0, "品名"]],)j"
+                                             R"j(  "formulas": [[2, 0, "A2&\"x\"", "品名x"]]}]})j"));
+    const QString mark = QStringLiteral("(globals)\tFILESHARING\trecommended=1 password=0x0000");
+    ASSERT_TRUE(test::biffLines(path, QString()).contains(mark))
+        << test::biffLines(path, QString()).join(u'\n').toStdString();
+    Status st;
+    auto book = session().open(path, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    EXPECT_EQ(book->isReadOnly(), std::optional<bool>(false));
+    EXPECT_EQ(lockFilesIn(dir.path()).size(), 1) << lockFilesIn(dir.path()).join(u' ').toStdString();
+    ASSERT_TRUE(book->setValues(QStringLiteral("Data"), CellPos{3, 0}, {{QStringLiteral("追加")}}).ok);
+    st = book->save();
+    ASSERT_TRUE(st.ok) << st.error.toStdString();
+    book->close();
+    EXPECT_TRUE(lockFilesIn(dir.path()).isEmpty()) << lockFilesIn(dir.path()).join(u' ').toStdString();
+    const QString after = test::storedContent(path);
+    for (const char* stored : {"Data!A3 1 '品名x'", "Data!A4 1 '追加'"})
+        EXPECT_TRUE(after.contains(QString::fromUtf8(stored))) << stored << "\n" << after.toStdString();
+    // The recommendation and the password (the engine writes a user name of
+    // its own beside them).
+    QStringList marks;
+    for (const QString& line : test::biffLines(path, QString()))
+        if (line.contains(QStringLiteral("\tFILESHARING\t"))) marks << line;
+    EXPECT_EQ(marks, QStringList{mark});
 }
 
 // The engine takes a print area over a whole sheet and a sheet's title for
@@ -315,6 +366,35 @@ TEST(UserBookSaves, ANameUsingSheetNamesThroughTheirSheetsIsRefusedAndTheBookSta
     book = session().open(plain, OpenMode::Editable, &st);
     ASSERT_TRUE(book) << st.error.toStdString();
     EXPECT_EQ(book->ownFormatRefusal(), QString());
+    book->close();
+
+    // The cells two names share, as the workbook program writes them: the
+    // first of the two through the book itself, not through a sheet, here a
+    // sheet's own name listed before. The engine shows that name without its
+    // sheet: the reason names it, and no sheet.
+    const QString sheets = QStringLiteral(
+        R"([{"name": "Data", "blank": true, "cells": [[1, 1, 5], [1, 2, 50], [2, 1, 7], [2, 2, 70]]},)"
+        R"( {"name": "Use", "blank": true, "uses": [[0, 0, "Matl_Class_Polymer"]]}])");
+    const QString ofData =
+        QStringLiteral(R"({"name": "Material_Class", "scope": "Data", "sheet": "Data", "cells": "B2:C2"})");
+    const QString polymer = QStringLiteral(R"({"name": "Polymer", "sheet": "Data", "cells": "C1:C3"})");
+    const QString shared =
+        QStringLiteral(R"({"name": "Matl_Class_Polymer", "intersect": ["Material_Class", "Polymer"]})");
+    const QString throughBook = QStringLiteral(
+        "名前「Matl_Class_Polymer」は表計算エンジンが正しく読めない形で名前「Material_Class」を使っているため、"
+        "このブックには保存できません。");
+    const QString shares = dir.filePath(QStringLiteral("shares.xls"));
+    test::writeXlwtBook(
+        shares,
+        QStringLiteral(R"({"sheets": %1, "names": [%2, %3, %4]})").arg(sheets, ofData, polymer, shared));
+    const QByteArray sharesBytes = test::readBytes(shares);
+    book = session().open(shares, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    EXPECT_EQ(book->ownFormatRefusal().toStdString(), throughBook.toStdString());
+    st = book->save();
+    book->close();
+    EXPECT_EQ(st.error.toStdString(), (throughBook + shares).toStdString());
+    EXPECT_EQ(test::readBytes(shares), sharesBytes);
 }
 
 // A macro storage comes back as it was however little it holds: without

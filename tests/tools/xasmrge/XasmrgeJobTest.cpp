@@ -36,6 +36,7 @@
 
 #include <csignal>
 #include <optional>
+#include <utility>
 
 using namespace kx;
 using namespace kx::xasmrge;
@@ -586,6 +587,44 @@ TEST_F(XasmrgeJob, GatheredDatesKeepTheirCalendarDates) {
     }
 }
 
+// Gathered across the two ways of counting days (and back), a formula's
+// truth value stays a truth value; a sheet whose formula compares a date of
+// another sheet, whose value the output keeps from the book's file, unmoved,
+// with a date of its own is left out, with the date move named as why.
+TEST_F(XasmrgeJob, AcrossDateSystemsTruthValuesStayAndTheDateMoveIsNamed) {
+    auto dates = [](bool dates1904) {
+        test::FlatBook flat;
+        flat.dates1904 = dates1904;
+        flat.sheets = {{QStringLiteral("Own"),
+                        {{QStringLiteral("date:2000-01-01"), QStringLiteral("=[.A1]>DATE(2001;1;1)")}}},
+                       {QStringLiteral("Uses"), {{QStringLiteral("=[$Own.A1]=DATE(2000;1;1)")}}}};
+        return flat;
+    };
+    const QString old = makeFlatBook(QStringLiteral("1904.xls"), dates(true));
+    const QString usual = makeFlatBook(QStringLiteral("1900.xls"), dates(false));
+    for (const auto& [base, other] : {std::pair{usual, old}, std::pair{old, usual}}) {
+        SCOPED_TRACE(other.toStdString());
+        ASSERT_TRUE(test::storedContent(other).contains(QStringLiteral("Own!B1 4 0")))
+            << test::storedContent(other).toStdString();
+        messages.clear();
+        QFile::remove(
+            QDir(appData.tools()).filePath(QStringLiteral("XASMRGE.PRM")));  // no books of the last case
+        // The base book sorts first.
+        const QString first = appData.root() + QStringLiteral("/0base.xls");
+        QFile::remove(first);
+        ASSERT_TRUE(QFile::copy(base, first));
+        run({first, other}, QString(), true);
+        EXPECT_EQ(
+            messages.texts(),
+            QStringList{QStringLiteral("次のシートはまとめられませんでした。\r") + other +
+                        QStringLiteral(" (Uses)：元のブックとまとめ先のブックで日付の数え方（1900 年から／"
+                                       "1904 年から）が異なり日付を移したため、他のシートの値を使う数式の"
+                                       "結果を元のブックのとおりに保存できません。")});
+        const QString stored = test::storedContent(out);
+        EXPECT_TRUE(stored.contains(QStringLiteral("Own_2!B1 4 0"))) << stored.toStdString();
+    }
+}
+
 TEST_F(XasmrgeJob, GatheredSheetsKeepTheirVisibility) {
     auto book = [](const QString& prefix) {
         test::FlatBook flat;
@@ -965,17 +1004,16 @@ TEST_F(XasmrgeJob, SheetsOfAnXlsComeInWithTheResultsItsFileStores) {
 
 // Sheets of an .xls come in with the results their file stores, those the
 // engine works out otherwise too, their typed truth values and errors typed
-// and a very hidden sheet very hidden; what the file stores as an empty text
-// is the engine's.
+// and a very hidden sheet very hidden, its empty texts empty.
 TEST_F(XasmrgeJob, SheetsOfAnXlsKeepWhatTheirFileStores) {
     const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("A1")});
     const QString b = appData.root() + QStringLiteral("/stored.xls");
     test::writeXlwtBook(b, test::kStoredResultsBook);
     run({a, b}, QString(), true);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
-    QString expected = test::storedContent(b);
-    expected.replace(QStringLiteral("Calc!B8 1 ''"), QStringLiteral("Calc!B8 2 15.0"))
-        .replace(QStringLiteral("Calc!B9 1 ''"), QStringLiteral("Calc!B9 1 '品名x'"));
+    const QString expected = test::storedContent(b);
+    for (const char* empty : {"Calc!B8 1 ''", "Calc!B9 1 ''"})
+        ASSERT_TRUE(expected.contains(QString::fromUtf8(empty))) << empty;
     const QStringList theirs{QStringLiteral("シート一覧"), QStringLiteral("A1")};
     EXPECT_EQ(test::storedContent(out, theirs).toStdString(), expected.toStdString());
     QStringList cells;

@@ -6,6 +6,7 @@
 #include "support/ProgramRun.h"
 #include "support/ToolTestSupport.h"
 #include "support/UserBooks.h"
+#include "support/XlwtBook.h"
 #include "support/stubs/StubPrograms.h"
 
 #include "platform/office/Session.h"
@@ -256,6 +257,30 @@ TEST_F(XaspclrJob, ClearsStoredSettingsAndLeavesProtectedAndOtherBooksAlone) {
             ".cell_value(0, 0).encode('utf-8'))",
             a),
         QStringLiteral("内容"));
+}
+
+// A book whose file recommends opening it read-only is no book in use: it
+// is saved in place, and keeps the mark.
+TEST_F(XaspclrJob, ABookRecommendedReadOnlyIsSavedWithItsMark) {
+    const QString path = appData.root() + QStringLiteral("/recommended.xls");
+    test::writeXlwtBook(
+        path, QStringLiteral(R"({"read-only recommended": true,)"
+                             R"( "sheets": [{"name": "S", "blank": true, "cells": [[0, 0, "内容"]]}]})"));
+    const auto marks = [](const QString& book) {
+        QStringList out;
+        for (const QString& line : test::biffLines(book, QString()))
+            if (line.contains(QStringLiteral("\tFILESHARING\t"))) out << line;
+        return out;
+    };
+    const QStringList mark{QStringLiteral("(globals)\tFILESHARING\trecommended=1 password=0x0000")};
+    ASSERT_EQ(marks(path), mark);
+    const QByteArray before = test::readBytes(path);
+
+    runF12({path});
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_NE(test::readBytes(path), before);
+    EXPECT_EQ(marks(path), mark);
+    EXPECT_EQ(cellA1(path), QStringLiteral("内容"));
 }
 
 // A book with a macro project is saved with its macro storage as it was.
