@@ -109,13 +109,13 @@ void appendWords(std::vector<quint32>& to, const QByteArray& b) {
         to.push_back(u32(b, i));
 }
 
-// The bytes of a chain of `units` through `table` from `first`: `size`
-// bytes, the chain no shorter than that.
+// The first `size` bytes of a chain of units through `table` from `first`,
+// the chain no shorter. Nothing is set aside for the size an entry claims,
+// which a file may make far larger than itself.
 template <typename Take>
 QByteArray chainOf(quint32 first, qsizetype size, qsizetype unit, const std::vector<quint32>& table,
                    Take take) {
     QByteArray out;
-    out.reserve(size);
     quint32 id = first;
     for (qsizetype at = 0; at < size; at += unit) {
         if (id >= table.size()) throw Damaged{};

@@ -162,6 +162,7 @@ TEST(CompoundFile, AFileThatDoesNotHoldTogetherIsDamaged) {
                        withWord(sound, directory + 0x4C, 1000));
     cases.emplace_back("an entry is its own sibling", withWord(sound, directory + 128 + 0x48, 1));
     cases.emplace_back("the file cut short", sound.left(sound.size() - 1024));
+    cases.emplace_back("a stream claiming 4 GB", withWord(sound, directory + 128 + 0x78, 0xFFFFFF00));
     cases.emplace_back("a table sector beyond the file",
                        withWord(sound, 0x4C, quint32(sectorsOf(sound) + 3)));
     cases.emplace_back("no header beyond the signature", sound.left(300));
