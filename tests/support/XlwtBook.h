@@ -20,6 +20,31 @@ inline void writeXlwtBook(const QString& path, const QString& json) {
     runWriter(QStringLiteral("write_xlwt_book.py"), {path, json});
 }
 
+// A book of three sheets and a few hundred cells at `path`, and copies of
+// it beside it, each damaged as damage_cfb.py damages it (a word of the
+// allocation table sending the workbook stream's chain into the directory,
+// the chain cut, the chain looping, the header's directory beyond the end
+// of the file): the copies' paths.
+inline QStringList writeDamagedBooks(const QString& path) {
+    QStringList sheets;
+    for (int s = 1; s <= 3; ++s) {
+        QStringList cells;
+        for (int r = 1; r <= 60; ++r)
+            cells << QStringLiteral("[%1, 0, \"品目%1\"], [%1, 1, %2]").arg(r).arg(r * s * 10);
+        sheets << QStringLiteral(R"({"name": "S%1", "cells": [%2]})")
+                      .arg(s)
+                      .arg(cells.join(QStringLiteral(", ")));
+    }
+    writeXlwtBook(path, QLatin1Char('[') + sheets.join(QStringLiteral(", ")) + QLatin1Char(']'));
+    QString prefix = path;
+    prefix.chop(4);
+    runWriter(QStringLiteral("damage_cfb.py"), {path, prefix});
+    QStringList out;
+    for (const char* kind : {"crossed", "cut", "loop", "header"})
+        out << prefix + QLatin1Char('-') + QLatin1String(kind) + QStringLiteral(".xls");
+    return out;
+}
+
 // The lines "<sheet>\t<RECORD>\t<value>" read_biff.py lists with the option
 // given (its page-setup and protection records without one).
 inline QStringList biffLines(const QString& path, const QString& option) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <set>
 
 namespace kx::office {
 
@@ -29,24 +28,6 @@ void put16(QByteArray& b, qsizetype at, quint16 v) {
 void put32(QByteArray& b, qsizetype at, quint32 v) {
     put16(b, at, quint16(v & 0xFFFF));
     put16(b, at + 2, quint16(v >> 16));
-}
-
-std::vector<quint32> words(const QByteArray& b) {
-    std::vector<quint32> out;
-    for (qsizetype i = 0; i + 4 <= b.size(); i += 4)
-        out.push_back(u32(b, i));
-    return out;
-}
-
-// The units of a chain through an allocation table, one after the other; a
-// chain that loops or leaves the table ends there.
-QByteArray readChain(quint32 first, const std::vector<quint32>& table,
-                     const std::function<QByteArray(quint32)>& unit) {
-    QByteArray out;
-    std::set<quint32> seen;
-    for (quint32 id = first; id < table.size() && seen.insert(id).second; id = table[id])
-        out += unit(id);
-    return out;
 }
 
 // The order of names in a storage's tree: shorter first, then by their
@@ -81,70 +62,193 @@ QString CompoundFile::Entry::name() const {
 
 int CompoundFile::Entry::type() const { return u8(raw, 0x42); }
 
-std::optional<CompoundFile> CompoundFile::read(const QByteArray& file) {
-    if (file.size() < 512 || !file.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1"))) return std::nullopt;
-    const int shift = u16(file, 0x1E), miniShift = u16(file, 0x20);
-    if (shift < 7 || shift > 16 || miniShift < 1 || miniShift > shift) return std::nullopt;
-    const qsizetype sector = qsizetype(1) << shift, mini = qsizetype(1) << miniShift;
-    const auto bigUnit = [&](quint32 id) { return file.mid((qsizetype(id) + 1) * sector, sector); };
-    // The allocation table lies in the sectors the header lists, then those of the further lists.
-    std::vector<quint32> tableSectors;
-    for (int i = 0; i < 109; ++i)
-        if (const quint32 id = u32(file, 0x4C + 4 * i); id < kLastSector) tableSectors.push_back(id);
-    quint32 more = u32(file, 0x44);
-    for (qsizetype n = 0; more < kLastSector && n < file.size() / sector; ++n) {
-        const std::vector<quint32> list = words(bigUnit(more));
-        if (list.empty()) break;
-        for (size_t i = 0; i + 1 < list.size(); ++i)
-            if (list[i] < kLastSector) tableSectors.push_back(list[i]);
-        more = list.back();
-    }
-    std::vector<quint32> table;
-    for (const quint32 id : tableSectors) {
-        const std::vector<quint32> part = words(bigUnit(id));
-        table.insert(table.end(), part.begin(), part.end());
-    }
-    const QByteArray dir = readChain(u32(file, 0x30), table, bigUnit);
-    if (dir.size() < 128) return std::nullopt;
-    const quint32 cutoff = u32(file, 0x38);
-    const QByteArray miniStream = readChain(u32(dir, 0x74), table, bigUnit);
-    const std::vector<quint32> miniTable = words(readChain(u32(file, 0x3C), table, bigUnit));
-    const auto miniUnit = [&](quint32 id) { return miniStream.mid(qsizetype(id) * mini, mini); };
+bool CompoundFile::isCompound(const QByteArray& start) {
+    return start.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1"));
+}
 
-    CompoundFile out;
-    for (qsizetype at = 0; at + 128 <= dir.size(); at += 128) {
-        Entry e;
-        e.raw = dir.mid(at, 128);
-        if (e.type() == kStream) {
-            const quint32 size = u32(e.raw, 0x78), first = u32(e.raw, 0x74);
-            e.data = size < cutoff ? readChain(first, miniTable, miniUnit) : readChain(first, table, bigUnit);
-            // Cut in place: a copy would hold a large stream twice for a moment.
-            e.data.truncate(qsizetype(size));
-            if (e.data.size() != qsizetype(size)) return std::nullopt;
-        } else if (e.type() != kStorage && e.type() != kRoot) {
-            e.raw = emptyEntry();
-        }
-        out.entries_.push_back(std::move(e));
+std::optional<CompoundFile> CompoundFile::read(const QByteArray& bytes) { return check(bytes).file; }
+
+namespace {
+
+struct Damaged {};
+
+// The sectors of a file, each handed out once: a second claim on one, or a
+// claim beyond the end of the file, is a file that does not hold together.
+class Sectors {
+public:
+    Sectors(const QByteArray& file, qsizetype size, qint64& read)
+        : file_(file),
+          size_(size),
+          read_(read),
+          claimed_(size_t(file.size() > size ? (file.size() - 1) / size : 0), false) {}
+    qsizetype size() const { return size_; }
+    bool exists(quint32 id) const { return id < claimed_.size(); }
+    // The bytes of the sector in the file; fewer for the last sector of a
+    // file that ends within it.
+    QByteArray take(quint32 id) {
+        if (!exists(id) || claimed_[id]) throw Damaged{};
+        claimed_[id] = true;
+        ++read_;
+        return file_.mid((qsizetype(id) + 1) * size_, size_);
     }
-    if (out.entries_.front().type() != kRoot) return std::nullopt;
-    // Each storage's children in the order of its tree.
-    std::set<quint32> seen;
-    std::function<void(quint32, std::vector<int>&)> walk = [&](quint32 id, std::vector<int>& into) {
-        if (id >= out.entries_.size() || !seen.insert(id).second) return;
-        const QByteArray& raw = out.entries_[id].raw;
-        walk(u32(raw, 0x44), into);
-        into.push_back(int(id));
-        walk(u32(raw, 0x48), into);
-    };
-    seen.insert(0);
-    for (size_t i = 0; i < out.entries_.size(); ++i) {
-        Entry& e = out.entries_[i];
-        if (e.type() != kStorage && e.type() != kRoot) continue;
-        std::vector<int> children;
-        walk(u32(e.raw, 0x4C), children);
-        e.children = std::move(children);
+    // The same, filled up to a whole sector with `fill`.
+    QByteArray takeWhole(quint32 id, char fill) {
+        QByteArray out = take(id);
+        return out + QByteArray(size_ - out.size(), fill);
+    }
+
+private:
+    const QByteArray& file_;
+    const qsizetype size_;
+    qint64& read_;
+    std::vector<bool> claimed_;
+};
+
+void appendWords(std::vector<quint32>& to, const QByteArray& b) {
+    for (qsizetype i = 0; i + 4 <= b.size(); i += 4)
+        to.push_back(u32(b, i));
+}
+
+// The first `size` bytes of a chain of units through `table` from `first`,
+// the chain no shorter. Nothing is set aside for the size an entry claims,
+// which a file may make far larger than itself.
+template <typename Take>
+QByteArray chainOf(quint32 first, qsizetype size, qsizetype unit, const std::vector<quint32>& table,
+                   Take take) {
+    QByteArray out;
+    quint32 id = first;
+    for (qsizetype at = 0; at < size; at += unit) {
+        if (id >= table.size()) throw Damaged{};
+        const QByteArray part = take(id);
+        const qsizetype needed = std::min(unit, size - at);
+        if (part.size() < needed) throw Damaged{};
+        out += part.left(needed);
+        id = table[id];
     }
     return out;
+}
+
+// The bytes of a chain of sectors that ends with an end mark.
+QByteArray chainToEnd(quint32 first, const std::vector<quint32>& table, Sectors& sectors, char fill) {
+    QByteArray out;
+    for (quint32 id = first; id != kEnd; id = table[id]) {
+        if (id >= table.size()) throw Damaged{};
+        out += sectors.takeWhole(id, fill);
+    }
+    return out;
+}
+
+}  // namespace
+
+CompoundFile::Reading CompoundFile::check(const QByteArray& file) {
+    Reading reading;
+    if (!isCompound(file)) return reading;
+    reading.damaged = true;
+    if (file.size() < 512) return reading;
+    const int shift = u16(file, 0x1E), miniShift = u16(file, 0x20);
+    if (shift < 7 || shift > 16 || miniShift < 1 || miniShift > shift) return reading;
+    try {
+        Sectors sectors(file, qsizetype(1) << shift, reading.sectorsRead);
+        const qsizetype perSector = sectors.size() / 4;
+        // The allocation table lies in the sectors the header lists, then in
+        // those of the further lists, as many as the header counts: what comes
+        // after the last of them is not looked at (the engine ends its last
+        // list with a free mark where others put an end mark).
+        const qsizetype tableSectors = std::min<qsizetype>(u32(file, 0x2C), file.size() / sectors.size());
+        std::vector<quint32> table;
+        qsizetype listed = 0;
+        const auto addTableSector = [&](quint32 id) {
+            if (id >= kLastSector || listed >= tableSectors) return;
+            ++listed;
+            appendWords(table, sectors.takeWhole(id, '\xFF'));
+        };
+        for (int i = 0; i < 109; ++i)
+            addTableSector(u32(file, 0x4C + 4 * i));
+        for (quint32 more = u32(file, 0x44); listed < tableSectors && more < kLastSector;) {
+            const QByteArray list = sectors.takeWhole(more, '\xFF');
+            for (qsizetype i = 0; i + 1 < perSector; ++i)
+                addTableSector(u32(list, 4 * i));
+            more = u32(list, sectors.size() - 4);
+        }
+
+        const QByteArray dir = chainToEnd(u32(file, 0x30), table, sectors, '\0');
+        if (dir.size() < 128) throw Damaged{};
+        CompoundFile out;
+        out.entries_.resize(size_t(dir.size() / 128));
+        for (size_t i = 0; i < out.entries_.size(); ++i) {
+            Entry& e = out.entries_[i];
+            e.raw = dir.mid(qsizetype(i) * 128, 128);
+            if (e.type() != kStream && e.type() != kStorage && e.type() != kRoot) e.raw = emptyEntry();
+        }
+        if (out.entries_.front().type() != kRoot) throw Damaged{};
+
+        // Each storage's children in the order of its tree, walked without
+        // recursion: a tree may be as deep as it has entries. An entry
+        // reached twice, or a link to none the directory holds, is damage.
+        std::vector<bool> reached(out.entries_.size(), false);
+        reached[0] = true;
+        std::vector<size_t> storages{0}, path;
+        const auto follow = [&](quint32 id) {
+            for (; id != kNoEntry; id = u32(out.entries_[id].raw, 0x44)) {
+                if (id >= out.entries_.size() || reached[id]) throw Damaged{};
+                reached[id] = true;
+                path.push_back(id);
+            }
+        };
+        while (!storages.empty()) {
+            Entry& storage = out.entries_[storages.back()];
+            storages.pop_back();
+            follow(u32(storage.raw, 0x4C));
+            while (!path.empty()) {
+                const size_t id = path.back();
+                path.pop_back();
+                storage.children.push_back(int(id));
+                if (out.entries_[id].type() == kStorage) storages.push_back(id);
+                follow(u32(out.entries_[id].raw, 0x48));
+            }
+        }
+
+        // The streams the tree reaches, small ones from the stream of small
+        // sectors, each sector and small sector claimed once.
+        const quint32 cutoff = u32(file, 0x38);
+        const qsizetype mini = qsizetype(1) << miniShift;
+        std::optional<QByteArray> miniStream;
+        std::vector<quint32> miniTable;
+        std::vector<bool> miniClaimed;
+        const auto bigUnit = [&](quint32 id) { return sectors.take(id); };
+        const auto miniUnit = [&](quint32 id) {
+            if (qsizetype(id) >= qsizetype(miniClaimed.size()) || miniClaimed[id]) throw Damaged{};
+            miniClaimed[id] = true;
+            return miniStream->mid(qsizetype(id) * mini, mini);
+        };
+        for (size_t i = 0; i < out.entries_.size(); ++i) {
+            Entry& e = out.entries_[i];
+            if (!reached[i] || e.type() != kStream) continue;
+            const quint32 size = u32(e.raw, 0x78), first = u32(e.raw, 0x74);
+            if (size == 0) continue;
+            if (size >= cutoff) {
+                e.data = chainOf(first, size, sectors.size(), table, bigUnit);
+                continue;
+            }
+            if (!miniStream) {
+                const Entry& root = out.entries_.front();
+                miniStream =
+                    chainOf(u32(root.raw, 0x74), u32(root.raw, 0x78), sectors.size(), table, bigUnit);
+                const quint32 miniFirst = u32(file, 0x3C);
+                if (miniFirst < kLastSector)
+                    appendWords(miniTable, chainToEnd(miniFirst, table, sectors, '\xFF'));
+                miniClaimed.assign(size_t(miniStream->size() / mini + 1), false);
+            }
+            e.data = chainOf(first, size, mini, miniTable, miniUnit);
+        }
+        // Entries the tree does not reach are no part of the file.
+        for (size_t i = 0; i < out.entries_.size(); ++i)
+            if (!reached[i]) out.entries_[i].raw = emptyEntry();
+        reading.file = std::move(out);
+        reading.damaged = false;
+    } catch (const Damaged&) {
+    }
+    return reading;
 }
 
 int CompoundFile::child(int storage, const QString& name) const {
@@ -179,15 +283,22 @@ void CompoundFile::setStream(const QString& name, const QByteArray& bytes) {
 }
 
 int CompoundFile::copyIn(const CompoundFile& from, int entry) {
-    const Entry& source = from.entries_[size_t(entry)];
-    Entry e;
-    e.raw = source.raw;
-    e.data = source.data;
-    entries_.push_back(std::move(e));
-    const int made = int(entries_.size() - 1);
-    for (const int c : source.children) {
-        const int copied = copyIn(from, c);
-        link(made, copied);
+    // Storage by storage, not by recursion: storages may lie as deep in
+    // one another as the file has entries.
+    const auto copy = [&](int source) {
+        entries_.push_back(Entry{from.entries_[size_t(source)].raw, from.entries_[size_t(source)].data, {}});
+        return int(entries_.size() - 1);
+    };
+    const int made = copy(entry);
+    std::vector<std::pair<int, int>> todo{{entry, made}};  // each source and its copy
+    while (!todo.empty()) {
+        const auto [source, into] = todo.back();
+        todo.pop_back();
+        for (const int c : from.entries_[size_t(source)].children) {
+            const int copied = copy(c);
+            link(into, copied);
+            todo.emplace_back(c, copied);
+        }
     }
     return made;
 }
@@ -199,12 +310,12 @@ void CompoundFile::putStorage(const CompoundFile& from, const QString& name) {
         auto& children = entries_.front().children;
         children.erase(std::find(children.begin(), children.end(), old));
         // Its entries stay unused in the directory.
-        std::function<void(int)> drop = [&](int e) {
-            for (const int c : entries_[size_t(e)].children)
-                drop(c);
+        for (std::vector<int> todo{old}; !todo.empty();) {
+            const int e = todo.back();
+            todo.pop_back();
+            todo.insert(todo.end(), entries_[size_t(e)].children.begin(), entries_[size_t(e)].children.end());
             entries_[size_t(e)] = Entry{emptyEntry(), {}, {}};
-        };
-        drop(old);
+        }
     }
     link(0, copyIn(from, source));
 }

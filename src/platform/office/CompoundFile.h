@@ -14,8 +14,16 @@ namespace kx::office {
 
 class CompoundFile {
 public:
-    // The file's directory and the bytes of each stream; nothing for bytes
-    // that are no compound file.
+    struct Reading;
+    // The largest file read whole.
+    static constexpr qint64 kLargestRead = qint64(1) << 30;
+    // Whether the bytes begin as a compound file does.
+    static bool isCompound(const QByteArray& start);
+    // The file's directory and the bytes of each stream, read whole: every
+    // chain of sectors, the tree of its directory and the lists of its
+    // allocation table, each sector once at most.
+    static Reading check(const QByteArray& bytes);
+    // The same, nothing for bytes that are no sound compound file.
     static std::optional<CompoundFile> read(const QByteArray& bytes);
 
     // The stream at the top of the file with that name; empty when it has none.
@@ -43,6 +51,18 @@ private:
     int copyIn(const CompoundFile& from, int entry);
     void link(int storage, int entry);
     std::vector<Entry> entries_;  // the root first
+};
+
+struct CompoundFile::Reading {
+    std::optional<CompoundFile> file;
+    // The bytes begin as a compound file but do not hold together: a chain
+    // shorter than its stream, a loop, a sector beyond the end of the file,
+    // a sector claimed twice, a link of the directory to no entry. What a
+    // reader makes of such a file is less than the file holds.
+    bool damaged = false;
+    // The sectors of the file looked at; each once at most, so no more than
+    // the file holds.
+    qint64 sectorsRead = 0;
 };
 
 }  // namespace kx::office

@@ -1,5 +1,6 @@
 #include "platform/office/LoadChecks.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <com/sun/star/document/FilterOptionsRequest.hpp>
@@ -49,6 +50,16 @@ QString detectedFilter(const uno::Reference<lang::XComponent>& doc) {
     }
     return {};
 }
+
+CompoundFile::Reading readCompoundBook(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !CompoundFile::isCompound(f.peek(8)) ||
+        f.size() > CompoundFile::kLargestRead)
+        return {};
+    return CompoundFile::check(f.readAll());
+}
+
+QString damagedBookReason() { return QStringLiteral("ブックが壊れています。"); }
 
 bool isWorkbookFilter(const QString& filter) {
     static const QStringList known{QStringLiteral("MS Excel 97"),

@@ -2,6 +2,7 @@
 // Private to the office layer: what every load of a user's book shares, the
 // hidden session's and the visible office's alike.
 
+#include "platform/office/CompoundFile.h"
 #include "platform/office/UnoUtil.h"
 
 #include <com/sun/star/task/XInteractionHandler.hpp>
@@ -23,6 +24,14 @@ public:
 
 // The filter the engine loaded the document with; empty when it has none.
 QString detectedFilter(const css::uno::Reference<css::lang::XComponent>& doc);
+
+// The book at the path as a compound file (an .xls, an encrypted book),
+// read whole: damaged when its structure does not hold together, of which
+// the engine would read only a part. Nothing for any other file, or one too
+// large to be read whole.
+CompoundFile::Reading readCompoundBook(const QString& path);
+// Why such a book is refused.
+QString damagedBookReason();
 
 // Any file at all opens through the text import: only these count as workbooks.
 bool isWorkbookFilter(const QString& filter);

@@ -616,6 +616,17 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
     if (filterOptions.isEmpty() && info.size() == 0)
         return fail(QStringLiteral("ブックではありません。") + path);
     const QString real = info.absoluteFilePath();
+    // A compound file (an .xls, an encrypted book) is read here, whole: one
+    // whose structure does not hold together is refused, as the engine would
+    // read only part of it and a save would write that part over the rest.
+    // The reading is kept as the book's for what the open and a save take
+    // from the file.
+    std::optional<CompoundFile> compound;
+    if (filterOptions.isEmpty()) {
+        CompoundFile::Reading reading = readCompoundBook(real);
+        if (reading.damaged) return fail(damagedBookReason() + path);
+        compound = std::move(reading.file);
+    }
     // A lock file an engine of ours left when it died does not mean the book
     // is in use; it goes whatever the book is opened for.
     removeStaleLock(real);
@@ -691,6 +702,9 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
             ws->filter = detectedFilter(doc);
             ws->path = real;
             ws->password = password;
+            if (compound && ws->filter == QLatin1String("MS Excel 97"))
+                ws->keepLoadedFile(*std::move(compound));
+            compound.reset();
             // The workbook program keeps a landscape page of a sheet that never met a
             // printer; the engine loads it portrait.
             if (ws->filter == QLatin1String("MS Excel 97")) {

@@ -356,6 +356,8 @@ Status openForUser(const QString& profileFolder, const QString& path, const QStr
     if (!info.isReadable()) return Status::failure(QStringLiteral("ファイルを読めません。"));
     // The office takes an empty file for an empty book.
     if (info.size() == 0) return Status::failure(QStringLiteral("ブックではありません。"));
+    // Nor is a damaged one opened, of which it would show, and save, a part.
+    if (readCompoundBook(info.absoluteFilePath()).damaged) return Status::failure(damagedBookReason());
     const QString profile = profilePath(profileFolder);
     const bool wasRunning = runningPid(profile) != 0;
     QString error;

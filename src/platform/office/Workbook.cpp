@@ -67,6 +67,12 @@ const CompoundFile* WorkbookState::loadedFile() const {
     return loaded_->file ? &*loaded_->file : nullptr;
 }
 
+void WorkbookState::keepLoadedFile(CompoundFile file) {
+    loaded_.emplace();
+    loaded_->file = std::move(file);
+    loaded_->stream = xlsWorkbookStream(*loaded_->file);
+}
+
 const QByteArray& WorkbookState::loadedStream() const {
     loadedFile();
     return loaded_->stream;

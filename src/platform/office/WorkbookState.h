@@ -91,6 +91,8 @@ struct WorkbookState {
     // other book. And its workbook stream, empty then.
     const CompoundFile* loadedFile() const;
     const QByteArray& loadedStream() const;
+    // The .xls read as the book was opened, kept as the one reading of it.
+    void keepLoadedFile(CompoundFile file);
     void forgetLoadedFile() { loaded_.reset(); }
 
     // Closes the book; the references it held go into `parts` when given

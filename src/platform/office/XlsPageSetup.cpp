@@ -23,7 +23,7 @@ namespace kx::office {
 
 namespace {
 
-constexpr qint64 kLargestFile = qint64(1) << 30;
+constexpr qint64 kLargestFile = CompoundFile::kLargestRead;
 
 uchar u8(const QByteArray& b, qsizetype at) { return at >= 0 && at < b.size() ? uchar(b[at]) : 0; }
 

@@ -231,14 +231,18 @@ TEST_F(XaslistJob, BooksItCannotWriteBackAreRefusedAtTheOpenAndLeftAlone) {
     test::writeExcel95Book(old, QStringLiteral("Old"));
     const QString names = appData.root() + QStringLiteral("/names.xls");
     test::makeBookWithEngine(names, test::sheetNamesBookSheets(), test::sheetNamesBookNames());
-    const struct {
+    struct Case {
         QString path;
         QString reason;
-    } cases[] = {
+    };
+    std::vector<Case> cases{
         {empty, QStringLiteral("ブックではありません。")},
         {old, QStringLiteral("Excel 95 以前の形式のブックには保存できません。")},
         {names, test::kSheetNamesRefusal},
     };
+    // Damaged books, of which the engine would read a part only.
+    for (const QString& damaged : test::writeDamagedBooks(appData.root() + QStringLiteral("/damaged.xls")))
+        cases.push_back({damaged, QStringLiteral("ブックが壊れています。")});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         messages.clear();

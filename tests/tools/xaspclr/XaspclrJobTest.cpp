@@ -283,6 +283,32 @@ TEST_F(XaspclrJob, ABookRecommendedReadOnlyIsSavedWithItsMark) {
     EXPECT_EQ(cellA1(path), QStringLiteral("内容"));
 }
 
+// Damaged books are refused before the engine gets them, each with why, and
+// left as they were; the sound book they were copied from is saved.
+TEST_F(XaspclrJob, DamagedBooksAreRefusedAndLeftAsTheyWere) {
+    const QString sound = appData.root() + QStringLiteral("/book.xls");
+    const QStringList damaged = test::writeDamagedBooks(sound);
+    QMap<QString, QByteArray> before;
+    for (const QString& p : damaged)
+        before[p] = test::readBytes(p);
+    const QByteArray soundBefore = test::readBytes(sound);
+    const QString content = test::storedContent(sound);
+    ASSERT_TRUE(content.contains(QStringLiteral("S3!B61 2 1800.0"))) << content.toStdString();
+
+    runF12(QStringList{sound} + damaged);
+    // Listed in the order the job took them: the sorted list from the bottom up.
+    QStringList listed = damaged;
+    listed.sort();
+    QString expected = QStringLiteral("次のブックは処理できませんでした。");
+    for (auto p = listed.rbegin(); p != listed.rend(); ++p)
+        expected += QLatin1Char('\r') + *p + QStringLiteral("：ブックが壊れています。");
+    EXPECT_EQ(messages.texts().join(u'|').toStdString(), expected.toStdString());
+    for (const QString& p : damaged)
+        EXPECT_EQ(test::readBytes(p), before[p]) << p.toStdString();
+    EXPECT_NE(test::readBytes(sound), soundBefore);
+    EXPECT_EQ(test::storedContent(sound), content);
+}
+
 // A book with a macro project is saved with its macro storage as it was.
 TEST_F(XaspclrJob, ABookWithAMacroProjectKeepsItsMacros) {
     const QString path = appData.root() + QStringLiteral("/マクロ.xls");
