@@ -448,18 +448,25 @@ private:
     std::map<const char*, T> books_;
 };
 
-}  // namespace
-
-QByteArray xlsStreamWithStoredResults(const QByteArray& written, const XlsSheetSources& sources,
-                                      const std::set<QString>& allAsStored) {
-    PerStream<std::map<QString, CellResults>> books(resultRecords);
-    // The stored results of each sheet of the written book that has a source.
+// The stored results of each sheet of the written book that has a source,
+// held by `books`.
+std::map<QString, const CellResults*> storedBySheet(const XlsSheetSources& sources,
+                                                    PerStream<std::map<QString, CellResults>>& books) {
     std::map<QString, const CellResults*> stored;
     for (const auto& [sheet, source] : sources) {
         const auto& results = books.of(source.stream);
         if (const auto found = results.find(source.sheet); found != results.end())
             stored[sheet] = &found->second;
     }
+    return stored;
+}
+
+}  // namespace
+
+QByteArray xlsStreamWithStoredResults(const QByteArray& written, const XlsSheetSources& sources,
+                                      const std::set<QString>& allAsStored) {
+    PerStream<std::map<QString, CellResults>> books(resultRecords);
+    const std::map<QString, const CellResults*> stored = storedBySheet(sources, books);
     const ResultRecords* pending = nullptr;  // of the formula just put back
     bool droppingText = false;
     return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
@@ -496,12 +503,7 @@ QByteArray xlsStreamWithStoredResults(const QByteArray& written, const XlsSheetS
 
 QByteArray xlsStreamWithTruthValues(const QByteArray& written, const XlsSheetSources& sources) {
     PerStream<std::map<QString, CellResults>> books(resultRecords);
-    std::map<QString, const CellResults*> stored;
-    for (const auto& [sheet, source] : sources) {
-        const auto& results = books.of(source.stream);
-        if (const auto found = results.find(source.sheet); found != results.end())
-            stored[sheet] = &found->second;
-    }
+    const std::map<QString, const CellResults*> stored = storedBySheet(sources, books);
     return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
         const auto sheet = stored.find(r.sheet);
         // A number's result has no 0xFFFF in its last two bytes.
