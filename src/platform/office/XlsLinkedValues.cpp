@@ -20,20 +20,13 @@ namespace kx::office {
 
 namespace {
 
-constexpr quint16 kSst = 0x00FC, kContinue = 0x003C, kSupBook = 0x01AE, kXct = 0x0059, kCrn = 0x005A,
-                  kBof = 0x0809, kEof = 0x000A;
+constexpr quint16 kSst = 0x00FC, kContinue = 0x003C, kSupBook = 0x01AE, kXct = 0x0059, kCrn = 0x005A;
 constexpr quint16 kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD, kLabelSst = 0x00FD, kLabel = 0x0204,
                   kRString = 0x00D6, kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207;
 // The most a record's data holds, and the most characters a text of the values may have.
 constexpr int kLongestRecord = 8224, kLongestText = 255;
 // The most CRN records one sheet's XCT record counts (a signed count).
 constexpr int kMostRows = 0x7FFF;
-
-uchar u8(const QByteArray& b, qsizetype at) { return at >= 0 && at < b.size() ? uchar(b[at]) : 0; }
-
-quint16 u16(const QByteArray& b, qsizetype at) { return quint16(u8(b, at) | u8(b, at + 1) << 8); }
-
-quint32 u32(const QByteArray& b, qsizetype at) { return quint32(u16(b, at)) | quint32(u16(b, at + 2)) << 16; }
 
 void put16(QByteArray& out, quint16 v) {
     out += char(v & 0xFF);

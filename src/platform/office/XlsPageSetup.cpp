@@ -25,16 +25,7 @@ namespace {
 
 constexpr qint64 kLargestFile = CompoundFile::kLargestRead;
 
-uchar u8(const QByteArray& b, qsizetype at) { return at >= 0 && at < b.size() ? uchar(b[at]) : 0; }
-
-quint16 u16(const QByteArray& b, qsizetype at) { return quint16(u8(b, at) | u8(b, at + 1) << 8); }
-
-quint32 u32(const QByteArray& b, qsizetype at) {
-    if (at < 0 || at + 4 > b.size()) return 0;
-    return quint32(u16(b, at)) | quint32(u16(b, at + 2)) << 16;
-}
-
-constexpr quint16 kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kSetup = 0x00A1;
+constexpr quint16 kBoundSheet = 0x0085, kSetup = 0x00A1;
 
 }  // namespace
 

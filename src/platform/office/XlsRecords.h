@@ -1,6 +1,6 @@
 #pragma once
 // Private to the office layer: the record walk of an .xls's workbook stream
-// that the passes over a saved .xls share (XlsPageSetup.cpp).
+// that the passes over a saved .xls share (XlsPageSetup.cpp, XlsLinkedValues.cpp).
 
 #include <QByteArray>
 #include <QString>
@@ -9,6 +9,16 @@
 #include <map>
 
 namespace kx::office {
+
+// Little-endian numbers of a record's bytes; 0 for bytes beyond the end.
+inline uchar u8(const QByteArray& b, qsizetype at) { return at >= 0 && at < b.size() ? uchar(b[at]) : 0; }
+inline quint16 u16(const QByteArray& b, qsizetype at) { return quint16(u8(b, at) | u8(b, at + 1) << 8); }
+inline quint32 u32(const QByteArray& b, qsizetype at) {
+    if (at < 0 || at + 4 > b.size()) return 0;
+    return quint32(u16(b, at)) | quint32(u16(b, at + 2)) << 16;
+}
+
+constexpr quint16 kBof = 0x0809, kEof = 0x000A;
 
 // The workbook stream of a plain BIFF8 file and its sheets by the place of
 // their first record, from the book's own records; nothing for any other file.
