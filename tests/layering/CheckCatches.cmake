@@ -42,6 +42,8 @@ put(shared/launch/SuitePrograms.cpp "namespace kx::launch {\nconst char* ids[] =
 put(analysis/scoring/Up.cpp "#include \"analysis/report/Builder.h\"")
 put(analysis/steps/frame/Across.cpp "#include \"analysis/run/frame/RunFrame.h\"")
 put(analysis/scoring/CMakeLists.txt "suite_add_library(kx_scoring SOURCES Up.cpp\n  # kx_run_frame in a comment is no link\n  PUBLIC_LIBS kx_report)")
+put(platform/xls/Records.h "#pragma once\n#include <QByteArray>\nnamespace kx::xls {\nint record();\n}")
+put(platform/xls/Uno.cpp "#include \"platform/xls/Records.h\"\n#include <com/sun/star/uno/Any.hxx>\n#include \"platform/office/Session.h\"")
 put(shared/excel/Guard.h "#pragma once\nnamespace kx {\nint SP_Excel_RunChk();\nnamespace other {\nint probe();\n}\n}")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${WORK}/src -P ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake
@@ -66,12 +68,18 @@ foreach(expected
     "src/analysis/steps/frame/Across.cpp: #include \"analysis/run/frame/RunFrame.h\" points up or across the analysis' layers"
     "src/analysis/scoring/CMakeLists.txt: links kx_report of src/analysis/report, which points up or across the analysis' layers"
     "src/tools/xascsvb: the program XASCSVB is not in the id list"
-    "src/shared/launch/SuitePrograms.cpp: XASLIST has no program folder")
+    "src/shared/launch/SuitePrograms.cpp: XASLIST has no program folder"
+    "src/platform/xls/Uno.cpp: #include <com/sun/star/uno/Any.hxx> speaks UNO"
+    "src/platform/xls/Uno.cpp: #include \"platform/office/Session.h\" is outside src/platform/xls")
   string(FIND "${out}" "${expected}" at)
   if(at EQUAL -1)
     list(APPEND missing "${expected}")
   endif()
 endforeach()
+string(FIND "${out}" "#include \"platform/xls/Records.h\" is outside" at)
+if(NOT at EQUAL -1)
+  list(APPEND missing "no line for an include of src/platform/xls itself")
+endif()
 foreach(sound Box.h Reasons.h Cp932.h Trim.h Form.h ToolJob.h Frm_XASLIST.h Pictures.h Paths.h SysCm.h Score.h
               Builder.h RunFrame.h report/CMakeLists.txt)
   string(FIND "${out}" "/${sound}:" at)

@@ -15,6 +15,9 @@
 #   src/<group>/frame/ is the group's frame, every other folder of a group
 #   a program (with its main.cpp), and the suite's id list
 #   (src/shared/launch/SuitePrograms.cpp) names exactly those programs;
+#   src/platform/xls (the .xls file as plain bytes) uses no engine: no UNO
+#   header (an #include <...> of com/, cppu/, cppuhelper/, rtl/, osl/, sal/,
+#   uno/) and no other folder of src/
 #   no circle among the folders of src/platform or src/shared (CheckCycles.cmake)
 #   every header declares the namespace of its folder (CheckNamespaces.cmake)
 
@@ -74,6 +77,19 @@ endfunction()
 file(GLOB_RECURSE sources RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.hpp ${SRC}/*.cpp)
 set(wrong "")
 foreach(source IN LISTS sources)
+  if(source MATCHES "^platform/xls/")
+    file(STRINGS ${SRC}/${source} lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "#[ \t]*include[ \t]*<((com|cppu|cppuhelper|rtl|osl|sal|uno)/[^>]*)>")
+        list(APPEND wrong "src/${source}: #include <${CMAKE_MATCH_1}> speaks UNO, which src/platform/xls may not")
+      elseif(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
+        set(include ${CMAKE_MATCH_1})
+        if(NOT include MATCHES "^platform/xls/")
+          list(APPEND wrong "src/${source}: #include \"${include}\" is outside src/platform/xls, which uses no other folder")
+        endif()
+      endif()
+    endforeach()
+  endif()
   file(STRINGS ${SRC}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)
     if(NOT line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")

@@ -51,12 +51,12 @@ QString detectedFilter(const uno::Reference<lang::XComponent>& doc) {
     return {};
 }
 
-CompoundFile::Reading readCompoundBook(const QString& path) {
+xls::CompoundFile::Reading readCompoundBook(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || !CompoundFile::isCompound(f.peek(8)) ||
-        f.size() > CompoundFile::kLargestRead)
+    if (!f.open(QIODevice::ReadOnly) || !xls::CompoundFile::isCompound(f.peek(8)) ||
+        f.size() > xls::CompoundFile::kLargestRead)
         return {};
-    return CompoundFile::check(f.readAll());
+    return xls::CompoundFile::check(f.readAll());
 }
 
 QString damagedBookReason() { return QStringLiteral("ブックが壊れています。"); }

@@ -2,8 +2,8 @@
 // Private to the office layer: what every load of a user's book shares, the
 // hidden session's and the visible office's alike.
 
-#include "platform/office/CompoundFile.h"
 #include "platform/office/UnoUtil.h"
+#include "platform/xls/CompoundFile.h"
 
 #include <com/sun/star/task/XInteractionHandler.hpp>
 
@@ -29,7 +29,7 @@ QString detectedFilter(const css::uno::Reference<css::lang::XComponent>& doc);
 // read whole: damaged when its structure does not hold together, of which
 // the engine would read only a part. Nothing for any other file, or one too
 // large to be read whole.
-CompoundFile::Reading readCompoundBook(const QString& path);
+xls::CompoundFile::Reading readCompoundBook(const QString& path);
 // Why such a book is refused.
 QString damagedBookReason();
 

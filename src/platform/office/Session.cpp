@@ -11,8 +11,11 @@
 #include "platform/office/SessionState.h"
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
-#include "platform/office/XlsPageSetup.h"
 #include "platform/ui/FailureReasons.h"
+#include "platform/xls/Names.h"
+#include "platform/xls/SheetRecords.h"
+#include "platform/xls/Views.h"
+#include "platform/xls/WorkbookStream.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -621,9 +624,9 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
     // read only part of it and a save would write that part over the rest.
     // The reading is kept as the book's for what the open and a save take
     // from the file.
-    std::optional<CompoundFile> compound;
+    std::optional<xls::CompoundFile> compound;
     if (filterOptions.isEmpty()) {
-        CompoundFile::Reading reading = readCompoundBook(real);
+        xls::CompoundFile::Reading reading = readCompoundBook(real);
         if (reading.damaged) return fail(damagedBookReason() + path);
         compound = std::move(reading.file);
     }
@@ -709,13 +712,13 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
             // printer; the engine loads it portrait.
             if (ws->filter == QLatin1String("MS Excel 97")) {
                 const QByteArray& stream = ws->loadedStream();
-                keepLandscape(*ws, xlsLandscapeWithoutPrinter(stream));
-                ws->views = xlsSheetViews(stream);
-                ws->namesLost = xlsLostNames(stream);
+                keepLandscape(*ws, xls::landscapeWithoutPrinter(stream));
+                ws->views = xls::sheetViews(stream);
+                ws->namesLost = xls::lostNames(stream);
             }
             if (mode == OpenMode::Editable && ws->filter == QLatin1String("MS Excel 97") &&
                 Reference<frame::XStorable>(doc, UNO_QUERY_THROW)->isReadonly() &&
-                xlsReadOnlyRecommended(ws->loadedStream()))
+                xls::readOnlyRecommended(ws->loadedStream()))
                 editDespiteRecommendation(doc);
             auto book = std::unique_ptr<Workbook>(new Workbook(*this, std::move(ws)));
             // Any file at all opens through the text import; only workbooks count.

@@ -32,7 +32,7 @@ int pixels(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
 // of the split across and along, their places (a column and a row when
 // frozen, pixels when split), the active pane, then the first column of the
 // left and right panes and the first row of the top and bottom ones.
-QString sheetPart(const XlsSheetView& v) {
+QString sheetPart(const xls::SheetView& v) {
     int across = kNoSplit, acrossAt = 0, along = kNoSplit, alongAt = 0;
     if (v.splitCols > 0) {
         across = v.frozen ? kFrozen : kSplit;
@@ -101,7 +101,7 @@ void ViewsWrittenBack::giveViews(const Reference<lang::XComponent>& doc,
     QStringList sheets;
     for (const rtl::OUString& name : names) {
         const auto found = views.find(qs(name));
-        const XlsSheetView v = found != views.end() ? found->second : XlsSheetView();
+        const xls::SheetView v = found != views.end() ? found->second : xls::SheetView();
         sheets << sheetPart(v);
     }
     const QStringList parts = QStringList{head[0], head[1], head[2]} + sheets;

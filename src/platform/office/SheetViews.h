@@ -12,10 +12,10 @@
 // book every sheet's view; the export takes them from there while that view
 // is shown. The view sets a split in pixels, through row headers as wide as
 // the machine's fonts make them: the save then puts each view read from a
-// file back into the .xls as the file stores it (xlsStreamWithViews).
+// file back into the .xls as the file stores it (xls::streamWithViews).
 
 #include "platform/office/UnoUtil.h"
-#include "platform/office/XlsPageSetup.h"
+#include "platform/xls/Views.h"
 
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -24,7 +24,7 @@
 
 namespace kx::office {
 
-using SheetViewMap = std::map<QString, XlsSheetView>;
+using SheetViewMap = std::map<QString, xls::SheetView>;
 
 // While it lives the book's view holds each sheet's view from views (the
 // first view of a new sheet for one not there), and is shown; hidden again

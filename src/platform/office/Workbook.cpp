@@ -4,6 +4,7 @@
 #include "platform/office/Session.h"
 #include "platform/office/SessionState.h"
 #include "platform/office/WorkbookState.h"
+#include "platform/xls/WorkbookStream.h"
 
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -56,21 +57,21 @@ void WorkbookState::holdShape(const Reference<uno::XInterface>& shape) const {
     if (identity.is()) heldShapes_.emplace(identity.get(), identity);
 }
 
-const CompoundFile* WorkbookState::loadedFile() const {
+const xls::CompoundFile* WorkbookState::loadedFile() const {
     if (!loaded_) {
         loaded_.emplace();
         if (filter == QLatin1String("MS Excel 97") && !path.isEmpty()) {
-            loaded_->file = xlsFile(path);
-            if (loaded_->file) loaded_->stream = xlsWorkbookStream(*loaded_->file);
+            loaded_->file = xls::readFile(path);
+            if (loaded_->file) loaded_->stream = xls::workbookStream(*loaded_->file);
         }
     }
     return loaded_->file ? &*loaded_->file : nullptr;
 }
 
-void WorkbookState::keepLoadedFile(CompoundFile file) {
+void WorkbookState::keepLoadedFile(xls::CompoundFile file) {
     loaded_.emplace();
     loaded_->file = std::move(file);
-    loaded_->stream = xlsWorkbookStream(*loaded_->file);
+    loaded_->stream = xls::workbookStream(*loaded_->file);
 }
 
 const QByteArray& WorkbookState::loadedStream() const {

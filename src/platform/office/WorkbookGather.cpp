@@ -6,7 +6,8 @@
 #include "platform/office/SheetProtection.h"
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookState.h"
-#include "platform/office/XlsLinkedValues.h"
+#include "platform/xls/LinkedValues.h"
+#include "platform/xls/StoredResults.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -244,7 +245,7 @@ QString linkedValuesRefusal(const WorkbookState& from, const WorkbookState& to, 
     const QByteArray& stream = from.loadedStream();
     if (stream.isEmpty()) return {};
     for (const QString& name : namedSheets(formulaBlocks(to.sheet(sheetName)), urlOf(from)))
-        if (!xlsTextTooLongToLink(stream, name).isEmpty())
+        if (!xls::textTooLongToLink(stream, name).isEmpty())
             return QStringLiteral(
                        "参照するシート「%1」に 255 文字を超える文字列があり、"
                        "リンク先の値として保存できません。")
@@ -550,7 +551,8 @@ Status Workbook::gatherSheet(Workbook& from, const QString& source, int position
         // then nothing of them is worked out in the output.
         const int days = nullDate(*d_).daysTo(nullDate(*from.d_));
         const std::set<std::pair<int, int>> putBack =
-            days == 0 ? xlsResultsPutBack(from.d_->loadedStream(), source) : std::set<std::pair<int, int>>();
+            days == 0 ? xls::resultsPutBack(from.d_->loadedStream(), source)
+                      : std::set<std::pair<int, int>>();
         const bool textsPutBack =
             allCellsIn(Reference<sheet::XCellRangesQuery>(d_->sheet(got), UNO_QUERY_THROW)
                            ->queryFormulaCells(sheet::FormulaResult::STRING)

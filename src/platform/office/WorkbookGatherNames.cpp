@@ -184,7 +184,7 @@ std::map<QString, QString> lostNames(const WorkbookState& from, const QString& s
     std::map<QString, QString> lost;
     if (from.namesLost.empty()) return lost;
     QStringList names;
-    for (const XlsLostName& n : from.namesLost) {
+    for (const xls::LostName& n : from.namesLost) {
         names << n.name;
         lost[n.name] = n.name;
     }
@@ -213,7 +213,7 @@ std::map<QString, QString> lostNames(const WorkbookState& from, const QString& s
 
 }  // namespace
 
-QString lostNameReason(const XlsLostName& name) {
+QString lostNameReason(const xls::LostName& name) {
     if (name.usedName.isEmpty()) return QStringLiteral("シート名付きでシートごとの名前を使っている");
     return QStringLiteral("表計算エンジンが正しく読めない形で名前「%1」を使っている").arg(name.usedName);
 }
@@ -231,8 +231,9 @@ QString lostNameUse(const WorkbookState& from, const QString& source) {
         for (const auto& [name, root] : lost) {
             if (name.compare(uses.front().name, Qt::CaseInsensitive) != 0) continue;
             const auto read = std::find_if(from.namesLost.begin(), from.namesLost.end(),
-                                           [&](const XlsLostName& n) { return n.name == root; });
-            const QString why = lostNameReason(read != from.namesLost.end() ? *read : XlsLostName{root, {}});
+                                           [&](const xls::LostName& n) { return n.name == root; });
+            const QString why =
+                lostNameReason(read != from.namesLost.end() ? *read : xls::LostName{root, {}});
             if (root == name) return QStringLiteral("名前「%1」は%2ため、まとめられません。").arg(name, why);
             return QStringLiteral("名前「%1」が使う名前「%2」は%3ため、まとめられません。")
                 .arg(name, root, why);

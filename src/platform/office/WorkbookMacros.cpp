@@ -71,7 +71,7 @@ void chooseMacroExport(const Reference<uno::XComponentContext>& context, bool an
     Reference<util::XChangesBatch>(node, UNO_QUERY_THROW)->commitChanges();
 }
 
-bool keepMacroStorage(const CompoundFile& loaded, CompoundFile& written) {
+bool keepMacroStorage(const xls::CompoundFile& loaded, xls::CompoundFile& written) {
     const QString storage = QStringLiteral("_VBA_PROJECT_CUR");
     if (written.has(storage) || !loaded.has(storage)) return false;
     written.putStorage(loaded, storage);

@@ -5,13 +5,17 @@
 
 #include "platform/codec/Cp932.h"
 #include "platform/io/WholeFile.h"
-#include "platform/office/CompoundFile.h"
 #include "platform/office/SessionState.h"
 #include "platform/office/SheetProtection.h"
 #include "platform/office/SheetViews.h"
 #include "platform/office/WorkbookState.h"
-#include "platform/office/XlsLinkedValues.h"
-#include "platform/office/XlsPageSetup.h"
+#include "platform/xls/CompoundFile.h"
+#include "platform/xls/LinkedValues.h"
+#include "platform/xls/Names.h"
+#include "platform/xls/SheetRecords.h"
+#include "platform/xls/StoredResults.h"
+#include "platform/xls/Views.h"
+#include "platform/xls/WorkbookStream.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,7 +215,7 @@ void enterTextFormulasAgain(const Reference<lang::XComponent>& doc, const QStrin
 // dates were moved, which keep the engine's results (`datesMoved`); and each
 // file's stream by its path (`files`).
 struct GatheredSources {
-    XlsSheetSources results, records, datesMoved;
+    xls::SheetSources results, records, datesMoved;
     std::map<QString, QByteArray> files;
 };
 
@@ -220,7 +224,7 @@ GatheredSources gatheredSources(const WorkbookState& d) {
     std::map<QString, QByteArray> files;
     for (const auto& [sheet, origin] : d.gatheredFrom) {
         const auto file = files.try_emplace(origin.path);
-        if (file.second) file.first->second = xlsWorkbookStream(origin.path);
+        if (file.second) file.first->second = xls::workbookStream(origin.path);
         if (file.first->second.isEmpty()) continue;
         out.files[origin.path] = file.first->second;
         out.records[sheet] = {file.first->second, origin.sheet};
@@ -233,14 +237,14 @@ GatheredSources gatheredSources(const WorkbookState& d) {
 // The cells of each sheet whose results a save puts back from the file of
 // `results` (by sheet name): the engine need not write their text results
 // itself. This alone decides which text results are left to the file.
-std::map<QString, Cells> resultsFromFiles(const XlsSheetSources& results) {
+std::map<QString, Cells> resultsFromFiles(const xls::SheetSources& results) {
     std::map<QString, Cells> out;
     // Each stream read once, for all of its sheets.
     std::map<const char*, std::map<QString, Cells>> streams;
     for (const auto& [sheet, source] : results) {
         auto read = streams.find(source.stream.constData());
         if (read == streams.end())
-            read = streams.emplace(source.stream.constData(), xlsResultsPutBack(source.stream)).first;
+            read = streams.emplace(source.stream.constData(), xls::resultsPutBack(source.stream)).first;
         if (const auto cells = read->second.find(source.sheet); cells != read->second.end())
             out[sheet] = cells->second;  // a stream's sheet may be gathered more than once
     }
@@ -253,7 +257,7 @@ std::map<QString, Cells> resultsFromFiles(const XlsSheetSources& results) {
 // is left as it is, and named in the set returned. Any other such sheet
 // refuses the save.
 std::set<QString> textResultsEntered(const Reference<lang::XComponent>& doc, const QString& path,
-                                     const XlsSheetSources& results) {
+                                     const xls::SheetSources& results) {
     std::set<QString> locked;
     enterTextFormulasAgain(doc, path, resultsFromFiles(results), &locked);
     for (const QString& sheet : locked)
@@ -393,14 +397,14 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
             const bool viewsKept = asXls && std::any_of(d_->views.begin(), d_->views.end(),
                                                         [](const auto& view) { return view.second.stored; });
             // The file the engine wrote gets what it left out.
-            const CompoundFile* loadedFile =
+            const xls::CompoundFile* loadedFile =
                 filter == QLatin1String("MS Excel 97") && d_->filter == filter && !d_->macrosAdded
                     ? d_->loadedFile()
                     : nullptr;
             if (loadedFile || !records.empty() || !loaded.isEmpty() || ownViews || viewsKept) {
                 QFile written(temp);
-                auto file =
-                    written.open(QIODevice::ReadOnly) ? CompoundFile::read(written.readAll()) : std::nullopt;
+                auto file = written.open(QIODevice::ReadOnly) ? xls::CompoundFile::read(written.readAll())
+                                                              : std::nullopt;
                 written.close();
                 if (!file) throw LayerError{QStringLiteral("ブックを保存できません。") + path};
                 bool changed = loadedFile && keepMacroStorage(*loadedFile, *file);
@@ -413,14 +417,14 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                     if (made != stream) changed = true;
                     stream = std::move(made);
                 };
-                if (!results.empty()) pass(xlsStreamWithStoredResults(stream, results, locked));
-                if (!datesMoved.empty()) pass(xlsStreamWithTruthValues(stream, datesMoved));
-                if (!records.empty()) pass(xlsStreamWithSheetRecordsKept(stream, records));
+                if (!results.empty()) pass(xls::streamWithStoredResults(stream, results, locked));
+                if (!datesMoved.empty()) pass(xls::streamWithTruthValues(stream, datesMoved));
+                if (!records.empty()) pass(xls::streamWithSheetRecordsKept(stream, records));
                 if (!records.empty() || !loaded.isEmpty())
-                    pass(xlsStreamWithOwnNames(stream, records, loaded));
+                    pass(xls::streamWithOwnNames(stream, records, loaded));
                 // The values of the files of the sheets gathered, beside the links to them.
                 if (!files.empty())
-                    pass(xlsStreamWithLinkedValues(stream, files, QFileInfo(temp).absolutePath()));
+                    pass(xls::streamWithLinkedValues(stream, files, QFileInfo(temp).absolutePath()));
                 // The views went out at the zoom the engine sets for all sheets at once.
                 if (ownViews) {
                     std::map<QString, int> zoom;
@@ -428,9 +432,9 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                         const auto view = d_->views.find(name);
                         zoom[name] = view == d_->views.end() ? 100 : view->second.zoom;
                     }
-                    pass(xlsStreamWithZoom(stream, zoom));
+                    pass(xls::streamWithZoom(stream, zoom));
                 }
-                if (viewsKept) pass(xlsStreamWithViews(stream, d_->views));
+                if (viewsKept) pass(xls::streamWithViews(stream, d_->views));
                 if (stream.isEmpty()) throw LayerError{QStringLiteral("ブックを保存できません。") + path};
                 file->setStream(QStringLiteral("Workbook"), stream);
                 QString error;
@@ -479,15 +483,15 @@ Status Workbook::gatheredResultsChanged(QStringList* sheets) {
         textResultsEntered(d_->doc, d_->path, gatheredSources(*d_).results);
         Reference<frame::XStorable>(d_->doc, UNO_QUERY_THROW)
             ->storeToURL(fileUrl(aside), props({prop("FilterName", Any(A("MS Excel 97")))}));
-        const auto stored = xlsStoredResults(aside);
-        using Kind = XlsStoredResult::Kind;
+        const auto stored = xls::storedResults(aside);
+        using Kind = xls::StoredResult::Kind;
         for (const auto& [name, results] : d_->gatheredResults) {
             const auto sheet = stored.find(name);
             const bool same =
                 sheet != stored.end() && std::all_of(results.begin(), results.end(), [&](const auto& shown) {
                     const auto cell = sheet->second.find(shown.first);
                     if (cell == sheet->second.end()) return false;
-                    const XlsStoredResult& s = cell->second;
+                    const xls::StoredResult& s = cell->second;
                     if (shown.second.text) return s.kind == Kind::Text;
                     return (s.kind == Kind::Number || s.kind == Kind::Truth) &&
                            s.number == shown.second.number;

@@ -3,12 +3,13 @@
 // the files that implement it.
 
 #include "platform/io/OwnFolder.h"
-#include "platform/office/CompoundFile.h"
 #include "platform/office/Session.h"
 #include "platform/office/Types.h"
 #include "platform/office/UnoUtil.h"
-#include "platform/office/XlsPageSetup.h"
 #include "platform/ui/FailureReasons.h"
+#include "platform/xls/CompoundFile.h"
+#include "platform/xls/Names.h"
+#include "platform/xls/Views.h"
 
 #include <com/sun/star/chart/XChartDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
@@ -34,10 +35,10 @@ struct WorkbookState {
     bool macrosAdded = false;  // a macro module went in through the layer
     // Each sheet's view as its .xls holds it, and whether a sheet came in
     // from another book (the engine would save the views by position).
-    std::map<QString, XlsSheetView> views;
+    std::map<QString, xls::SheetView> views;
     bool sheetsBroughtIn = false;
     // Names of the .xls the engine read wrongly for a name they use.
-    std::vector<XlsLostName> namesLost;
+    std::vector<xls::LostName> namesLost;
     // What each gathered sheet's formulas that name the rest of their book
     // showed as the sheet came in, by cell (row, column): a text, or a number
     // (truth values as 1 and 0).
@@ -89,10 +90,10 @@ struct WorkbookState {
     // The .xls the book was loaded from, as it was when first asked for
     // (at the open), read once until the book is saved; nothing for any
     // other book. And its workbook stream, empty then.
-    const CompoundFile* loadedFile() const;
+    const xls::CompoundFile* loadedFile() const;
     const QByteArray& loadedStream() const;
     // The .xls read as the book was opened, kept as the one reading of it.
-    void keepLoadedFile(CompoundFile file);
+    void keepLoadedFile(xls::CompoundFile file);
     void forgetLoadedFile() { loaded_.reset(); }
 
     // Closes the book; the references it held go into `parts` when given
@@ -119,7 +120,7 @@ struct WorkbookState {
 private:
     mutable std::map<const css::uno::XInterface*, css::uno::Reference<css::uno::XInterface>> heldShapes_;
     struct Loaded {
-        std::optional<CompoundFile> file;
+        std::optional<xls::CompoundFile> file;
         QByteArray stream;
     };
     mutable std::optional<Loaded> loaded_;
@@ -132,7 +133,7 @@ void chooseMacroExport(const css::uno::Reference<css::uno::XComponentContext>& c
 // After a save as .xls of a book loaded from the .xls `loaded`: its macro
 // storage put into the file written where the engine left it out. Whether
 // the file changed.
-bool keepMacroStorage(const CompoundFile& loaded, CompoundFile& written);
+bool keepMacroStorage(const xls::CompoundFile& loaded, xls::CompoundFile& written);
 
 // A new page style of the book, named for the sheet, holding everything the
 // source style holds, its scale or fit to pages as it was, given to the sheet.
@@ -164,7 +165,7 @@ void keepLandscape(const WorkbookState& d, const QStringList& sheets);
 QString lostNameUse(const WorkbookState& from, const QString& source);
 
 // Why the engine read a name wrongly, to go before "ため": "シート名付きで…を使っている".
-QString lostNameReason(const XlsLostName& name);
+QString lostNameReason(const xls::LostName& name);
 
 // Whether the book's cells cannot be changed: it was opened read-only, and
 // its cells were not made changeable (as they are for a book its file only

@@ -1,14 +1,15 @@
 #pragma once
-// Private to the office layer: the record walk of an .xls's workbook stream
-// that the passes over a saved .xls share (XlsPageSetup.cpp, XlsLinkedValues.cpp).
+// The records of an .xls's workbook stream (BIFF8): the walk over them that
+// every pass of this folder shares.
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <map>
+#include <utility>
 
-namespace kx::office {
+namespace kx::xls {
 
 // Little-endian numbers of a record's bytes; 0 for bytes beyond the end.
 inline uchar u8(const QByteArray& b, qsizetype at) { return at >= 0 && at < b.size() ? uchar(b[at]) : 0; }
@@ -54,4 +55,30 @@ struct StreamRecord {
 QByteArray rewriteRecords(const QByteArray& stream,
                           const std::function<QByteArray(const StreamRecord&)>& edit);
 
-}  // namespace kx::office
+// Where a sheet of a book being saved came from: the workbook stream of the
+// .xls it was loaded or gathered from, and its name there; by the sheet's
+// name in the book.
+struct SheetSource {
+    QByteArray stream;
+    QString sheet;
+};
+using SheetSources = std::map<QString, SheetSource>;
+
+// What a pass reads of each source stream, read once for all the sheets that
+// came from it: by where the stream's bytes lie.
+template <class T>
+class PerStream {
+public:
+    explicit PerStream(std::function<T(const BookStream&)> read) : read_(std::move(read)) {}
+    const T& of(const QByteArray& stream) {
+        auto at = books_.find(stream.constData());
+        if (at == books_.end()) at = books_.emplace(stream.constData(), read_(bookStreamOf(stream))).first;
+        return at->second;
+    }
+
+private:
+    std::function<T(const BookStream&)> read_;
+    std::map<const char*, T> books_;
+};
+
+}  // namespace kx::xls

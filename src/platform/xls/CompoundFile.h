@@ -1,5 +1,5 @@
 #pragma once
-// Private to the office layer: the compound file an .xls is kept in, read
+// The compound file an .xls is kept in, read
 // whole and written anew with streams changed or a storage of another file
 // put in. The engine's own service for such files loses storages now and
 // then when a file it has written is changed in place.
@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace kx::office {
+namespace kx::xls {
 
 class CompoundFile {
 public:
@@ -65,4 +65,4 @@ struct CompoundFile::Reading {
     qint64 sectorsRead = 0;
 };
 
-}  // namespace kx::office
+}  // namespace kx::xls

@@ -2,7 +2,7 @@
 // workbook stream: built record by record here, so that every kind of cell
 // record and a text continued in the next record is met.
 
-#include "platform/office/XlsLinkedValues.h"
+#include "platform/xls/LinkedValues.h"
 
 #include <gtest/gtest.h>
 #include <QByteArray>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-using namespace kx::office;
+using namespace kx::xls;
 
 namespace {
 
@@ -152,8 +152,8 @@ TEST(XlsLinkedValues, EveryValueTheLinkedFileStoresFollowsItsSupBook) {
     const QByteArray written =
         book(own + supBook + engines + record(0x0017, word(0)), "F", record(0x0203, cell(0, 0) + number(1)));
 
-    const QByteArray out = xlsStreamWithLinkedValues(
-        written, {{QStringLiteral("/tmp/linked/src.xls"), linkedBook()}}, "/tmp/out");
+    const QByteArray out =
+        streamWithLinkedValues(written, {{QStringLiteral("/tmp/linked/src.xls"), linkedBook()}}, "/tmp/out");
     ASSERT_FALSE(out.isEmpty());
     // The file's values, the engine's where the file stores an empty text
     // result, its values of a sheet the file has not; no text too long.
@@ -184,19 +184,18 @@ TEST(XlsLinkedValues, EveryValueTheLinkedFileStoresFollowsItsSupBook) {
     EXPECT_EQ(out.mid(start + 20, 2), QByteArray("\x03\x02", 2));  // the sheet's NUMBER record
 
     // A book linked to no file given, or to another, stays as it is.
-    EXPECT_EQ(
-        xlsStreamWithLinkedValues(written, {{QStringLiteral("/tmp/other/src.xls"), linkedBook()}}, "/tmp"),
-        written);
+    EXPECT_EQ(streamWithLinkedValues(written, {{QStringLiteral("/tmp/other/src.xls"), linkedBook()}}, "/tmp"),
+              written);
     // A path relative to the folder the book was written in.
     const QByteArray relative =
         book(own + record(0x01AE, word(1) + narrow("\x01\x04linked\x03src.xls") + narrow("Data")), "F",
              QByteArray());
     EXPECT_TRUE(
-        linkedValues(xlsStreamWithLinkedValues(
-                         relative, {{QStringLiteral("/tmp/linked/src.xls"), linkedBook()}}, "/tmp/out"))
+        linkedValues(streamWithLinkedValues(relative, {{QStringLiteral("/tmp/linked/src.xls"), linkedBook()}},
+                                            "/tmp/out"))
             .contains(QStringLiteral("Data 4,0 thello")));
 
-    EXPECT_EQ(xlsTextTooLongToLink(linkedBook(), QStringLiteral("Data")), QString(300, QLatin1Char('a')));
+    EXPECT_EQ(textTooLongToLink(linkedBook(), QStringLiteral("Data")), QString(300, QLatin1Char('a')));
 }
 
 }  // namespace

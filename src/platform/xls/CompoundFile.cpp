@@ -2,12 +2,12 @@
 // chained through an allocation table, a directory of storages and streams
 // kept as a tree of names, and small streams kept in sectors of 64 bytes
 // inside a stream of the root.
-#include "platform/office/CompoundFile.h"
+#include "platform/xls/CompoundFile.h"
 
 #include <algorithm>
 #include <functional>
 
-namespace kx::office {
+namespace kx::xls {
 
 namespace {
 
@@ -459,4 +459,4 @@ QByteArray CompoundFile::write() const {
     return sectors;
 }
 
-}  // namespace kx::office
+}  // namespace kx::xls

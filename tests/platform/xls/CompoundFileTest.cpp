@@ -4,7 +4,7 @@
 // Files that do not hold together are found damaged, and hostile ones cost
 // the reader no more sectors than the file holds.
 
-#include "platform/office/CompoundFile.h"
+#include "platform/xls/CompoundFile.h"
 
 #include "support/XlwtBook.h"
 
@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-using kx::office::CompoundFile;
+using kx::xls::CompoundFile;
 namespace test = kx::test;
 
 namespace {

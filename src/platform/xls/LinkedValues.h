@@ -1,5 +1,5 @@
 #pragma once
-// Private to the office layer: the values of the books an .xls links to, as
+// The values of the books an .xls links to, as
 // the workbook program keeps them beside the links.
 
 #include <QByteArray>
@@ -7,7 +7,7 @@
 
 #include <map>
 
-namespace kx::office {
+namespace kx::xls {
 
 // A formula of a sheet gathered from another book that refers to another
 // sheet of its own book refers to that book's file, and the saved book keeps
@@ -23,11 +23,11 @@ namespace kx::office {
 // engine's value, as it wrote it, stays. `folder` is the folder the engine
 // wrote the book in, from which it wrote the paths of the files relative.
 // Empty for a stream that is no plain BIFF8 workbook.
-QByteArray xlsStreamWithLinkedValues(const QByteArray& written, const std::map<QString, QByteArray>& files,
-                                     const QString& folder);
+QByteArray streamWithLinkedValues(const QByteArray& written, const std::map<QString, QByteArray>& files,
+                                  const QString& folder);
 
 // The first text of the workbook stream's sheet longer than a text of those
 // values may be (255 characters), or nothing.
-QString xlsTextTooLongToLink(const QByteArray& stream, const QString& sheet);
+QString textTooLongToLink(const QByteArray& stream, const QString& sheet);
 
-}  // namespace kx::office
+}  // namespace kx::xls

@@ -1,8 +1,8 @@
 // The values a saved .xls keeps of the books it links to (XCT and CRN
 // records after each SUPBOOK record), taken from those books' own files.
-#include "platform/office/XlsLinkedValues.h"
+#include "platform/xls/LinkedValues.h"
 
-#include "platform/office/XlsRecords.h"
+#include "platform/xls/Records.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace kx::office {
+namespace kx::xls {
 
 namespace {
 
@@ -363,8 +363,8 @@ std::optional<QByteArray> valueRecords(int sheet, const SheetValues& values) {
 
 }  // namespace
 
-QByteArray xlsStreamWithLinkedValues(const QByteArray& written, const std::map<QString, QByteArray>& files,
-                                     const QString& folder) {
+QByteArray streamWithLinkedValues(const QByteArray& written, const std::map<QString, QByteArray>& files,
+                                  const QString& folder) {
     const BookStream out = bookStreamOf(written);
     if (out.wb.isEmpty()) return {};
     // Each file by its path as the engine would write it, read as a book.
@@ -436,11 +436,11 @@ QByteArray xlsStreamWithLinkedValues(const QByteArray& written, const std::map<Q
     });
 }
 
-QString xlsTextTooLongToLink(const QByteArray& stream, const QString& sheet) {
+QString textTooLongToLink(const QByteArray& stream, const QString& sheet) {
     const BookStream book = bookStreamOf(stream);
     const auto start = sheetStart(book, sheet);
     if (!start) return {};
     return storedValues(book, *start, sharedTexts(book.wb)).tooLong;
 }
 
-}  // namespace kx::office
+}  // namespace kx::xls
