@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace kx::report {
 
@@ -46,8 +47,21 @@ ChartScale stepScale(const QString& chart, int type, std::int64_t largest) {
     return {chart, static_cast<double>(largest), {}};
 }
 
-std::int64_t largestOf(const std::array<std::int64_t, scoring::kGroupCount>& values) {
+template <std::size_t N>
+std::int64_t largestOf(const std::array<std::int64_t, N>& values) {
     return *std::max_element(values.begin(), values.end());
+}
+
+// The value axis of a chart of a kind the user chose: the bars' along their
+// bottom to a round end, any other kind's but a pie's or a doughnut's (which
+// have none) on labelled steps.
+std::optional<ChartScale> chosenKindScale(const QString& chart, int type, std::int64_t largest) {
+    if (params::charts::valuesAlongBottom(type)) {
+        const double end = axisEnd(largest);
+        return ChartScale{chart, end, end};
+    }
+    if (params::charts::namesPartsInLegend(type)) return std::nullopt;
+    return stepScale(chart, type, largest);
 }
 
 }  // namespace
@@ -88,12 +102,8 @@ SheetContent groupContent(const scoring::RfmTallies& tallies, const QString& cha
         for (const auto& chart : shares) {
             const QString name = QString::fromUtf16(chart.name);
             c.chartKinds.push_back({name, *type, legend, false, angle});
-            if (params::charts::valuesAlongBottom(*type)) {
-                const double end = axisEnd(largestOf(chart.values));
-                c.chartScales.push_back({name, end, end});
-            } else if (!legend) {
-                c.chartScales.push_back(stepScale(name, *type, largestOf(chart.values)));
-            }
+            if (const auto scale = chosenKindScale(name, *type, largestOf(chart.values)))
+                c.chartScales.push_back(*scale);
         }
     }
     return c;
@@ -110,9 +120,12 @@ SheetContent decileContent(const scoring::DecileTallies& tallies, const QString&
     }
     c.blocks.push_back({{2, 2}, std::move(amounts)});
     c.blocks.push_back({{2, 5}, std::move(running)});
-    if (const auto type = chartTypeOfKind(chartKind))
-        c.chartKinds.push_back(
-            {QStringLiteral("みぎ２"), *type, params::charts::namesPartsInLegend(*type), {}});
+    if (const auto type = chartTypeOfKind(chartKind)) {
+        const QString chart = QStringLiteral("みぎ２");
+        c.chartKinds.push_back({chart, *type, params::charts::namesPartsInLegend(*type), {}});
+        if (const auto scale = chosenKindScale(chart, *type, largestOf(tallies.decKingaku)))
+            c.chartScales.push_back(*scale);
+    }
     return c;
 }
 

@@ -389,5 +389,25 @@ TEST(ReportContent, DecileValuesRunningCount) {
     EXPECT_TRUE(decileContent(t, QStringLiteral("0")).chartKinds.empty());
 }
 
+// The decile chart's value axis ends on a labelled step in every kind that
+// has one, as the charts of "グループ値" do.
+TEST(ReportContent, DecileChartAxisEndsOnALabelledStep) {
+    scoring::DecileTallies t;
+    t.decKingaku = {16400, 200, 100, 0, 0, 0, 0, 0, 0, 0};
+    const struct {
+        const char* kind;
+        double end, step;  // none for 0
+    } cases[] = {{"1", 0, 0},        {"2", 20000, 5000},  {"3", 20000, 20000}, {"4", 0, 0},
+                 {"5", 20000, 5000}, {"6", 20000, 10000}, {"0", 0, 0}};
+    for (const auto& x : cases) {
+        const SheetContent c = decileContent(t, QString::fromLatin1(x.kind));
+        ASSERT_EQ(c.chartScales.size(), x.end > 0 ? 1u : 0u) << x.kind;
+        if (c.chartScales.empty()) continue;
+        EXPECT_EQ(c.chartScales[0].chart, QStringLiteral("みぎ２")) << x.kind;
+        EXPECT_EQ(c.chartScales[0].maximum, x.end) << x.kind;
+        EXPECT_EQ(c.chartScales[0].step, x.step) << x.kind;
+    }
+}
+
 }  // namespace
 }  // namespace kx::report

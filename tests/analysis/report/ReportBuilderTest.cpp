@@ -1608,9 +1608,30 @@ void expectReportOnPaper(const QString& path, const Printed& out, const std::str
     office::Session::instance().shutdown();
 }
 
+// The page with the numbers of the deciles' names ("デシル" "10") left out,
+// where they print as words of their own: only the chart's values are left.
+PdfPage withoutDecileNumbers(PdfPage page) {
+    std::set<std::size_t> names;
+    for (std::size_t i = 0; i < page.words.size(); ++i) {
+        const PdfWord& w = page.words[i];
+        if (!w.text.endsWith(QStringLiteral("デシル"))) continue;
+        for (std::size_t j = 0; j < page.words.size(); ++j) {
+            const PdfWord& n = page.words[j];
+            const bool oneLine = std::min(n.y1, w.y1) - std::max(n.y0, w.y0) > n.points() / 2;
+            if (oneLine && n.x0 >= w.x1 - 1 && n.x0 - w.x1 < n.points() / 2) names.insert(j);
+        }
+    }
+    std::vector<PdfWord> kept;
+    for (std::size_t i = 0; i < page.words.size(); ++i)
+        if (!names.count(i)) kept.push_back(page.words[i]);
+    page.words = std::move(kept);
+    return page;
+}
+
 // The decile report on paper in every chart kind: the largest amount in
-// full, the chart titled and naming the ten deciles, and a customer list of
-// 200 rows with its title row on top of every page and the pages numbered.
+// full, the chart titled and naming the ten deciles, its value axis ending
+// on a labelled step, and a customer list of 200 rows with its title row on
+// top of every page and the pages numbered.
 TEST(ReportLook, DecileReportOnPaper) {
     for (const char* kind : {"1", "2", "3", "4", "5", "6"}) {
         ReportRun r(ReportKind::Decile);
@@ -1625,6 +1646,8 @@ TEST(ReportLook, DecileReportOnPaper) {
             ASSERT_TRUE(st->run());
         }
         ASSERT_TRUE(r.go()) << r.messages.texts.join(u'|').toStdString();
+        const QString valueSheet = QStringLiteral("デシル値");
+        SheetOnPaper paper;
         {
             auto b = reopen(r.input.settings.outBook);
             ASSERT_TRUE(b);
@@ -1632,6 +1655,7 @@ TEST(ReportLook, DecileReportOnPaper) {
             ASSERT_TRUE(setup) << kind;
             EXPECT_EQ(setup->titleFirstRow, 0) << kind;
             EXPECT_EQ(setup->titleLastRow, 0) << kind;
+            paper = sheetOnPaper(*b, valueSheet);
         }
         office::Session::instance().shutdown();
         const Printed out = printed(r.input.settings.outBook, r.dir.filePath(QStringLiteral("d.pdf")));
@@ -1650,6 +1674,13 @@ TEST(ReportLook, DecileReportOnPaper) {
         for (int i = 1; i <= 10; ++i)
             EXPECT_TRUE(chart.contains(QRegularExpression(QStringLiteral("デシル\\|?%1\\|").arg(i))))
                 << kind << " " << i << " " << chart.toStdString();
+        {
+            SCOPED_TRACE(std::string("kind ") + kind);
+            ASSERT_EQ(paper.charts.size(), 1u);
+            const SheetOnPaper::Box box = paper.onPaper(paper.charts[0].area);
+            expectValueAxesEndLabelled(readChartsWithXlrd(r.input.settings.outBook)[valueSheet].toArray(),
+                                       {box}, withoutDecileNumbers(pages[at + 1]));
+        }
         // Every page of the list starts with the title row and carries its number.
         for (const PdfPage& p : pages) {
             if (&p == values || &p == &pages[at + 1]) continue;
