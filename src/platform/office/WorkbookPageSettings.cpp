@@ -135,6 +135,8 @@ struct SheetInfo {
     int index = 0;
     QString style;
     bool visible = true;
+    // No print ranges of its own: the sheet prints whole.
+    bool printsWhole = false;
 };
 
 // What a book's sheets need to be set up, read once for them all.
@@ -151,17 +153,18 @@ BookPages readBookPages(const WorkbookState& d) {
     BookPages book;
     Reference<container::XIndexAccess> all(d.sdoc()->getSheets(), UNO_QUERY_THROW);
     const sal_Int32 n = all->getCount();
-    const rtl::OUString wanted[] = {A("IsVisible"), A("PageStyle")};
-    const Sequence<rtl::OUString> names(wanted, 2);
+    const rtl::OUString wanted[] = {A("AutomaticPrintArea"), A("IsVisible"), A("PageStyle")};
+    const Sequence<rtl::OUString> names(wanted, 3);
     for (sal_Int32 i = 0; i < n; ++i) {
         SheetInfo info;
         info.sheet.set(all->getByIndex(i), UNO_QUERY_THROW);
         info.index = int(i);
         const Sequence<Any> v =
             Reference<beans::XMultiPropertySet>(info.sheet, UNO_QUERY_THROW)->getPropertyValues(names);
-        v[0] >>= info.visible;
+        v[0] >>= info.printsWhole;
+        v[1] >>= info.visible;
         rtl::OUString style;
-        v[1] >>= style;
+        v[2] >>= style;
         info.style = qs(style);
         ++book.styleUsers[info.style];
         book.sheets[qs(Reference<container::XNamed>(info.sheet, UNO_QUERY_THROW)->getName())] = info;
@@ -285,7 +288,8 @@ void setPrintTitles(const SheetInfo& info, const PageSettings& s) {
             return;
         }
         const auto [first, last] = titleSpan(*normal, rows);
-        // Each change makes the engine lay the pages out again: none when they stand.
+        // Each change makes the engine lay the pages out again: none when they
+        // stand. Setting the titles turns them on.
         const table::CellRangeAddress now = rows ? pa->getTitleRows() : pa->getTitleColumns();
         if (isOn && (rows ? now.StartRow == first && now.EndRow == last
                           : now.StartColumn == first && now.EndColumn == last))
@@ -296,16 +300,44 @@ void setPrintTitles(const SheetInfo& info, const PageSettings& s) {
             r.StartRow = first;
             r.EndRow = last;
             pa->setTitleRows(r);
-            pa->setPrintTitleRows(true);
         } else {
             r.StartColumn = first;
             r.EndColumn = last;
             pa->setTitleColumns(r);
-            pa->setPrintTitleColumns(true);
         }
     };
     titles(s.printTitleRows, true);
     titles(s.printTitleColumns, false);
+}
+
+// The body run while a sheet that prints whole prints its first cell alone.
+// Each change of a sheet's page style or titles has the engine count the
+// sheet's pages, and to count them over the whole sheet it measures every
+// text that might run on into the next column, formulas' results included:
+// seconds on a sheet of tens of thousands of rows, for a count the book does
+// not keep. Over one cell the count costs nothing. The sheet prints whole
+// again afterwards, also when the body fails.
+template <class F>
+void withFirstCellPrinted(const SheetInfo& info, F&& body) {
+    if (!info.printsWhole) return body();
+    table::CellRangeAddress cell;
+    cell.Sheet = static_cast<sal_Int16>(info.index);
+    Reference<sheet::XPrintAreas>(info.sheet, UNO_QUERY_THROW)
+        ->setPrintAreas(Sequence<table::CellRangeAddress>(&cell, 1));
+    const auto printWhole = [&] {
+        propsOf(info.sheet)->setPropertyValue(A("AutomaticPrintArea"), Any(true));
+    };
+    try {
+        body();
+    } catch (...) {
+        try {
+            printWhole();
+        } catch (...) {
+            // The body's failure is the one told.
+        }
+        throw;
+    }
+    printWhole();
 }
 
 void applyToSheet(const WorkbookState& d, BookPages& book, const QString& sheetName, const SheetInfo& info,
@@ -351,7 +383,9 @@ Status Workbook::setPageSettings(const QStringList& sheets, const PageSettings& 
         const SheetStep step = gate ? gate(name, it->second.visible) : SheetStep::Apply;
         if (step == SheetStep::Stop) break;
         if (step == SheetStep::Skip) continue;
-        const Status one = guarded(session_, what, [&] { applyToSheet(*d_, book, name, it->second, s); });
+        const Status one = guarded(session_, what, [&] {
+            withFirstCellPrinted(it->second, [&] { applyToSheet(*d_, book, name, it->second, s); });
+        });
         if (!one) {
             result = one;
             if (failed) *failed << name;
