@@ -20,9 +20,11 @@
 #include <com/sun/star/util/XModifiable.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kx::office {
 
@@ -274,9 +276,11 @@ void bandValues(const Values& cur, const PageSettings& s, const Bands& b, Values
          "FooterBodyDistance", "FooterIsDynamicHeight");
 }
 
-// The rows and columns repeated on every page, each left alone when it stands.
-void setPrintTitles(const SheetInfo& info, const PageSettings& s) {
-    if (!s.printTitleRows && !s.printTitleColumns) return;
+// The changes of the rows and columns repeated on every page, read before
+// any is made; titles that stand are left alone.
+std::vector<std::function<void()>> titleChanges(const SheetInfo& info, const PageSettings& s) {
+    std::vector<std::function<void()>> changes;
+    if (!s.printTitleRows && !s.printTitleColumns) return changes;
     Reference<sheet::XPrintAreas> pa(info.sheet, UNO_QUERY_THROW);
     const auto titles = [&](const std::optional<QString>& text, bool rows) {
         if (!text) return;
@@ -284,30 +288,32 @@ void setPrintTitles(const SheetInfo& info, const PageSettings& s) {
         if (!normal) return;
         const bool isOn = rows ? pa->getPrintTitleRows() : pa->getPrintTitleColumns();
         if (normal->isEmpty()) {
-            if (isOn) rows ? pa->setPrintTitleRows(false) : pa->setPrintTitleColumns(false);
+            if (isOn)
+                changes.push_back(
+                    [=] { rows ? pa->setPrintTitleRows(false) : pa->setPrintTitleColumns(false); });
             return;
         }
         const auto [first, last] = titleSpan(*normal, rows);
-        // Each change makes the engine lay the pages out again: none when they
-        // stand. Setting the titles turns them on.
         const table::CellRangeAddress now = rows ? pa->getTitleRows() : pa->getTitleColumns();
         if (isOn && (rows ? now.StartRow == first && now.EndRow == last
                           : now.StartColumn == first && now.EndColumn == last))
             return;
         table::CellRangeAddress r;
         r.Sheet = static_cast<sal_Int16>(info.index);
+        // Setting the titles turns them on.
         if (rows) {
             r.StartRow = first;
             r.EndRow = last;
-            pa->setTitleRows(r);
+            changes.push_back([=] { pa->setTitleRows(r); });
         } else {
             r.StartColumn = first;
             r.EndColumn = last;
-            pa->setTitleColumns(r);
+            changes.push_back([=] { pa->setTitleColumns(r); });
         }
     };
     titles(s.printTitleRows, true);
     titles(s.printTitleColumns, false);
+    return changes;
 }
 
 // The body run while a sheet that prints whole prints its first cell alone.
@@ -343,23 +349,34 @@ void withFirstCellPrinted(const SheetInfo& info, F&& body) {
 void applyToSheet(const WorkbookState& d, BookPages& book, const QString& sheetName, const SheetInfo& info,
                   const PageSettings& s) {
     const bool shared = book.styleUsers[info.style] > 1 || info.style == QLatin1String("Default");
-    const Reference<beans::XPropertySet> style =
-        shared ? ownPageStyle(d, sheetName)
-               : Reference<beans::XPropertySet>(book.styles->getByName(ou(info.style)), UNO_QUERY_THROW);
-    const Values cur =
-        readValues(style, {"BottomMargin", "FooterBodyDistance", "FooterHeight", "FooterIsOn",
-                           "HeaderBodyDistance", "HeaderHeight", "HeaderIsOn", "Height", "IsLandscape",
-                           "ScaleToPagesX", "ScaleToPagesY", "TopMargin", "Width"});
-    const HeaderFooterCodes& hf = s.headerFooter;
-    const Bands bands{get(cur, "HeaderIsOn", false), get(cur, "FooterIsOn", false),
-                      hf.headerLeft || hf.headerCenter || hf.headerRight,
-                      hf.footerLeft || hf.footerCenter || hf.footerRight};
-    Values out;
-    headerFooterTexts(d, book, style, hf, bands, out);
-    pageValues(cur, s, out);
-    bandValues(cur, s, bands, out);
-    writeValues(style, out);
-    setPrintTitles(info, s);
+    const std::vector<std::function<void()>> titles = titleChanges(info, s);
+    const auto setUp = [&] {
+        const Reference<beans::XPropertySet> style =
+            shared ? ownPageStyle(d, sheetName)
+                   : Reference<beans::XPropertySet>(book.styles->getByName(ou(info.style)), UNO_QUERY_THROW);
+        const Values cur =
+            readValues(style, {"BottomMargin", "FooterBodyDistance", "FooterHeight", "FooterIsOn",
+                               "HeaderBodyDistance", "HeaderHeight", "HeaderIsOn", "Height", "IsLandscape",
+                               "ScaleToPagesX", "ScaleToPagesY", "TopMargin", "Width"});
+        const HeaderFooterCodes& hf = s.headerFooter;
+        const Bands bands{get(cur, "HeaderIsOn", false), get(cur, "FooterIsOn", false),
+                          hf.headerLeft || hf.headerCenter || hf.headerRight,
+                          hf.footerLeft || hf.footerCenter || hf.footerRight};
+        Values out;
+        headerFooterTexts(d, book, style, hf, bands, out);
+        pageValues(cur, s, out);
+        bandValues(cur, s, bands, out);
+        writeValues(style, out);
+        for (const auto& change : titles)
+            change();
+    };
+    // A style of its own given to the sheet and each change of its titles
+    // have the engine count the sheet's pages; once it has, so does every
+    // value written into the style. Until then the values cost no count.
+    if (shared || !titles.empty())
+        withFirstCellPrinted(info, setUp);
+    else
+        setUp();
 }
 
 }  // namespace
@@ -383,9 +400,7 @@ Status Workbook::setPageSettings(const QStringList& sheets, const PageSettings& 
         const SheetStep step = gate ? gate(name, it->second.visible) : SheetStep::Apply;
         if (step == SheetStep::Stop) break;
         if (step == SheetStep::Skip) continue;
-        const Status one = guarded(session_, what, [&] {
-            withFirstCellPrinted(it->second, [&] { applyToSheet(*d_, book, name, it->second, s); });
-        });
+        const Status one = guarded(session_, what, [&] { applyToSheet(*d_, book, name, it->second, s); });
         if (!one) {
             result = one;
             if (failed) *failed << name;
