@@ -20,9 +20,11 @@
 #include <com/sun/star/util/XModifiable.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kx::office {
 
@@ -135,6 +137,8 @@ struct SheetInfo {
     int index = 0;
     QString style;
     bool visible = true;
+    // No print ranges of its own: the sheet prints whole.
+    bool printsWhole = false;
 };
 
 // What a book's sheets need to be set up, read once for them all.
@@ -151,17 +155,18 @@ BookPages readBookPages(const WorkbookState& d) {
     BookPages book;
     Reference<container::XIndexAccess> all(d.sdoc()->getSheets(), UNO_QUERY_THROW);
     const sal_Int32 n = all->getCount();
-    const rtl::OUString wanted[] = {A("IsVisible"), A("PageStyle")};
-    const Sequence<rtl::OUString> names(wanted, 2);
+    const rtl::OUString wanted[] = {A("AutomaticPrintArea"), A("IsVisible"), A("PageStyle")};
+    const Sequence<rtl::OUString> names(wanted, 3);
     for (sal_Int32 i = 0; i < n; ++i) {
         SheetInfo info;
         info.sheet.set(all->getByIndex(i), UNO_QUERY_THROW);
         info.index = int(i);
         const Sequence<Any> v =
             Reference<beans::XMultiPropertySet>(info.sheet, UNO_QUERY_THROW)->getPropertyValues(names);
-        v[0] >>= info.visible;
+        v[0] >>= info.printsWhole;
+        v[1] >>= info.visible;
         rtl::OUString style;
-        v[1] >>= style;
+        v[2] >>= style;
         info.style = qs(style);
         ++book.styleUsers[info.style];
         book.sheets[qs(Reference<container::XNamed>(info.sheet, UNO_QUERY_THROW)->getName())] = info;
@@ -271,9 +276,11 @@ void bandValues(const Values& cur, const PageSettings& s, const Bands& b, Values
          "FooterBodyDistance", "FooterIsDynamicHeight");
 }
 
-// The rows and columns repeated on every page, each left alone when it stands.
-void setPrintTitles(const SheetInfo& info, const PageSettings& s) {
-    if (!s.printTitleRows && !s.printTitleColumns) return;
+// The changes of the rows and columns repeated on every page, read before
+// any is made; titles that stand are left alone.
+std::vector<std::function<void()>> titleChanges(const SheetInfo& info, const PageSettings& s) {
+    std::vector<std::function<void()>> changes;
+    if (!s.printTitleRows && !s.printTitleColumns) return changes;
     Reference<sheet::XPrintAreas> pa(info.sheet, UNO_QUERY_THROW);
     const auto titles = [&](const std::optional<QString>& text, bool rows) {
         if (!text) return;
@@ -281,53 +288,95 @@ void setPrintTitles(const SheetInfo& info, const PageSettings& s) {
         if (!normal) return;
         const bool isOn = rows ? pa->getPrintTitleRows() : pa->getPrintTitleColumns();
         if (normal->isEmpty()) {
-            if (isOn) rows ? pa->setPrintTitleRows(false) : pa->setPrintTitleColumns(false);
+            if (isOn)
+                changes.push_back(
+                    [=] { rows ? pa->setPrintTitleRows(false) : pa->setPrintTitleColumns(false); });
             return;
         }
         const auto [first, last] = titleSpan(*normal, rows);
-        // Each change makes the engine lay the pages out again: none when they stand.
         const table::CellRangeAddress now = rows ? pa->getTitleRows() : pa->getTitleColumns();
         if (isOn && (rows ? now.StartRow == first && now.EndRow == last
                           : now.StartColumn == first && now.EndColumn == last))
             return;
         table::CellRangeAddress r;
         r.Sheet = static_cast<sal_Int16>(info.index);
+        // Setting the titles turns them on.
         if (rows) {
             r.StartRow = first;
             r.EndRow = last;
-            pa->setTitleRows(r);
-            pa->setPrintTitleRows(true);
+            changes.push_back([=] { pa->setTitleRows(r); });
         } else {
             r.StartColumn = first;
             r.EndColumn = last;
-            pa->setTitleColumns(r);
-            pa->setPrintTitleColumns(true);
+            changes.push_back([=] { pa->setTitleColumns(r); });
         }
     };
     titles(s.printTitleRows, true);
     titles(s.printTitleColumns, false);
+    return changes;
+}
+
+// The body run while a sheet that prints whole prints its first cell alone.
+// Each change of a sheet's page style or titles has the engine count the
+// sheet's pages, and to count them over the whole sheet it measures every
+// text that might run on into the next column, formulas' results included:
+// seconds on a sheet of tens of thousands of rows, for a count the book does
+// not keep. Over one cell the count costs nothing. The sheet prints whole
+// again afterwards, also when the body fails.
+template <class F>
+void withFirstCellPrinted(const SheetInfo& info, F&& body) {
+    if (!info.printsWhole) return body();
+    table::CellRangeAddress cell;
+    cell.Sheet = static_cast<sal_Int16>(info.index);
+    Reference<sheet::XPrintAreas>(info.sheet, UNO_QUERY_THROW)
+        ->setPrintAreas(Sequence<table::CellRangeAddress>(&cell, 1));
+    const auto printWhole = [&] {
+        propsOf(info.sheet)->setPropertyValue(A("AutomaticPrintArea"), Any(true));
+    };
+    try {
+        body();
+    } catch (...) {
+        try {
+            printWhole();
+        } catch (...) {
+            // The body's failure is the one told.
+        }
+        throw;
+    }
+    printWhole();
 }
 
 void applyToSheet(const WorkbookState& d, BookPages& book, const QString& sheetName, const SheetInfo& info,
                   const PageSettings& s) {
     const bool shared = book.styleUsers[info.style] > 1 || info.style == QLatin1String("Default");
-    const Reference<beans::XPropertySet> style =
-        shared ? ownPageStyle(d, sheetName)
-               : Reference<beans::XPropertySet>(book.styles->getByName(ou(info.style)), UNO_QUERY_THROW);
-    const Values cur =
-        readValues(style, {"BottomMargin", "FooterBodyDistance", "FooterHeight", "FooterIsOn",
-                           "HeaderBodyDistance", "HeaderHeight", "HeaderIsOn", "Height", "IsLandscape",
-                           "ScaleToPagesX", "ScaleToPagesY", "TopMargin", "Width"});
-    const HeaderFooterCodes& hf = s.headerFooter;
-    const Bands bands{get(cur, "HeaderIsOn", false), get(cur, "FooterIsOn", false),
-                      hf.headerLeft || hf.headerCenter || hf.headerRight,
-                      hf.footerLeft || hf.footerCenter || hf.footerRight};
-    Values out;
-    headerFooterTexts(d, book, style, hf, bands, out);
-    pageValues(cur, s, out);
-    bandValues(cur, s, bands, out);
-    writeValues(style, out);
-    setPrintTitles(info, s);
+    const std::vector<std::function<void()>> titles = titleChanges(info, s);
+    const auto setUp = [&] {
+        const Reference<beans::XPropertySet> style =
+            shared ? ownPageStyle(d, sheetName)
+                   : Reference<beans::XPropertySet>(book.styles->getByName(ou(info.style)), UNO_QUERY_THROW);
+        const Values cur =
+            readValues(style, {"BottomMargin", "FooterBodyDistance", "FooterHeight", "FooterIsOn",
+                               "HeaderBodyDistance", "HeaderHeight", "HeaderIsOn", "Height", "IsLandscape",
+                               "ScaleToPagesX", "ScaleToPagesY", "TopMargin", "Width"});
+        const HeaderFooterCodes& hf = s.headerFooter;
+        const Bands bands{get(cur, "HeaderIsOn", false), get(cur, "FooterIsOn", false),
+                          hf.headerLeft || hf.headerCenter || hf.headerRight,
+                          hf.footerLeft || hf.footerCenter || hf.footerRight};
+        Values out;
+        headerFooterTexts(d, book, style, hf, bands, out);
+        pageValues(cur, s, out);
+        bandValues(cur, s, bands, out);
+        writeValues(style, out);
+        for (const auto& change : titles)
+            change();
+    };
+    // A style of its own given to the sheet and each change of its titles
+    // have the engine count the sheet's pages; once it has, so does every
+    // value written into the style. Until then the values cost no count.
+    if (shared || !titles.empty())
+        withFirstCellPrinted(info, setUp);
+    else
+        setUp();
 }
 
 }  // namespace

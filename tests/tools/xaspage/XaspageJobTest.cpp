@@ -344,6 +344,48 @@ TEST_F(XaspageJob, AllFourPartsAsTheWorkbookFormatHoldsThem) {
         << py.readAllStandardError().toStdString();
 }
 
+// The rows repeated on every page leave what each sheet prints as it was:
+// the whole sheet where it had no print range, its own range where it had one.
+TEST_F(XaspageJob, PrintTitlesLeaveWhatEachSheetPrints) {
+    const QString flat = appData.root() + QStringLiteral("/areas.fods");
+    test::writeBytes(
+        flat,
+        flatBook({{QStringLiteral("全体")},
+                  {QStringLiteral("範囲"), {}, QStringLiteral("table:print-ranges=\"'範囲'.B2:'範囲'.C4\"")}},
+                 {}));
+    const QString path = appData.root() + QStringLiteral("/areas.xls");
+    {
+        office::Status st;
+        auto book = office::Session::instance().open(flat, office::OpenMode::ReadOnly, &st);
+        ASSERT_TRUE(book) << st.error.toStdString();
+        ASSERT_TRUE(book->saveAs(path, office::SaveFormat::Xls).ok);
+        book->close();
+    }
+    // The file's built-in names of a kind, each once, by the sheet they belong to.
+    const auto names = [&](const char* kind) {
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, xlrd\n"
+                                 "b = xlrd.open_workbook(sys.argv[1], logfile=open('/dev/null', 'w'))\n"
+                                 "for n in sorted({(n.scope, n.area2d(False)[1:]) for n in "
+                                 "b.name_map.get(sys.argv[2], [])}):\n"
+                                 "    print(*n)\n"),
+                  path, QLatin1String(kind)});
+        py.waitForFinished(30000);
+        return QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    const QStringList areas{QStringLiteral("1 (1, 4, 1, 3)")};
+    ASSERT_EQ(names("print_area"), areas);
+    ASSERT_EQ(names("print_titles"), QStringList{});
+    office::Session::instance().shutdown();
+    runF12({path}, {1, 2, 3, 4}, changed({{PrintTitleRows, TypedValue::fromText(u"$1:$2")}}));
+    EXPECT_EQ(messages.texts(), QStringList{kDone});
+    EXPECT_EQ(names("print_area"), areas);
+    EXPECT_EQ(names("print_titles"),
+              (QStringList{QStringLiteral("0 (0, 2, 0, 256)"), QStringLiteral("1 (0, 2, 0, 256)")}));
+}
+
 // A book with a macro project gets the setup and is saved with its macro
 // storage as it was.
 TEST_F(XaspageJob, ABookWithAMacroProjectKeepsItsMacros) {
