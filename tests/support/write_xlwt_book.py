@@ -40,10 +40,14 @@ JSON is a list of sheets, each an object with
                 (over the whole sheet; a formula of the book must name the
                 sheet) and "Sheet_Title" (the sheet's name);
     "uses"      [[row, col, name], ...] formulas that are a defined name of
-                the book alone (=name).
+                the book alone (=name), each with the result stored as in
+                "formulas" when given ([row, col, name, stored]);
+    "dates"     [[row, col], ...] the cells of "cells", "formulas" and "uses"
+                there shown as dates ("yyyy-mm-dd").
 Besides the sheets, JSON may be an object {"sheets": [...], "names": [...],
-"read-only recommended": true}, the book then marked so (its FILESHARING
-record, without a password), whose names are the book's own
+"read-only recommended": true, "1904 dates": true}, the book then marked so
+(its FILESHARING record, without a password) and counting its days from
+1904, whose names are the book's own
 (workbook-level) defined names, in the book's order (the workbook program
 lists them alphabetically), each
     {"name": N, "sheet": S, "cells": "B4:N4"}  a range of a sheet (with
@@ -270,6 +274,8 @@ def main(path, spec):
     recommended = isinstance(spec, dict) and spec.get("read-only recommended", False)
     sheets = spec["sheets"] if isinstance(spec, dict) else spec
     book = xlwt.Workbook()
+    book.dates_1904 = isinstance(spec, dict) and spec.get("1904 dates", False)
+    date_style = xlwt.easyxf(num_format_str="yyyy-mm-dd")
     results, names = {}, {}
     numbers = {n["name"]: i + 1 for i, n in enumerate(book_names)}
     if book_names:
@@ -279,6 +285,10 @@ def main(path, spec):
         book._Workbook__all_links_rec = lambda: references() + name_records[0]
     for i, s in enumerate(sheets):
         sheet = book.add_sheet(s["name"])
+        dates = {tuple(cell) for cell in s.get("dates", [])}
+
+        def format_of(row, col):
+            return date_style if (row, col) in dates else xlwt.Style.default_style
         if not s.get("blank"):
             sheet.write(0, 0, i + 1)
         for row, col, style in s.get("formats", []):
@@ -289,14 +299,14 @@ def main(path, spec):
             sheet.protect = True
             sheet.password = s["password"]
         for row, col, value in s.get("cells", []):
-            sheet.write(row, col, value)
+            sheet.write(row, col, value, format_of(row, col))
         for row, col, value in s.get("typed", []):
             if isinstance(value, bool):
                 sheet.write(row, col, value)
             else:
                 sheet.row(row).set_cell_error(col, value)
         for row, col, formula, stored in s.get("formulas", []):
-            sheet.write(row, col, xlwt.Formula(formula))
+            sheet.write(row, col, xlwt.Formula(formula), format_of(row, col))
             results.setdefault(s["name"], {})[(row, col)] = stored
         if s.get("own names"):
             names[i] = s["own names"]
@@ -329,8 +339,10 @@ def main(path, spec):
             style = xlwt.easyxf("align: horiz centre_across_selection")
             for col in range(first, last + 1):
                 sheet.write(row, col, text if col == first else "", style)
-        for row, col, name in s.get("uses", []):
-            sheet.write(row, col, _name_use(numbers[name]))
+        for row, col, name, *stored in s.get("uses", []):
+            sheet.write(row, col, _name_use(numbers[name]), format_of(row, col))
+            if stored:
+                results.setdefault(s["name"], {})[(row, col)] = stored[0]
         sheet.kx_lists = s.get("lists", [])
         if s.get("active"):
             book.active_sheet = i

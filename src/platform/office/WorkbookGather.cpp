@@ -62,18 +62,13 @@ QDate nullDate(const WorkbookState& d) {
     return QDate(day.Year, day.Month, day.Day);
 }
 
-// Moves every date written as a number on the sheet by days, so that it
-// names the same calendar day in a book whose serial numbers start
-// elsewhere. Only numbers shown as dates (with or without a time) move: a
-// time of day alone, a plain number and a formula stay as they are.
-void shiftDates(const WorkbookState& d, const QString& sheetName, int days) {
-    auto sheet = d.sheet(sheetName);
+// The ranges of the sheet whose cells are shown as dates (with or without a
+// time; a time of day alone is no date).
+std::vector<table::CellRangeAddress> datedRanges(const WorkbookState& d, const QString& sheetName) {
+    std::vector<table::CellRangeAddress> out;
     auto formats = Reference<util::XNumberFormatsSupplier>(d.doc, UNO_QUERY_THROW)->getNumberFormats();
-    auto uniform = Reference<sheet::XUniqueCellFormatRangesSupplier>(sheet, UNO_QUERY_THROW)
+    auto uniform = Reference<sheet::XUniqueCellFormatRangesSupplier>(d.sheet(sheetName), UNO_QUERY_THROW)
                        ->getUniqueCellFormatRanges();
-    // Numbers written in cells under a date or time format, not formula results.
-    const auto constants = Reference<sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
-                               ->queryContentCells(sheet::CellFlags::DATETIME);
     for (sal_Int32 i = 0; i < uniform->getCount(); ++i) {
         Reference<sheet::XSheetCellRanges> ranges(uniform->getByIndex(i), UNO_QUERY_THROW);
         sal_Int32 key = 0;
@@ -81,24 +76,45 @@ void shiftDates(const WorkbookState& d, const QString& sheetName, int days) {
         sal_Int16 type = 0;
         formats->getByKey(key)->getPropertyValue(A("Type")) >>= type;
         if (!(type & util::NumberFormat::DATE)) continue;
-        for (const table::CellRangeAddress& dated : ranges->getRangeAddresses()) {
-            auto numbers =
-                Reference<sheet::XCellRangesQuery>(constants, UNO_QUERY_THROW)->queryIntersection(dated);
-            for (const table::CellRangeAddress& a : numbers->getRangeAddresses()) {
-                Sequence<Sequence<Any>> values =
-                    Reference<sheet::XCellRangeData>(
-                        sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow),
-                        UNO_QUERY_THROW)
-                        ->getDataArray();
-                for (sal_Int32 r = 0; r < values.getLength(); ++r) {
-                    Any* row = values.getArray()[r].getArray();
-                    for (sal_Int32 c = 0; c < values[r].getLength(); ++c) {
-                        double serial = 0;
-                        if (row[c] >>= serial) row[c] <<= serial + days;
-                    }
+        for (const table::CellRangeAddress& dated : ranges->getRangeAddresses())
+            out.push_back(dated);
+    }
+    return out;
+}
+
+// Whether the cell is in one of the ranges.
+bool inRanges(const std::vector<table::CellRangeAddress>& ranges, sal_Int32 row, sal_Int32 col) {
+    return std::any_of(ranges.begin(), ranges.end(), [&](const table::CellRangeAddress& a) {
+        return a.StartRow <= row && row <= a.EndRow && a.StartColumn <= col && col <= a.EndColumn;
+    });
+}
+
+// Moves every date written as a number on the sheet by days, so that it
+// names the same calendar day in a book whose serial numbers start
+// elsewhere. Only numbers shown as dates (with or without a time) move: a
+// time of day alone, a plain number and a formula stay as they are.
+void shiftDates(const WorkbookState& d, const QString& sheetName, int days) {
+    auto sheet = d.sheet(sheetName);
+    // Numbers written in cells under a date or time format, not formula results.
+    const auto constants = Reference<sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
+                               ->queryContentCells(sheet::CellFlags::DATETIME);
+    for (const table::CellRangeAddress& dated : datedRanges(d, sheetName)) {
+        auto numbers =
+            Reference<sheet::XCellRangesQuery>(constants, UNO_QUERY_THROW)->queryIntersection(dated);
+        for (const table::CellRangeAddress& a : numbers->getRangeAddresses()) {
+            Sequence<Sequence<Any>> values =
+                Reference<sheet::XCellRangeData>(
+                    sheet->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow),
+                    UNO_QUERY_THROW)
+                    ->getDataArray();
+            for (sal_Int32 r = 0; r < values.getLength(); ++r) {
+                Any* row = values.getArray()[r].getArray();
+                for (sal_Int32 c = 0; c < values[r].getLength(); ++c) {
+                    double serial = 0;
+                    if (row[c] >>= serial) row[c] <<= serial + days;
                 }
-                enterValues(sheet, a, values);
             }
+            enterValues(sheet, a, values);
         }
     }
 }
@@ -197,7 +213,14 @@ QStringList namedSheets(const std::vector<FormulaBlock>& blocks, const QString& 
     return sheets;
 }
 
-void keepOuterReferences(const WorkbookState& from, const WorkbookState& to, const QString& sheetName) {
+// Where the copy's dates were moved by days, the dates of those sheets (the
+// numbers shown as dates, typed or worked out) go into the copy moved so
+// too, and are noted for the save to keep them so beside the link. The
+// engine keeps a value it put into the copy itself (a formula looked it up
+// as the sheet came in), not the one given here: the formulas using it then
+// show another day than their book, and the check of what a save stores
+// leaves the sheet out.
+void keepOuterReferences(const WorkbookState& from, WorkbookState& to, const QString& sheetName, int days) {
     const auto sheet = to.sheet(sheetName);
     const std::vector<FormulaBlock> blocks = formulaBlocks(sheet);
     const QString url = urlOf(from);
@@ -215,15 +238,26 @@ void keepOuterReferences(const WorkbookState& from, const WorkbookState& to, con
         const auto filled = Reference<sheet::XCellRangesQuery>(src, UNO_QUERY_THROW)
                                 ->queryContentCells(sheet::CellFlags::VALUE | sheet::CellFlags::DATETIME |
                                                     sheet::CellFlags::STRING | sheet::CellFlags::FORMULA);
+        const std::vector<table::CellRangeAddress> dated =
+            days == 0 ? std::vector<table::CellRangeAddress>() : datedRanges(from, name);
         for (const table::CellRangeAddress& a : filled->getRangeAddresses()) {
             Reference<sheet::XCellRangeData> block(
                 src->getCellRangeByPosition(a.StartColumn, a.StartRow, a.EndColumn, a.EndRow),
                 UNO_QUERY_THROW);
             const Sequence<Sequence<Any>> values = block->getDataArray();
-            for (sal_Int32 r = 0; r < values.getLength(); ++r)
-                for (sal_Int32 c = 0; c < values[r].getLength(); ++c)
-                    if (values[r][c].getValueTypeClass() != uno::TypeClass_STRING)
-                        cache->setCellValue(a.StartColumn + c, a.StartRow + r, values[r][c]);
+            for (sal_Int32 r = 0; r < values.getLength(); ++r) {
+                for (sal_Int32 c = 0; c < values[r].getLength(); ++c) {
+                    if (values[r][c].getValueTypeClass() == uno::TypeClass_STRING) continue;
+                    const sal_Int32 row = a.StartRow + r, col = a.StartColumn + c;
+                    double serial = 0;
+                    if (inRanges(dated, row, col) && (values[r][c] >>= serial)) {
+                        cache->setCellValue(col, row, Any(serial + days));
+                        to.linkedDatesMoved[from.path][name][{row, col}] = serial + days;
+                    } else {
+                        cache->setCellValue(col, row, values[r][c]);
+                    }
+                }
+            }
         }
     }
 
@@ -457,10 +491,16 @@ bool allCellsIn(const Sequence<table::CellRangeAddress>& ranges, const std::set<
 
 // Notes what the formulas of the copy that name the rest of the source show
 // in the source, for the check of what a save stores; but for the cells whose
-// results the save takes from the source's file.
+// results the save takes from the source's file. Where the copy's dates were
+// moved by days, a result shown as a date is to name the same day as in the
+// source, so it is noted moved as the dates are: one worked out from a
+// number that is no date (which stays as it is) then differs, and the sheet
+// is not gathered.
 void noteGatheredResults(const WorkbookState& from, const QString& source, WorkbookState& to,
-                         const QString& sheetName, const std::set<std::pair<int, int>>& putBack) {
+                         const QString& sheetName, const std::set<std::pair<int, int>>& putBack, int days) {
     const auto sheet = to.sheet(sheetName);
+    const std::vector<table::CellRangeAddress> dated =
+        days == 0 ? std::vector<table::CellRangeAddress>() : datedRanges(to, sheetName);
     const auto src = from.sheet(source);
     const QString url = urlOf(from);
     std::map<std::pair<int, int>, WorkbookState::GatheredResult> results;
@@ -485,6 +525,7 @@ void noteGatheredResults(const WorkbookState& from, const QString& source, Workb
                     continue;
                 WorkbookState::GatheredResult result;
                 result.text = !(values[r][c] >>= result.number);
+                if (!result.text && inRanges(dated, a.StartRow + r, a.StartColumn + c)) result.number += days;
                 results[{a.StartRow + r, a.StartColumn + c}] = result;
             }
         }
@@ -512,6 +553,29 @@ QString lockedSource(const WorkbookState& from, const QStringList& locked, const
 }
 
 }  // namespace
+
+void workOutLinkedDatesAgain(const WorkbookState& d) {
+    if (d.linkedDatesMoved.empty()) return;
+    for (const QString& name : d.datesMoved) {
+        const auto sheet = d.sheet(name);
+        // One protected with a password names no other sheet (it is not gathered so).
+        SheetProtectionLift lift(sheet);
+        if (!lift.isOpen()) continue;
+        for (const FormulaBlock& b : formulaBlocks(sheet)) {
+            if (std::none_of(b.formulas.begin(), b.formulas.end(), [](const Sequence<OUString>& row) {
+                    return std::any_of(row.begin(), row.end(),
+                                       [](const OUString& f) { return f.indexOf("'#$") >= 0; });
+                }))
+                continue;
+            enterFormulas(sheet, b.at, b.formulas);
+            Reference<sheet::XCellRangeData>(
+                sheet->getCellRangeByPosition(b.at.StartColumn, b.at.StartRow, b.at.EndColumn, b.at.EndRow),
+                UNO_QUERY_THROW)
+                ->getDataArray();
+        }
+        lift.protectAgain();
+    }
+}
 
 Status Workbook::gatherSheet(Workbook& from, const QString& source, int position, QString* newName) {
     // Only the stored kind of some results hangs on it: the sheet is gathered
@@ -567,11 +631,11 @@ Status Workbook::gatherSheet(Workbook& from, const QString& source, int position
             d_->datesMoved.insert(got);
         }
         keepErrorValues(*from.d_, source, *d_, got);
-        keepOuterReferences(*from.d_, *d_, got);
+        keepOuterReferences(*from.d_, *d_, got, days);
         if (const QString refusal = linkedValuesRefusal(*from.d_, *d_, got); !refusal.isEmpty())
             throw LayerError{refusal};
         keepOtherBooksLinks(*from.d_, source, *d_, got);
-        noteGatheredResults(*from.d_, source, *d_, got, putBack);
+        noteGatheredResults(*from.d_, source, *d_, got, putBack, days);
         if (shown) {
             const QString locked =
                 textsPutBack ? QString() : lockedSource(*from.d_, shown->lockedSheets(), *d_, got);

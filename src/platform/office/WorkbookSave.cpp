@@ -375,6 +375,7 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                     if (!d_->loadedSheetsChanged) results[name] = {loaded, name};
                 }
             }
+            workOutLinkedDatesAgain(*d_);
             // The engine keeps an .xlsx's text results itself.
             std::set<QString> locked;
             if (!(filter == QLatin1String("Calc MS Excel 2007 XML") && d_->filter == filter))
@@ -424,7 +425,8 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                     pass(xls::streamWithOwnNames(stream, records, loaded));
                 // The values of the files of the sheets gathered, beside the links to them.
                 if (!files.empty())
-                    pass(xls::streamWithLinkedValues(stream, files, QFileInfo(temp).absolutePath()));
+                    pass(xls::streamWithLinkedValues(stream, files, QFileInfo(temp).absolutePath(),
+                                                     d_->linkedDatesMoved));
                 // The views went out at the zoom the engine sets for all sheets at once.
                 if (ownViews) {
                     std::map<QString, int> zoom;
@@ -480,6 +482,7 @@ Status Workbook::gatheredResultsChanged(QStringList* sheets) {
             throw LayerError{ui::reasons::withReason(QStringLiteral("ブックを保存できません。"),
                                                      ui::reasons::ofQtFileError(work.errorString()))};
         const QString aside = work.filePath(QStringLiteral("book.xls"));
+        workOutLinkedDatesAgain(*d_);
         textResultsEntered(d_->doc, d_->path, gatheredSources(*d_).results);
         Reference<frame::XStorable>(d_->doc, UNO_QUERY_THROW)
             ->storeToURL(fileUrl(aside), props({prop("FilterName", Any(A("MS Excel 97")))}));

@@ -8,6 +8,7 @@
 #include "platform/office/UnoUtil.h"
 #include "platform/ui/FailureReasons.h"
 #include "platform/xls/CompoundFile.h"
+#include "platform/xls/LinkedValues.h"
 #include "platform/xls/Names.h"
 #include "platform/xls/Views.h"
 
@@ -41,7 +42,7 @@ struct WorkbookState {
     std::vector<xls::LostName> namesLost;
     // What each gathered sheet's formulas that name the rest of their book
     // showed as the sheet came in, by cell (row, column): a text, or a number
-    // (truth values as 1 and 0).
+    // (truth values as 1 and 0; a date moved as the sheet's dates were).
     struct GatheredResult {
         bool text = false;
         double number = 0;
@@ -65,6 +66,10 @@ struct WorkbookState {
     // The gathered sheets whose dates were moved as they came in (their book
     // counts its days from another year than this one), by their names now.
     std::set<QString> datesMoved;
+    // The dates of the other sheets of such a book that the book's copy of
+    // its file's values holds moved, by the file's path (`Origin::path`),
+    // its sheet and cell.
+    std::map<QString, xls::NumbersBySheet> linkedDatesMoved;
     void noteAdded(const QString& sheet) { sheetsAdded.insert(sheet); }
     void noteWritten(const QString& sheet) {
         if (const auto origin = gatheredFrom.find(sheet); origin != gatheredFrom.end())
@@ -158,6 +163,14 @@ css::uno::Reference<css::beans::XPropertySet> ownPageStyle(const WorkbookState& 
 // portrait, each sheet in a page style of its own; a sheet it cannot reach
 // stays as loaded.
 void keepLandscape(const WorkbookState& d, const QStringList& sheets);
+
+// The engine takes the values of a book it has open from the book itself,
+// not from its copy of them beside the link: the formulas of a gathered
+// sheet whose dates were moved, worked out while its book was open, show
+// that book's dates unmoved. Before the book's formulas are checked or
+// saved (its sources closed), those naming another book's sheets are worked
+// out anew from the copy, whose dates are moved.
+void workOutLinkedDatesAgain(const WorkbookState& d);
 
 // Why the sheet of the source cannot be gathered for a name it uses that the
 // engine read without the sheets of the names it uses in turn; empty when

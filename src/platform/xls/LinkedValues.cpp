@@ -364,14 +364,18 @@ std::optional<QByteArray> valueRecords(int sheet, const SheetValues& values) {
 }  // namespace
 
 QByteArray streamWithLinkedValues(const QByteArray& written, const std::map<QString, QByteArray>& files,
-                                  const QString& folder) {
+                                  const QString& folder, const std::map<QString, NumbersBySheet>& moved) {
     const BookStream out = bookStreamOf(written);
     if (out.wb.isEmpty()) return {};
-    // Each file by its path as the engine would write it, read as a book.
+    // Each file by its path as the engine would write it, read as a book,
+    // and the numbers of each that go in moved.
     std::map<QString, BookStream> books;
+    std::map<const BookStream*, const NumbersBySheet*> moves;
     for (const auto& [path, stream] : files) {
         BookStream book = bookStreamOf(stream);
-        if (!book.wb.isEmpty()) books[QDir::cleanPath(QFileInfo(path).absoluteFilePath())] = std::move(book);
+        if (book.wb.isEmpty()) continue;
+        BookStream& kept = books[QDir::cleanPath(QFileInfo(path).absoluteFilePath())] = std::move(book);
+        if (const auto numbers = moved.find(path); numbers != moved.end()) moves[&kept] = &numbers->second;
     }
     // The SUPBOOK records of those files, by where their data begins; the
     // engine's values of each; and the XCT and CRN records that follow.
@@ -417,6 +421,7 @@ QByteArray streamWithLinkedValues(const QByteArray& written, const std::map<QStr
         auto shared = texts.find(l.book);
         if (shared == texts.end()) shared = texts.emplace(l.book, sharedTexts(l.book->wb)).first;
         QByteArray values;
+        const auto movedHere = moves.find(l.book);
         for (int i = 0; i < l.names.sheets.size(); ++i) {
             const auto engines = l.engines.find(i);
             const SheetValues none;
@@ -427,6 +432,11 @@ QByteArray streamWithLinkedValues(const QByteArray& written, const std::map<QStr
                 for (auto& [cell, value] : storedValues(*l.book, *start, shared->second).values)
                     if (!value.unworked || !engine.count(cell)) all[cell] = std::move(value);
             }
+            if (movedHere != moves.end())
+                if (const auto numbers = movedHere->second->find(l.names.sheets[i]);
+                    numbers != movedHere->second->end())
+                    for (const auto& [cell, number] : numbers->second)
+                        all[cell] = {numberValue(number), false};
             if (all.empty()) continue;
             auto records = valueRecords(i, all);
             if (!records) records = valueRecords(i, engine);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <map>
+#include <utility>
 
 namespace kx::xls {
 
@@ -22,9 +23,14 @@ namespace kx::xls {
 // empty text as a formula's result (taken for one never worked out) the
 // engine's value, as it wrote it, stays. `folder` is the folder the engine
 // wrote the book in, from which it wrote the paths of the files relative.
+// The numbers of `moved` (by the file's path as in `files`, then by sheet
+// and cell: row, column, 0-based) go in place of the file's: the dates of a
+// file counting its days from another year than the book, moved to name the
+// same days in the book.
 // Empty for a stream that is no plain BIFF8 workbook.
+using NumbersBySheet = std::map<QString, std::map<std::pair<int, int>, double>>;
 QByteArray streamWithLinkedValues(const QByteArray& written, const std::map<QString, QByteArray>& files,
-                                  const QString& folder);
+                                  const QString& folder, const std::map<QString, NumbersBySheet>& moved = {});
 
 // The first text of the workbook stream's sheet longer than a text of those
 // values may be (255 characters), or nothing.

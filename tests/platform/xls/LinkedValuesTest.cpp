@@ -195,6 +195,22 @@ TEST(XlsLinkedValues, EveryValueTheLinkedFileStoresFollowsItsSupBook) {
                                             "/tmp/out"))
             .contains(QStringLiteral("Data 4,0 thello")));
 
+    // Dates moved to the book's count of days go in for the file's (a
+    // formula's result and a typed number alike); a sheet of the file not
+    // among the values, or a file not linked, changes nothing.
+    const QStringList movedValues = linkedValues(streamWithLinkedValues(
+        written, {{QStringLiteral("/tmp/linked/src.xls"), linkedBook()}}, "/tmp/out",
+        {{QStringLiteral("/tmp/linked/src.xls"),
+          {{QStringLiteral("Data"), {{{0, 0}, 26609}, {{6, 0}, 1474.5}}},
+           {QStringLiteral("None"), {{{0, 0}, 1}}}}},
+         {QStringLiteral("/tmp/other/src.xls"), {{QStringLiteral("Data"), {{{0, 1}, 1}}}}}}));
+    EXPECT_TRUE(movedValues.contains(QStringLiteral("Data 0,0 n26609")))
+        << movedValues.join(u'|').toStdString();
+    EXPECT_TRUE(movedValues.contains(QStringLiteral("Data 6,0 n1474.5")))
+        << movedValues.join(u'|').toStdString();
+    EXPECT_TRUE(movedValues.contains(QStringLiteral("Data 0,1 n3"))) << movedValues.join(u'|').toStdString();
+    EXPECT_EQ(movedValues.size(), 15);
+
     EXPECT_EQ(textTooLongToLink(linkedBook(), QStringLiteral("Data")), QString(300, QLatin1Char('a')));
 }
 

@@ -625,6 +625,101 @@ TEST_F(XasmrgeJob, AcrossDateSystemsTruthValuesStayAndTheDateMoveIsNamed) {
     }
 }
 
+// A book as the workbook program writes it, counting its days from 1904 or
+// from 1900, whose sheets show 2000-01-01 and days after it: typed, worked
+// out on the sheet, from another sheet and through a name of another sheet;
+// and a sheet showing a plain number of another sheet as a date.
+QString datesBookJson(bool dates1904) {
+    const int day = dates1904 ? 35064 : 36526;  // 2000-01-01
+    const auto at = [day](int after) { return QString::number(day + after); };
+    const QString dated = QStringLiteral(R"("dates": [[0, 0], [0, 1], [0, 2], [0, 3], [0, 4], [0, 5]])");
+    const QString name = dates1904 ? QStringLiteral("Day1904") : QStringLiteral("Day1900");
+    return QStringLiteral(R"({"1904 dates": %1, "names": [{"name": "%2", "sheet": "Dates", "cells": "A1"}],)")
+               .arg(dates1904 ? QStringLiteral("true") : QStringLiteral("false"), name) +
+           QStringLiteral(R"( "sheets": [{"name": "Dates", "blank": true, "cells": [[0, 0, %1], [0, 1, 10]],)"
+                          R"(   "formulas": [[0, 2, "A1+1", %2]], "dates": [[0, 0], [0, 2]]},)")
+               .arg(at(0), at(1)) +
+           // The dates of the sheet itself, and numbers of another sheet.
+           QStringLiteral(
+               R"( {"name": "Near", "blank": true, "cells": [[0, 1, %1]], "formulas": [)"
+               R"(   [0, 2, "B1+1", %2], [0, 4, "B1+Dates!B1", %3], [0, 6, "Dates!B1*2", 20]], %4},)")
+               .arg(at(5), at(6), at(15), dated) +
+           // Dates of another sheet (typed and worked out), one worked out
+           // from them, the days between one and a date of the sheet itself,
+           // and whether one is the day it is.
+           QStringLiteral(
+               R"( {"name": "Far", "blank": true, "cells": [[0, 1, %1]], "formulas": [)"
+               R"(   [0, 0, "Dates!A1", %2], [0, 2, "Dates!C1", %3], [0, 3, "Dates!A1+Dates!B1", %4],)"
+               R"j(   [0, 6, "Dates!A1-B1", -5], [0, 7, "Dates!A1=DATE(2000,1,1)", true]],)j"
+               R"( %5},)")
+               .arg(at(5), at(0), at(1), at(10), dated) +
+           // A date of another sheet through a name.
+           QStringLiteral(R"( {"name": "Named", "blank": true, "uses": [[0, 5, "%1", %2]], %3},)")
+               .arg(name, at(0), dated) +
+           // A number of another sheet, shown as a date here.
+           QStringLiteral(R"( {"name": "Plain", "blank": true, "formulas": [[0, 0, "Dates!B1", 10]], %1}]})")
+               .arg(dated);
+}
+
+// Gathered across the two ways of counting days (and back), every gathered
+// sheet shows the dates its book shows, to an independent reader and to the
+// office loading the output, those its formulas take from other sheets too
+// (whose values the output keeps beside the link to the book's file); a
+// sheet showing a number of another sheet that is no date as a date, which
+// stays as it is, is left out with the date move named as why.
+TEST_F(XasmrgeJob, AcrossDateSystemsEveryGatheredDateIsTheBooks) {
+    const QString old = appData.root() + QStringLiteral("/1904.xls");
+    const QString usual = appData.root() + QStringLiteral("/1900.xls");
+    test::writeXlwtBook(old, datesBookJson(true));
+    test::writeXlwtBook(usual, datesBookJson(false));
+    for (const auto& [base, other] : {std::pair{usual, old}, std::pair{old, usual}}) {
+        SCOPED_TRACE(other.toStdString());
+        messages.clear();
+        QFile::remove(
+            QDir(appData.tools()).filePath(QStringLiteral("XASMRGE.PRM")));  // no books of the last case
+        // The base book sorts first.
+        const QString first = appData.root() + QStringLiteral("/0base.xls");
+        QFile::remove(first);
+        ASSERT_TRUE(QFile::copy(base, first));
+        run({first, other}, QString(), true);
+        EXPECT_EQ(
+            messages.texts(),
+            QStringList{QStringLiteral("次のシートはまとめられませんでした。\r") + other +
+                        QStringLiteral(" (Plain)：元のブックとまとめ先のブックで日付の数え方（1900 年から／"
+                                       "1904 年から）が異なり日付を移したため、他のシートの値を使う数式の"
+                                       "結果を元のブックのとおりに保存できません。")});
+        EXPECT_EQ(differences(other, out,
+                              {QStringLiteral("Dates=Dates_2"), QStringLiteral("Near=Near_2"),
+                               QStringLiteral("Far=Far_2"), QStringLiteral("Named=Named_2")}),
+                  "");
+        // The office shows them as it shows the book, its formulas worked
+        // out anew from the values kept beside the link.
+        auto book = openOut();
+        ASSERT_TRUE(book);
+        office::Status st;
+        auto from = office::Session::instance().open(other, office::OpenMode::ReadOnly, &st);
+        ASSERT_TRUE(from) << st.error.toStdString();
+        EXPECT_FALSE(book->hasSheet(QStringLiteral("Plain_2")));
+        const struct {
+            const char *sheet, *cell, *shown;  // shown: as a date, where it is one
+        } cells[] = {
+            {"Dates", "A1", "2000-01-01"}, {"Dates", "C1", "2000-01-02"}, {"Near", "B1", "2000-01-06"},
+            {"Near", "C1", "2000-01-07"},  {"Near", "E1", "2000-01-16"},  {"Near", "G1", nullptr},
+            {"Far", "A1", "2000-01-01"},   {"Far", "C1", "2000-01-02"},   {"Far", "D1", "2000-01-11"},
+            {"Far", "G1", nullptr},        {"Named", "F1", "2000-01-01"}};
+        for (const auto& c : cells) {
+            const QString sheet = QLatin1String(c.sheet), cell = QLatin1String(c.cell);
+            const QString shown = book->displayText(sheet + QStringLiteral("_2"), cell);
+            EXPECT_EQ(shown, from->displayText(sheet, cell)) << c.sheet << '!' << c.cell;
+            if (c.shown) {
+                EXPECT_EQ(shown, QLatin1String(c.shown)) << c.sheet << '!' << c.cell;
+            }
+        }
+        from->close();
+        book->close();
+    }
+}
+
 TEST_F(XasmrgeJob, GatheredSheetsKeepTheirVisibility) {
     auto book = [](const QString& prefix) {
         test::FlatBook flat;
