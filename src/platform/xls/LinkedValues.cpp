@@ -363,10 +363,10 @@ std::optional<QByteArray> valueRecords(int sheet, const SheetValues& values) {
 
 }  // namespace
 
-QByteArray streamWithLinkedValues(const QByteArray& written, const std::map<QString, QByteArray>& files,
-                                  const QString& folder) {
-    const BookStream out = bookStreamOf(written);
-    if (out.wb.isEmpty()) return {};
+QByteArray streamWithLinkedValues(QByteArray written, const std::map<QString, QByteArray>& files,
+                                  const QString& folder, bool* changed) {
+    if (changed) *changed = false;
+    if (bookStreamOf(written).wb.isEmpty()) return {};
     // Each file by its path as the engine would write it, read as a book.
     std::map<QString, BookStream> books;
     for (const auto& [path, stream] : files) {
@@ -383,6 +383,7 @@ QByteArray streamWithLinkedValues(const QByteArray& written, const std::map<QStr
     std::map<qsizetype, Linked> linked;
     std::set<qsizetype> replaced;
     {
+        const BookStream out = bookStreamOf(written);
         Linked* current = nullptr;
         int sheet = -1;
         for (qsizetype pos = 0; pos + 4 <= out.wb.size();) {
@@ -404,36 +405,39 @@ QByteArray streamWithLinkedValues(const QByteArray& written, const std::map<QStr
         }
     }
     if (linked.empty()) return written;
-    // The start of each record as rewriteRecords meets them.
-    qsizetype at = 0;
     std::map<const BookStream*, QStringList> texts;
-    return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
-        const qsizetype pos = at;
-        at += r.bytes.size();
-        if (replaced.count(pos)) return {};
-        const auto found = linked.find(pos);
-        if (found == linked.end()) return r.bytes;
-        const Linked& l = found->second;
-        auto shared = texts.find(l.book);
-        if (shared == texts.end()) shared = texts.emplace(l.book, sharedTexts(l.book->wb)).first;
-        QByteArray values;
-        for (int i = 0; i < l.names.sheets.size(); ++i) {
-            const auto engines = l.engines.find(i);
-            const SheetValues none;
-            const SheetValues& engine = engines == l.engines.end() ? none : engines->second;
-            SheetValues all = engine;
-            if (const auto start = sheetStart(*l.book, l.names.sheets[i])) {
-                // The file's values, but the engine's for a result it stores as an empty text.
-                for (auto& [cell, value] : storedValues(*l.book, *start, shared->second).values)
-                    if (!value.unworked || !engine.count(cell)) all[cell] = std::move(value);
+    const auto edit = [&]() -> RecordEdit {
+        // The start of each record as rewriteRecords meets them.
+        qsizetype at = 0;
+        return [=, &linked, &replaced, &texts](const StreamRecord& r) mutable -> QByteArray {
+            const qsizetype pos = at;
+            at += r.bytes.size();
+            if (replaced.count(pos)) return {};
+            const auto found = linked.find(pos);
+            if (found == linked.end()) return r.bytes;
+            const Linked& l = found->second;
+            auto shared = texts.find(l.book);
+            if (shared == texts.end()) shared = texts.emplace(l.book, sharedTexts(l.book->wb)).first;
+            QByteArray values;
+            for (int i = 0; i < l.names.sheets.size(); ++i) {
+                const auto engines = l.engines.find(i);
+                const SheetValues none;
+                const SheetValues& engine = engines == l.engines.end() ? none : engines->second;
+                SheetValues all = engine;
+                if (const auto start = sheetStart(*l.book, l.names.sheets[i])) {
+                    // The file's values, but the engine's for a result it stores as an empty text.
+                    for (auto& [cell, value] : storedValues(*l.book, *start, shared->second).values)
+                        if (!value.unworked || !engine.count(cell)) all[cell] = std::move(value);
+                }
+                if (all.empty()) continue;
+                auto records = valueRecords(i, all);
+                if (!records) records = valueRecords(i, engine);
+                if (records) values += *records;
             }
-            if (all.empty()) continue;
-            auto records = valueRecords(i, all);
-            if (!records) records = valueRecords(i, engine);
-            if (records) values += *records;
-        }
-        return r.bytes + values;
-    });
+            return r.bytes + values;
+        };
+    };
+    return rewriteRecords(std::move(written), edit, changed);
 }
 
 QString textTooLongToLink(const QByteArray& stream, const QString& sheet) {

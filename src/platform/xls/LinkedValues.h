@@ -23,8 +23,8 @@ namespace kx::xls {
 // engine's value, as it wrote it, stays. `folder` is the folder the engine
 // wrote the book in, from which it wrote the paths of the files relative.
 // Empty for a stream that is no plain BIFF8 workbook.
-QByteArray streamWithLinkedValues(const QByteArray& written, const std::map<QString, QByteArray>& files,
-                                  const QString& folder);
+QByteArray streamWithLinkedValues(QByteArray written, const std::map<QString, QByteArray>& files,
+                                  const QString& folder, bool* changed = nullptr);
 
 // The first text of the workbook stream's sheet longer than a text of those
 // values may be (255 characters), or nothing.
