@@ -68,8 +68,13 @@ QString filterFor(SaveFormat format, const QString& loadedWith) {
     return loadedWith.isEmpty() ? QStringLiteral("calc8") : loadedWith;
 }
 
-// The cells of a sheet, by (row, column).
-using Cells = std::set<std::pair<int, int>>;
+// Cells of a sheet, by (row, column), in that order: a list, as a book may
+// have a formula on every row.
+using Cells = std::vector<std::pair<int, int>>;
+
+bool has(const Cells& cells, int row, int col) {
+    return std::binary_search(cells.begin(), cells.end(), std::make_pair(row, col));
+}
 
 // The cells of the ranges but those of `taken`, as ranges: the runs of each
 // row, a run joined with the same run of the row above.
@@ -82,9 +87,9 @@ std::vector<table::CellRangeAddress> cellsLeft(const Sequence<table::CellRangeAd
         for (sal_Int32 r = a.StartRow; r <= a.EndRow; ++r) {
             now.clear();
             for (sal_Int32 c = a.StartColumn; c <= a.EndColumn; ++c) {
-                if (taken.count({r, c})) continue;
+                if (has(taken, r, c)) continue;
                 sal_Int32 last = c;
-                while (last < a.EndColumn && !taken.count({r, last + 1}))
+                while (last < a.EndColumn && !has(taken, r, last + 1))
                     ++last;
                 const auto run = above.find({c, last});
                 if (run != above.end()) {

@@ -284,17 +284,19 @@ QByteArray streamWithTruthValues(QByteArray written, const SheetSources& sources
 }
 
 std::set<std::pair<int, int>> resultsPutBack(const QByteArray& stream, const QString& sheet) {
-    auto all = resultsPutBack(stream);
+    const auto all = resultsPutBack(stream);
     const auto found = all.find(sheet);
-    return found == all.end() ? std::set<std::pair<int, int>>() : std::move(found->second);
+    return found == all.end() ? std::set<std::pair<int, int>>()
+                              : std::set<std::pair<int, int>>(found->second.begin(), found->second.end());
 }
 
-std::map<QString, std::set<std::pair<int, int>>> resultsPutBack(const QByteArray& stream) {
-    std::map<QString, std::set<std::pair<int, int>>> out;
+std::map<QString, std::vector<std::pair<int, int>>> resultsPutBack(const QByteArray& stream) {
+    std::map<QString, std::vector<std::pair<int, int>>> out;
     for (const auto& [sheet, results] : resultRecords(bookStreamOf(stream))) {
         auto& kept = out[sheet];
         for (const ResultRecords& cell : results.cells)
-            if (!cell.empty) kept.insert(kept.end(), {cell.row, cell.col});
+            if (!cell.empty) kept.emplace_back(cell.row, cell.col);
+        kept.shrink_to_fit();
     }
     return out;
 }

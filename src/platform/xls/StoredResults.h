@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace kx::xls {
 
@@ -54,7 +55,8 @@ QByteArray streamWithTruthValues(QByteArray written, const SheetSources& sources
 // formulas (none in a book whose results were never worked out, as above),
 // and its typed truth values and errors.
 std::set<std::pair<int, int>> resultsPutBack(const QByteArray& stream, const QString& sheet);
-// The same of every sheet of the stream, by sheet name, read in one pass.
-std::map<QString, std::set<std::pair<int, int>>> resultsPutBack(const QByteArray& stream);
+// The same of every sheet of the stream, by sheet name, read in one pass: in
+// the order of the cells, as a list (a book may have a formula on every row).
+std::map<QString, std::vector<std::pair<int, int>>> resultsPutBack(const QByteArray& stream);
 
 }  // namespace kx::xls
