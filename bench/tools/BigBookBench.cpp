@@ -11,7 +11,8 @@
 // works on a fresh copy of its book. Prints per round and book the job's
 // and the engine's time, their ratio, the engine's loads and saves alone,
 // and the job's own peak memory (this process; the engine is another) above
-// what the process held before the job, and that over the book's size.
+// what the process held before the job (what it had freed handed back to
+// the system first), and that over the book's size.
 //   bench_big_books [--runs N (1)] [--sizes 2,9,26] [--tools XASPCLR,...] [--books DIR]
 #include "BenchFigures.h"
 #include "platform/office/ProfileSeed.h"
@@ -37,6 +38,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -142,6 +144,10 @@ struct Measure {
 };
 
 Measure measured(const std::function<void()>& job) {
+    // What an earlier job (or the making of the books) freed is handed back
+    // first: kept by the allocator, it would count in the size before and
+    // hide what the job takes.
+    malloc_trim(0);
     resetPeak();
     const double base = residentMb();
     QElapsedTimer t;

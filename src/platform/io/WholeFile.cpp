@@ -268,6 +268,11 @@ bool takeTargetPermissions(const QString& temp, const QString& target) {
 }
 
 bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error) {
+    return writeWholeFile(
+        path, [&](QIODevice& f) { return f.write(bytes.data(), bytes.size()) == bytes.size(); }, error);
+}
+
+bool writeWholeFile(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error) {
     const QString target = finalTarget(path);
     const QFileInfo existing(target);
     const QString temp = siblingTempName(target);
@@ -287,8 +292,7 @@ bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error) {
         QFile::remove(temp);
         return false;
     };
-    if (f.write(bytes.data(), bytes.size()) != bytes.size() || !f.flush())
-        return fail(ui::reasons::ofQtFileError(f.errorString()));
+    if (!write(f) || !f.flush()) return fail(ui::reasons::ofQtFileError(f.errorString()));
     if (::fdatasync(f.handle()) != 0) return fail(systemError(errno));
     if (existing.exists() && !f.setPermissions(existing.permissions()))
         return fail(ui::reasons::ofQtFileError(f.errorString()));

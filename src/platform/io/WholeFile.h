@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace kx::io {
@@ -64,5 +65,9 @@ bool takeTargetPermissions(const QString& temp, const QString& target);
 // and then an existing file is left as it was. An existing file keeps its
 // permissions; a symbolic link keeps pointing at the file it names.
 bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error = nullptr);
+// The same with the bytes `write` puts into the open file, which need not be
+// held whole in memory first; false from it is a failed write.
+bool writeWholeFile(const QString& path, const std::function<bool(QIODevice&)>& write,
+                    QString* error = nullptr);
 
 }  // namespace kx::io

@@ -56,7 +56,7 @@ xls::CompoundFile::Reading readCompoundBook(const QString& path) {
     if (!f.open(QIODevice::ReadOnly) || !xls::CompoundFile::isCompound(f.peek(8)) ||
         f.size() > xls::CompoundFile::kLargestRead)
         return {};
-    return xls::CompoundFile::check(f.readAll());
+    return xls::CompoundFile::check(f);
 }
 
 QString damagedBookReason() { return QStringLiteral("ブックが壊れています。"); }

@@ -68,8 +68,13 @@ QString filterFor(SaveFormat format, const QString& loadedWith) {
     return loadedWith.isEmpty() ? QStringLiteral("calc8") : loadedWith;
 }
 
-// The cells of a sheet, by (row, column).
-using Cells = std::set<std::pair<int, int>>;
+// Cells of a sheet, by (row, column), in that order: a list, as a book may
+// have a formula on every row.
+using Cells = std::vector<std::pair<int, int>>;
+
+bool has(const Cells& cells, int row, int col) {
+    return std::binary_search(cells.begin(), cells.end(), std::make_pair(row, col));
+}
 
 // The cells of the ranges but those of `taken`, as ranges: the runs of each
 // row, a run joined with the same run of the row above.
@@ -82,9 +87,9 @@ std::vector<table::CellRangeAddress> cellsLeft(const Sequence<table::CellRangeAd
         for (sal_Int32 r = a.StartRow; r <= a.EndRow; ++r) {
             now.clear();
             for (sal_Int32 c = a.StartColumn; c <= a.EndColumn; ++c) {
-                if (taken.count({r, c})) continue;
+                if (has(taken, r, c)) continue;
                 sal_Int32 last = c;
-                while (last < a.EndColumn && !taken.count({r, last + 1}))
+                while (last < a.EndColumn && !has(taken, r, last + 1))
                     ++last;
                 const auto run = above.find({c, last});
                 if (run != above.end()) {
@@ -403,30 +408,39 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                     ? d_->loadedFile()
                     : nullptr;
             if (loadedFile || !records.empty() || !loaded.isEmpty() || ownViews || viewsKept) {
+                // Read a sector at a time: the file is held in its streams alone,
+                // with room after each for a quarter more, which the stored texts
+                // the passes put back take in a book of text formulas without
+                // moving the stream to grow it (it then would be held twice).
                 QFile written(temp);
-                auto file = written.open(QIODevice::ReadOnly) ? xls::CompoundFile::read(written.readAll())
-                                                              : std::nullopt;
+                auto file = written.open(QIODevice::ReadOnly)
+                                ? xls::CompoundFile::read(written, qsizetype(written.size() / 4))
+                                : std::nullopt;
                 written.close();
                 if (!file) throw LayerError{QStringLiteral("ブックを保存できません。") + path};
                 bool changed = loadedFile && keepMacroStorage(*loadedFile, *file);
-                // The stream and what a pass makes of it are all that is held of
-                // it: the file lets go of the engine's bytes, each pass's go as
-                // the next pass's come.
+                // The stream is all that is held of it: the file lets go of the
+                // engine's bytes, and each pass makes its stream in the bytes of
+                // the one before.
                 QByteArray stream = file->stream(QStringLiteral("Workbook"));
                 file->setStream(QStringLiteral("Workbook"), QByteArray());
+                bool passChanged = false;
                 const auto pass = [&](QByteArray made) {
-                    if (made != stream) changed = true;
+                    changed = changed || passChanged;
                     stream = std::move(made);
                 };
-                if (!results.empty()) pass(xls::streamWithStoredResults(stream, results, locked));
-                if (!datesMoved.empty()) pass(xls::streamWithTruthValues(stream, datesMoved));
-                if (!records.empty()) pass(xls::streamWithSheetRecordsKept(stream, records));
+                if (!results.empty())
+                    pass(xls::streamWithStoredResults(std::move(stream), results, locked, &passChanged));
+                if (!datesMoved.empty())
+                    pass(xls::streamWithTruthValues(std::move(stream), datesMoved, &passChanged));
+                if (!records.empty())
+                    pass(xls::streamWithSheetRecordsKept(std::move(stream), records, &passChanged));
                 if (!records.empty() || !loaded.isEmpty())
-                    pass(xls::streamWithOwnNames(stream, records, loaded));
+                    pass(xls::streamWithOwnNames(std::move(stream), records, loaded, &passChanged));
                 // The values of the files of the sheets gathered, beside the links to them.
                 if (!files.empty())
-                    pass(xls::streamWithLinkedValues(stream, files, QFileInfo(temp).absolutePath(),
-                                                     d_->linkedDatesMoved));
+                    pass(xls::streamWithLinkedValues(std::move(stream), files, QFileInfo(temp).absolutePath(),
+                                                     d_->linkedDatesMoved, &passChanged));
                 // The views went out at the zoom the engine sets for all sheets at once.
                 if (ownViews) {
                     std::map<QString, int> zoom;
@@ -434,13 +448,16 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                         const auto view = d_->views.find(name);
                         zoom[name] = view == d_->views.end() ? 100 : view->second.zoom;
                     }
-                    pass(xls::streamWithZoom(stream, zoom));
+                    pass(xls::streamWithZoom(std::move(stream), zoom, &passChanged));
                 }
-                if (viewsKept) pass(xls::streamWithViews(stream, d_->views));
+                if (viewsKept) pass(xls::streamWithViews(std::move(stream), d_->views, &passChanged));
                 if (stream.isEmpty()) throw LayerError{QStringLiteral("ブックを保存できません。") + path};
                 file->setStream(QStringLiteral("Workbook"), stream);
+                stream.clear();
+                // Written out as it is made, not made whole in memory first.
                 QString error;
-                if (changed && !io::writeWholeFile(temp, file->write(), &error))
+                if (changed && !io::writeWholeFile(
+                                   temp, [&](QIODevice& out) { return file->write(out); }, &error))
                     throw LayerError{
                         ui::reasons::withReason(QStringLiteral("ブックを保存できません。"), error)};
             }

@@ -76,11 +76,12 @@ struct Damaged {};
 // claim beyond the end of the file, is a file that does not hold together.
 class Sectors {
 public:
-    Sectors(const QByteArray& file, qsizetype size, qint64& read)
+    Sectors(const std::function<QByteArray(qint64, qint64)>& file, qint64 fileSize, qsizetype size,
+            qint64& read)
         : file_(file),
           size_(size),
           read_(read),
-          claimed_(size_t(file.size() > size ? (file.size() - 1) / size : 0), false) {}
+          claimed_(size_t(fileSize > size ? (fileSize - 1) / size : 0), false) {}
     qsizetype size() const { return size_; }
     bool exists(quint32 id) const { return id < claimed_.size(); }
     // The bytes of the sector in the file; fewer for the last sector of a
@@ -89,7 +90,7 @@ public:
         if (!exists(id) || claimed_[id]) throw Damaged{};
         claimed_[id] = true;
         ++read_;
-        return file_.mid((qsizetype(id) + 1) * size_, size_);
+        return file_((qint64(id) + 1) * size_, size_);
     }
     // The same, filled up to a whole sector with `fill`.
     QByteArray takeWhole(quint32 id, char fill) {
@@ -98,7 +99,7 @@ public:
     }
 
 private:
-    const QByteArray& file_;
+    const std::function<QByteArray(qint64, qint64)>& file_;
     const qsizetype size_;
     qint64& read_;
     std::vector<bool> claimed_;
@@ -110,12 +111,13 @@ void appendWords(std::vector<quint32>& to, const QByteArray& b) {
 }
 
 // The first `size` bytes of a chain of units through `table` from `first`,
-// the chain no shorter. Nothing is set aside for the size an entry claims,
-// which a file may make far larger than itself.
+// the chain no shorter. No more is set aside for the size an entry claims
+// than the file holds (`most`): a file may make it far larger than itself.
 template <typename Take>
 QByteArray chainOf(quint32 first, qsizetype size, qsizetype unit, const std::vector<quint32>& table,
-                   Take take) {
+                   qint64 most, Take take, qsizetype room = 0) {
     QByteArray out;
+    out.reserve(qsizetype(std::min<qint64>(size, most)) + room);
     quint32 id = first;
     for (qsizetype at = 0; at < size; at += unit) {
         if (id >= table.size()) throw Damaged{};
@@ -140,21 +142,47 @@ QByteArray chainToEnd(quint32 first, const std::vector<quint32>& table, Sectors&
 
 }  // namespace
 
-CompoundFile::Reading CompoundFile::check(const QByteArray& file) {
+CompoundFile::Reading CompoundFile::check(const QByteArray& bytes) {
+    return checkBytes(bytes.size(), [&](qint64 at, qint64 size) { return bytes.mid(at, size); });
+}
+
+namespace {
+
+// A file's bytes from the device, `size` from `at` (fewer at its end).
+std::function<QByteArray(qint64, qint64)> bytesOf(QIODevice& device) {
+    return [&device](qint64 at, qint64 size) { return device.seek(at) ? device.read(size) : QByteArray(); };
+}
+
+}  // namespace
+
+std::optional<CompoundFile> CompoundFile::read(QIODevice& file, qsizetype room) {
+    return checkBytes(file.size(), bytesOf(file), room).file;
+}
+
+CompoundFile::Reading CompoundFile::check(QIODevice& device) {
+    return checkBytes(device.size(), bytesOf(device));
+}
+
+CompoundFile::Reading CompoundFile::checkBytes(qint64 fileSize,
+                                               const std::function<QByteArray(qint64, qint64)>& at,
+                                               qsizetype room) {
     Reading reading;
+    // The header, all the bytes below that are read whole.
+    const QByteArray file = at(0, 512);
     if (!isCompound(file)) return reading;
     reading.damaged = true;
     if (file.size() < 512) return reading;
     const int shift = u16(file, 0x1E), miniShift = u16(file, 0x20);
     if (shift < 7 || shift > 16 || miniShift < 1 || miniShift > shift) return reading;
     try {
-        Sectors sectors(file, qsizetype(1) << shift, reading.sectorsRead);
+        Sectors sectors(at, fileSize, qsizetype(1) << shift, reading.sectorsRead);
         const qsizetype perSector = sectors.size() / 4;
         // The allocation table lies in the sectors the header lists, then in
         // those of the further lists, as many as the header counts: what comes
         // after the last of them is not looked at (the engine ends its last
         // list with a free mark where others put an end mark).
-        const qsizetype tableSectors = std::min<qsizetype>(u32(file, 0x2C), file.size() / sectors.size());
+        const qsizetype tableSectors =
+            qsizetype(std::min<qint64>(u32(file, 0x2C), fileSize / sectors.size()));
         std::vector<quint32> table;
         qsizetype listed = 0;
         const auto addTableSector = [&](quint32 id) {
@@ -227,19 +255,19 @@ CompoundFile::Reading CompoundFile::check(const QByteArray& file) {
             const quint32 size = u32(e.raw, 0x78), first = u32(e.raw, 0x74);
             if (size == 0) continue;
             if (size >= cutoff) {
-                e.data = chainOf(first, size, sectors.size(), table, bigUnit);
+                e.data = chainOf(first, size, sectors.size(), table, fileSize, bigUnit, room);
                 continue;
             }
             if (!miniStream) {
                 const Entry& root = out.entries_.front();
-                miniStream =
-                    chainOf(u32(root.raw, 0x74), u32(root.raw, 0x78), sectors.size(), table, bigUnit);
+                miniStream = chainOf(u32(root.raw, 0x74), u32(root.raw, 0x78), sectors.size(), table,
+                                     fileSize, bigUnit);
                 const quint32 miniFirst = u32(file, 0x3C);
                 if (miniFirst < kLastSector)
                     appendWords(miniTable, chainToEnd(miniFirst, table, sectors, '\xFF'));
                 miniClaimed.assign(size_t(miniStream->size() / mini + 1), false);
             }
-            e.data = chainOf(first, size, mini, miniTable, miniUnit);
+            e.data = chainOf(first, size, mini, miniTable, fileSize, miniUnit);
         }
         // Entries the tree does not reach are no part of the file.
         for (size_t i = 0; i < out.entries_.size(); ++i)
@@ -320,7 +348,7 @@ void CompoundFile::putStorage(const CompoundFile& from, const QString& name) {
     link(0, copyIn(from, source));
 }
 
-QByteArray CompoundFile::write() const {
+void CompoundFile::writeTo(const std::function<bool(const QByteArray&)>& put) const {
     std::vector<QByteArray> raw;
     for (const Entry& e : entries_)
         raw.push_back(e.raw);
@@ -346,10 +374,12 @@ QByteArray CompoundFile::write() const {
     raw.front()[0x43] = 1;
 
     // The small streams in the mini stream, the others in sectors of their
-    // own, after the header's place: the file is made in one array, so that a
-    // large stream is not held in it and in copies of it at once.
-    QByteArray miniStream, sectors(512, '\0');
+    // own, after the header's place, in the order of the entries. Where each
+    // lies is worked out first and the file goes out after, sector by
+    // sector: a large stream is not copied into a whole file held besides.
+    QByteArray miniStream;
     std::vector<quint32> miniTable, table;
+    std::vector<size_t> large;  // the entries of the streams in sectors of their own, in order
     const auto chain = [](std::vector<quint32>& t, qsizetype units) {
         const quint32 first = quint32(t.size());
         for (qsizetype u = 0; u < units; ++u)
@@ -372,8 +402,7 @@ QByteArray CompoundFile::write() const {
         quint32 first = kEnd;
         if (size >= kSmallest) {
             first = chain(table, (size + kSector - 1) / kSector);
-            sectors += e.data;
-            pad(sectors, kSector);
+            large.push_back(i);
         } else if (size > 0) {
             first = chain(miniTable, (size + kMiniSector - 1) / kMiniSector);
             miniStream += e.data;
@@ -386,8 +415,7 @@ QByteArray CompoundFile::write() const {
     put32(raw.front(), 0x74, chain(table, (miniStream.size() + kSector - 1) / kSector));
     put32(raw.front(), 0x78, quint32(miniStream.size()));
     put32(raw.front(), 0x7C, 0);
-    sectors += miniStream;
-    pad(sectors, kSector);
+    pad(miniStream, kSector);
 
     QByteArray miniTableBytes;
     for (const quint32 id : miniTable) {
@@ -397,7 +425,6 @@ QByteArray CompoundFile::write() const {
     pad(miniTableBytes, kSector);
     const qsizetype miniTableSectors = miniTableBytes.size() / kSector;
     const quint32 miniTableFirst = chain(table, miniTableSectors);
-    sectors += miniTableBytes;
 
     QByteArray directory;
     for (const QByteArray& r : raw)
@@ -405,7 +432,6 @@ QByteArray CompoundFile::write() const {
     while (directory.size() % kSector)
         directory += emptyEntry();
     const quint32 directoryFirst = chain(table, directory.size() / kSector);
-    sectors += directory;
 
     // The allocation table covers itself and the lists of its sectors beyond
     // the 109 the header holds.
@@ -426,21 +452,8 @@ QByteArray CompoundFile::write() const {
     for (qsizetype i = 0; i < listSectors; ++i)
         table.push_back(kListSector);
     table.resize(size_t(tableSectors * perSector), kFree);
-    for (const quint32 id : table) {
-        sectors += QByteArray(4, '\0');
-        put32(sectors, sectors.size() - 4, id);
-    }
-    for (qsizetype l = 0; l < listSectors; ++l) {
-        QByteArray list(kSector, '\xFF');
-        for (qsizetype i = 0; i < perSector - 1; ++i) {
-            const qsizetype n = 109 + l * (perSector - 1) + i;
-            if (n < tableSectors) put32(list, 4 * i, tableFirst + quint32(n));
-        }
-        put32(list, kSector - 4, l + 1 < listSectors ? listFirst + quint32(l) + 1 : kEnd);
-        sectors += list;
-    }
 
-    QByteArray& header = sectors;
+    QByteArray header(kSector, '\0');
     header.replace(0, 8, QByteArray::fromHex("d0cf11e0a1b11ae1"));
     put16(header, 0x18, 0x003E);
     put16(header, 0x1A, 3);
@@ -456,7 +469,51 @@ QByteArray CompoundFile::write() const {
     put32(header, 0x48, quint32(listSectors));
     for (int i = 0; i < 109; ++i)
         put32(header, 0x4C + 4 * i, i < tableSectors ? tableFirst + quint32(i) : kFree);
-    return sectors;
+
+    if (!put(header)) return;
+    for (const size_t i : large) {
+        const QByteArray& data = entries_[i].data;
+        if (!put(data)) return;
+        if (data.size() % kSector && !put(QByteArray(kSector - data.size() % kSector, '\0'))) return;
+    }
+    if (!put(miniStream) || !put(miniTableBytes) || !put(directory)) return;
+    // The table and its lists a sector at a time.
+    QByteArray part;
+    for (const quint32 id : table) {
+        part += QByteArray(4, '\0');
+        put32(part, part.size() - 4, id);
+        if (part.size() == kSector) {
+            if (!put(part)) return;
+            part.clear();
+        }
+    }
+    for (qsizetype l = 0; l < listSectors; ++l) {
+        QByteArray list(kSector, '\xFF');
+        for (qsizetype i = 0; i < perSector - 1; ++i) {
+            const qsizetype n = 109 + l * (perSector - 1) + i;
+            if (n < tableSectors) put32(list, 4 * i, tableFirst + quint32(n));
+        }
+        put32(list, kSector - 4, l + 1 < listSectors ? listFirst + quint32(l) + 1 : kEnd);
+        if (!put(list)) return;
+    }
+}
+
+QByteArray CompoundFile::write() const {
+    QByteArray out;
+    writeTo([&](const QByteArray& part) {
+        out += part;
+        return true;
+    });
+    return out;
+}
+
+bool CompoundFile::write(QIODevice& device) const {
+    bool ok = true;
+    writeTo([&](const QByteArray& part) {
+        ok = device.write(part) == part.size();
+        return ok;
+    });
+    return ok;
 }
 
 }  // namespace kx::xls

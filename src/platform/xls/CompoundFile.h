@@ -5,8 +5,10 @@
 // then when a file it has written is changed in place.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,6 +27,13 @@ public:
     static Reading check(const QByteArray& bytes);
     // The same, nothing for bytes that are no sound compound file.
     static std::optional<CompoundFile> read(const QByteArray& bytes);
+    // The same of a file open for reading, read a sector at a time into its
+    // streams: the file is not held whole besides them. Each stream of
+    // sectors of its own is read with room for `room` bytes more after it
+    // (room the memory holds only once it is written), so that a stream made
+    // larger in its own bytes need not be moved to grow.
+    static Reading check(QIODevice& file);
+    static std::optional<CompoundFile> read(QIODevice& file, qsizetype room = 0);
 
     // The stream at the top of the file with that name; empty when it has none.
     QByteArray stream(const QString& name) const;
@@ -38,6 +47,9 @@ public:
 
     // The file with 512-byte sectors.
     QByteArray write() const;
+    // The same bytes written to the device a part at a time, without the
+    // whole file in memory; false when a write fails.
+    bool write(QIODevice& device) const;
 
 private:
     struct Entry {
@@ -47,6 +59,11 @@ private:
         QString name() const;
         int type() const;
     };
+    // The file's bytes handed to `put` in order, until it returns false.
+    void writeTo(const std::function<bool(const QByteArray&)>& put) const;
+    // The file of that size whose bytes `at` gives (an offset and a length, fewer at its end).
+    static Reading checkBytes(qint64 size, const std::function<QByteArray(qint64, qint64)>& at,
+                              qsizetype room = 0);
     int child(int storage, const QString& name) const;
     int copyIn(const CompoundFile& from, int entry);
     void link(int storage, int entry);

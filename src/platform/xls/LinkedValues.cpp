@@ -363,10 +363,11 @@ std::optional<QByteArray> valueRecords(int sheet, const SheetValues& values) {
 
 }  // namespace
 
-QByteArray streamWithLinkedValues(const QByteArray& written, const std::map<QString, QByteArray>& files,
-                                  const QString& folder, const std::map<QString, NumbersBySheet>& moved) {
-    const BookStream out = bookStreamOf(written);
-    if (out.wb.isEmpty()) return {};
+QByteArray streamWithLinkedValues(QByteArray written, const std::map<QString, QByteArray>& files,
+                                  const QString& folder, const std::map<QString, NumbersBySheet>& moved,
+                                  bool* changed) {
+    if (changed) *changed = false;
+    if (bookStreamOf(written).wb.isEmpty()) return {};
     // Each file by its path as the engine would write it, read as a book,
     // and the numbers of each that go in moved.
     std::map<QString, BookStream> books;
@@ -387,6 +388,7 @@ QByteArray streamWithLinkedValues(const QByteArray& written, const std::map<QStr
     std::map<qsizetype, Linked> linked;
     std::set<qsizetype> replaced;
     {
+        const BookStream out = bookStreamOf(written);
         Linked* current = nullptr;
         int sheet = -1;
         for (qsizetype pos = 0; pos + 4 <= out.wb.size();) {
@@ -408,42 +410,45 @@ QByteArray streamWithLinkedValues(const QByteArray& written, const std::map<QStr
         }
     }
     if (linked.empty()) return written;
-    // The start of each record as rewriteRecords meets them.
-    qsizetype at = 0;
     std::map<const BookStream*, QStringList> texts;
-    return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
-        const qsizetype pos = at;
-        at += r.bytes.size();
-        if (replaced.count(pos)) return {};
-        const auto found = linked.find(pos);
-        if (found == linked.end()) return r.bytes;
-        const Linked& l = found->second;
-        auto shared = texts.find(l.book);
-        if (shared == texts.end()) shared = texts.emplace(l.book, sharedTexts(l.book->wb)).first;
-        QByteArray values;
-        const auto movedHere = moves.find(l.book);
-        for (int i = 0; i < l.names.sheets.size(); ++i) {
-            const auto engines = l.engines.find(i);
-            const SheetValues none;
-            const SheetValues& engine = engines == l.engines.end() ? none : engines->second;
-            SheetValues all = engine;
-            if (const auto start = sheetStart(*l.book, l.names.sheets[i])) {
-                // The file's values, but the engine's for a result it stores as an empty text.
-                for (auto& [cell, value] : storedValues(*l.book, *start, shared->second).values)
-                    if (!value.unworked || !engine.count(cell)) all[cell] = std::move(value);
+    const auto edit = [&]() -> RecordEdit {
+        // The start of each record as rewriteRecords meets them.
+        qsizetype at = 0;
+        return [=, &linked, &replaced, &texts, &moves](const StreamRecord& r) mutable -> QByteArray {
+            const qsizetype pos = at;
+            at += r.bytes.size();
+            if (replaced.count(pos)) return {};
+            const auto found = linked.find(pos);
+            if (found == linked.end()) return r.bytes;
+            const Linked& l = found->second;
+            auto shared = texts.find(l.book);
+            if (shared == texts.end()) shared = texts.emplace(l.book, sharedTexts(l.book->wb)).first;
+            QByteArray values;
+            const auto movedHere = moves.find(l.book);
+            for (int i = 0; i < l.names.sheets.size(); ++i) {
+                const auto engines = l.engines.find(i);
+                const SheetValues none;
+                const SheetValues& engine = engines == l.engines.end() ? none : engines->second;
+                SheetValues all = engine;
+                if (const auto start = sheetStart(*l.book, l.names.sheets[i])) {
+                    // The file's values, but the engine's for a result it stores as an empty text.
+                    for (auto& [cell, value] : storedValues(*l.book, *start, shared->second).values)
+                        if (!value.unworked || !engine.count(cell)) all[cell] = std::move(value);
+                }
+                if (movedHere != moves.end())
+                    if (const auto numbers = movedHere->second->find(l.names.sheets[i]);
+                        numbers != movedHere->second->end())
+                        for (const auto& [cell, number] : numbers->second)
+                            all[cell] = {numberValue(number), false};
+                if (all.empty()) continue;
+                auto records = valueRecords(i, all);
+                if (!records) records = valueRecords(i, engine);
+                if (records) values += *records;
             }
-            if (movedHere != moves.end())
-                if (const auto numbers = movedHere->second->find(l.names.sheets[i]);
-                    numbers != movedHere->second->end())
-                    for (const auto& [cell, number] : numbers->second)
-                        all[cell] = {numberValue(number), false};
-            if (all.empty()) continue;
-            auto records = valueRecords(i, all);
-            if (!records) records = valueRecords(i, engine);
-            if (records) values += *records;
-        }
-        return r.bytes + values;
-    });
+            return r.bytes + values;
+        };
+    };
+    return rewriteRecords(std::move(written), edit, changed);
 }
 
 QString textTooLongToLink(const QByteArray& stream, const QString& sheet) {

@@ -29,8 +29,9 @@ namespace kx::xls {
 // same days in the book.
 // Empty for a stream that is no plain BIFF8 workbook.
 using NumbersBySheet = std::map<QString, std::map<std::pair<int, int>, double>>;
-QByteArray streamWithLinkedValues(const QByteArray& written, const std::map<QString, QByteArray>& files,
-                                  const QString& folder, const std::map<QString, NumbersBySheet>& moved = {});
+QByteArray streamWithLinkedValues(QByteArray written, const std::map<QString, QByteArray>& files,
+                                  const QString& folder, const std::map<QString, NumbersBySheet>& moved = {},
+                                  bool* changed = nullptr);
 
 // The first text of the workbook stream's sheet longer than a text of those
 // values may be (255 characters), or nothing.

@@ -167,10 +167,14 @@ constexpr quint16 kName = 0x0018;
 
 }  // namespace
 
-QByteArray streamWithOwnNames(const QByteArray& written, const SheetSources& sources,
-                              const QByteArray& loaded) {
-    const BookStream in = bookStreamOf(written);
-    if (in.wb.isEmpty()) return {};
+QByteArray streamWithOwnNames(QByteArray written, const SheetSources& sources, const QByteArray& loaded,
+                              bool* changed) {
+    QStringList inSheets;
+    {
+        const BookStream in = bookStreamOf(written);
+        if (in.wb.isEmpty()) return {};
+        inSheets = sheetOrder(in);
+    }
     // Each book's own names: each code with the name of its sheet (empty for the book's).
     PerStream<std::set<std::pair<int, QString>>> books([](const BookStream& book) {
         std::set<std::pair<int, QString>> out;
@@ -195,9 +199,8 @@ QByteArray streamWithOwnNames(const QByteArray& written, const SheetSources& sou
     if (!loaded.isEmpty())
         for (const auto& [code, of] : books.of(loaded))
             if (of.isEmpty()) own.emplace(code, of);
-    const QStringList inSheets = sheetOrder(in);
     const QString prefix = QStringLiteral("Excel_BuiltIn_");
-    return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
+    const RecordEdit edit = [&](const StreamRecord& r) -> QByteArray {
         if (r.type != kName || !r.sheet.isEmpty() || r.bytes.size() < 20) return r.bytes;
         const NameRecord name = nameRecord(r.bytes, 4);
         if (name.builtIn || !name.text.startsWith(prefix)) return r.bytes;
@@ -215,7 +218,9 @@ QByteArray streamWithOwnNames(const QByteArray& written, const SheetSources& sou
         made[2] = char(length & 0xFF);
         made[3] = char(length >> 8);
         return made;
-    });
+    };
+    return rewriteRecords(
+        std::move(written), [&] { return edit; }, changed);
 }
 
 }  // namespace kx::xls

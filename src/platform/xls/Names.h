@@ -35,7 +35,7 @@ std::vector<LostName> lostNames(const QByteArray& stream);
 // with each such name made the program's own again where the source of its
 // sheet holds it so, and each such name of the book where `loaded` holds it
 // so. Empty for a stream that is no plain BIFF8 workbook.
-QByteArray streamWithOwnNames(const QByteArray& written, const SheetSources& sources,
-                              const QByteArray& loaded);
+QByteArray streamWithOwnNames(QByteArray written, const SheetSources& sources, const QByteArray& loaded,
+                              bool* changed = nullptr);
 
 }  // namespace kx::xls

@@ -3,6 +3,7 @@
 #include "platform/xls/Records.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -52,54 +53,99 @@ void forEachSheetRecord(const QByteArray& wb, quint32 start,
     }
 }
 
-QByteArray rewriteRecords(const QByteArray& stream,
-                          const std::function<QByteArray(const StreamRecord&)>& edit) {
+QByteArray rewriteRecords(QByteArray stream, const std::function<RecordEdit()>& edits, bool* changed) {
     constexpr quint16 kExtSst = 0x00FF;
-    const BookStream in = bookStreamOf(stream);
-    if (in.wb.isEmpty()) return {};
-    QByteArray out;
-    out.reserve(in.wb.size() + in.wb.size() / 8);
-    // Each record that went out as it came and that such a position may
-    // name (a sheet's BOF, the globals' records): where it began and begins
-    // now. Not the sheets' cells, which would make it as large as the stream.
-    std::map<qsizetype, qsizetype> kept;
-    QString sheet;
-    int depth = 0;
-    for (qsizetype pos = 0; pos + 4 <= in.wb.size();) {
-        const quint16 type = u16(in.wb, pos), length = u16(in.wb, pos + 2);
-        const qsizetype next = std::min(pos + 4 + length, in.wb.size());
-        bool own = depth == 1;
-        if (type == kBof) {
-            if (depth++ == 0) sheet = in.sheets.count(quint32(pos)) ? in.sheets.at(quint32(pos)) : QString();
-            own = depth == 1;
-        } else if (type == kEof) {
-            depth = std::max(depth - 1, 0);
-        }
-        const StreamRecord record{type, in.wb.mid(pos, next - pos), sheet, own};
-        const QByteArray made = edit(record);
-        const bool named = type == kBof || sheet.isEmpty();
-        if (named && made.startsWith(record.bytes))
-            kept[pos] = out.size();
-        else if (named && made.endsWith(record.bytes))
-            kept[pos] = out.size() + made.size() - record.bytes.size();
-        out += made;
-        if (type == kEof && depth == 0) sheet.clear();
-        pos = next;
+    if (changed) *changed = false;
+    std::map<quint32, QString> sheets;
+    {
+        BookStream in = bookStreamOf(stream);
+        if (in.wb.isEmpty()) return {};
+        sheets = std::move(in.sheets);
     }
+    const qsizetype size = stream.size();
+    const auto le16 = [](const char* at) { return quint16(uchar(at[0]) | uchar(at[1]) << 8); };
+    // Every record of the stream from `in` as the edit meets it: where it
+    // begins and ends, and what the edit made of it.
+    const auto walk =
+        [&](const char* in,
+            const std::function<bool(qsizetype, qsizetype, const StreamRecord&, const QByteArray&)>& made) {
+            const RecordEdit edit = edits();
+            QString sheet;
+            int depth = 0;
+            for (qsizetype pos = 0; pos + 4 <= size;) {
+                const quint16 type = le16(in + pos), length = le16(in + pos + 2);
+                const qsizetype next = std::min(pos + 4 + length, size);
+                bool own = depth == 1;
+                if (type == kBof) {
+                    if (depth++ == 0)
+                        sheet = sheets.count(quint32(pos)) ? sheets.at(quint32(pos)) : QString();
+                    own = depth == 1;
+                } else if (type == kEof) {
+                    depth = std::max(depth - 1, 0);
+                }
+                const StreamRecord record{type, QByteArray(in + pos, next - pos), sheet, own};
+                if (!made(pos, next, record, edit(record))) return false;
+                if (type == kEof && depth == 0) sheet.clear();
+                pos = next;
+            }
+            return true;
+        };
+    // How far the stream made runs ahead of the one read at most, its size,
+    // and whether every record went out as it came. And each record that
+    // went out as it came and that such a position may name (a sheet's BOF,
+    // the globals' records): where it began and begins now, and its length.
+    // Not the sheets' cells, which would make it as large as the stream.
+    qsizetype ahead = 0, madeSize = 0;
+    bool same = true;
+    std::map<qsizetype, std::pair<qsizetype, qsizetype>> kept;
+    walk(stream.constData(),
+         [&](qsizetype pos, qsizetype next, const StreamRecord& record, const QByteArray& made) {
+             const bool named = record.type == kBof || record.sheet.isEmpty();
+             const qsizetype length = 4 + u16(record.bytes, 2);
+             if (named && made.startsWith(record.bytes))
+                 kept[pos] = {madeSize, length};
+             else if (named && made.endsWith(record.bytes))
+                 kept[pos] = {madeSize + made.size() - record.bytes.size(), length};
+             madeSize += made.size();
+             ahead = std::max(ahead, madeSize - next);
+             if (made != record.bytes) same = false;
+             return true;
+         });
+    if (!same) {
+        // The stream read from the end of its bytes, made from their start:
+        // what is made never reaches what is still to be read.
+        stream.resize(ahead + size);
+        char* bytes = stream.data();
+        std::memmove(bytes + ahead, bytes, size_t(size));
+        qsizetype at = 0;
+        const bool whole =
+            walk(bytes + ahead, [&](qsizetype, qsizetype next, const StreamRecord&, const QByteArray& made) {
+                // An edit that makes more than it did the first time stops the rewrite.
+                if (at + made.size() > ahead + next) return false;
+                std::memcpy(bytes + at, made.constData(), size_t(made.size()));
+                at += made.size();
+                return true;
+            });
+        if (!whole || at != madeSize) return {};
+    }
+    // All the records as they came leave out only what lies beyond the last
+    // whole record header.
+    if (madeSize < stream.size()) stream.truncate(madeSize);
     // A position inside a record that went out as it came.
     const auto moved = [&](qsizetype old) -> std::optional<qsizetype> {
         auto at = kept.upper_bound(old);
         if (at == kept.begin()) return std::nullopt;
         --at;
-        if (old - at->first >= 4 + u16(in.wb, at->first + 2)) return std::nullopt;
-        return at->second + (old - at->first);
+        if (old - at->first >= at->second.second) return std::nullopt;
+        return at->second.first + (old - at->first);
     };
+    // In the globals: each sheet's first record, and the place of every
+    // eighth text of the shared strings (after the count of each bucket).
+    QByteArray& out = stream;
     const auto put32 = [&](qsizetype at, qsizetype value) {
         for (int i = 0; i < 4; ++i)
             out[at + i] = char((value >> (8 * i)) & 0xFF);
     };
-    // In the globals: each sheet's first record, and the place of every
-    // eighth text of the shared strings (after the count of each bucket).
     for (qsizetype pos = 0; pos + 4 <= out.size();) {
         const quint16 type = u16(out, pos), length = u16(out, pos + 2);
         if (type == kEof) break;
@@ -110,11 +156,12 @@ QByteArray rewriteRecords(const QByteArray& stream,
         for (const qsizetype at : places) {
             const auto now = moved(u32(out, at));
             if (!now) return {};
-            put32(at, *now);
+            if (*now != qsizetype(u32(out, at))) put32(at, *now);
         }
         pos += 4 + length;
     }
-    return out;
+    if (changed) *changed = !same || madeSize != size;
+    return stream;
 }
 
 }  // namespace kx::xls

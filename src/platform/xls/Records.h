@@ -47,13 +47,25 @@ struct StreamRecord {
     bool own;
 };
 
-// The stream with each record replaced by what `edit` makes of it (nothing
-// leaves it out, more adds records before or after it); the stream positions the
-// BOUNDSHEET and EXTSST records hold move along with what they point at.
+// What a rewrite makes of each record of a stream, met in order: its bytes
+// to go out in its place. The passes of this folder that put something back
+// into a workbook stream (streamWith...) each take the stream by value (one
+// moved in is made into the pass's stream in its own bytes) and tell through
+// `changed`, when given, whether they changed it.
+using RecordEdit = std::function<QByteArray(const StreamRecord&)>;
+
+// The stream with each record replaced by what an edit makes of it (nothing
+// leaves it out, more adds records before or after it); the stream positions
+// the BOUNDSHEET and EXTSST records hold move along with what they point at.
 // The engine writes no INDEX or DBCELL records, the other records holding
 // such positions. Empty for a stream that is no plain BIFF8 workbook.
-QByteArray rewriteRecords(const QByteArray& stream,
-                          const std::function<QByteArray(const StreamRecord&)>& edit);
+// The records are met twice, each time by a new edit from `edits` (which
+// must make the same of them): first to learn how much larger the stream
+// grows, then to make it in the stream's own bytes, moved up by as much, so
+// that a large stream is not held twice. `changed`, when given, tells
+// whether the stream made differs from the one given.
+QByteArray rewriteRecords(QByteArray stream, const std::function<RecordEdit()>& edits,
+                          bool* changed = nullptr);
 
 // Where a sheet of a book being saved came from: the workbook stream of the
 // .xls it was loaded or gathered from, and its name there; by the sheet's

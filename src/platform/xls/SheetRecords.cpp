@@ -28,7 +28,7 @@ QStringList landscapeWithoutPrinter(const QByteArray& stream) {
     return out;
 }
 
-QByteArray streamWithSheetRecordsKept(const QByteArray& written, const SheetSources& sources) {
+QByteArray streamWithSheetRecordsKept(QByteArray written, const SheetSources& sources, bool* changed) {
     struct SheetRecords {
         std::set<QString> veryHidden;
         std::map<QString, QByteArray> setups;  // each sheet's SETUP record
@@ -50,7 +50,7 @@ QByteArray streamWithSheetRecordsKept(const QByteArray& written, const SheetSour
         }
         return out;
     });
-    const BookStream in = bookStreamOf(written);
+    const std::map<quint32, QString> inSheets = bookStreamOf(written).sheets;
     std::set<QString> veryHidden;
     std::map<QString, QByteArray> setups;
     for (const auto& [sheet, source] : sources) {
@@ -59,7 +59,7 @@ QByteArray streamWithSheetRecordsKept(const QByteArray& written, const SheetSour
         if (const auto setup = records.setups.find(source.sheet); setup != records.setups.end())
             setups[sheet] = setup->second;
     }
-    return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
+    const RecordEdit edit = [&](const StreamRecord& r) -> QByteArray {
         // The engine has no draft or black-and-white printing and no print
         // quality of its own, and writes the sheet's page setup without them.
         if (r.type == kSetup && r.own && r.bytes.size() >= 20 && setups.count(r.sheet)) {
@@ -76,13 +76,15 @@ QByteArray streamWithSheetRecordsKept(const QByteArray& written, const SheetSour
         // The engine knows no very hidden sheets and writes them hidden.
         if (r.type == kBoundSheet && r.sheet.isEmpty() && r.bytes.size() >= 12 &&
             (u8(r.bytes, 8) & 0x03) == 1 &&
-            veryHidden.count(in.sheets.count(u32(r.bytes, 4)) ? in.sheets.at(u32(r.bytes, 4)) : QString())) {
+            veryHidden.count(inSheets.count(u32(r.bytes, 4)) ? inSheets.at(u32(r.bytes, 4)) : QString())) {
             QByteArray made = r.bytes;
             made[8] = char((u8(made, 8) & ~0x03) | 2);
             return made;
         }
         return r.bytes;
-    });
+    };
+    return rewriteRecords(
+        std::move(written), [&] { return edit; }, changed);
 }
 
 }  // namespace kx::xls

@@ -20,6 +20,7 @@ QStringList landscapeWithoutPrinter(const QByteArray& stream);
 // `written` with each sheet of `sources` very hidden where its source has it
 // so, and with the draft and black-and-white printing and print quality of
 // its source. Empty for a stream that is no plain BIFF8 workbook.
-QByteArray streamWithSheetRecordsKept(const QByteArray& written, const SheetSources& sources);
+QByteArray streamWithSheetRecordsKept(QByteArray written, const SheetSources& sources,
+                                      bool* changed = nullptr);
 
 }  // namespace kx::xls

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace kx::xls {
 
@@ -40,21 +41,22 @@ std::map<QString, std::map<std::pair<int, int>, StoredResult>> storedResults(con
 // `allAsStored`, whose text results the engine could not write. In any other
 // book a stored empty text is the formula's result, and comes back.
 // Empty for a stream that is no plain BIFF8 workbook.
-QByteArray streamWithStoredResults(const QByteArray& written, const SheetSources& sources,
-                                   const std::set<QString>& allAsStored);
+QByteArray streamWithStoredResults(QByteArray written, const SheetSources& sources,
+                                   const std::set<QString>& allAsStored, bool* changed = nullptr);
 
 // The engine's results of a sheet whose dates it moved are its own, but it
 // writes a truth value it worked out as the number 1 or 0. The workbook
 // stream `written` with each formula's number 1 or 0 written as the truth
 // value where the sheet's source stores a truth value for the formula.
 // Empty for a stream that is no plain BIFF8 workbook.
-QByteArray streamWithTruthValues(const QByteArray& written, const SheetSources& sources);
+QByteArray streamWithTruthValues(QByteArray written, const SheetSources& sources, bool* changed = nullptr);
 
 // The cells of the sheet of the stream whose results a save puts back: its
 // formulas (none in a book whose results were never worked out, as above),
 // and its typed truth values and errors.
 std::set<std::pair<int, int>> resultsPutBack(const QByteArray& stream, const QString& sheet);
-// The same of every sheet of the stream, by sheet name, read in one pass.
-std::map<QString, std::set<std::pair<int, int>>> resultsPutBack(const QByteArray& stream);
+// The same of every sheet of the stream, by sheet name, read in one pass: in
+// the order of the cells, as a list (a book may have a formula on every row).
+std::map<QString, std::vector<std::pair<int, int>>> resultsPutBack(const QByteArray& stream);
 
 }  // namespace kx::xls

@@ -55,9 +55,9 @@ std::map<QString, SheetView> sheetViews(const QByteArray& stream) {
     return out;
 }
 
-QByteArray streamWithZoom(const QByteArray& written, const std::map<QString, int>& zoom) {
+QByteArray streamWithZoom(QByteArray written, const std::map<QString, int>& zoom, bool* changed) {
     constexpr quint16 kWindow2 = 0x023E, kScl = 0x00A0;
-    return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
+    const RecordEdit edit = [&](const StreamRecord& r) -> QByteArray {
         const auto z = zoom.find(r.sheet);
         if (!r.own || z == zoom.end() || (r.type != kWindow2 && r.type != kScl)) return r.bytes;
         // Each sheet's zoom goes into its view's record, and its SCL record
@@ -78,35 +78,40 @@ QByteArray streamWithZoom(const QByteArray& written, const std::map<QString, int
             record += char(word >> 8);
         }
         return window + record;
-    });
+    };
+    return rewriteRecords(
+        std::move(written), [&] { return edit; }, changed);
 }
 
-QByteArray streamWithViews(const QByteArray& written, const std::map<QString, SheetView>& views) {
+QByteArray streamWithViews(QByteArray written, const std::map<QString, SheetView>& views, bool* changed) {
     constexpr quint16 kWindow2 = 0x023E, kPane = 0x0041, kSelection = 0x001D, kScl = 0x00A0, kPlv = 0x088B;
     // The options the panes set: frozen, and frozen without a split to come
     // back when they are unfrozen.
     constexpr quint16 kPaneOptions = 0x0008 | 0x0100;
-    // The panes' records of the sheet whose WINDOW2 record went out last;
-    // they follow it and its zoom records.
-    std::optional<QByteArray> pending;
-    return rewriteRecords(written, [&](const StreamRecord& r) -> QByteArray {
-        const auto view = views.find(r.sheet);
-        const bool kept = r.own && view != views.end() && view->second.stored;
-        if (kept && (r.type == kPane || r.type == kSelection)) return {};
-        if (pending && kept && (r.type == kScl || r.type == kPlv)) return r.bytes;
-        QByteArray out = pending.value_or(QByteArray());
-        pending.reset();
-        if (!kept || r.type != kWindow2 || r.bytes.size() < 10) return out + r.bytes;
-        const SheetView& v = view->second;
-        QByteArray window = r.bytes;
-        const quint16 options = (u16(window, 4) & ~kPaneOptions) | (v.windowOptions & kPaneOptions);
-        for (const auto& [at, value] : {std::pair<int, int>{4, options}, {6, v.topRow}, {8, v.leftCol}}) {
-            window[at] = char(value & 0xFF);
-            window[at + 1] = char((value >> 8) & 0xFF);
-        }
-        pending = v.paneRecords;
-        return out + window;
-    });
+    const auto edit = [&]() -> RecordEdit {
+        // The panes' records of the sheet whose WINDOW2 record went out last;
+        // they follow it and its zoom records.
+        std::optional<QByteArray> pending;
+        return [=, &views](const StreamRecord& r) mutable -> QByteArray {
+            const auto view = views.find(r.sheet);
+            const bool kept = r.own && view != views.end() && view->second.stored;
+            if (kept && (r.type == kPane || r.type == kSelection)) return {};
+            if (pending && kept && (r.type == kScl || r.type == kPlv)) return r.bytes;
+            QByteArray out = pending.value_or(QByteArray());
+            pending.reset();
+            if (!kept || r.type != kWindow2 || r.bytes.size() < 10) return out + r.bytes;
+            const SheetView& v = view->second;
+            QByteArray window = r.bytes;
+            const quint16 options = (u16(window, 4) & ~kPaneOptions) | (v.windowOptions & kPaneOptions);
+            for (const auto& [at, value] : {std::pair<int, int>{4, options}, {6, v.topRow}, {8, v.leftCol}}) {
+                window[at] = char(value & 0xFF);
+                window[at + 1] = char((value >> 8) & 0xFF);
+            }
+            pending = v.paneRecords;
+            return out + window;
+        };
+    };
+    return rewriteRecords(std::move(written), edit, changed);
 }
 
 }  // namespace kx::xls

@@ -35,7 +35,7 @@ std::map<QString, SheetView> sheetViews(const QByteArray& stream);
 // The engine sets one zoom for all sheets of a book: the workbook stream
 // `written` with each sheet of `zoom` (by name) at its own zoom, in percent.
 // Empty for a stream that is no plain BIFF8 workbook.
-QByteArray streamWithZoom(const QByteArray& written, const std::map<QString, int>& zoom);
+QByteArray streamWithZoom(QByteArray written, const std::map<QString, int>& zoom, bool* changed = nullptr);
 
 // A sheet's view goes through the engine in its own terms: a split in
 // pixels, counted from row headers as wide as the machine's fonts make them,
@@ -44,6 +44,7 @@ QByteArray streamWithZoom(const QByteArray& written, const std::map<QString, int
 // file shown as the file stores it: its panes, frozen or split, the first
 // cells shown, the active pane and each pane's active cell. Empty for a
 // stream that is no plain BIFF8 workbook.
-QByteArray streamWithViews(const QByteArray& written, const std::map<QString, SheetView>& views);
+QByteArray streamWithViews(QByteArray written, const std::map<QString, SheetView>& views,
+                           bool* changed = nullptr);
 
 }  // namespace kx::xls

@@ -22,7 +22,7 @@ BookStream bookStream(const QString& path) {
 std::optional<CompoundFile> readFile(const QString& path) {
     QFile f(path);
     if (f.size() > kLargestFile || !f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return CompoundFile::read(f.readAll());
+    return CompoundFile::read(f);
 }
 
 QByteArray workbookStream(const QString& path) { return bookStream(path).wb; }

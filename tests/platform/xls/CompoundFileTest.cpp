@@ -9,6 +9,7 @@
 #include "support/XlwtBook.h"
 
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
@@ -90,12 +91,22 @@ TEST(CompoundFile, StreamsOfEverySizeReadBackWhole) {
         expected << line(name, data);
     }
     EXPECT_EQ(streamsRead(otherPath, names), expected);
+    // Written a part at a time, the file is the same to the byte.
+    QBuffer streamed;
+    ASSERT_TRUE(streamed.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(other.write(streamed));
+    EXPECT_EQ(streamed.data(), other.write());
 
-    // Read again by our own reader, and a stream of a file read so changed.
-    const auto reread = CompoundFile::read(readAll(otherPath));
-    ASSERT_TRUE(reread);
-    for (const auto& [name, data] : streams)
-        EXPECT_EQ(reread->stream(name), data) << name.toStdString();
+    // Read again by our own reader, from the bytes and a sector at a time
+    // from the file, and a stream of a file read so changed.
+    QFile device(otherPath);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    for (const auto& reread : {CompoundFile::read(readAll(otherPath)), CompoundFile::read(device)}) {
+        ASSERT_TRUE(reread);
+        EXPECT_EQ(reread->stream(QStringLiteral("Workbook")), workbook);
+        for (const auto& [name, data] : streams)
+            EXPECT_EQ(reread->stream(name), data) << name.toStdString();
+    }
     file->setStream(QStringLiteral("Workbook"), workbook + pattern(5000, 'w'));
     const QString written = dir.filePath(QStringLiteral("written.xls"));
     {
@@ -173,6 +184,14 @@ TEST(CompoundFile, AFileThatDoesNotHoldTogetherIsDamaged) {
         EXPECT_TRUE(damaged.damaged);
         EXPECT_FALSE(damaged.file);
         EXPECT_LE(damaged.sectorsRead, sectorsOf(bytes));
+        // The same read a sector at a time from a file.
+        QBuffer device;
+        device.setData(bytes);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        const CompoundFile::Reading fromDevice = CompoundFile::check(device);
+        EXPECT_TRUE(fromDevice.damaged);
+        EXPECT_FALSE(fromDevice.file);
+        EXPECT_EQ(fromDevice.sectorsRead, damaged.sectorsRead);
     }
 }
 
