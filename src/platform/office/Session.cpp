@@ -56,7 +56,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 namespace kx::office {
@@ -292,7 +294,31 @@ void endLeftEngine(const QString& profileFolder) {
     removeDeadPipes({pipePath(name)});
 }
 
+// The book's file as open() reads it: the reading made ahead of the opening
+// when it is of the file as the file is now, else one made now.
+xls::CompoundFile::Reading readingOf(SessionState& d, const QString& path) {
+    if (d.readAhead && d.readAhead->path == path) {
+        std::optional<SessionState::ReadAhead::Done> done;
+        try {
+            done = d.readAhead->done.get();
+        } catch (...) {
+            // A reading that failed (no memory for it) is made again below.
+        }
+        d.readAhead.reset();
+        if (done && done->stamp && FileStamp::of(path) == done->stamp) return std::move(done->reading);
+    }
+    return readCompoundBook(path);
+}
+
 }  // namespace
+
+std::optional<FileStamp> FileStamp::of(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return FileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), ns(st.st_mtim),
+                     ns(st.st_ctim)};
+}
 
 Session& Session::instance() {
     static Session session;
@@ -520,6 +546,7 @@ void Session::shutdown() {
     // waits two seconds for that thread. Once the engine is gone, letting go
     // sends nothing.
     d_->closedBooksParts.clear();
+    d_->readAhead.reset();
     d_->desktop.clear();
     d_->context.clear();
     // The bridge goes whole now, its threads with it, rather than beside
@@ -599,6 +626,26 @@ std::unique_ptr<Workbook> Session::newWorkbook(Status* status) {
     return nullptr;
 }
 
+void Session::readAhead(const QString& path) {
+    d_->readAhead.reset();
+    const QFileInfo info(io::finalTarget(path));
+    if (!info.isFile()) return;
+    const QString real = info.absoluteFilePath();
+    try {
+        d_->readAhead = SessionState::ReadAhead{real, std::async(std::launch::async, [real] {
+                                                    SessionState::ReadAhead::Done done;
+                                                    const auto before = FileStamp::of(real);
+                                                    done.reading = readCompoundBook(real);
+                                                    if (before && FileStamp::of(real) == before)
+                                                        done.stamp = before;
+                                                    return done;
+                                                })};
+    } catch (const std::system_error&) {
+        // No thread for it: the opening reads the file itself.
+        d_->readAhead.reset();
+    }
+}
+
 std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Status* status,
                                         const QString& filter, const QString& password,
                                         const QString& filterOptions) {
@@ -626,7 +673,7 @@ std::unique_ptr<Workbook> Session::open(const QString& path, OpenMode mode, Stat
     // from the file.
     std::optional<xls::CompoundFile> compound;
     if (filterOptions.isEmpty()) {
-        xls::CompoundFile::Reading reading = readCompoundBook(real);
+        xls::CompoundFile::Reading reading = readingOf(*d_, real);
         if (reading.damaged) return fail(damagedBookReason() + path);
         compound = std::move(reading.file);
     }

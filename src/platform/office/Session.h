@@ -45,6 +45,12 @@ public:
 
     // A new empty book with one sheet.
     std::unique_ptr<Workbook> newWorkbook(Status* status = nullptr);
+    // Starts reading a book's file on a thread of its own, as open() reads
+    // it, so that its opening (once the engine is up, say) finds it read. The
+    // opening takes that reading only while the file is still as it was read;
+    // otherwise it reads the file again. One book at a time: a second call
+    // replaces the first, and the session's end lets it go.
+    void readAhead(const QString& path);
     // Opens a book hidden, with macros never run, links not updated and no
     // prompt. A missing file or a file that is not a workbook fails. A book
     // that asks for a password opens only with the right one; otherwise the

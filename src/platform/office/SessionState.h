@@ -3,14 +3,27 @@
 
 #include "platform/io/OwnFolder.h"
 #include "platform/office/UnoUtil.h"
+#include "platform/xls/CompoundFile.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
+#include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kx::office {
+
+// What tells one state of a file from another: the file it is (its device
+// and inode), its size and the times of its last change.
+struct FileStamp {
+    quint64 device = 0, inode = 0;
+    qint64 size = 0, modified = 0, changed = 0;  // times in nanoseconds
+    bool operator==(const FileStamp&) const = default;
+    // Nothing for a file that cannot be looked at.
+    static std::optional<FileStamp> of(const QString& path);
+};
 
 struct SessionState {
     bool visible = false;
@@ -38,6 +51,18 @@ struct SessionState {
     // What closed books held, let go at the next opening or once the engine
     // has ended, never while it ends: see Session::shutdown.
     std::vector<css::uno::Reference<css::uno::XInterface>> closedBooksParts;
+    // A book's file read ahead of its opening (Session::readAhead), by its
+    // full path: the reading, and the file's stamp while it was read
+    // (nothing when the file changed meanwhile).
+    struct ReadAhead {
+        QString path;
+        struct Done {
+            xls::CompoundFile::Reading reading;
+            std::optional<FileStamp> stamp;
+        };
+        std::future<Done> done;
+    };
+    std::optional<ReadAhead> readAhead;
 };
 
 }  // namespace kx::office

@@ -28,6 +28,7 @@
 #include <com/sun/star/document/XActionLockable.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellFormatRangesSupplier.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -153,12 +154,18 @@ void enterTextFormulasAgain(const Reference<lang::XComponent>& doc, const QStrin
         Reference<sheet::XSpreadsheetDocument>(doc, UNO_QUERY_THROW)->getSheets(), UNO_QUERY_THROW);
     for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
         Reference<sheet::XSpreadsheet> sheet(sheets->getByIndex(i), UNO_QUERY_THROW);
-        const auto found = Reference<sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
-                               ->queryFormulaCells(sheet::FormulaResult::STRING)
-                               ->getRangeAddresses();
-        if (found.getLength() == 0) continue;
         const QString name = qs(Reference<container::XNamed>(sheet, UNO_QUERY_THROW)->getName());
         const auto taken = fromFile.find(name);
+        const Reference<sheet::XCellRangesQuery> query(sheet, UNO_QUERY_THROW);
+        // Asking which results are texts has the engine work out the kind of
+        // every formula's result, which takes long on a big sheet: a sheet
+        // whose file gives back every formula's result is not asked.
+        if (taken != fromFile.end() &&
+            cellsLeft(query->queryContentCells(sheet::CellFlags::FORMULA)->getRangeAddresses(), taken->second)
+                .empty())
+            continue;
+        const auto found = query->queryFormulaCells(sheet::FormulaResult::STRING)->getRangeAddresses();
+        if (found.getLength() == 0) continue;
         const std::vector<table::CellRangeAddress> entered =
             taken == fromFile.end() ? std::vector<table::CellRangeAddress>(found.begin(), found.end())
                                     : cellsLeft(found, taken->second);

@@ -90,6 +90,8 @@ void FRM_XASLIST1::SP_Job_Start() {
 }
 
 ListEnd SP_Xls_Job(const QString& path) {
+    // The book's file is read while the engine starts.
+    office::Session::instance().readAhead(path);
     tools::ToolJob job;
     if (!job.begin(QStringLiteral("シート一覧"))) return ListEnd::NoJob;
     // The job is one book long: "中断" has nothing to stop.
@@ -102,6 +104,10 @@ ListEnd SP_Xls_Job(const QString& path) {
         job.end();
     };
 
+    // The template is loaded first, while the book's file is still being
+    // read; a book that cannot be opened is told before a missing template.
+    const QString templatePath = programFolder() + tools::kSheetListTemplateName;
+    templateBook = office::Session::instance().open(templatePath, office::OpenMode::ReadOnly);
     QString reason;
     book = tools::openBookToSaveInPlace(path, &reason);
     if (!book) {
@@ -111,8 +117,6 @@ ListEnd SP_Xls_Job(const QString& path) {
     }
     const QStringList sheets = book->sheetNames();
 
-    const QString templatePath = programFolder() + tools::kSheetListTemplateName;
-    templateBook = office::Session::instance().open(templatePath, office::OpenMode::ReadOnly);
     if (!templateBook) {
         SP_Xls_Quit();
         ui::showMessage(tools::missingFileMessage(templatePath), ui::Buttons::Ok);

@@ -198,9 +198,23 @@ bool SP_Sheet_Excluded(const QString& sheet, const MergeValues& values) {
 }
 
 MergeEnd SP_Xls_Job(const MergeValues& values) {
+    // The output is made from a copy of our own; the output file is written
+    // only by the final save.
+    const QString path = outputPath(values.outBook);
+    const QString base = values.books.value(0);
+    const io::OwnFolder work = io::OwnFolder::work();
+    // Under the book's own name, unless the engine's lock file beside the copy
+    // would be too long a name (eight characters more).
+    QString copyName = QFileInfo(base).fileName();
+    if (QFile::encodeName(copyName).size() + 8 > NAME_MAX)
+        copyName = QStringLiteral("book.") + QFileInfo(base).suffix();
+    const QString copy = work.isValid() ? work.filePath(copyName) : QString();
+    auto& session = office::Session::instance();
+    // The copy is made and read while the engine starts.
+    const bool copied = !copy.isEmpty() && QFile::copy(base, copy);
+    if (copied) session.readAhead(copy);
     tools::ToolJob job;
     if (!job.begin(QStringLiteral("シートまとめ"))) return MergeEnd::NoJob;
-    auto& session = office::Session::instance();
     std::unique_ptr<office::Workbook> templateBook, out;
     // The books are closed before the engine ends.
     auto SP_Xls_Quit = [&] {
@@ -218,19 +232,8 @@ MergeEnd SP_Xls_Job(const MergeValues& values) {
         return MergeEnd::NotMade;
     }
 
-    // The output is made from a copy of our own; the output file is written
-    // only by the final save.
-    const QString path = outputPath(values.outBook);
-    const QString base = values.books.value(0);
-    const io::OwnFolder work = io::OwnFolder::work();
-    // Under the book's own name, unless the engine's lock file beside the copy
-    // would be too long a name (eight characters more).
-    QString copyName = QFileInfo(base).fileName();
-    if (QFile::encodeName(copyName).size() + 8 > NAME_MAX)
-        copyName = QStringLiteral("book.") + QFileInfo(base).suffix();
-    const QString copy = work.isValid() ? work.filePath(copyName) : QString();
     QString reason;
-    if (copy.isEmpty() || !QFile::copy(base, copy))
+    if (!copied)
         reason = QStringLiteral("ブックを複写できません。") + base;
     else
         out = tools::openUserBook(copy, office::OpenMode::Editable, &reason);

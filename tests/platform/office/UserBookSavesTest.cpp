@@ -726,4 +726,64 @@ TEST(UserBookSaves, ABookOfExcel95IsRefusedInItsOwnFormatBeforeTheEngineWrites) 
     EXPECT_EQ(test::readBytes(path), before);
 }
 
+TEST(UserBookSaves, ABookReadAheadOfItsOpeningIsReadAgainWhenItChangedMeanwhile) {
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.xls"));
+    const QStringList damagedBooks = test::writeDamagedBooks(good);
+    ASSERT_FALSE(damagedBooks.isEmpty());
+    const QByteArray goodBytes = test::readBytes(good);
+    const QByteArray damagedBytes = test::readBytes(damagedBooks.front());
+    ASSERT_FALSE(goodBytes.isEmpty());
+    ASSERT_FALSE(damagedBytes.isEmpty());
+    const QString damaged = QStringLiteral("ブックが壊れています。");
+    int n = 0;
+    // A sound book made damaged and a damaged one made sound, written over
+    // in place or replaced by another file.
+    for (const bool inPlace : {true, false}) {
+        for (const bool damages : {true, false}) {
+            SCOPED_TRACE((inPlace ? "in place, " : "replaced, ") +
+                         std::string(damages ? "damaged" : "sound"));
+            const QString path = dir.filePath(QStringLiteral("book%1.xls").arg(++n));
+            test::writeBytes(path, damages ? goodBytes : damagedBytes);
+            session().readAhead(path);
+            // The engine at work on another book meanwhile, as on the template.
+            auto other = session().open(good, OpenMode::ReadOnly);
+            ASSERT_TRUE(other);
+            other->close();
+            const QByteArray now = damages ? damagedBytes : goodBytes;
+            if (inPlace) {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                ASSERT_EQ(f.write(now), now.size());
+            } else {
+                test::writeBytes(path + QStringLiteral(".new"), now);
+                ASSERT_TRUE(QFile::remove(path));
+                ASSERT_TRUE(QFile::rename(path + QStringLiteral(".new"), path));
+            }
+            Status st;
+            auto book = session().open(path, OpenMode::Editable, &st);
+            if (damages) {
+                EXPECT_FALSE(book);
+                EXPECT_EQ(st.error, damaged + path);
+                continue;
+            }
+            ASSERT_TRUE(book) << st.error.toStdString();
+            EXPECT_EQ(book->sheetNames(),
+                      (QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}));
+            book->close();
+        }
+    }
+    // Unchanged, the book is opened with the reading made ahead and saved in place as it was.
+    const QString path = dir.filePath(QStringLiteral("same.xls"));
+    test::writeXlwtBook(path, test::kStoredResultsBook);
+    const QString before = test::storedContent(path);
+    session().readAhead(path);
+    Status st;
+    auto book = session().open(path, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    EXPECT_TRUE(book->save().ok);
+    book->close();
+    EXPECT_EQ(test::storedContent(path), before);
+}
+
 }  // namespace
