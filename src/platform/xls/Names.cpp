@@ -169,14 +169,8 @@ constexpr quint16 kName = 0x0018;
 
 QByteArray streamWithOwnNames(QByteArray written, const SheetSources& sources, const QByteArray& loaded,
                               bool* changed) {
-    QStringList inSheets;
-    {
-        const BookStream in = bookStreamOf(written);
-        if (in.wb.isEmpty()) return {};
-        inSheets = sheetOrder(in);
-    }
     // Each book's own names: each code with the name of its sheet (empty for the book's).
-    PerStream<std::set<std::pair<int, QString>>> books([](const BookStream& book) {
+    const auto ownNamesOf = [](const BookStream& book) {
         std::set<std::pair<int, QString>> out;
         const QStringList sheets = sheetOrder(book);
         for (qsizetype pos = 0; pos + 4 <= book.wb.size();) {
@@ -190,7 +184,20 @@ QByteArray streamWithOwnNames(QByteArray written, const SheetSources& sources, c
             pos += 4 + length;
         }
         return out;
-    });
+    };
+    QStringList inSheets;
+    // The program's own names the engine wrote as such: where it also wrote
+    // the name of the user's it made of one (a print area over part of a
+    // sheet, print titles), that one is a copy and stays the user's, or the
+    // book would hold the program's name twice.
+    std::set<std::pair<int, QString>> writtenOwn;
+    {
+        const BookStream in = bookStreamOf(written);
+        if (in.wb.isEmpty()) return {};
+        inSheets = sheetOrder(in);
+        writtenOwn = ownNamesOf(in);
+    }
+    PerStream<std::set<std::pair<int, QString>>> books(ownNamesOf);
     // Those of the sheets of the written book, by their names there.
     std::set<std::pair<int, QString>> own;
     for (const auto& [sheet, source] : sources)
@@ -205,9 +212,10 @@ QByteArray streamWithOwnNames(QByteArray written, const SheetSources& sources, c
         const NameRecord name = nameRecord(r.bytes, 4);
         if (name.builtIn || !name.text.startsWith(prefix)) return r.bytes;
         const auto code = std::find(kBuiltInNames.begin(), kBuiltInNames.end(), name.text.mid(prefix.size()));
-        if (code == kBuiltInNames.end() ||
-            !own.count({int(code - kBuiltInNames.begin()), inSheets.value(name.sheet - 1)}))
-            return r.bytes;
+        if (code == kBuiltInNames.end()) return r.bytes;
+        const std::pair<int, QString> which{int(code - kBuiltInNames.begin()),
+                                            inSheets.value(name.sheet - 1)};
+        if (!own.count(which) || writtenOwn.count(which)) return r.bytes;
         // The same record with the name's code for its text.
         const qsizetype textBytes = name.text.size() * ((u8(r.bytes, 18) & 0x01) ? 2 : 1);
         QByteArray made = r.bytes.left(19) + char(code - kBuiltInNames.begin()) + r.bytes.mid(19 + textBytes);

@@ -361,15 +361,16 @@ TEST_F(XaspageJob, PrintTitlesLeaveWhatEachSheetPrints) {
         ASSERT_TRUE(book->saveAs(path, office::SaveFormat::Xls).ok);
         book->close();
     }
-    // The file's built-in names of a kind, each once, by the sheet they belong to.
+    // The file's built-in names of a kind by the sheet they belong to: each
+    // once, the engine's copies of them as names of the user's aside.
     const auto names = [&](const char* kind) {
         QProcess py;
         py.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"),
                   QStringLiteral("import sys, xlrd\n"
                                  "b = xlrd.open_workbook(sys.argv[1], logfile=open('/dev/null', 'w'))\n"
-                                 "for n in sorted({(n.scope, n.area2d(False)[1:]) for n in "
-                                 "b.name_map.get(sys.argv[2], [])}):\n"
+                                 "for n in sorted((n.scope, n.area2d(False)[1:]) for n in "
+                                 "b.name_map.get(sys.argv[2], [])):\n"
                                  "    print(*n)\n"),
                   path, QLatin1String(kind)});
         py.waitForFinished(30000);
