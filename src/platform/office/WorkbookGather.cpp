@@ -213,6 +213,16 @@ QStringList namedSheets(const std::vector<FormulaBlock>& blocks, const QString& 
     return sheets;
 }
 
+// Written again, a block's formulas are calculated anew; reading their
+// results calculates them now.
+void workOutAgain(const Reference<sheet::XSpreadsheet>& sheet, const FormulaBlock& b) {
+    enterFormulas(sheet, b.at, b.formulas);
+    Reference<sheet::XCellRangeData>(
+        sheet->getCellRangeByPosition(b.at.StartColumn, b.at.StartRow, b.at.EndColumn, b.at.EndRow),
+        UNO_QUERY_THROW)
+        ->getDataArray();
+}
+
 // Where the copy's dates were moved by days, the dates of those sheets (the
 // numbers shown as dates, typed or worked out) go into the copy moved so
 // too, and are noted for the save to keep them so beside the link. The
@@ -261,14 +271,8 @@ void keepOuterReferences(const WorkbookState& from, WorkbookState& to, const QSt
         }
     }
 
-    // Written again, a formula is calculated anew; reading its result calculates it now.
-    for (const FormulaBlock& b : blocks) {
-        enterFormulas(sheet, b.at, b.formulas);
-        Reference<sheet::XCellRangeData>(
-            sheet->getCellRangeByPosition(b.at.StartColumn, b.at.StartRow, b.at.EndColumn, b.at.EndRow),
-            UNO_QUERY_THROW)
-            ->getDataArray();
-    }
+    for (const FormulaBlock& b : blocks)
+        workOutAgain(sheet, b);
 }
 
 // The save keeps the values of the sheets of an .xls the copy's formulas
@@ -567,11 +571,7 @@ void workOutLinkedDatesAgain(const WorkbookState& d) {
                                        [](const OUString& f) { return f.indexOf("'#$") >= 0; });
                 }))
                 continue;
-            enterFormulas(sheet, b.at, b.formulas);
-            Reference<sheet::XCellRangeData>(
-                sheet->getCellRangeByPosition(b.at.StartColumn, b.at.StartRow, b.at.EndColumn, b.at.EndRow),
-                UNO_QUERY_THROW)
-                ->getDataArray();
+            workOutAgain(sheet, b);
         }
         lift.protectAgain();
     }

@@ -133,6 +133,25 @@ protected:
         test::OfficeEnvironment::noteEngine();
         EXPECT_FALSE(office::Session::instance().isRunning());
     }
+    // The job on a copy of `base` named to sort first and `other`, with no
+    // books of an earlier run.
+    void runWithBaseFirst(const QString& base, const QString& other) {
+        messages.clear();
+        QFile::remove(QDir(appData.tools()).filePath(QStringLiteral("XASMRGE.PRM")));
+        const QString first = appData.root() + QStringLiteral("/0base.xls");
+        QFile::remove(first);
+        ASSERT_TRUE(QFile::copy(base, first));
+        run({first, other}, QString(), true);
+    }
+    // What the job says of a sheet of `other` it leaves out for the move of
+    // its dates.
+    static QStringList leftOutForTheDateMove(const QString& other, const QString& sheet) {
+        return {QStringLiteral("次のシートはまとめられませんでした。\r") + other + QStringLiteral(" (") +
+                sheet +
+                QStringLiteral(")：元のブックとまとめ先のブックで日付の数え方（1900 年から／"
+                               "1904 年から）が異なり日付を移したため、他のシートの値を使う数式の"
+                               "結果を元のブックのとおりに保存できません。")};
+    }
     std::unique_ptr<office::Workbook> openOut() {
         office::Status st;
         auto book = office::Session::instance().open(out, office::OpenMode::ReadOnly, &st);
@@ -574,14 +593,7 @@ TEST_F(XasmrgeJob, GatheredDatesKeepTheirCalendarDates) {
         {"a 1900 book gathered into a 1904 one", old, usual, QStringLiteral("D1900")},
     };
     for (const auto& c : cases) {
-        messages.clear();
-        QFile::remove(
-            QDir(appData.tools()).filePath(QStringLiteral("XASMRGE.PRM")));  // no books of the last case
-        // The base book sorts first.
-        const QString base = appData.root() + QStringLiteral("/0base.xls");
-        QFile::remove(base);
-        ASSERT_TRUE(QFile::copy(c.base, base));
-        run({base, c.other}, QString(), true);
+        runWithBaseFirst(c.base, c.other);
         EXPECT_TRUE(messages.texts().isEmpty()) << c.what;
         EXPECT_EQ(differences(c.other, out, {c.sheet}), "") << c.what;
     }
@@ -606,20 +618,8 @@ TEST_F(XasmrgeJob, AcrossDateSystemsTruthValuesStayAndTheDateMoveIsNamed) {
         SCOPED_TRACE(other.toStdString());
         ASSERT_TRUE(test::storedContent(other).contains(QStringLiteral("Own!B1 4 0")))
             << test::storedContent(other).toStdString();
-        messages.clear();
-        QFile::remove(
-            QDir(appData.tools()).filePath(QStringLiteral("XASMRGE.PRM")));  // no books of the last case
-        // The base book sorts first.
-        const QString first = appData.root() + QStringLiteral("/0base.xls");
-        QFile::remove(first);
-        ASSERT_TRUE(QFile::copy(base, first));
-        run({first, other}, QString(), true);
-        EXPECT_EQ(
-            messages.texts(),
-            QStringList{QStringLiteral("次のシートはまとめられませんでした。\r") + other +
-                        QStringLiteral(" (Uses)：元のブックとまとめ先のブックで日付の数え方（1900 年から／"
-                                       "1904 年から）が異なり日付を移したため、他のシートの値を使う数式の"
-                                       "結果を元のブックのとおりに保存できません。")});
+        runWithBaseFirst(base, other);
+        EXPECT_EQ(messages.texts(), leftOutForTheDateMove(other, QStringLiteral("Uses")));
         const QString stored = test::storedContent(out);
         EXPECT_TRUE(stored.contains(QStringLiteral("Own_2!B1 4 0"))) << stored.toStdString();
     }
@@ -674,20 +674,8 @@ TEST_F(XasmrgeJob, AcrossDateSystemsEveryGatheredDateIsTheBooks) {
     test::writeXlwtBook(usual, datesBookJson(false));
     for (const auto& [base, other] : {std::pair{usual, old}, std::pair{old, usual}}) {
         SCOPED_TRACE(other.toStdString());
-        messages.clear();
-        QFile::remove(
-            QDir(appData.tools()).filePath(QStringLiteral("XASMRGE.PRM")));  // no books of the last case
-        // The base book sorts first.
-        const QString first = appData.root() + QStringLiteral("/0base.xls");
-        QFile::remove(first);
-        ASSERT_TRUE(QFile::copy(base, first));
-        run({first, other}, QString(), true);
-        EXPECT_EQ(
-            messages.texts(),
-            QStringList{QStringLiteral("次のシートはまとめられませんでした。\r") + other +
-                        QStringLiteral(" (Plain)：元のブックとまとめ先のブックで日付の数え方（1900 年から／"
-                                       "1904 年から）が異なり日付を移したため、他のシートの値を使う数式の"
-                                       "結果を元のブックのとおりに保存できません。")});
+        runWithBaseFirst(base, other);
+        EXPECT_EQ(messages.texts(), leftOutForTheDateMove(other, QStringLiteral("Plain")));
         EXPECT_EQ(differences(other, out,
                               {QStringLiteral("Dates=Dates_2"), QStringLiteral("Near=Near_2"),
                                QStringLiteral("Far=Far_2"), QStringLiteral("Named=Named_2")}),
