@@ -398,17 +398,30 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
             std::vector<beans::PropertyValue> args{prop("FilterName", Any(ou(filter))),
                                                    prop("Overwrite", Any(true))};
             if (!password.isEmpty()) args.push_back(prop("Password", Any(ou(password))));
-            // Only a book loaded from an .xls has views by position.
+            // Only a book loaded from an .xls has views by position: with sheets
+            // brought in, the engine writes each sheet the view of the sheet at
+            // its place when the book was loaded.
             const bool ownViews =
                 filter == QLatin1String("MS Excel 97") && d_->sheetsBroughtIn && !d_->views.empty();
+            // The views read from .xls files, which the engine would not write as they are.
+            std::map<QString, xls::SheetView> keptViews;
+            if (asXls)
+                for (const auto& [name, view] : d_->views)
+                    if (view.stored) keptViews[name] = view;
+            // Then the record pass below gives every sheet its own view, and any
+            // other sheet the view of a new one. Only a book saved with a
+            // password, whose records no pass reads, is shown its views by
+            // the engine's view: shown for the first time, that takes the engine
+            // long once a sheet came from another book.
+            if (ownViews && !keptViews.empty())
+                for (const QString& name : sheetNames())
+                    keptViews.try_emplace(name, xls::plainView());
+            const bool viewsKept = !keptViews.empty();
             {
                 std::optional<ViewsWrittenBack> views;
-                if (ownViews) views.emplace(d_->doc, d_->views);
+                if (ownViews && !viewsKept) views.emplace(d_->doc, d_->views);
                 st->storeToURL(fileUrl(temp), props(args));
             }
-            // The views read from .xls files, which the engine would not write as they are.
-            const bool viewsKept = asXls && std::any_of(d_->views.begin(), d_->views.end(),
-                                                        [](const auto& view) { return view.second.stored; });
             // The file the engine wrote gets what it left out.
             const xls::CompoundFile* loadedFile =
                 filter == QLatin1String("MS Excel 97") && d_->filter == filter && !d_->macrosAdded
@@ -457,7 +470,7 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
                     }
                     pass(xls::streamWithZoom(std::move(stream), zoom, &passChanged));
                 }
-                if (viewsKept) pass(xls::streamWithViews(std::move(stream), d_->views, &passChanged));
+                if (viewsKept) pass(xls::streamWithViews(std::move(stream), keptViews, &passChanged));
                 if (stream.isEmpty()) throw LayerError{QStringLiteral("ブックを保存できません。") + path};
                 file->setStream(QStringLiteral("Workbook"), stream);
                 stream.clear();

@@ -27,6 +27,7 @@ std::map<QString, SheetView> sheetViews(const QByteArray& stream) {
                 v.frozen = u16(wb, data) & 0x0008;
                 v.topRow = u16(wb, data + 2);
                 v.leftCol = u16(wb, data + 4);
+                v.breakPreviewZoom = length >= 12 ? u16(wb, data + 10) : 0;
             } else if (type == kPane && length >= 9) {
                 v.splitCols = u16(wb, data);
                 v.splitRows = u16(wb, data + 2);
@@ -53,6 +54,17 @@ std::map<QString, SheetView> sheetViews(const QByteArray& stream) {
         out[name] = v;
     }
     return out;
+}
+
+SheetView plainView() {
+    SheetView v;
+    v.stored = true;
+    // The top-left pane's selection: its active cell A1, the one range A1.
+    constexpr quint16 kSelection = 0x001D;
+    const uchar selection[] = {
+        kSelection & 0xFF, kSelection >> 8, 15, 0, 3, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    v.paneRecords = QByteArray(reinterpret_cast<const char*>(selection), sizeof selection);
+    return v;
 }
 
 QByteArray streamWithZoom(QByteArray written, const std::map<QString, int>& zoom, bool* changed) {
@@ -103,7 +115,9 @@ QByteArray streamWithViews(QByteArray written, const std::map<QString, SheetView
             const SheetView& v = view->second;
             QByteArray window = r.bytes;
             const quint16 options = (u16(window, 4) & ~kPaneOptions) | (v.windowOptions & kPaneOptions);
-            for (const auto& [at, value] : {std::pair<int, int>{4, options}, {6, v.topRow}, {8, v.leftCol}}) {
+            std::vector<std::pair<int, int>> values{{4, options}, {6, v.topRow}, {8, v.leftCol}};
+            if (window.size() >= 16) values.emplace_back(14, v.breakPreviewZoom);
+            for (const auto& [at, value] : values) {
                 window[at] = char(value & 0xFF);
                 window[at + 1] = char((value >> 8) & 0xFF);
             }

@@ -25,8 +25,13 @@ struct SheetView {
     // which a save of the sheet as an .xls puts back.
     bool stored = false;
     quint16 windowOptions = 0;
+    quint16 breakPreviewZoom = 0;  // 0: the workbook program's own (60 %)
     QByteArray paneRecords;
 };
+
+// The view a new sheet gets, as a save puts it back: no panes, its first
+// cell shown and active, at 100 %.
+SheetView plainView();
 
 // Each sheet's view of an .xls's workbook stream, by sheet name; empty for a
 // stream that is no plain BIFF8 workbook.
@@ -42,7 +47,8 @@ QByteArray streamWithZoom(QByteArray written, const std::map<QString, int>& zoom
 // and the active cell of the active pane alone. The workbook stream
 // `written` with each sheet of `views` (by name) whose view was read from a
 // file shown as the file stores it: its panes, frozen or split, the first
-// cells shown, the active pane and each pane's active cell. Empty for a
+// cells shown, the active pane and each pane's active cell, the zoom of the
+// page break preview. Empty for a
 // stream that is no plain BIFF8 workbook.
 QByteArray streamWithViews(QByteArray written, const std::map<QString, SheetView>& views,
                            bool* changed = nullptr);
