@@ -291,20 +291,6 @@ QString linkedValuesRefusal(const WorkbookState& from, const WorkbookState& to, 
     return {};
 }
 
-// Whether the formula text names a sheet of its own book, as $Name. or
-// $'Name'. (a sheet of another book reads '<url>'#$Name.).
-bool namesOwnSheet(const QString& formula, const QStringList& sheets) {
-    for (const QString& name : sheets) {
-        QString quoted = name;
-        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-        for (const QString& mark : {QLatin1Char('$') + name + QLatin1Char('.'),
-                                    QStringLiteral("$'") + quoted + QStringLiteral("'.")})
-            for (qsizetype at = formula.indexOf(mark); at >= 0; at = formula.indexOf(mark, at + 1))
-                if (at == 0 || formula[at - 1] != QLatin1Char('#')) return true;
-    }
-    return false;
-}
-
 // A formula that refers to another book comes out of the sheet copy without
 // that reference. The values the source holds of the other books (as its
 // file stored them, not read again) go into the output's copy of their data,
@@ -557,6 +543,18 @@ QString lockedSource(const WorkbookState& from, const QStringList& locked, const
 }
 
 }  // namespace
+
+bool namesOwnSheet(const QString& formula, const QStringList& sheets) {
+    for (const QString& name : sheets) {
+        QString quoted = name;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        for (const QString& mark : {QLatin1Char('$') + name + QLatin1Char('.'),
+                                    QStringLiteral("$'") + quoted + QStringLiteral("'.")})
+            for (qsizetype at = formula.indexOf(mark); at >= 0; at = formula.indexOf(mark, at + 1))
+                if (at == 0 || formula[at - 1] != QLatin1Char('#')) return true;
+    }
+    return false;
+}
 
 void workOutLinkedDatesAgain(const WorkbookState& d) {
     if (d.linkedDatesMoved.empty()) return;

@@ -172,6 +172,11 @@ void keepLandscape(const WorkbookState& d, const QStringList& sheets);
 // out anew from the copy, whose dates are moved.
 void workOutLinkedDatesAgain(const WorkbookState& d);
 
+// Whether the formula text (the engine's notation) names one of the sheets
+// of its own book, as $Name. or $'Name'. (a sheet of another book reads
+// '<url>'#$Name.).
+bool namesOwnSheet(const QString& formula, const QStringList& sheets);
+
 // Why the sheet of the source cannot be gathered for a name it uses that the
 // engine read without the sheets of the names it uses in turn; empty when
 // there is none.
