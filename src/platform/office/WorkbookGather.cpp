@@ -493,6 +493,9 @@ void noteGatheredResults(const WorkbookState& from, const QString& source, Workb
         days == 0 ? std::vector<table::CellRangeAddress>() : datedRanges(to, sheetName);
     const auto src = from.sheet(source);
     const QString url = urlOf(from);
+    // A formula using a name that refers to the rest of the source (=Day)
+    // names it too.
+    const QStringList linked = namesReferringTo(to, sheetName, url);
     std::map<std::pair<int, int>, WorkbookState::GatheredResult> results;
     const auto shown = Reference<sheet::XCellRangesQuery>(src, UNO_QUERY_THROW)
                            ->queryFormulaCells(sheet::FormulaResult::VALUE | sheet::FormulaResult::STRING);
@@ -510,7 +513,7 @@ void noteGatheredResults(const WorkbookState& from, const QString& source, Workb
         for (sal_Int32 r = 0; r < formulas.getLength(); ++r) {
             for (sal_Int32 c = 0; c < formulas[r].getLength(); ++c) {
                 const QString f = qs(formulas[r][c]);
-                if (namedSheets(f, url, {}).isEmpty() || volatileFormula(f) ||
+                if ((namedSheets(f, url, {}).isEmpty() && !usesName(f, linked)) || volatileFormula(f) ||
                     putBack.count({a.StartRow + r, a.StartColumn + c}))
                     continue;
                 WorkbookState::GatheredResult result;

@@ -219,6 +219,32 @@ QString notGatheredUse(const QString& use) {
 
 }  // namespace
 
+QStringList namesReferringTo(const WorkbookState& d, const QString& sheet, const QString& url) {
+    std::vector<std::pair<QString, QString>> contents;
+    for (const auto& held : {namesOf(d.doc), namesOf(d.sheet(sheet))}) {
+        if (!held.is()) continue;
+        for (const OUString& name : held->getElementNames())
+            contents.emplace_back(
+                qs(name),
+                qs(Reference<sheet::XNamedRange>(held->getByName(name), UNO_QUERY_THROW)->getContent()));
+    }
+    const QString mark = QLatin1Char('\'') + url + QStringLiteral("'#");
+    QStringList out;
+    for (bool more = true; more;) {
+        more = false;
+        for (const auto& [name, content] : contents) {
+            if (among(name, out) || (!content.contains(mark) && nameUses(content, out).empty())) continue;
+            out << name;
+            more = true;
+        }
+    }
+    return out;
+}
+
+bool usesName(const QString& formula, const QStringList& names) {
+    return !names.isEmpty() && !nameUses(formula, names).empty();
+}
+
 QString lostNameReason(const xls::LostName& name) {
     if (name.usedName.isEmpty()) return QStringLiteral("シート名付きでシートごとの名前を使っている");
     return QStringLiteral("表計算エンジンが正しく読めない形で名前「%1」を使っている").arg(name.usedName);

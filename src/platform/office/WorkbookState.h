@@ -177,6 +177,12 @@ void workOutLinkedDatesAgain(const WorkbookState& d);
 // '<url>'#$Name.).
 bool namesOwnSheet(const QString& formula, const QStringList& sheets);
 
+// The names of the book, and of its sheet given, whose formulas refer to the
+// file at url (written '<url>'#$Sheet.A1), or use such a name in turn.
+QStringList namesReferringTo(const WorkbookState& d, const QString& sheet, const QString& url);
+// Whether the formula text (the engine's notation) uses one of the names.
+bool usesName(const QString& formula, const QStringList& names);
+
 // Why the sheet of the source cannot be gathered for a name it uses that the
 // engine read without the sheets of the names it uses in turn; empty when
 // there is none.

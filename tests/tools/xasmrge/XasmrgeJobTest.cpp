@@ -708,6 +708,28 @@ TEST_F(XasmrgeJob, AcrossDateSystemsEveryGatheredDateIsTheBooks) {
     }
 }
 
+// Gathered across the two ways of counting days with the sheet of its dates
+// left behind, a sheet showing such a date through a name of the book alone
+// would be stored with the date unmoved: it is left out with the date move
+// named as why. The sheets naming that sheet show the dates their book shows.
+TEST_F(XasmrgeJob, AcrossDateSystemsADateThroughANameOfASheetLeftBehindIsNamed) {
+    const QString a = makeBook(QStringLiteral("0a.xls"), {QStringLiteral("S1")});  // the list's first
+    const QString old = appData.root() + QStringLiteral("/1904.xls");
+    test::writeXlwtBook(old, datesBookJson(true));
+    run({a, old}, QStringLiteral("Dates"), true);
+    const QString why = leftOutForTheDateMove(old, QStringLiteral("Named")).value(0);
+    EXPECT_EQ(messages.texts(), QStringList{why + QLatin1Char('\r') +
+                                            why.section(u'\r', 1).replace(QStringLiteral(" (Named)"),
+                                                                          QStringLiteral(" (Plain)"))})
+        << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(differences(old, out, {QStringLiteral("Near"), QStringLiteral("Far")}), "");
+    auto book = openOut();
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheetNames(), (QStringList{QStringLiteral("シート一覧"), QStringLiteral("S1"),
+                                               QStringLiteral("Near"), QStringLiteral("Far")}));
+    book->close();
+}
+
 TEST_F(XasmrgeJob, GatheredSheetsKeepTheirVisibility) {
     auto book = [](const QString& prefix) {
         test::FlatBook flat;
@@ -1466,7 +1488,8 @@ TEST_F(XasmrgeJob, SheetsUsingASheetLeftOutKeepTheirValuesOrAreLeftOutAndNamed) 
         QFile::remove(
             QDir(appData.tools()).filePath(QStringLiteral("XASMRGE.PRM")));  // no books of the last case
         run(c.books, QStringLiteral("Data"), true);
-        EXPECT_EQ(messages.texts(), QStringList{c.messages.join(u'\r')});
+        EXPECT_EQ(messages.texts(), QStringList{c.messages.join(u'\r')})
+            << messages.texts().join(u'|').toStdString();
         EXPECT_EQ(differences(b, out, c.gathered), "");
         const QString stored = test::storedContent(out);
         EXPECT_FALSE(stored.contains(QStringLiteral("deleted"))) << stored.toStdString();
