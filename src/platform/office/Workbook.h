@@ -86,6 +86,13 @@ public:
     // book where they came from it.
     QString lostNameUse(const QString& sheet) const;
     void dropLostNames(Workbook& from);
+    // Before the sheets `leaving` are taken out of the book, which turns
+    // every reference to them into #REF!: the other sheets whose formulas use
+    // one of them (by a reference, by one of its own names, or through a name
+    // that refers to it) and those that use such a sheet in turn, each with
+    // why it cannot be kept, to be taken out with them. The names that would
+    // refer to a sheet taken out are dropped now: they would name nothing.
+    std::vector<std::pair<QString, QString>> sheetsUsing(const QStringList& leaving);
     // The gathered sheets (into *sheets) that a save would store with other
     // results than their formulas that name the rest of their book showed as
     // they came in. Such results are worked out again from the engine's copy

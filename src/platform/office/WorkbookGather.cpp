@@ -291,20 +291,6 @@ QString linkedValuesRefusal(const WorkbookState& from, const WorkbookState& to, 
     return {};
 }
 
-// Whether the formula text names a sheet of its own book, as $Name. or
-// $'Name'. (a sheet of another book reads '<url>'#$Name.).
-bool namesOwnSheet(const QString& formula, const QStringList& sheets) {
-    for (const QString& name : sheets) {
-        QString quoted = name;
-        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-        for (const QString& mark : {QLatin1Char('$') + name + QLatin1Char('.'),
-                                    QStringLiteral("$'") + quoted + QStringLiteral("'.")})
-            for (qsizetype at = formula.indexOf(mark); at >= 0; at = formula.indexOf(mark, at + 1))
-                if (at == 0 || formula[at - 1] != QLatin1Char('#')) return true;
-    }
-    return false;
-}
-
 // A formula that refers to another book comes out of the sheet copy without
 // that reference. The values the source holds of the other books (as its
 // file stored them, not read again) go into the output's copy of their data,
@@ -507,6 +493,9 @@ void noteGatheredResults(const WorkbookState& from, const QString& source, Workb
         days == 0 ? std::vector<table::CellRangeAddress>() : datedRanges(to, sheetName);
     const auto src = from.sheet(source);
     const QString url = urlOf(from);
+    // A formula using a name that refers to the rest of the source (=Day)
+    // names it too.
+    const QStringList linked = namesReferringTo(to, sheetName, url);
     std::map<std::pair<int, int>, WorkbookState::GatheredResult> results;
     const auto shown = Reference<sheet::XCellRangesQuery>(src, UNO_QUERY_THROW)
                            ->queryFormulaCells(sheet::FormulaResult::VALUE | sheet::FormulaResult::STRING);
@@ -524,7 +513,7 @@ void noteGatheredResults(const WorkbookState& from, const QString& source, Workb
         for (sal_Int32 r = 0; r < formulas.getLength(); ++r) {
             for (sal_Int32 c = 0; c < formulas[r].getLength(); ++c) {
                 const QString f = qs(formulas[r][c]);
-                if (namedSheets(f, url, {}).isEmpty() || volatileFormula(f) ||
+                if ((namedSheets(f, url, {}).isEmpty() && !usesName(f, linked)) || volatileFormula(f) ||
                     putBack.count({a.StartRow + r, a.StartColumn + c}))
                     continue;
                 WorkbookState::GatheredResult result;
@@ -557,6 +546,18 @@ QString lockedSource(const WorkbookState& from, const QStringList& locked, const
 }
 
 }  // namespace
+
+bool namesOwnSheet(const QString& formula, const QStringList& sheets) {
+    for (const QString& name : sheets) {
+        QString quoted = name;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        for (const QString& mark : {QLatin1Char('$') + name + QLatin1Char('.'),
+                                    QStringLiteral("$'") + quoted + QStringLiteral("'.")})
+            for (qsizetype at = formula.indexOf(mark); at >= 0; at = formula.indexOf(mark, at + 1))
+                if (at == 0 || formula[at - 1] != QLatin1Char('#')) return true;
+    }
+    return false;
+}
 
 void workOutLinkedDatesAgain(const WorkbookState& d) {
     if (d.linkedDatesMoved.empty()) return;

@@ -211,7 +211,39 @@ std::map<QString, QString> lostNames(const WorkbookState& from, const QString& s
     return lost;
 }
 
+// Why a sheet cannot be kept whose formulas use (as `use` tells) what a sheet
+// that is not gathered holds.
+QString notGatheredUse(const QString& use) {
+    return use + QStringLiteral("が、そのシートはまとめられていないため、まとめられません。");
+}
+
 }  // namespace
+
+QStringList namesReferringTo(const WorkbookState& d, const QString& sheet, const QString& url) {
+    std::vector<std::pair<QString, QString>> contents;
+    for (const auto& held : {namesOf(d.doc), namesOf(d.sheet(sheet))}) {
+        if (!held.is()) continue;
+        for (const OUString& name : held->getElementNames())
+            contents.emplace_back(
+                qs(name),
+                qs(Reference<sheet::XNamedRange>(held->getByName(name), UNO_QUERY_THROW)->getContent()));
+    }
+    const QString mark = QLatin1Char('\'') + url + QStringLiteral("'#");
+    QStringList out;
+    for (bool more = true; more;) {
+        more = false;
+        for (const auto& [name, content] : contents) {
+            if (among(name, out) || (!content.contains(mark) && nameUses(content, out).empty())) continue;
+            out << name;
+            more = true;
+        }
+    }
+    return out;
+}
+
+bool usesName(const QString& formula, const QStringList& names) {
+    return !names.isEmpty() && !nameUses(formula, names).empty();
+}
 
 QString lostNameReason(const xls::LostName& name) {
     if (name.usedName.isEmpty()) return QStringLiteral("シート名付きでシートごとの名前を使っている");
@@ -311,9 +343,7 @@ std::vector<std::pair<QString, QString>> Workbook::followSheetNames(
                 const auto other = copies.find(sheet);
                 if (other != copies.end() && !isRefused(other->second)) continue;
                 refuse(copy,
-                       QStringLiteral("数式がシート「%1」の名前を使っていますが、そのシートはまとめられて"
-                                      "いないため、まとめられません。")
-                           .arg(sheet));
+                       notGatheredUse(QStringLiteral("数式がシート「%1」の名前を使っています").arg(sheet)));
                 more = true;
                 break;
             }
@@ -359,6 +389,106 @@ void Workbook::dropLostNames(Workbook& from) {
         for (const QString& name : broken)
             names->removeByName(ou(name));
     });
+}
+
+std::vector<std::pair<QString, QString>> Workbook::sheetsUsing(const QStringList& leaving) {
+    std::vector<std::pair<QString, QString>> out;
+    if (leaving.isEmpty()) return out;
+    // A check that fails keeps every sheet: the engine's failure shows where it goes on.
+    guarded(session_, QStringLiteral("シートを削除できません。"), [&] {
+        QStringList gone = leaving;
+        // Every name of the book (its scope empty) and of its sheets, with
+        // what it holds and the sheet taken out it refers to, once found.
+        struct Held {
+            QString scope, name, content, refersTo;
+        };
+        std::vector<Held> held;
+        QStringList all;
+        const auto take = [&](const Reference<sheet::XNamedRanges>& names, const QString& scope) {
+            if (!names.is()) return;
+            for (const OUString& name : names->getElementNames()) {
+                const Reference<sheet::XNamedRange> range(names->getByName(name), UNO_QUERY_THROW);
+                held.push_back({scope, qs(name), qs(range->getContent()), {}});
+                all << qs(name);
+            }
+        };
+        take(namesOf(d_->doc), QString());
+        QStringList sheets;
+        for (const OUString& name : d_->sdoc()->getSheets()->getElementNames()) {
+            sheets << qs(name);
+            take(namesOf(d_->sheet(qs(name))), qs(name));
+        }
+        const auto sheetOf = [&](const QString& written) {
+            for (const QString& name : sheets)
+                if (name.compare(written, Qt::CaseInsensitive) == 0) return name;
+            return QString();
+        };
+        // The name a use means in a formula of the scope: the own name of the
+        // sheet written before it, else of the scope's sheet, else the book's.
+        const auto meant = [&](const NameUse& u, const QString& scope) -> const Held* {
+            const QString sheet = u.sheet.isEmpty() ? scope : sheetOf(u.sheet);
+            const Held* book = nullptr;
+            for (const Held& h : held) {
+                if (h.name.compare(u.name, Qt::CaseInsensitive) != 0) continue;
+                if (!sheet.isEmpty() && h.scope == sheet) return &h;
+                if (h.scope.isEmpty()) book = &h;
+            }
+            return u.sheet.isEmpty() ? book : nullptr;
+        };
+        // The sheet taken out that a formula (or a name's content) of the
+        // scope uses, and how it uses it; none when it uses none.
+        struct Use {
+            QString sheet, how;
+        };
+        const auto usedGone = [&](const QString& f, const QString& scope) -> Use {
+            for (const QString& sheet : gone)
+                if (namesOwnSheet(f, {sheet}))
+                    return {sheet, QStringLiteral("数式がシート「%1」を参照しています").arg(sheet)};
+            for (const NameUse& u : nameUses(f, all)) {
+                const QString written = sheetOf(u.sheet);
+                if (gone.contains(written))
+                    return {written, QStringLiteral("数式がシート「%1」の名前を使っています").arg(written)};
+                if (const Held* h = meant(u, scope); h && !h->refersTo.isEmpty())
+                    return {
+                        h->refersTo,
+                        QStringLiteral("名前「%1」がシート「%2」を参照しています").arg(h->name, h->refersTo)};
+            }
+            return {};
+        };
+        std::map<QString, std::vector<FormulaCell>> cells;
+        for (const QString& sheet : sheets)
+            if (!gone.contains(sheet)) cells[sheet] = formulaCells(d_->sheet(sheet));
+        for (bool more = true; more;) {
+            more = false;
+            for (Held& h : held) {
+                if (!h.refersTo.isEmpty() || gone.contains(h.scope)) continue;
+                h.refersTo = usedGone(h.content, h.scope).sheet;
+                more = more || !h.refersTo.isEmpty();
+            }
+            for (const auto& [sheet, formulas] : cells) {
+                if (gone.contains(sheet)) continue;
+                for (const FormulaCell& cell : formulas) {
+                    const Use use = usedGone(cell.formula, sheet);
+                    if (use.sheet.isEmpty()) continue;
+                    out.emplace_back(sheet, notGatheredUse(use.how));
+                    gone << sheet;
+                    more = true;
+                    break;
+                }
+            }
+        }
+        // Named in the order of the book's sheets.
+        std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) {
+            return sheets.indexOf(a.first) < sheets.indexOf(b.first);
+        });
+        // A sheet's own names go with it.
+        for (const Held& h : held) {
+            if (h.refersTo.isEmpty() || gone.contains(h.scope)) continue;
+            const auto names = h.scope.isEmpty() ? namesOf(d_->doc) : namesOf(d_->sheet(h.scope));
+            names->removeByName(ou(h.name));
+        }
+    });
+    return out;
 }
 
 QString Workbook::lostNameUse(const QString& sheet) const {

@@ -172,6 +172,17 @@ void keepLandscape(const WorkbookState& d, const QStringList& sheets);
 // out anew from the copy, whose dates are moved.
 void workOutLinkedDatesAgain(const WorkbookState& d);
 
+// Whether the formula text (the engine's notation) names one of the sheets
+// of its own book, as $Name. or $'Name'. (a sheet of another book reads
+// '<url>'#$Name.).
+bool namesOwnSheet(const QString& formula, const QStringList& sheets);
+
+// The names of the book, and of its sheet given, whose formulas refer to the
+// file at url (written '<url>'#$Sheet.A1), or use such a name in turn.
+QStringList namesReferringTo(const WorkbookState& d, const QString& sheet, const QString& url);
+// Whether the formula text (the engine's notation) uses one of the names.
+bool usesName(const QString& formula, const QStringList& names);
+
 // Why the sheet of the source cannot be gathered for a name it uses that the
 // engine read without the sheets of the names it uses in turn; empty when
 // there is none.

@@ -248,16 +248,24 @@ MergeEnd SP_Xls_Job(const MergeValues& values) {
     // another sheet is there.
     QString waiting;
     const bool excluding = !values.exclSheet1.isEmpty() || !values.exclSheet2.isEmpty();
+    QStringList leaving;
     for (const QString& name : out->sheetNames()) {
         // A sheet using a name the engine read wrong goes too, named with its reason.
         const QString lost = out->lostNameUse(name);
         if (!lost.isEmpty()) g.failed << tools::failureLine(sheetOf(base, name), lost, base);
-        if ((excluding && SP_Sheet_Excluded(name, values)) || !lost.isEmpty()) {
-            if (out->sheetCount() > 1)
-                out->deleteSheet(name);
-            else
-                waiting = name;
-        }
+        if ((excluding && SP_Sheet_Excluded(name, values)) || !lost.isEmpty()) leaving << name;
+    }
+    // So does a sheet whose formulas use one of them: it would show #REF!
+    // where the book showed values.
+    for (const auto& [name, why] : out->sheetsUsing(leaving)) {
+        g.failed << tools::failureLine(sheetOf(base, name), why, base);
+        leaving << name;
+    }
+    for (const QString& name : leaving) {
+        if (out->sheetCount() > 1)
+            out->deleteSheet(name);
+        else
+            waiting = name;
     }
     out->dropLostNames(*out);
     for (const QString& name : out->sheetNames())

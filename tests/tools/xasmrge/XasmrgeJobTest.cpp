@@ -708,6 +708,28 @@ TEST_F(XasmrgeJob, AcrossDateSystemsEveryGatheredDateIsTheBooks) {
     }
 }
 
+// Gathered across the two ways of counting days with the sheet of its dates
+// left behind, a sheet showing such a date through a name of the book alone
+// would be stored with the date unmoved: it is left out with the date move
+// named as why. The sheets naming that sheet show the dates their book shows.
+TEST_F(XasmrgeJob, AcrossDateSystemsADateThroughANameOfASheetLeftBehindIsNamed) {
+    const QString a = makeBook(QStringLiteral("0a.xls"), {QStringLiteral("S1")});  // the list's first
+    const QString old = appData.root() + QStringLiteral("/1904.xls");
+    test::writeXlwtBook(old, datesBookJson(true));
+    run({a, old}, QStringLiteral("Dates"), true);
+    const QString why = leftOutForTheDateMove(old, QStringLiteral("Named")).value(0);
+    EXPECT_EQ(messages.texts(), QStringList{why + QLatin1Char('\r') +
+                                            why.section(u'\r', 1).replace(QStringLiteral(" (Named)"),
+                                                                          QStringLiteral(" (Plain)"))})
+        << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(differences(old, out, {QStringLiteral("Near"), QStringLiteral("Far")}), "");
+    auto book = openOut();
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheetNames(), (QStringList{QStringLiteral("シート一覧"), QStringLiteral("S1"),
+                                               QStringLiteral("Near"), QStringLiteral("Far")}));
+    book->close();
+}
+
 TEST_F(XasmrgeJob, GatheredSheetsKeepTheirVisibility) {
     auto book = [](const QString& prefix) {
         test::FlatBook flat;
@@ -1389,4 +1411,100 @@ TEST_F(XasmrgeJob, NamesOfASheetFollowTheGatheredSheets) {
     const QString kept = test::storedContent(out);
     for (const char* gone : lostNames)
         EXPECT_FALSE(kept.contains(QString::fromUtf8(gone))) << gone << "\n" << kept.toStdString();
+}
+
+// A book whose sheets use a sheet that is left out: by a reference, through
+// a name of the book (and a name using that one), by the sheet's own name,
+// and by a reference to such a sheet in turn; the sheet left out excluded, or
+// not gathered for a name the engine reads wrong. As the output's own book,
+// such a sheet would show #REF! where the book showed values: it is left out
+// with them and named with why, and the names referring to them go. Gathered
+// from another book, the sheets keep the values of the sheets left behind,
+// but the one using a sheet's own name.
+TEST_F(XasmrgeJob, SheetsUsingASheetLeftOutKeepTheirValuesOrAreLeftOutAndNamed) {
+    const QString a = makeBook(QStringLiteral("a.xls"), {QStringLiteral("S1")});
+    test::FlatBook flat;
+    flat.sheets = {
+        {QStringLiteral("Data"),
+         {{QStringLiteral("5"), QStringLiteral("品名")}},
+         false,
+         {{QStringLiteral("LocalRange"), QStringLiteral("[$Data.$A$1]")}}},
+        {QStringLiteral("Main"), {{QStringLiteral("=[$Data.A1]*2"), QStringLiteral("=[$Data.B1]")}}},
+        {QStringLiteral("ByName"), {{QStringLiteral("=Day")}}},
+        {QStringLiteral("ByNameOfName"), {{QStringLiteral("=Twice")}}},
+        {QStringLiteral("ByOwnName"), {{QStringLiteral("=Data.LocalRange+1")}}},
+        {QStringLiteral("Chain"), {{QStringLiteral("=[$Main.A1]+1")}}},
+        {QStringLiteral("Sum"), {{QStringLiteral("=AllLocal")}}},
+        {QStringLiteral("UsesSum"), {{QStringLiteral("=[$Sum.A1]*3")}}},
+        {QStringLiteral("Free"),
+         {{QStringLiteral("7"), QStringLiteral("=[.A1]*3"), QStringLiteral("=Kept")}},
+         false,
+         {{QStringLiteral("LocalRange"), QStringLiteral("[$Free.$A$1]")}}},
+    };
+    flat.names = {{QStringLiteral("Day"), QStringLiteral("[$Data.$A$1]")},
+                  {QStringLiteral("Twice"), QStringLiteral("Day*2")},
+                  {QStringLiteral("Kept"), QStringLiteral("[$Free.$A$1]")},
+                  // Read by the engine without the sheet of the name it uses.
+                  {QStringLiteral("AllLocal"), QStringLiteral("Free.LocalRange*2")}};
+    const QString b = makeFlatBook(QStringLiteral("b.xls"), flat);
+    const QString before = test::storedContent(b);
+    for (const char* shown :
+         {"Main!A1 2 10.0", "Main!B1 1 '品名'", "ByName!A1 2 5.0", "ByNameOfName!A1 2 10.0",
+          "ByOwnName!A1 2 6.0", "Chain!A1 2 11.0", "UsesSum!A1 2 42.0"})
+        ASSERT_TRUE(before.contains(QString::fromUtf8(shown))) << shown << "\n" << before.toStdString();
+    const auto line = [](const QString& book, const char* sheet, const QString& why) {
+        return book + QStringLiteral(" (") + QLatin1String(sheet) + QStringLiteral(")：") + why +
+               QStringLiteral("が、そのシートはまとめられていないため、まとめられません。");
+    };
+    const QString lost = QStringLiteral(
+        " (Sum)：名前「AllLocal」はシート名付きでシートごとの名前を使っているため、まとめられません。");
+    const QString first = appData.root() + QStringLiteral("/0b.xls");  // the list's first
+    ASSERT_TRUE(QFile::copy(b, first));
+    const QString lead = QStringLiteral("次のシートはまとめられませんでした。");
+    const struct {
+        const char* what;
+        QStringList books;
+        QStringList messages;
+        QStringList gathered;  // source sheet=output sheet, compared by an independent reader
+    } cases[] = {
+        {"the output's own book",
+         {first, a},
+         {lead, first + lost, line(first, "Main", QStringLiteral("数式がシート「Data」を参照しています")),
+          line(first, "ByName", QStringLiteral("名前「Day」がシート「Data」を参照しています")),
+          line(first, "ByNameOfName", QStringLiteral("名前「Twice」がシート「Data」を参照しています")),
+          line(first, "ByOwnName", QStringLiteral("数式がシート「Data」の名前を使っています")),
+          line(first, "Chain", QStringLiteral("数式がシート「Main」を参照しています")),
+          line(first, "UsesSum", QStringLiteral("数式がシート「Sum」を参照しています"))},
+         {QStringLiteral("Free")}},
+        {"a book gathered",
+         {a, b},
+         {lead, b + lost, line(b, "ByOwnName", QStringLiteral("数式がシート「Data」の名前を使っています"))},
+         {QStringLiteral("Main"), QStringLiteral("ByName"), QStringLiteral("ByNameOfName"),
+          QStringLiteral("Chain"), QStringLiteral("UsesSum"), QStringLiteral("Free")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        QFile::remove(
+            QDir(appData.tools()).filePath(QStringLiteral("XASMRGE.PRM")));  // no books of the last case
+        run(c.books, QStringLiteral("Data"), true);
+        EXPECT_EQ(messages.texts(), QStringList{c.messages.join(u'\r')})
+            << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(differences(b, out, c.gathered), "");
+        const QString stored = test::storedContent(out);
+        EXPECT_FALSE(stored.contains(QStringLiteral("deleted"))) << stored.toStdString();
+        EXPECT_TRUE(stored.contains(QStringLiteral("Free!C1 2 7.0"))) << stored.toStdString();
+        // As the office shows the output, its links not updated.
+        auto book = openOut();
+        ASSERT_TRUE(book);
+        EXPECT_EQ(book->sheetNames(),
+                  QStringList{QStringLiteral("シート一覧")} +
+                      (c.books.first() == a ? QStringList{QStringLiteral("S1")} + c.gathered
+                                            : c.gathered + QStringList{QStringLiteral("S1")}));
+        for (const QString& sheet : c.gathered)
+            for (const char* cell : {"A1", "B1"})
+                EXPECT_FALSE(book->displayText(sheet, QLatin1String(cell)).startsWith(u'#'))
+                    << sheet.toStdString() << '!' << cell;
+        book->close();
+    }
 }
