@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <functional>
+#include <string>
 
 #include <unistd.h>
 
@@ -58,6 +59,27 @@ inline QList<qint64> enginesLeft(const QString& standIn = QString()) {
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
         return !(cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(standIn.toLocal8Bit()));
     });
+}
+
+// What a test tells of processes it finds left: for each, its id, state,
+// parent, process group and command line, as /proc shows them now.
+inline std::string describeProcesses(const QList<qint64>& pids) {
+    std::string out;
+    for (const qint64 pid : pids) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid)),
+            cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+        // pid (comm) state ppid pgrp ...
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        QByteArray args = cmdline.open(QIODevice::ReadOnly) ? cmdline.readAll() : QByteArray();
+        args.replace('\0', ' ');
+        out += QStringLiteral("%1 state=%2 parent=%3 group=%4 %5\n")
+                   .arg(pid)
+                   .arg(QString::fromLatin1(rest.value(0)), QString::fromLatin1(rest.value(1)),
+                        QString::fromLatin1(rest.value(2)), QString::fromLocal8Bit(args.trimmed()))
+                   .toStdString();
+    }
+    return out;
 }
 
 }  // namespace kx::test

@@ -450,7 +450,13 @@ TEST_F(XaspclrJob, KilledDuringItsJobItLeavesNoEngineAndTheNextRunSavesEveryBook
     QDeadlineTimer gone(15000);
     while (!test::enginesLeft().isEmpty() && !gone.hasExpired())
         QThread::msleep(50);
-    EXPECT_EQ(test::enginesLeft(), QList<qint64>{}) << "the engine outlived its program";
+    const QList<qint64> left = test::enginesLeft();
+    EXPECT_EQ(left, QList<qint64>{}) << "the engine outlived its program:\n"
+                                     << test::describeProcesses(left)
+                                     << test::describeProcesses(
+                                            test::descendantsLeft([](const QByteArray& comm, qint64) {
+                                                return comm == "kx-engine-watch";
+                                            }));
 
     // Started again as the menu starts it.
     const auto again = prepareRealRun(appData, books);
