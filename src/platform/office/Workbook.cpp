@@ -4,6 +4,7 @@
 #include "platform/office/Session.h"
 #include "platform/office/SessionState.h"
 #include "platform/office/WorkbookState.h"
+#include "platform/xls/Records.h"
 #include "platform/xls/WorkbookStream.h"
 
 #include <com/sun/star/container/XNamed.hpp>
@@ -15,6 +16,8 @@
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <optional>
@@ -72,6 +75,18 @@ void WorkbookState::keepLoadedFile(xls::CompoundFile file) {
     loaded_.emplace();
     loaded_->file = std::move(file);
     loaded_->stream = xls::workbookStream(*loaded_->file);
+}
+
+void WorkbookState::compactLoadedStream() {
+    if (!loadedFile() || loaded_->stream.isEmpty()) return;
+    QByteArray compact = xls::compactStream(loaded_->stream);
+    if (compact.isEmpty() || compact.constData() == loaded_->stream.constData()) return;
+    loaded_->stream = std::move(compact);
+    loaded_->file->setStream(QStringLiteral("Workbook"), QByteArray());
+    // A block as large as a big book's stream may have come from the heap
+    // rather than a mapping of its own; freed there, it would stay the
+    // process's until the heap is trimmed.
+    malloc_trim(0);
 }
 
 const QByteArray& WorkbookState::loadedStream() const {
