@@ -4,6 +4,7 @@
 #include "platform/office/Session.h"
 #include "platform/office/SessionState.h"
 #include "platform/office/WorkbookState.h"
+#include "platform/xls/Records.h"
 #include "platform/xls/WorkbookStream.h"
 
 #include <com/sun/star/container/XNamed.hpp>
@@ -15,6 +16,9 @@
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -72,6 +76,36 @@ void WorkbookState::keepLoadedFile(xls::CompoundFile file) {
     loaded_.emplace();
     loaded_->file = std::move(file);
     loaded_->stream = xls::workbookStream(*loaded_->file);
+}
+
+namespace {
+
+// Lets go of an array, its pages handed back to the system first where this
+// was its last holder. Freed alone, a block as large as a big book's stream
+// stays the process's where the allocator keeps it: in the heap until the
+// heap is trimmed, and at the top of the heap of the thread that read it (a
+// book read ahead of its opening) even then.
+void letGo(QByteArray& bytes) {
+    if (bytes.isDetached()) {
+        const auto page = quintptr(sysconf(_SC_PAGESIZE));
+        const auto start = quintptr(bytes.constData());
+        const quintptr from = (start + page - 1) & ~(page - 1),
+                       to = (start + quintptr(bytes.size())) & ~(page - 1);
+        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    }
+    bytes = QByteArray();
+}
+
+}  // namespace
+
+void WorkbookState::compactLoadedStream() {
+    if (!loadedFile() || loaded_->stream.isEmpty()) return;
+    QByteArray compact = xls::compactStream(loaded_->stream);
+    if (compact.isEmpty() || compact.constData() == loaded_->stream.constData()) return;
+    loaded_->stream.swap(compact);
+    loaded_->file->setStream(QStringLiteral("Workbook"), QByteArray());
+    // `compact` holds the whole stream now, and is its last holder.
+    letGo(compact);
 }
 
 const QByteArray& WorkbookState::loadedStream() const {

@@ -378,6 +378,12 @@ Status Workbook::saveAs(const QString& path, SaveFormat format, const QString& p
             // their formulas and the truth values and errors typed into their
             // cells. A sheet gathered from an .xls gets the same from its file.
             const bool asXls = filter == QLatin1String("MS Excel 97") && password.isEmpty();
+            // What the save reads of the file the book was loaded from (below)
+            // is a small part of it: the rest is let go before the engine
+            // writes the file that is read back.
+            if (filter == QLatin1String("MS Excel 97") && d_->filter == filter &&
+                (password.isEmpty() || !d_->macrosAdded))
+                d_->compactLoadedStream();
             const QByteArray loaded = asXls && d_->filter == filter ? d_->loadedStream() : QByteArray();
             auto [results, records, datesMoved, files] = asXls ? gatheredSources(*d_) : GatheredSources();
             if (!loaded.isEmpty()) {

@@ -100,6 +100,15 @@ struct WorkbookState {
     // The .xls read as the book was opened, kept as the one reading of it.
     void keepLoadedFile(xls::CompoundFile file);
     void forgetLoadedFile() { loaded_.reset(); }
+    // Before a save in the format the book was loaded from: the .xls read
+    // (when it was not yet) and its workbook stream kept without what no
+    // pass of the save reads of it (xls::compactStream), the whole stream
+    // let go by the stream and by the file (whose other streams stay) and
+    // handed back to the system, so that it is not held beside the one the
+    // engine writes. A stream that is no plain BIFF8 workbook stays whole.
+    // Never for a book whose sheets are gathered into another: the linked
+    // values read its cells.
+    void compactLoadedStream();
 
     // Closes the book; the references it held go into `parts` when given
     // (to be let go later), else at once.

@@ -11,7 +11,40 @@ namespace kx::xls {
 
 namespace {
 
-constexpr quint16 kBoundSheet = 0x0085;
+constexpr quint16 kBoundSheet = 0x0085, kContinue = 0x003C;
+
+// The records no pass of a save reads of the stream the book was read from:
+// the sheets' values (a text of the shared strings, a number, an RK number
+// and several, a blank cell and several, a text of its own, a text with
+// its runs of fonts), each row's record and their index (DBCELL, INDEX),
+// and the globals' shared strings and their index (SST, EXTSST). A large
+// book is mostly these.
+bool leftOutOfCompact(quint16 type) {
+    switch (type) {
+        case 0x00FD:
+        case 0x0203:
+        case 0x027E:
+        case 0x00BD:
+        case 0x0201:
+        case 0x00BE:
+        case 0x0204:
+        case 0x00D6:
+        case 0x0208:
+        case 0x00D7:
+        case 0x020B:
+        case 0x00FC:
+        case 0x00FF: return true;
+        default: return false;
+    }
+}
+
+// The records a reader of a sheet's results takes with the formula before
+// them whatever stands between (a text result, a shared formula's, an array
+// formula's, a data table's), and a BOF, after which such a record may
+// follow a chart embedded in the sheet, which its reader does not meet.
+bool readWithRecordBefore(quint16 type) {
+    return type == 0x0207 || type == 0x04BC || type == 0x0221 || type == 0x0236 || type == kBof;
+}
 
 }  // namespace
 
@@ -51,6 +84,69 @@ void forEachSheetRecord(const QByteArray& wb, quint32 start,
         }
         pos += 4 + length;
     }
+}
+
+QByteArray compactStream(const QByteArray& stream) {
+    std::map<quint32, QString> sheets;
+    {
+        BookStream book = bookStreamOf(stream);
+        if (book.wb.isEmpty()) return {};
+        sheets = std::move(book.sheets);
+    }
+    const qsizetype size = stream.size();
+    const char* in = stream.constData();
+    // Each part of the stream kept, in order. A CONTINUE record goes with the
+    // record it continues. A run of records left out ends the reading of a
+    // formula's result; where the record after the run would be read with
+    // the formula before it, the run's last record stays in its place.
+    const auto walk = [&](const std::function<void(qsizetype, qsizetype)>& keep) {
+        qsizetype leftFrom = -1, leftTo = -1;  // the last record left out, with its CONTINUE records
+        for (qsizetype pos = 0; pos + 4 <= size;) {
+            const quint16 type = u16(stream, pos), length = u16(stream, pos + 2);
+            const qsizetype next = std::min(pos + 4 + length, size);
+            if (type == kContinue && leftFrom >= 0) {
+                leftTo = next;
+            } else if (leftOutOfCompact(type)) {
+                leftFrom = pos;
+                leftTo = next;
+            } else {
+                if (leftFrom >= 0 && readWithRecordBefore(type)) keep(leftFrom, leftTo);
+                leftFrom = -1;
+                keep(pos, next);
+            }
+            pos = next;
+        }
+    };
+    // Where each BOF record lies now, by where it lay; the stream's size made.
+    std::map<qsizetype, qsizetype> bofs;
+    qsizetype made = 0;
+    walk([&](qsizetype from, qsizetype to) {
+        if (u16(stream, from) == kBof) bofs[from] = made;
+        made += to - from;
+    });
+    for (const auto& sheet : sheets)
+        if (!bofs.count(qsizetype(sheet.first))) return {};
+    if (made == size) return stream;
+    QByteArray out(made, Qt::Uninitialized);
+    char* bytes = out.data();
+    qsizetype at = 0;
+    walk([&](qsizetype from, qsizetype to) {
+        std::memcpy(bytes + at, in + from, size_t(to - from));
+        at += to - from;
+    });
+    // The globals' BOUNDSHEET records (those the book's sheets were read
+    // from), each to its sheet's BOF where it is now.
+    for (qsizetype pos = 0; pos + 4 <= out.size();) {
+        const quint16 type = u16(out, pos), length = u16(out, pos + 2);
+        if (type == kEof) break;
+        if (type == kBoundSheet && length >= 8) {
+            const qsizetype now = bofs.at(qsizetype(u32(out, pos + 4)));
+            for (int i = 0; i < 4; ++i)
+                bytes[pos + 4 + i] = char((now >> (8 * i)) & 0xFF);
+        }
+        pos += 4 + length;
+    }
+    return out;
 }
 
 QByteArray rewriteRecords(QByteArray stream, const std::function<RecordEdit()>& edits, bool* changed) {

@@ -67,6 +67,19 @@ using RecordEdit = std::function<QByteArray(const StreamRecord&)>;
 QByteArray rewriteRecords(QByteArray stream, const std::function<RecordEdit()>& edits,
                           bool* changed = nullptr);
 
+// The workbook stream of a book read for its save, held while the engine
+// writes the book and its file is read back: the stream without the records
+// no pass of a save reads of it (the sheets' values, rows and their index;
+// the shared strings and their index), the sheets' positions of the
+// BOUNDSHEET records moved to where their BOF records now are. Each reading
+// of this folder but the linked values' (`streamWithLinkedValues`,
+// `textTooLongToLink`, which read the values) makes the same of it as of the
+// stream. Where a record left out stands between a formula and records it
+// reads after it, one stays in its place. The stream itself (not copied)
+// where nothing is left out; empty for a stream that is no plain BIFF8
+// workbook, or whose sheets' positions name no BOF record.
+QByteArray compactStream(const QByteArray& stream);
+
 // Where a sheet of a book being saved came from: the workbook stream of the
 // .xls it was loaded or gathered from, and its name there; by the sheet's
 // name in the book.

@@ -144,6 +144,34 @@ TEST(UserBookSaves, AnXlsSavedInPlaceKeepsTheResultsItsFileStores) {
         EXPECT_TRUE(after.contains(QString::fromUtf8(worked))) << worked << "\n" << after.toStdString();
 }
 
+// A save keeps of the book's file only what it puts back; one that fails
+// (here at the last step, the book put in place of a folder) leaves that
+// for the next save, which puts back the same: the results the file stores,
+// the typed values, the very hidden sheet.
+TEST(UserBookSaves, ASaveAfterOneThatFailedPutsBackWhatTheFileStores) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stored.xls"));
+    test::writeXlwtBook(path, test::kStoredResultsBook);
+    const QString before = test::storedContent(path);
+    const QStringList cells = test::storedCells(path);
+    const QString folder = dir.filePath(QStringLiteral("a folder.xls"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Status st;
+    auto book = session().open(path, OpenMode::Editable, &st);
+    ASSERT_TRUE(book) << st.error.toStdString();
+    EXPECT_FALSE(book->saveAs(folder, SaveFormat::Xls).ok);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    st = book->save();
+    ASSERT_TRUE(st.ok) << st.error.toStdString();
+    book->close();
+    EXPECT_EQ(test::storedContent(path).toStdString(), before.toStdString());
+    QStringList cellsAfter = test::storedCells(path);
+    QStringList cellsBefore = cells;
+    cellsBefore.sort();
+    cellsAfter.sort();
+    EXPECT_EQ(cellsAfter.join(u'\n').toStdString(), cellsBefore.join(u'\n').toStdString());
+}
+
 // A book whose file recommends opening it read-only (with no password) is
 // not in use: it opens for editing, holding its lock like any other book,
 // and is saved in place with its mark, its text results (entered again when
