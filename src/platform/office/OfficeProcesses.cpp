@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 
 #include <unistd.h>
 
@@ -77,15 +78,42 @@ QList<qint64> processesWithArgument(const QString& argument) {
     return found;
 }
 
-bool processEnded(qint64 pid) {
+namespace {
+
+// A process's state and process group as /proc shows them; nothing when it
+// is gone.
+struct StateAndGroup {
+    char state = 0;
+    qint64 group = 0;
+};
+std::optional<StateAndGroup> stateAndGroup(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    // pid (name) state ...: the state follows the last bracket.
+    if (!stat.open(QIODevice::ReadOnly)) return std::nullopt;
+    // pid (name) state ppid pgrp ...: the fields follow the last bracket.
     const QByteArray text = stat.readAll();
     const qsizetype close = text.lastIndexOf(')');
-    if (close < 0 || close + 2 >= text.size()) return true;
-    const char state = text[close + 2];
-    return state == 'Z' || state == 'X' || state == 'x';
+    if (close < 0 || close + 2 >= text.size()) return std::nullopt;
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    return StateAndGroup{text[close + 2], fields.value(2).toLongLong()};
+}
+
+bool endedState(char state) { return state == 'Z' || state == 'X' || state == 'x'; }
+
+}  // namespace
+
+QList<qint64> processesInGroup(qint64 group) {
+    QList<qint64> found;
+    if (group <= 0) return found;
+    for (const qint64 pid : processIds()) {
+        const std::optional<StateAndGroup> s = stateAndGroup(pid);
+        if (s && s->group == group && !endedState(s->state)) found << pid;
+    }
+    return found;
+}
+
+bool processEnded(qint64 pid) {
+    const std::optional<StateAndGroup> s = stateAndGroup(pid);
+    return !s || endedState(s->state);
 }
 
 qint64 processorTicks(const QList<qint64>& pids) {

@@ -30,6 +30,11 @@ QString privateProfileArgument(const QString& profileFolder);
 // exact argument.
 QList<qint64> processesWithArgument(const QString& argument);
 
+// Every process in this process group that has not ended (see
+// processEnded), of whatever name or owner, also one whose command line is
+// gone or not yet there (exiting, or in the middle of starting a program).
+QList<qint64> processesInGroup(qint64 group);
+
 // Whether the process has ended: gone, or dead and not yet collected by its
 // parent. One that is still exiting has not.
 bool processEnded(qint64 pid);

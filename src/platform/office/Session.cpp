@@ -169,12 +169,15 @@ void killPid(qint64 pid) {
     if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
-// Ends the engine's process group when this program is gone without having
-// ended it: a process of its own waits on a pipe that only this program
-// holds open, which the system closes however the program ends, SIGKILL
-// included. The program says "ended" by writing to the pipe before it
-// closes it. Returns the watch's process id, or 0 when none could be started.
-qint64 watchGroup(pid_t group, int* pipeEnd) {
+// The engine (its launcher and whatever that starts) is a process group led
+// by a watch of ours, started before the launcher. The watch ends the group
+// when this program is gone without having ended it: it waits on a pipe that
+// only this program holds open, which the system closes however the program
+// ends, SIGKILL included. The program says "ended" by writing to the pipe
+// before it closes it. Until the program has collected the watch, the group's
+// number is taken and names no other processes. Returns the watch's process
+// id, which is the group's, or 0 when none could be started.
+qint64 startWatch(int* pipeEnd) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return 0;
     const pid_t watch = ::fork();
@@ -182,9 +185,9 @@ qint64 watchGroup(pid_t group, int* pipeEnd) {
         // Only calls that are safe between fork and exit from here on. The
         // watch holds nothing of the program's: no lock, no pipe, no file.
         ::prctl(PR_SET_NAME, "kx-engine-watch");
-        // In the engine's group, not the program's: a kill of the program's
+        // A group of its own, not the program's: a kill of the program's
         // whole group leaves the watch to end the engine.
-        ::setpgid(0, group);
+        ::setpgid(0, 0);
         for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
             ::signal(sig, SIG_IGN);
         if (::dup2(fds[0], 0) < 0) ::_exit(1);
@@ -194,7 +197,7 @@ qint64 watchGroup(pid_t group, int* pipeEnd) {
         do {
             n = ::read(0, &said, 1);
         } while (n < 0 && errno == EINTR);
-        if (n <= 0) ::kill(-group, SIGKILL);
+        if (n <= 0) ::kill(0, SIGKILL);
         ::_exit(0);
     }
     ::close(fds[0]);
@@ -202,8 +205,20 @@ qint64 watchGroup(pid_t group, int* pipeEnd) {
         ::close(fds[1]);
         return 0;
     }
+    // Set on both sides, so that the group is there for the launcher to join
+    // whichever of the two runs first.
+    ::setpgid(watch, watch);
     *pipeEnd = fds[1];
     return watch;
+}
+
+// The watch is collected once it has ended.
+void collectWatch(SessionState& d) {
+    if (d.watchPid > 0) {
+        while (::waitpid(static_cast<pid_t>(d.watchPid), nullptr, 0) < 0 && errno == EINTR) {
+        }
+        d.watchPid = 0;
+    }
 }
 
 // The watch goes without ending anything: the engine has ended.
@@ -213,11 +228,27 @@ void endWatch(SessionState& d) {
         ::close(d.watchPipe);
         d.watchPipe = -1;
     }
-    if (d.watchPid > 0) {
-        while (::waitpid(static_cast<pid_t>(d.watchPid), nullptr, 0) < 0 && errno == EINTR) {
-        }
-        d.watchPid = 0;
-    }
+    collectWatch(d);
+}
+
+// Ends what is still in the engine's group besides the watch, the watch
+// with it, and waits for it to end: a process the launcher was starting as
+// it was killed, whose command line was not there yet, is found by its group
+// alone. Returns whether anything was left.
+bool endWatchedGroup(SessionState& d, int waitMs) {
+    if (d.watchPid <= 0) return false;
+    QList<qint64> left = processesInGroup(d.watchPid);
+    left.removeAll(d.watchPid);
+    if (left.isEmpty()) return false;
+    // The group's number is the watch's, not yet collected: it names no one else.
+    ::kill(-static_cast<pid_t>(d.watchPid), SIGKILL);
+    ::close(std::exchange(d.watchPipe, -1));
+    QElapsedTimer t;
+    t.start();
+    while (!processesInGroup(d.watchPid).isEmpty() && t.elapsed() <= waitMs)
+        QThread::msleep(20);
+    collectWatch(d);
+    return true;
 }
 
 // The folder of the engine's named pipes, as the engine chooses it.
@@ -407,11 +438,14 @@ Status Session::launch() {
     env.insert(QStringLiteral("TMPDIR"), engineTemp);
     d_->process->setProcessEnvironment(env);
     // The profile and the pipe hold the user's data: for the user alone. The
-    // engine (its launcher and what that starts) is a process group of its
-    // own, which the watch ends when this program is gone.
-    d_->process->setChildProcessModifier([] {
+    // engine (its launcher and what that starts) joins the watch's process
+    // group, which the watch ends when this program is gone; with no watch it
+    // is a group of its own.
+    d_->watchPid = startWatch(&d_->watchPipe);
+    const auto group = static_cast<pid_t>(d_->watchPid);
+    d_->process->setChildProcessModifier([group] {
         ::umask(077);
-        ::setpgid(0, 0);
+        if (group <= 0 || ::setpgid(0, group) != 0) ::setpgid(0, 0);
     });
     // From here on the engine may exist: it goes with the program whatever happens.
     if (d_->cleanupId < 0)
@@ -424,7 +458,6 @@ Status Session::launch() {
         shutdown();
         return Status::failure(QStringLiteral("表計算ソフトを起動できません。"));
     }
-    d_->watchPid = watchGroup(static_cast<pid_t>(d_->process->processId()), &d_->watchPipe);
     return Status::success();
 }
 
@@ -576,7 +609,8 @@ void Session::shutdown() {
     while (std::any_of(ending.cbegin(), ending.cend(), [](qint64 p) { return !processEnded(p); }) &&
            exiting.elapsed() <= kExitWaitMs)
         QThread::msleep(20);
-    // Nothing is left in the engine's process group: the watch may go.
+    // Nothing may be left in the engine's process group when the watch goes.
+    if (endWatchedGroup(*d_, kExitWaitMs)) endedInOrder = false;
     endWatch(*d_);
     if (endedInOrder && !d_->seeded && d_->profile)
         profile_seed::keep(d_->profile->path(), engineProgram(), d_->productVersion);

@@ -11,13 +11,16 @@
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
 #include "shared/excel/ExcelGuard.h"
+#include "support/Engines.h"
 #include "support/Fixtures.h"
 #include "support/OfficeTestEnv.h"
 
+#include <sys/prctl.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -139,9 +142,18 @@ TEST_F(SessionLaunch, LaunchedEngineIsConnectedLaterAndEndsWithTheProgram) {
 }
 
 TEST_F(SessionLaunch, EndingAnUnconnectedEngineLeavesNoProcessWhenEverItComes) {
-    // Straight after the launch (the launcher still starting the engine), a
-    // moment later, and once the engine runs.
-    for (const int waitMs : {0, 150, -1}) {
+    // Orphans come to this test, so that an engine whose launcher was killed
+    // is still seen, also while it exits.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const auto notReaper = qScopeGuard([] { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
+    // Straight after the launch, every few milliseconds while the launcher
+    // starts the engine (its new process may not show its arguments yet),
+    // and once the engine runs.
+    QList<int> waits;
+    for (int ms = 0; ms <= 150; ms += 10)
+        waits << ms;
+    waits << -1;
+    for (const int waitMs : waits) {
         SCOPED_TRACE(waitMs);
         Session& s = Session::instance();
         ASSERT_TRUE(s.launch().ok);
@@ -154,6 +166,9 @@ TEST_F(SessionLaunch, EndingAnUnconnectedEngineLeavesNoProcessWhenEverItComes) {
         }
         s.shutdown();
         EXPECT_FALSE(s.isLaunched());
+        // Ended, not still ending.
+        const QList<qint64> left = kx::test::enginesLeft();
+        EXPECT_EQ(left, QList<qint64>{}) << kx::test::describeProcesses(left);
         // Nothing of it may come up late either.
         QThread::msleep(300);
         EXPECT_EQ(processesHere(), QList<qint64>{});
@@ -161,6 +176,29 @@ TEST_F(SessionLaunch, EndingAnUnconnectedEngineLeavesNoProcessWhenEverItComes) {
             QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
             EXPECT_TRUE(!cmd.open(QIODevice::ReadOnly) || cmd.readAll().isEmpty());
         }
+    }
+    // A process of the engine's that does not show the profile in its
+    // arguments (as one does for a moment while it starts its program) goes
+    // with it: here one the launcher starts beside the engine.
+    {
+        const QString program = root.filePath(QStringLiteral("soffice-beside"));
+        kx::test::writeBytes(program, QStringLiteral("#!/bin/sh\nsleep 3600 &\nexec '%1' \"$@\"\n")
+                                          .arg(Session::engineProgram())
+                                          .toUtf8());
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto sleeping = [] {
+            return kx::test::descendantsLeft([](const QByteArray& comm, qint64) { return comm == "sleep"; });
+        };
+        qputenv("KX_ENGINE_PROGRAM", program.toLocal8Bit());
+        ASSERT_TRUE(Session::instance().launch().ok);
+        qunsetenv("KX_ENGINE_PROGRAM");
+        QElapsedTimer t;
+        t.start();
+        while (sleeping().isEmpty() && t.elapsed() < 10000)
+            QThread::msleep(20);
+        ASSERT_FALSE(sleeping().isEmpty());
+        Session::instance().shutdown();
+        EXPECT_EQ(sleeping(), QList<qint64>{});
     }
     // The program's orderly end takes an unconnected engine with it too.
     ASSERT_TRUE(Session::instance().launch().ok);
