@@ -86,6 +86,9 @@ public:
     // book where they came from it.
     QString lostNameUse(const QString& sheet) const;
     void dropLostNames(Workbook& from);
+    // Takes out the names of the sheet's own scope; what the sheet prints
+    // (its print area and titles) stays set on the sheet.
+    Status dropSheetNames(const QString& sheet);
     // Before the sheets `leaving` are taken out of the book, which turns
     // every reference to them into #REF!: the other sheets whose formulas use
     // one of them (by a reference, by one of its own names, or through a name
@@ -151,6 +154,9 @@ public:
     CellEdges cellEdges(const QString& sheet, const QString& cell) const;
     Status setFontSize(const QString& sheet, const QString& range, double points);
     Status setBold(const QString& sheet, const QString& range, bool bold);
+    // The cells' characters in the font of the book's default cell style:
+    // a font name of their own (any script) goes; size and weight stay.
+    Status useBookFont(const QString& sheet, const QString& range);
     std::optional<bool> isBold(const QString& sheet, const QString& cell) const;
     Status autofitColumns(const QString& sheet);
     // Widths in 1/100 mm of the columns from firstColumn (0-based) on, one

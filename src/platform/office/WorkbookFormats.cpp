@@ -4,6 +4,7 @@
 #include "platform/office/WorkbookState.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
@@ -225,6 +226,16 @@ Status Workbook::setFontSize(const QString& sheetName, const QString& rangeText,
         p->setPropertyValue(A("CharHeight"), h);
         p->setPropertyValue(A("CharHeightAsian"), h);
         p->setPropertyValue(A("CharHeightComplex"), h);
+    });
+}
+
+Status Workbook::useBookFont(const QString& sheetName, const QString& rangeText) {
+    return guarded(session_, QStringLiteral("文字の書体を設定できません。"), [&] {
+        Reference<beans::XPropertyState> state(d_->range(sheetName, rangeText), UNO_QUERY_THROW);
+        for (const char* script : {"", "Asian", "Complex"})
+            for (const char* part :
+                 {"CharFontName", "CharFontStyleName", "CharFontFamily", "CharFontCharSet", "CharFontPitch"})
+                state->setPropertyToDefault(A((QByteArray(part) + script).constData()));
     });
 }
 

@@ -391,6 +391,15 @@ void Workbook::dropLostNames(Workbook& from) {
     });
 }
 
+Status Workbook::dropSheetNames(const QString& sheet) {
+    return guarded(session_, QStringLiteral("シートの名前を削除できません。"), [&] {
+        const auto names = namesOf(d_->sheet(sheet));
+        if (!names.is()) return;
+        for (const OUString& name : names->getElementNames())
+            names->removeByName(name);
+    });
+}
+
 std::vector<std::pair<QString, QString>> Workbook::sheetsUsing(const QStringList& leaving) {
     std::vector<std::pair<QString, QString>> out;
     if (leaving.isEmpty()) return out;

@@ -10,13 +10,24 @@ namespace {
 
 constexpr int kFirstEntryRow = 2;  // 0-based: row 3
 constexpr double kEntryPoints = 11;
+// The cells the template gives a look of their own: the title, the
+// instruction and the headings of a gathered list.
+const QString kTemplateCells = QStringLiteral("A1:C2");
 
 QString cell(QChar column, int row0) { return column + QString::number(row0 + 1); }
 
 }  // namespace
 
 Status copySheetListSheet(office::Workbook& book, office::Workbook& templateBook, QString* name) {
-    return book.importSheet(templateBook, kSheetListSheet, 0, name);
+    QString got;
+    Status st = book.importSheet(templateBook, kSheetListSheet, 0, &got);
+    if (name) *name = got;
+    // The template's cells are in the book's own font, as the rest of the
+    // sheet is; the template's print titles come as a name of the sheet
+    // besides, which the book would keep as a name of the user's.
+    if (st) st = book.useBookFont(got, kTemplateCells);
+    if (st) st = book.dropSheetNames(got);
+    return st;
 }
 
 Status writeSheetList(office::Workbook& book, const QString& listSheet,

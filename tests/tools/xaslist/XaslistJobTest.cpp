@@ -143,6 +143,26 @@ TEST_F(XaslistJob, AddsTheListInFrontAndSavesInPlaceTwice) {
               QStringLiteral("#") + kList + QStringLiteral(".A1"));
 }
 
+// The list's cells are in the book's own font, whatever font the machine
+// that made the template had; its print titles are the workbook program's
+// own and the only name the list brings.
+TEST_F(XaslistJob, TheListTakesTheBooksFontAndBringsNoNameOfTheUsers) {
+    const QString path = appData.root() + QStringLiteral("/arial.xls");
+    test::writeXlwtBook(path, QStringLiteral(R"j([{"name": "Data", "cells": [[1, 0, "x"]]}])j"));
+    run(path);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    const char* fonts =
+        "import sys, xlrd\n"
+        "b = xlrd.open_workbook(sys.argv[1], formatting_info=True, logfile=open('/dev/null', 'w'))\n"
+        "s = b.sheet_by_index(0)\n"
+        "print('book', b.font_list[b.xf_list[0].font_index].name)\n"
+        "for r, c in ((0, 1), (0, 2), (1, 1), (1, 2)):\n"
+        "    print(r, c, b.font_list[b.xf_list[s.cell_xf_index(r, c)].font_index].name)\n";
+    EXPECT_EQ(test::pythonOutput(fonts, {path}).toStdString(),
+              "book Arial\n0 1 Arial\n0 2 Arial\n1 1 Arial\n1 2 Arial\n");
+    EXPECT_EQ(test::storedNames(path).toStdString(), "Print_Titles シート一覧 1\n");
+}
+
 TEST_F(XaslistJob, AnXlsxBookStaysAnXlsx) {
     const QString path = makeBook(QStringLiteral("x.xls"), office::SaveFormat::Xlsx);
     run(path);

@@ -37,7 +37,7 @@ Status makeSheetListTemplate(const QString& path) {
     setup.titleLastRow = 1;
     if (!(st = book->setPageSetup(s, setup))) return st;
     if (!(st = book->selectCell(s, QStringLiteral("A1")))) return st;
-    return book->saveAs(path, office::SaveFormat::Ods);
+    return book->saveAs(path, office::SaveFormat::Xls);
 }
 
 Status makePageSetupTemplate(const QString& path) {
