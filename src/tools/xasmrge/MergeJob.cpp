@@ -166,6 +166,8 @@ bool SP_Xls_TocSheet(office::Workbook& out, office::Workbook& templateBook, cons
     if (st) st = tools::writeSheetList(out, listSheet, g.entries, tools::SheetListKind::Merge);
     if (st) return true;
     if (outputLost(out)) return false;
+    // What came in of the list goes again.
+    if (!listSheet.isEmpty() && out.hasSheet(listSheet)) out.deleteSheet(listSheet);
     ui::showMessage(QStringLiteral("シート一覧を作成できませんでした。"), ui::Buttons::Ok);
     return true;
 }
