@@ -5,6 +5,8 @@
 
 #include "platform/xls/Records.h"
 
+#include <cmath>
+#include <cstring>
 #include <set>
 
 namespace kx::xls {
@@ -25,6 +27,28 @@ QStringList landscapeWithoutPrinter(const QByteArray& stream) {
             const quint16 flags = u16(book.wb, data + 10);
             if ((flags & kNoPrinter) && !(flags & (kPortrait | kNoOrientation))) out << name;
         });
+    return out;
+}
+
+std::optional<BandMargins> bandMargins(const QByteArray& stream, const QString& sheet) {
+    const BookStream book = bookStreamOf(stream);
+    std::optional<BandMargins> out;
+    for (const auto& [start, name] : book.sheets) {
+        if (name != sheet) continue;
+        forEachSheetRecord(book.wb, start, [&](quint16 type, qsizetype data, quint16 length) {
+            if (type != kSetup || length < 32) return;
+            // The margins stand after the paper, the scale, the first page,
+            // the fit, the flags and the resolutions: 16 bytes in.
+            double m[2];
+            for (int i = 0; i < 2; ++i) {
+                const quint64 bits = quint64(u32(book.wb, data + 16 + 8 * i)) |
+                                     quint64(u32(book.wb, data + 20 + 8 * i)) << 32;
+                std::memcpy(&m[i], &bits, sizeof bits);
+            }
+            if (std::isfinite(m[0]) && std::isfinite(m[1]) && m[0] >= 0 && m[1] >= 0) out = BandMargins{m[0], m[1]};
+        });
+        break;
+    }
     return out;
 }
 

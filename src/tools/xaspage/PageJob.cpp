@@ -3,6 +3,8 @@
 #include "platform/office/Session.h"
 #include "platform/office/Workbook.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/xls/SheetRecords.h"
+#include "platform/xls/WorkbookStream.h"
 #include "shared/paths/Paths.h"
 #include "shared/progress/ProgressWindows.h"
 #include "shared/ui/Form.h"
@@ -54,7 +56,15 @@ std::optional<PageValues> templateValues(const typPageSetupPrm& record) {
     if (restore) restoreValues(*book, sheet, given);
     const auto read = book->pageSettings(sheet);
     book->close();
-    return read ? valuesOf(*read, given) : given;
+    PageValues shown = read ? valuesOf(*read, given) : given;
+    // The engine loads a header or footer without text as none and forgets
+    // its margin, which the template's file still holds.
+    if (const auto margins = xls::bandMargins(xls::workbookStream(path), sheet)) {
+        for (const auto& [value, inches] : {std::pair{HeaderMargin, margins->header},
+                                            std::pair{FooterMargin, margins->footer}})
+            if (!numberOf(shown[value])) shown[value] = pointsValue(inches * 72.0);
+    }
+    return shown;
 }
 
 }  // namespace
@@ -90,6 +100,8 @@ QStringList SP_Xls_Book(const QString& path, const office::PageSettings& setting
 }
 
 void SP_Xls_Job(const QStringList& books, const PartFlags& parts, typPageSetupPrm& record) {
+    // The first book's file is read while the engine starts and loads the template.
+    if (!books.isEmpty()) office::Session::instance().readAhead(books.first());
     tools::ToolJob job;
     if (!job.begin(QStringLiteral("複数ブックのページ設定"))) return;
     const auto shown = templateValues(record);

@@ -429,6 +429,8 @@ TEST_F(XaspageJob, TheDialogOpensWithTheTemplateOrTheRecordAndItsCancelTouchesNo
     EXPECT_EQ(look.txtTopMargin->text(), QStringLiteral("1.9"));
     EXPECT_EQ(look.txtLeftMargin->text(), QStringLiteral("1.8"));
     EXPECT_EQ(look.txtHeaderMargin->text(), QStringLiteral("0.8"));
+    EXPECT_EQ(look.txtFooterMargin->text(), QStringLiteral("0.8"));
+    EXPECT_EQ(look.txtBottomMargin->text(), QStringLiteral("1.9"));
     EXPECT_EQ(look.cboPaperSize->currentText(), QStringLiteral("A4"));
     EXPECT_TRUE(messages.texts().isEmpty());
     for (const auto& v : recordValues())

@@ -65,7 +65,7 @@ Status makePageSetupTemplate(const QString& path) {
     s.printComments = office::page_code::NoComments;
     if (!(st = book->setPageSettings(sheet, s))) return st;
     if (!(st = book->selectCell(sheet, QStringLiteral("A1")))) return st;
-    return book->saveAs(path, office::SaveFormat::Ods);
+    return book->saveAs(path, office::SaveFormat::Xls);
 }
 
 }  // namespace kx::templates

@@ -20,8 +20,9 @@ inline const QString kPageSetupTemplateName = QStringLiteral("XASPAGEX.EXL");
 // run of XASPAGE shows: A4 portrait at 100 %, margins 1.9 cm top and bottom,
 // 1.8 cm left and right, 0.8 cm for the header and footer, which are empty;
 // no print titles, gridlines or headings, automatic page numbers, top to bottom.
-// Stored in the engine's own format: an .xls holds no margin for an empty
-// header or footer.
+// Stored as an .xls, which the engine loads first faster than its own format.
+// The engine loads the empty header and footer as none and forgets their
+// margins; XASPAGE reads them from the file itself.
 office::Status makePageSetupTemplate(const QString& path);
 
 }  // namespace kx::templates
