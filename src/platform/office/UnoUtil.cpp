@@ -109,9 +109,9 @@ OfficeLink connectToPipe(const QString& pipe, int timeoutMs, const std::function
         } catch (const uno::Exception&) {
             // A bridge made to an office not ready yet goes again at once.
             if (bridgeComponent.is()) OfficeLink({}, std::move(bridgeComponent)).end();
-            // The office opens its pipe about a second after it starts.
+            // The office opens its pipe about half a second after it starts.
             if (timer.elapsed() > timeoutMs || !stillStarting()) return {};
-            QThread::msleep(50);
+            QThread::msleep(10);
         }
     }
 }

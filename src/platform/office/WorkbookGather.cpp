@@ -367,6 +367,8 @@ void keepOtherBooksLinks(const WorkbookState& from, const QString& source, const
 class TextCellsShownAsText {
 public:
     TextCellsShownAsText(const WorkbookState& from, const QString& except) : doc_(from.doc) {
+        // A book of one sheet has no other sheet to show so.
+        if (from.sdoc()->getSheets()->getElementNames().getLength() <= 1) return;
         if (Reference<sheet::XCellRangesQuery>(from.sheet(except), UNO_QUERY_THROW)
                 ->queryContentCells(sheet::CellFlags::FORMULA)
                 ->getCount() == 0)

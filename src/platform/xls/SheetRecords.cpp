@@ -41,11 +41,12 @@ std::optional<BandMargins> bandMargins(const QByteArray& stream, const QString& 
             // the fit, the flags and the resolutions: 16 bytes in.
             double m[2];
             for (int i = 0; i < 2; ++i) {
-                const quint64 bits = quint64(u32(book.wb, data + 16 + 8 * i)) |
-                                     quint64(u32(book.wb, data + 20 + 8 * i)) << 32;
+                const quint64 bits =
+                    quint64(u32(book.wb, data + 16 + 8 * i)) | quint64(u32(book.wb, data + 20 + 8 * i)) << 32;
                 std::memcpy(&m[i], &bits, sizeof bits);
             }
-            if (std::isfinite(m[0]) && std::isfinite(m[1]) && m[0] >= 0 && m[1] >= 0) out = BandMargins{m[0], m[1]};
+            if (std::isfinite(m[0]) && std::isfinite(m[1]) && m[0] >= 0 && m[1] >= 0)
+                out = BandMargins{m[0], m[1]};
         });
         break;
     }

@@ -60,8 +60,8 @@ std::optional<PageValues> templateValues(const typPageSetupPrm& record) {
     // The engine loads a header or footer without text as none and forgets
     // its margin, which the template's file still holds.
     if (const auto margins = xls::bandMargins(xls::workbookStream(path), sheet)) {
-        for (const auto& [value, inches] : {std::pair{HeaderMargin, margins->header},
-                                            std::pair{FooterMargin, margins->footer}})
+        for (const auto& [value, inches] :
+             {std::pair{HeaderMargin, margins->header}, std::pair{FooterMargin, margins->footer}})
             if (!numberOf(shown[value])) shown[value] = pointsValue(inches * 72.0);
     }
     return shown;
