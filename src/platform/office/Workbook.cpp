@@ -7,6 +7,7 @@
 #include "platform/xls/Records.h"
 #include "platform/xls/WorkbookStream.h"
 
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -48,10 +49,14 @@ void WorkbookState::closeDoc(std::vector<Reference<uno::XInterface>>* parts) {
     }
     if (parts) {
         parts->emplace_back(doc, UNO_QUERY);
+        parts->emplace_back(sdoc_, UNO_QUERY);
+        parts->emplace_back(sheets_, UNO_QUERY);
         for (auto& [key, shape] : heldShapes_)
             parts->push_back(std::move(shape));
     }
     doc.clear();
+    sdoc_.clear();
+    sheets_.clear();
     heldShapes_.clear();
 }
 
@@ -115,17 +120,29 @@ const QByteArray& WorkbookState::loadedStream() const {
 
 Reference<sheet::XSpreadsheetDocument> WorkbookState::sdoc() const {
     if (!doc.is()) throw LayerError{QStringLiteral("ブックは閉じられています。")};
-    return Reference<sheet::XSpreadsheetDocument>(doc, UNO_QUERY_THROW);
+    if (!sdoc_.is()) sdoc_.set(doc, UNO_QUERY_THROW);
+    return sdoc_;
+}
+
+Reference<sheet::XSpreadsheets> WorkbookState::sheets() const {
+    const auto document = sdoc();
+    if (!sheets_.is()) sheets_ = document->getSheets();
+    return sheets_;
 }
 
 Reference<sheet::XSpreadsheet> WorkbookState::sheet(const QString& name) const {
-    auto sheets = sdoc()->getSheets();
-    if (!sheets->hasByName(ou(name))) throw LayerError{QStringLiteral("シートがありません。") + name};
-    return Reference<sheet::XSpreadsheet>(sheets->getByName(ou(name)), UNO_QUERY_THROW);
+    // One call: a name the book does not have is told by the engine's answer.
+    uno::Any found;
+    try {
+        found = sheets()->getByName(ou(name));
+    } catch (const container::NoSuchElementException&) {
+        throw LayerError{QStringLiteral("シートがありません。") + name};
+    }
+    return Reference<sheet::XSpreadsheet>(found, UNO_QUERY_THROW);
 }
 
 int WorkbookState::sheetIndex(const QString& name) const {
-    const auto names = sdoc()->getSheets()->getElementNames();
+    const auto names = sheets()->getElementNames();
     for (sal_Int32 i = 0; i < names.getLength(); ++i)
         if (qs(names[i]) == name) return i;
     throw LayerError{QStringLiteral("シートがありません。") + name};
@@ -185,7 +202,7 @@ QStringList Workbook::sheetNames() const {
     return guardedValue<QStringList>(session_,
                                      [&] {
                                          QStringList out;
-                                         const auto names = d_->sdoc()->getSheets()->getElementNames();
+                                         const auto names = d_->sheets()->getElementNames();
                                          for (const auto& n : names)
                                              out << qs(n);
                                          return out;
@@ -208,7 +225,7 @@ Status Workbook::addSheet(const QString& name, int position) {
         if (!validSheetName(name)) throw LayerError{QStringLiteral("シート名が正しくありません。") + name};
         if (!findSheet(name).isEmpty())
             throw LayerError{QStringLiteral("同じ名前のシートがあります。") + name};
-        d_->sdoc()->getSheets()->insertNewByName(ou(name), static_cast<sal_Int16>(position));
+        d_->sheets()->insertNewByName(ou(name), static_cast<sal_Int16>(position));
         d_->noteAdded(name);
     });
 }
@@ -236,7 +253,7 @@ Status Workbook::deleteSheet(const QString& name) {
     return guarded(session_, QStringLiteral("シートを削除できません。"), [&] {
         d_->sheet(name);
         if (sheetCount() <= 1) throw LayerError{QStringLiteral("最後のシートは削除できません。")};
-        d_->sdoc()->getSheets()->removeByName(ou(name));
+        d_->sheets()->removeByName(ou(name));
         d_->noteRemoved(name);
         d_->gatheredResults.erase(name);
         d_->views.erase(name);

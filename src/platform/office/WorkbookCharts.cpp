@@ -81,7 +81,7 @@ Reference<beans::XPropertySet> ownPageStyle(const WorkbookState& d, const QStrin
     auto styles = pageStyles(d.doc);
     const QString current = pageStyleName(sheet);
     int users = 0;
-    const auto names = d.sdoc()->getSheets()->getElementNames();
+    const auto names = d.sheets()->getElementNames();
     for (const auto& n : names)
         if (pageStyleName(d.sheet(qs(n))) == current) ++users;
     Reference<beans::XPropertySet> now(styles->getByName(ou(current)), UNO_QUERY_THROW);
@@ -198,7 +198,7 @@ Status Workbook::copySheet(const QString& source, const QString& newName, int po
         if (position < 0 || position > sheetCount())
             throw LayerError{QStringLiteral("シートの位置が正しくありません。")};
         // The engine would leave a stray copy behind on a clash; the name is checked above.
-        d_->sdoc()->getSheets()->copyByName(ou(source), ou(newName), static_cast<sal_Int16>(position));
+        d_->sheets()->copyByName(ou(source), ou(newName), static_cast<sal_Int16>(position));
         d_->noteAdded(newName);
         const int newIndex = d_->sheetIndex(newName);
         // A copied chart still plots the original sheet until it is pointed at the copy.
@@ -253,7 +253,7 @@ Status Workbook::importSheet(Workbook& from, const QString& source, int position
         auto srcSheet = from.d_->sheet(source);
         if (position < 0 || position > sheetCount())
             throw LayerError{QStringLiteral("シートの位置が正しくありません。")};
-        Reference<sheet::XSpreadsheets2> sheets(d_->sdoc()->getSheets(), UNO_QUERY_THROW);
+        Reference<sheet::XSpreadsheets2> sheets(d_->sheets(), UNO_QUERY_THROW);
         sal_Int32 idx = 0;
         {
             const CompatibilityModeOff modeOff(d_->doc);
@@ -268,9 +268,15 @@ Status Workbook::importSheet(Workbook& from, const QString& source, int position
             d_->views[got] = view->second;
         // The page setup and print titles do not come along by themselves.
         // Each of them pages the sheet again, which takes long under a page
-        // setup that fits the sheet to pages: the titles go first.
-        copyPrintTitles(srcSheet, d_->sheet(got));
-        giveImportedPageStyle(*from.d_, source, *d_, got);
+        // setup that fits the sheet to pages: the titles go first, while a
+        // copy that prints whole prints its first cell alone.
+        const auto copy = d_->sheet(got);
+        bool printsWhole = false;
+        propsOf(copy)->getPropertyValue(A("AutomaticPrintArea")) >>= printsWhole;
+        withFirstCellPrinted(copy, idx, printsWhole, [&] {
+            copyPrintTitles(srcSheet, copy);
+            giveImportedPageStyle(*from.d_, source, *d_, got);
+        });
         restoreChartNames(*from.d_, srcSheet, *d_, d_->sheet(got));
     });
 }

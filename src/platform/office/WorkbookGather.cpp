@@ -241,7 +241,7 @@ void keepOuterReferences(const WorkbookState& from, WorkbookState& to, const QSt
                                               UNO_QUERY_THROW);
     const auto link = links->addDocLink(ou(url));
     for (const QString& name : sheets) {
-        if (!from.sdoc()->getSheets()->hasByName(ou(name))) continue;
+        if (!from.sheets()->hasByName(ou(name))) continue;
         const auto src = from.sheet(name);
         // A cache of the whole sheet: a cell not in it is empty.
         const auto cache = link->addSheetCache(ou(name), false);
@@ -312,7 +312,7 @@ void keepOtherBooksLinks(const WorkbookState& from, const QString& source, const
     };
     std::vector<Linking> cells;
     QStringList sheets;
-    for (const OUString& name : from.sdoc()->getSheets()->getElementNames())
+    for (const OUString& name : from.sheets()->getElementNames())
         sheets << qs(name);
     for (const FormulaBlock& b : formulaBlocks(from.sheet(source))) {
         for (sal_Int32 r = 0; r < b.formulas.getLength(); ++r) {
@@ -368,7 +368,7 @@ class TextCellsShownAsText {
 public:
     TextCellsShownAsText(const WorkbookState& from, const QString& except) : doc_(from.doc) {
         // A book of one sheet has no other sheet to show so.
-        if (from.sdoc()->getSheets()->getElementNames().getLength() <= 1) return;
+        if (from.sheets()->getElementNames().getLength() <= 1) return;
         if (Reference<sheet::XCellRangesQuery>(from.sheet(except), UNO_QUERY_THROW)
                 ->queryContentCells(sheet::CellFlags::FORMULA)
                 ->getCount() == 0)
@@ -425,7 +425,7 @@ private:
         if (text < 0) text = formats->addNew(A("@"), lang::Locale());
         // The protections are lifted outside the step undone.
         std::vector<Reference<sheet::XSpreadsheet>> open;
-        for (const OUString& name : from.sdoc()->getSheets()->getElementNames()) {
+        for (const OUString& name : from.sheets()->getElementNames()) {
             if (qs(name) == except) continue;
             const auto other = from.sheet(qs(name));
             lifts_.push_back(std::make_unique<SheetProtectionLift>(other));

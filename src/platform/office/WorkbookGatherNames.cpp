@@ -124,7 +124,7 @@ Reference<sheet::XNamedRanges> namesOf(const Reference<uno::XInterface>& holder)
 // Each sheet's own names, by sheet.
 std::map<QString, QStringList> sheetNamesOf(const WorkbookState& d) {
     std::map<QString, QStringList> out;
-    for (const OUString& sheet : d.sdoc()->getSheets()->getElementNames()) {
+    for (const OUString& sheet : d.sheets()->getElementNames()) {
         const auto names = namesOf(d.sheet(qs(sheet)));
         if (!names.is()) continue;
         for (const OUString& name : names->getElementNames())
@@ -423,7 +423,7 @@ std::vector<std::pair<QString, QString>> Workbook::sheetsUsing(const QStringList
         };
         take(namesOf(d_->doc), QString());
         QStringList sheets;
-        for (const OUString& name : d_->sdoc()->getSheets()->getElementNames()) {
+        for (const OUString& name : d_->sheets()->getElementNames()) {
             sheets << qs(name);
             take(namesOf(d_->sheet(qs(name))), qs(name));
         }

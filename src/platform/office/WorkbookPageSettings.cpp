@@ -126,6 +126,27 @@ void placeBand(Values& out, const char* marginName, const char* heightName, cons
 
 }  // namespace
 
+void withFirstCellPrinted(const Reference<sheet::XSpreadsheet>& sheet, int index, bool printsWhole,
+                          const std::function<void()>& body) {
+    if (!printsWhole) return body();
+    table::CellRangeAddress cell;
+    cell.Sheet = static_cast<sal_Int16>(index);
+    Reference<sheet::XPrintAreas>(sheet, UNO_QUERY_THROW)
+        ->setPrintAreas(Sequence<table::CellRangeAddress>(&cell, 1));
+    const auto printWhole = [&] { propsOf(sheet)->setPropertyValue(A("AutomaticPrintArea"), Any(true)); };
+    try {
+        body();
+    } catch (...) {
+        try {
+            printWhole();
+        } catch (...) {
+            // The body's failure is the one told.
+        }
+        throw;
+    }
+    printWhole();
+}
+
 Status Workbook::setPageSettings(const QString& sheetName, const PageSettings& s) {
     return setPageSettings(QStringList{sheetName}, s, {});
 }
@@ -153,7 +174,7 @@ struct BookPages {
 
 BookPages readBookPages(const WorkbookState& d) {
     BookPages book;
-    Reference<container::XIndexAccess> all(d.sdoc()->getSheets(), UNO_QUERY_THROW);
+    Reference<container::XIndexAccess> all(d.sheets(), UNO_QUERY_THROW);
     const sal_Int32 n = all->getCount();
     const rtl::OUString wanted[] = {A("AutomaticPrintArea"), A("IsVisible"), A("PageStyle")};
     const Sequence<rtl::OUString> names(wanted, 3);
@@ -316,36 +337,6 @@ std::vector<std::function<void()>> titleChanges(const SheetInfo& info, const Pag
     return changes;
 }
 
-// The body run while a sheet that prints whole prints its first cell alone.
-// Each change of a sheet's page style or titles has the engine count the
-// sheet's pages, and to count them over the whole sheet it measures every
-// text that might run on into the next column, formulas' results included:
-// seconds on a sheet of tens of thousands of rows, for a count the book does
-// not keep. Over one cell the count costs nothing. The sheet prints whole
-// again afterwards, also when the body fails.
-template <class F>
-void withFirstCellPrinted(const SheetInfo& info, F&& body) {
-    if (!info.printsWhole) return body();
-    table::CellRangeAddress cell;
-    cell.Sheet = static_cast<sal_Int16>(info.index);
-    Reference<sheet::XPrintAreas>(info.sheet, UNO_QUERY_THROW)
-        ->setPrintAreas(Sequence<table::CellRangeAddress>(&cell, 1));
-    const auto printWhole = [&] {
-        propsOf(info.sheet)->setPropertyValue(A("AutomaticPrintArea"), Any(true));
-    };
-    try {
-        body();
-    } catch (...) {
-        try {
-            printWhole();
-        } catch (...) {
-            // The body's failure is the one told.
-        }
-        throw;
-    }
-    printWhole();
-}
-
 void applyToSheet(const WorkbookState& d, BookPages& book, const QString& sheetName, const SheetInfo& info,
                   const PageSettings& s) {
     const bool shared = book.styleUsers[info.style] > 1 || info.style == QLatin1String("Default");
@@ -374,7 +365,7 @@ void applyToSheet(const WorkbookState& d, BookPages& book, const QString& sheetN
     // have the engine count the sheet's pages; once it has, so does every
     // value written into the style. Until then the values cost no count.
     if (shared || !titles.empty())
-        withFirstCellPrinted(info, setUp);
+        withFirstCellPrinted(info.sheet, info.index, info.printsWhole, setUp);
     else
         setUp();
 }

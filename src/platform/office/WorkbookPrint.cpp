@@ -104,7 +104,7 @@ bool sheetPrintsAnything(const Reference<sheet::XSpreadsheet>& sheet,
 
 std::optional<bool> Workbook::printsAnything() const {
     return guardedValue<bool>(session_, [&] {
-        for (const auto& n : d_->sdoc()->getSheets()->getElementNames()) {
+        for (const auto& n : d_->sheets()->getElementNames()) {
             const QString name = qs(n);
             const auto sheet = d_->sheet(name);
             bool visible = true;

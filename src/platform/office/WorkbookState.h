@@ -15,11 +15,13 @@
 #include <com/sun/star/chart/XChartDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 
 #include <QFileInfo>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -113,7 +115,11 @@ struct WorkbookState {
     // Closes the book; the references it held go into `parts` when given
     // (to be let go later), else at once.
     void closeDoc(std::vector<css::uno::Reference<css::uno::XInterface>>* parts = nullptr);
+    // The book as a spreadsheet document and its sheets, asked of the engine
+    // once and held until the book closes: every call over the bridge costs
+    // a round trip, and the sheets are looked up by nearly every step.
     css::uno::Reference<css::sheet::XSpreadsheetDocument> sdoc() const;
+    css::uno::Reference<css::sheet::XSpreadsheets> sheets() const;
     // These throw when the name is unknown; callers turn that into a Status.
     css::uno::Reference<css::sheet::XSpreadsheet> sheet(const QString& name) const;
     int sheetIndex(const QString& name) const;
@@ -132,6 +138,8 @@ struct WorkbookState {
     void holdShape(const css::uno::Reference<css::uno::XInterface>& shape) const;
 
 private:
+    mutable css::uno::Reference<css::sheet::XSpreadsheetDocument> sdoc_;
+    mutable css::uno::Reference<css::sheet::XSpreadsheets> sheets_;
     mutable std::map<const css::uno::XInterface*, css::uno::Reference<css::uno::XInterface>> heldShapes_;
     struct Loaded {
         std::optional<xls::CompoundFile> file;
@@ -167,6 +175,16 @@ css::uno::Reference<css::beans::XPropertySet> sheetPageStyle(const WorkbookState
 // A page style of the sheet's own, made on first need, so that setting up one
 // sheet never changes another that shares the book's default style.
 css::uno::Reference<css::beans::XPropertySet> ownPageStyle(const WorkbookState& d, const QString& sheetName);
+
+// Runs body while the sheet (at index in its book), when it prints whole,
+// prints its first cell alone. Each change of a sheet's page style or titles
+// has the engine count the sheet's pages, and to count them over the whole
+// sheet it measures every text that might run on into the next column,
+// formulas' results included: seconds on a sheet of tens of thousands of
+// rows, for a count the book does not keep. Over one cell the count costs
+// nothing. The sheet prints whole again afterwards, also when the body fails.
+void withFirstCellPrinted(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet, int index,
+                          bool printsWhole, const std::function<void()>& body);
 
 // Lays the given sheets' pages landscape where the engine loaded them
 // portrait, each sheet in a page style of its own; a sheet it cannot reach
