@@ -176,6 +176,8 @@ void renameChartShape(const WorkbookState& d, const Reference<sheet::XSpreadshee
 void restoreChartNames(const WorkbookState& fromBook, const Reference<sheet::XSpreadsheet>& from,
                        const WorkbookState& toBook, const Reference<sheet::XSpreadsheet>& to) {
     const auto want = chartShapes(fromBook, from);
+    // A sheet without charts has no names to give: its copy is not asked.
+    if (want.empty()) return;
     auto have = chartShapes(toBook, to);
     if (want.size() != have.size()) return;
     for (size_t i = 0; i < have.size(); ++i) {

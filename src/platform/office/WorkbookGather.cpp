@@ -605,9 +605,10 @@ Status Workbook::gatherSheet(Workbook& from, const QString& source, int position
     }
     if (newName) *newName = got;
     return guarded(session_, QStringLiteral("シートを取り込めません。"), [&] {
+        // The copy of a shown sheet is shown.
         bool visible = true;
         propsOf(from.d_->sheet(source))->getPropertyValue(A("IsVisible")) >>= visible;
-        propsOf(d_->sheet(got))->setPropertyValue(A("IsVisible"), Any(visible));
+        if (!visible) propsOf(d_->sheet(got))->setPropertyValue(A("IsVisible"), Any(false));
         // A copy protected without a password is opened for what follows and
         // protected again as it came. One protected with a password can be
         // changed neither here nor when its text results are written at the
