@@ -15,6 +15,7 @@
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
@@ -51,12 +52,14 @@ void WorkbookState::closeDoc(std::vector<Reference<uno::XInterface>>* parts) {
         parts->emplace_back(doc, UNO_QUERY);
         parts->emplace_back(sdoc_, UNO_QUERY);
         parts->emplace_back(sheets_, UNO_QUERY);
+        parts->emplace_back(pageStyles_, UNO_QUERY);
         for (auto& [key, shape] : heldShapes_)
             parts->push_back(std::move(shape));
     }
     doc.clear();
     sdoc_.clear();
     sheets_.clear();
+    pageStyles_.clear();
     heldShapes_.clear();
 }
 
@@ -128,6 +131,16 @@ Reference<sheet::XSpreadsheets> WorkbookState::sheets() const {
     const auto document = sdoc();
     if (!sheets_.is()) sheets_ = document->getSheets();
     return sheets_;
+}
+
+Reference<container::XNameContainer> WorkbookState::pageStyles() const {
+    if (!doc.is()) throw LayerError{QStringLiteral("ブックは閉じられています。")};
+    if (!pageStyles_.is()) {
+        const auto families =
+            Reference<style::XStyleFamiliesSupplier>(doc, UNO_QUERY_THROW)->getStyleFamilies();
+        pageStyles_.set(families->getByName(A("PageStyles")), UNO_QUERY_THROW);
+    }
+    return pageStyles_;
 }
 
 Reference<sheet::XSpreadsheet> WorkbookState::sheet(const QString& name) const {

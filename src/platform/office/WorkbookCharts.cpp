@@ -41,7 +41,6 @@
 #include <com/sun/star/sheet/XPrintAreas.hpp>
 #include <com/sun/star/sheet/XSpreadsheets2.hpp>
 #include <com/sun/star/style/XStyle.hpp>
-#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/XTableChart.hpp>
 #include <com/sun/star/table/XTableCharts.hpp>
 #include <com/sun/star/table/XTableChartsSupplier.hpp>
@@ -63,11 +62,6 @@ Reference<table::XTableCharts> chartsOf(const Reference<sheet::XSpreadsheet>& sh
     return Reference<table::XTableChartsSupplier>(sheet, UNO_QUERY_THROW)->getCharts();
 }
 
-Reference<container::XNameContainer> pageStyles(const Reference<lang::XComponent>& doc) {
-    auto families = Reference<style::XStyleFamiliesSupplier>(doc, UNO_QUERY_THROW)->getStyleFamilies();
-    return Reference<container::XNameContainer>(families->getByName(A("PageStyles")), UNO_QUERY_THROW);
-}
-
 QString pageStyleName(const Reference<sheet::XSpreadsheet>& sheet) {
     rtl::OUString n;
     propsOf(sheet)->getPropertyValue(A("PageStyle")) >>= n;
@@ -78,7 +72,7 @@ QString pageStyleName(const Reference<sheet::XSpreadsheet>& sheet) {
 
 Reference<beans::XPropertySet> ownPageStyle(const WorkbookState& d, const QString& sheetName) {
     auto sheet = d.sheet(sheetName);
-    auto styles = pageStyles(d.doc);
+    auto styles = d.pageStyles();
     const QString current = pageStyleName(sheet);
     int users = 0;
     const auto names = d.sheets()->getElementNames();
@@ -745,7 +739,7 @@ Status Workbook::setPageSetup(const QString& sheetName, const PageSetup& s) {
 std::optional<PageSetup> Workbook::pageSetup(const QString& sheetName) const {
     try {
         auto sheet = d_->sheet(sheetName);
-        Reference<beans::XPropertySet> style(pageStyles(d_->doc)->getByName(ou(pageStyleName(sheet))),
+        Reference<beans::XPropertySet> style(d_->pageStyles()->getByName(ou(pageStyleName(sheet))),
                                              UNO_QUERY_THROW);
         PageSetup s;
         s.landscape = readOr<bool>(style, "IsLandscape", false);

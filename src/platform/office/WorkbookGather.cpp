@@ -230,12 +230,11 @@ void workOutAgain(const Reference<sheet::XSpreadsheet>& sheet, const FormulaBloc
 // as the sheet came in), not the one given here: the formulas using it then
 // show another day than their book, and the check of what a save stores
 // leaves the sheet out.
-void keepOuterReferences(const WorkbookState& from, WorkbookState& to, const QString& sheetName, int days) {
-    const auto sheet = to.sheet(sheetName);
-    const std::vector<FormulaBlock> blocks = formulaBlocks(sheet);
-    const QString url = urlOf(from);
-    const QStringList sheets = namedSheets(blocks, url);
+void keepOuterReferences(const WorkbookState& from, WorkbookState& to,
+                         const Reference<sheet::XSpreadsheet>& sheet, const std::vector<FormulaBlock>& blocks,
+                         const QStringList& sheets, int days) {
     if (sheets.isEmpty()) return;
+    const QString url = urlOf(from);
 
     Reference<sheet::XExternalDocLinks> links(propsOf(to.doc)->getPropertyValue(A("ExternalDocLinks")),
                                               UNO_QUERY_THROW);
@@ -279,10 +278,10 @@ void keepOuterReferences(const WorkbookState& from, WorkbookState& to, const QSt
 // name beside the links to them, as its file stores them; a text longer than
 // such a value may be cannot be kept there (the cell would show nothing), so
 // the sheet is not gathered. Empty when all can be kept.
-QString linkedValuesRefusal(const WorkbookState& from, const WorkbookState& to, const QString& sheetName) {
+QString linkedValuesRefusal(const WorkbookState& from, const QStringList& sheets) {
     const QByteArray& stream = from.loadedStream();
     if (stream.isEmpty()) return {};
-    for (const QString& name : namedSheets(formulaBlocks(to.sheet(sheetName)), urlOf(from)))
+    for (const QString& name : sheets)
         if (!xls::textTooLongToLink(stream, name).isEmpty())
             return QStringLiteral(
                        "参照するシート「%1」に 255 文字を超える文字列があり、"
@@ -298,8 +297,7 @@ QString linkedValuesRefusal(const WorkbookState& from, const WorkbookState& to, 
 // a link and shows its value. A formula that refers to another book and to
 // a sheet of its own book cannot be written so: the sheet is not gathered.
 void keepOtherBooksLinks(const WorkbookState& from, const QString& source, const WorkbookState& to,
-                         const QString& sheetName) {
-    const QString own = urlOf(from);
+                         const QString& sheetName, const QString& own) {
     Reference<sheet::XExternalDocLinks> fromLinks(propsOf(from.doc)->getPropertyValue(A("ExternalDocLinks")),
                                                   UNO_QUERY_THROW);
     QStringList urls;
@@ -489,12 +487,12 @@ bool allCellsIn(const Sequence<table::CellRangeAddress>& ranges, const std::set<
 // number that is no date (which stays as it is) then differs, and the sheet
 // is not gathered.
 void noteGatheredResults(const WorkbookState& from, const QString& source, WorkbookState& to,
-                         const QString& sheetName, const std::set<std::pair<int, int>>& putBack, int days) {
+                         const QString& sheetName, const QString& url,
+                         const std::set<std::pair<int, int>>& putBack, int days) {
     const auto sheet = to.sheet(sheetName);
     const std::vector<table::CellRangeAddress> dated =
         days == 0 ? std::vector<table::CellRangeAddress>() : datedRanges(to, sheetName);
     const auto src = from.sheet(source);
-    const QString url = urlOf(from);
     // A formula using a name that refers to the rest of the source (=Day)
     // names it too.
     const QStringList linked = namesReferringTo(to, sheetName, url);
@@ -534,15 +532,15 @@ void noteGatheredResults(const WorkbookState& from, const QString& source, Workb
 // A sheet of the source protected with a password that a formula of the copy
 // names while the copy has text results: such a result may be saved as a
 // number, so the sheet is not gathered. Empty when there is none.
-QString lockedSource(const WorkbookState& from, const QStringList& locked, const WorkbookState& to,
-                     const QString& sheetName) {
+QString lockedSource(const QStringList& locked, const WorkbookState& to, const QString& sheetName,
+                     const QString& url) {
     if (locked.isEmpty()) return {};
     const auto sheet = to.sheet(sheetName);
     if (Reference<sheet::XCellRangesQuery>(sheet, UNO_QUERY_THROW)
             ->queryFormulaCells(sheet::FormulaResult::STRING)
             ->getCount() == 0)
         return {};
-    for (const QString& name : namedSheets(formulaBlocks(sheet), urlOf(from)))
+    for (const QString& name : namedSheets(formulaBlocks(sheet), url))
         if (locked.contains(name)) return name;
     return {};
 }
@@ -618,31 +616,35 @@ Status Workbook::gatherSheet(Workbook& from, const QString& source, int position
         // dates move), and whether they hold all of the copy's text results:
         // then nothing of them is worked out in the output.
         const int days = nullDate(*d_).daysTo(nullDate(*from.d_));
+        const auto copy = d_->sheet(got);
+        // How the copy's formulas name the rest of their book.
+        const QString url = urlOf(*from.d_);
         const std::set<std::pair<int, int>> putBack =
             days == 0 ? xls::resultsPutBack(from.d_->loadedStream(), source)
                       : std::set<std::pair<int, int>>();
-        const bool textsPutBack =
-            allCellsIn(Reference<sheet::XCellRangesQuery>(d_->sheet(got), UNO_QUERY_THROW)
-                           ->queryFormulaCells(sheet::FormulaResult::STRING)
-                           ->getRangeAddresses(),
-                       putBack);
-        SheetProtectionLift lift(d_->sheet(got));
-        if (!lift.isOpen() &&
-            (!textsPutBack || !namedSheets(formulaBlocks(d_->sheet(got)), urlOf(*from.d_)).isEmpty()))
+        const bool textsPutBack = allCellsIn(Reference<sheet::XCellRangesQuery>(copy, UNO_QUERY_THROW)
+                                                 ->queryFormulaCells(sheet::FormulaResult::STRING)
+                                                 ->getRangeAddresses(),
+                                             putBack);
+        SheetProtectionLift lift(copy);
+        if (!lift.isOpen() && (!textsPutBack || !namedSheets(formulaBlocks(copy), url).isEmpty()))
             throw LayerError{protectedResultsRefusal(source)};
         if (days != 0) {
             shiftDates(*d_, got, days);
             d_->datesMoved.insert(got);
         }
         keepErrorValues(*from.d_, source, *d_, got);
-        keepOuterReferences(*from.d_, *d_, got, days);
-        if (const QString refusal = linkedValuesRefusal(*from.d_, *d_, got); !refusal.isEmpty())
+        // The copy's formulas as they stay (an error typed in comes as a formula of its own).
+        const std::vector<FormulaBlock> blocks = formulaBlocks(copy);
+        const QStringList named = namedSheets(blocks, url);
+        keepOuterReferences(*from.d_, *d_, copy, blocks, named, days);
+        if (const QString refusal = linkedValuesRefusal(*from.d_, named); !refusal.isEmpty())
             throw LayerError{refusal};
-        keepOtherBooksLinks(*from.d_, source, *d_, got);
-        noteGatheredResults(*from.d_, source, *d_, got, putBack, days);
+        keepOtherBooksLinks(*from.d_, source, *d_, got, url);
+        noteGatheredResults(*from.d_, source, *d_, got, url, putBack, days);
         if (shown) {
             const QString locked =
-                textsPutBack ? QString() : lockedSource(*from.d_, shown->lockedSheets(), *d_, got);
+                textsPutBack ? QString() : lockedSource(shown->lockedSheets(), *d_, got, url);
             if (!locked.isEmpty()) throw LayerError{protectedResultsRefusal(locked)};
             shown->restore();
         }

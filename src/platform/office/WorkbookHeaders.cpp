@@ -239,9 +239,7 @@ struct Part {
 Reference<beans::XPropertySet> sheetPageStyle(const WorkbookState& d, const QString& sheetName) {
     rtl::OUString name;
     propsOf(d.sheet(sheetName))->getPropertyValue(A("PageStyle")) >>= name;
-    auto families = Reference<style::XStyleFamiliesSupplier>(d.doc, UNO_QUERY_THROW)->getStyleFamilies();
-    Reference<container::XNameAccess> styles(families->getByName(A("PageStyles")), UNO_QUERY_THROW);
-    return Reference<beans::XPropertySet>(styles->getByName(name), UNO_QUERY_THROW);
+    return Reference<beans::XPropertySet>(d.pageStyles()->getByName(name), UNO_QUERY_THROW);
 }
 
 void headerFooterValues(const WorkbookState& d, const Reference<beans::XPropertySet>& style, bool headerOn,

@@ -15,7 +15,6 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/document/XActionLockable.hpp>
 #include <com/sun/star/sheet/XPrintAreas.hpp>
-#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
@@ -166,7 +165,7 @@ struct SheetInfo {
 struct BookPages {
     std::map<QString, SheetInfo> sheets;
     std::map<QString, int> styleUsers;
-    Reference<container::XNameAccess> styles;
+    Reference<container::XNameContainer> styles;
     // The header (footer) content written for one sheet, assigned as it is
     // to the others when the codes set all its three parts.
     std::optional<Any> header, footer;
@@ -192,8 +191,7 @@ BookPages readBookPages(const WorkbookState& d) {
         ++book.styleUsers[info.style];
         book.sheets[qs(Reference<container::XNamed>(info.sheet, UNO_QUERY_THROW)->getName())] = info;
     }
-    auto families = Reference<style::XStyleFamiliesSupplier>(d.doc, UNO_QUERY_THROW)->getStyleFamilies();
-    book.styles.set(families->getByName(A("PageStyles")), UNO_QUERY_THROW);
+    book.styles = d.pageStyles();
     return book;
 }
 

@@ -9,9 +9,10 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
-#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 
-#include <set>
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 namespace kx::office {
@@ -25,11 +26,6 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
-Reference<container::XNameContainer> pageStylesOf(const Reference<lang::XComponent>& doc) {
-    auto families = Reference<style::XStyleFamiliesSupplier>(doc, UNO_QUERY_THROW)->getStyleFamilies();
-    return Reference<container::XNameContainer>(families->getByName(A("PageStyles")), UNO_QUERY_THROW);
-}
-
 // Everything one page style holds put into another, read and written in one
 // call each, its scale or fit to pages as it was.
 void copyPageStyle(const Reference<beans::XPropertySet>& source,
@@ -37,16 +33,29 @@ void copyPageStyle(const Reference<beans::XPropertySet>& source,
     // The engine keeps one way of scaling the pages and drops the others
     // whenever one of them is set, even to nothing: the one in force goes in
     // last, alone.
-    const std::set<rtl::OUString> scaling{A("PageScale"), A("ScaleToPages"), A("ScaleToPagesX"),
-                                          A("ScaleToPagesY")};
-    std::vector<rtl::OUString> writable;
-    for (const auto& p : source->getPropertySetInfo()->getProperties())
-        if (!(p.Attributes & beans::PropertyAttribute::READONLY) && !scaling.count(p.Name))
-            writable.push_back(p.Name);
+    static const rtl::OUString scaling[] = {A("PageScale"), A("ScaleToPages"), A("ScaleToPagesX"),
+                                            A("ScaleToPagesY")};
+    constexpr sal_Int32 kScalings = 4;
+    // What a page style holds is the same for every one of them: asked once.
+    static std::vector<rtl::OUString> writable;
+    if (writable.empty())
+        for (const auto& p : source->getPropertySetInfo()->getProperties())
+            if (!(p.Attributes & beans::PropertyAttribute::READONLY) &&
+                std::find(std::begin(scaling), std::end(scaling), p.Name) == std::end(scaling))
+                writable.push_back(p.Name);
+    // The scaling is read in the same call, after the rest.
+    std::vector<rtl::OUString> asked = writable;
+    asked.insert(asked.end(), std::begin(scaling), std::end(scaling));
     Sequence<rtl::OUString> names(writable.data(), static_cast<sal_Int32>(writable.size()));
     Sequence<Any> values;
+    std::optional<Sequence<Any>> scales;
     try {
-        values = Reference<beans::XMultiPropertySet>(source, UNO_QUERY_THROW)->getPropertyValues(names);
+        const Sequence<Any> all = Reference<beans::XMultiPropertySet>(source, UNO_QUERY_THROW)
+                                      ->getPropertyValues(Sequence<rtl::OUString>(
+                                          asked.data(), static_cast<sal_Int32>(asked.size())));
+        if (all.getLength() != names.getLength() + kScalings) throw uno::RuntimeException();
+        values = Sequence<Any>(all.getConstArray(), names.getLength());
+        scales = Sequence<Any>(all.getConstArray() + names.getLength(), kScalings);
     } catch (...) {
         // One property the style cannot give stops the one call; the others are read one by one.
         std::vector<rtl::OUString> readable;
@@ -74,23 +83,26 @@ void copyPageStyle(const Reference<beans::XPropertySet>& source,
             }
         }
     }
-    auto scale = [&](const char* name, sal_Int16 fallback) {
+    auto scale = [&](int which, sal_Int16 fallback) {
         sal_Int16 v = fallback;
+        if (scales) {
+            (*scales)[which] >>= v;
+            return v;
+        }
         try {
-            source->getPropertyValue(A(name)) >>= v;
+            source->getPropertyValue(scaling[which]) >>= v;
         } catch (...) {
             // The new style's default, as for any other property.
         }
         return v;
     };
-    if (const sal_Int16 pages = scale("ScaleToPages", 0)) {
+    if (const sal_Int16 pages = scale(1, 0)) {
         target->setPropertyValue(A("ScaleToPages"), Any(pages));
-    } else if (const sal_Int16 wide = scale("ScaleToPagesX", 0), tall = scale("ScaleToPagesY", 0);
-               wide || tall) {
+    } else if (const sal_Int16 wide = scale(2, 0), tall = scale(3, 0); wide || tall) {
         target->setPropertyValue(A("ScaleToPagesX"), Any(wide));
         target->setPropertyValue(A("ScaleToPagesY"), Any(tall));
     } else {
-        target->setPropertyValue(A("PageScale"), Any(scale("PageScale", 100)));
+        target->setPropertyValue(A("PageScale"), Any(scale(0, 100)));
     }
 }
 
@@ -98,7 +110,7 @@ void copyPageStyle(const Reference<beans::XPropertySet>& source,
 
 Reference<beans::XPropertySet> givePageStyleOf(const WorkbookState& d, const QString& sheetName,
                                                const Reference<beans::XPropertySet>& source) {
-    auto styles = pageStylesOf(d.doc);
+    auto styles = d.pageStyles();
     QString name = QStringLiteral("PageStyle_") + sheetName;
     for (int i = 2; styles->hasByName(ou(name)); ++i)
         name = QStringLiteral("PageStyle_%1_%2").arg(sheetName).arg(i);
@@ -117,7 +129,7 @@ void giveImportedPageStyle(const WorkbookState& from, const QString& sourceSheet
     propsOf(from.sheet(sourceSheet))->getPropertyValue(A("PageStyle")) >>= sourceStyle;
     givePageStyleOf(
         to, sheetName,
-        Reference<beans::XPropertySet>(pageStylesOf(from.doc)->getByName(sourceStyle), UNO_QUERY_THROW));
+        Reference<beans::XPropertySet>(from.pageStyles()->getByName(sourceStyle), UNO_QUERY_THROW));
 }
 
 }  // namespace kx::office

@@ -13,6 +13,7 @@
 #include "platform/xls/Views.h"
 
 #include <com/sun/star/chart/XChartDocument.hpp>
+#include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
@@ -120,6 +121,8 @@ struct WorkbookState {
     // a round trip, and the sheets are looked up by nearly every step.
     css::uno::Reference<css::sheet::XSpreadsheetDocument> sdoc() const;
     css::uno::Reference<css::sheet::XSpreadsheets> sheets() const;
+    // The book's page styles, held as its sheets are.
+    css::uno::Reference<css::container::XNameContainer> pageStyles() const;
     // These throw when the name is unknown; callers turn that into a Status.
     css::uno::Reference<css::sheet::XSpreadsheet> sheet(const QString& name) const;
     int sheetIndex(const QString& name) const;
@@ -140,6 +143,7 @@ struct WorkbookState {
 private:
     mutable css::uno::Reference<css::sheet::XSpreadsheetDocument> sdoc_;
     mutable css::uno::Reference<css::sheet::XSpreadsheets> sheets_;
+    mutable css::uno::Reference<css::container::XNameContainer> pageStyles_;
     mutable std::map<const css::uno::XInterface*, css::uno::Reference<css::uno::XInterface>> heldShapes_;
     struct Loaded {
         std::optional<xls::CompoundFile> file;
