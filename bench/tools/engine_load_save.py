@@ -43,7 +43,7 @@ def main(soffice, profile, out, books):
         except NoConnectException:
             if engine.poll() is not None:
                 sys.exit("the engine ended before it answered")
-            time.sleep(0.05)
+            time.sleep(0.01)
     desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
     work = time.monotonic()
     written = set()

@@ -33,8 +33,12 @@ inline QList<qint64> descendantsLeft(const std::function<bool(const QByteArray& 
         if (open < 0 || close < 0) continue;
         const QByteArray comm = line.mid(open + 1, close - open - 1);
         const QList<QByteArray> rest = line.mid(close + 2).split(' ');
-        if (rest.size() < 2 || rest[0] == "Z") continue;
-        all.insert(name.toLongLong(), {rest[1].toLongLong(), wanted(comm, name.toLongLong())});
+        if (rest.size() < 2) continue;
+        // A process that has ended is not left, but it still links its
+        // children to this test until it is collected: an engine still dying
+        // whose launcher has ended first stays counted.
+        const bool ended = rest[0] == "Z";
+        all.insert(name.toLongLong(), {rest[1].toLongLong(), !ended && wanted(comm, name.toLongLong())});
     }
     QList<qint64> left;
     const qint64 self = ::getpid();

@@ -516,7 +516,9 @@ TEST_F(XaspclrJob, AHardLinkedBookKilledWhileWrittenThroughIsWholeUnderBothNames
         QDeadlineTimer gone(15000);
         while (!test::enginesLeft().isEmpty() && !gone.hasExpired())
             QThread::msleep(50);
-        ASSERT_EQ(test::enginesLeft(), QList<qint64>{}) << "the engine outlived its program";
+        const QList<qint64> left = test::enginesLeft();
+        ASSERT_EQ(left, QList<qint64>{}) << "the engine outlived its program:\n"
+                                         << test::describeProcesses(left);
         const QStringList through =
             QDir(appData.root()).entryList({QStringLiteral(".~kx-w-*")}, QDir::Dirs | QDir::Hidden);
         const bool unfinished = std::any_of(through.begin(), through.end(), [&](const QString& f) {
